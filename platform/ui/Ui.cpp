@@ -1,0 +1,226 @@
+#include "platform/ui/Ui.h"
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace ui {
+namespace {
+
+QMessageBox::StandardButton toStandard(Button b)
+{
+    switch (b) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::Retry: return QMessageBox::Retry;
+    case Button::Ignore: return QMessageBox::Ignore;
+    case Button::Abort: return QMessageBox::Abort;
+    case Button::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+Button fromStandard(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return Button::Ok;
+    case QMessageBox::Cancel: return Button::Cancel;
+    case QMessageBox::Yes: return Button::Yes;
+    case QMessageBox::No: return Button::No;
+    case QMessageBox::Retry: return Button::Retry;
+    case QMessageBox::Ignore: return Button::Ignore;
+    case QMessageBox::Abort: return Button::Abort;
+    default: return Button::None;
+    }
+}
+
+QString chineseCaption(Button b)
+{
+    switch (b) {
+    case Button::Ok: return QStringLiteral("确定");
+    case Button::Cancel: return QStringLiteral("取消");
+    case Button::Yes: return QStringLiteral("是(&Y)");
+    case Button::No: return QStringLiteral("否(&N)");
+    case Button::Retry: return QStringLiteral("重试(&R)");
+    case Button::Ignore: return QStringLiteral("忽略(&I)");
+    case Button::Abort: return QStringLiteral("中止(&A)");
+    case Button::None: break;
+    }
+    return {};
+}
+
+class RealResponder final : public Responder {
+public:
+    Button message(QWidget *parent, const Message &m) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(m.title);
+        box.setText(m.text);
+        switch (m.icon) {
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::None: break;
+        }
+        const QList<Button> set = buttonsOf(m.buttons);
+        for (Button b : set) {
+            box.addButton(toStandard(b));
+            box.button(toStandard(b))->setText(chineseCaption(b));
+        }
+        Button def = m.defaultButton == Button::None ? set.front() : m.defaultButton;
+        box.setDefaultButton(toStandard(def));
+        if (set.contains(Button::Cancel))
+            box.setEscapeButton(toStandard(Button::Cancel));
+        else if (set.contains(Button::No))
+            box.setEscapeButton(toStandard(Button::No));
+        Button result = fromStandard(box.exec());
+        return result == Button::None ? (set.contains(Button::Cancel) ? Button::Cancel : set.back()) : result;
+    }
+
+    std::optional<QString> input(QWidget *parent, const Input &in) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(parent, in.title, in.prompt, QLineEdit::Normal, in.defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    int runModal(QDialog *dialog) override { return dialog->exec(); }
+
+    QString file(QWidget *parent, const FileRequest &r) override
+    {
+        switch (r.mode) {
+        case FileMode::Open: return QFileDialog::getOpenFileName(parent, r.caption, r.directory, r.filter);
+        case FileMode::Save: return QFileDialog::getSaveFileName(parent, r.caption, r.directory, r.filter);
+        case FileMode::Directory: return QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
+        }
+        return {};
+    }
+
+    bool print(QWidget *parent, QPrinter *printer) override
+    {
+        QPrintDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    std::optional<QFont> font(QWidget *parent, const QFont &initial) override
+    {
+        bool ok = false;
+        QFont f = QFontDialog::getFont(&ok, initial, parent);
+        if (!ok)
+            return std::nullopt;
+        return f;
+    }
+
+    std::optional<QColor> colour(QWidget *parent, const QColor &initial) override
+    {
+        QColor c = QColorDialog::getColor(initial, parent);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+};
+
+RealResponder &realResponder()
+{
+    static RealResponder r;
+    return r;
+}
+
+Responder *current = nullptr;
+
+} // namespace
+
+Responder &responder() { return current ? *current : realResponder(); }
+
+Responder *setResponder(Responder *r)
+{
+    Responder *previous = current;
+    current = r;
+    return previous;
+}
+
+QList<Button> buttonsOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return {Button::Ok};
+    case Buttons::OkCancel: return {Button::Ok, Button::Cancel};
+    case Buttons::YesNo: return {Button::Yes, Button::No};
+    case Buttons::YesNoCancel: return {Button::Yes, Button::No, Button::Cancel};
+    case Buttons::RetryCancel: return {Button::Retry, Button::Cancel};
+    case Buttons::AbortRetryIgnore: return {Button::Abort, Button::Retry, Button::Ignore};
+    }
+    return {Button::Ok};
+}
+
+QString boxTitle(const QString &windowTitle) { return QStringLiteral("【") + windowTitle + QStringLiteral("】"); }
+
+Button message(QWidget *parent, const QString &text, const QString &title, Buttons buttons, Icon icon,
+               Button defaultButton)
+{
+    return responder().message(parent, Message{text, title, buttons, icon, defaultButton});
+}
+
+std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title, const QString &defaultText)
+{
+    return responder().input(parent, Input{prompt, title, defaultText});
+}
+
+int runModal(QDialog *dialog) { return responder().runModal(dialog); }
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
+{
+    return responder().file(parent, FileRequest{FileMode::Open, caption, directory, filter});
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
+{
+    return responder().file(parent, FileRequest{FileMode::Save, caption, directory, filter});
+}
+
+QString existingDirectory(QWidget *parent, const QString &caption, const QString &directory)
+{
+    return responder().file(parent, FileRequest{FileMode::Directory, caption, directory, {}});
+}
+
+bool printDialog(QWidget *parent, QPrinter *printer) { return responder().print(parent, printer); }
+
+std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) { return responder().font(parent, initial); }
+
+std::optional<QColor> colourDialog(QWidget *parent, const QColor &initial)
+{
+    return responder().colour(parent, initial);
+}
+
+void installFontSubstitutes()
+{
+    // Prefer the serif CJK face for the Song-style names and the sans face for the rest.
+    const QStringList families = QFontDatabase::families();
+    auto pick = [&](std::initializer_list<const char *> wanted) -> QString {
+        for (const char *name : wanted)
+            if (families.contains(QString::fromLatin1(name)))
+                return QString::fromLatin1(name);
+        return {};
+    };
+    const QString serif = pick({"Noto Serif CJK SC", "Noto Sans CJK SC", "Noto Sans Mono CJK SC"});
+    const QString sans = pick({"Noto Sans CJK SC", "Noto Serif CJK SC", "Noto Sans Mono CJK SC"});
+    if (serif.isEmpty())
+        return;
+    for (const char *name : {"宋体", "新宋体", "仿宋_GB2312", "仿宋", "SimSun", "NSimSun"})
+        QFont::insertSubstitution(QString::fromUtf8(name), serif);
+    for (const char *name : {"楷体_GB2312", "楷体", "黑体", "微软雅黑", "SimHei", "KaiTi"})
+        QFont::insertSubstitution(QString::fromUtf8(name), sans);
+}
+
+} // namespace ui

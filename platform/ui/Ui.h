@@ -1,0 +1,87 @@
+// The one seam through which every message box, input box, modal run and common dialog goes, so
+// that a test can answer and record them.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace ui {
+
+enum class Button { None, Ok, Cancel, Yes, No, Retry, Ignore, Abort };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Information, Warning, Critical, Question };
+
+struct Message {
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    Button defaultButton = Button::None; // None: the first button of the set
+};
+
+struct Input {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
+enum class FileMode { Open, Save, Directory };
+
+struct FileRequest {
+    FileMode mode = FileMode::Open;
+    QString caption;
+    QString directory;
+    QString filter;
+};
+
+// Answers the requests. The application's responder shows real dialogs; a test installs its own.
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual Button message(QWidget *parent, const Message &message) = 0;
+    virtual std::optional<QString> input(QWidget *parent, const Input &input) = 0;
+    // Runs the dialog modally and returns its result code.
+    virtual int runModal(QDialog *dialog) = 0;
+    virtual QString file(QWidget *parent, const FileRequest &request) = 0;
+    virtual bool print(QWidget *parent, QPrinter *printer) = 0;
+    virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+    virtual std::optional<QColor> colour(QWidget *parent, const QColor &initial) = 0;
+};
+
+// The responder in force; the real one unless a test has installed another.
+Responder &responder();
+// Installs a responder (nullptr restores the real one). Returns the previous one.
+Responder *setResponder(Responder *r);
+
+// The buttons of a set, in the order they are shown.
+QList<Button> buttonsOf(Buttons buttons);
+
+// "【title】": the title convention of every message box.
+QString boxTitle(const QString &windowTitle);
+
+Button message(QWidget *parent, const QString &text, const QString &title,
+               Buttons buttons = Buttons::Ok, Icon icon = Icon::None, Button defaultButton = Button::None);
+std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
+                                const QString &defaultText = {});
+int runModal(QDialog *dialog);
+QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+QString existingDirectory(QWidget *parent, const QString &caption, const QString &directory);
+bool printDialog(QWidget *parent, QPrinter *printer);
+std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial);
+std::optional<QColor> colourDialog(QWidget *parent, const QColor &initial);
+
+// Maps the font names the shop's forms and reports use ("宋体", "楷体_GB2312", ...) to an installed
+// CJK font. Call once after the application object exists.
+void installFontSubstitutes();
+
+} // namespace ui

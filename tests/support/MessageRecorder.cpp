@@ -1,0 +1,105 @@
+#include "tests/support/MessageRecorder.h"
+
+#include <QApplication>
+
+namespace testing_support {
+
+MessageRecorder::MessageRecorder() { previous_ = ui::setResponder(this); }
+
+MessageRecorder::~MessageRecorder() { ui::setResponder(previous_); }
+
+QStringList MessageRecorder::messageTexts() const
+{
+    QStringList texts;
+    for (const ui::Message &m : messages_)
+        texts << m.text;
+    return texts;
+}
+
+QString MessageRecorder::lastMessage() const { return messages_.empty() ? QString() : messages_.back().text; }
+
+void MessageRecorder::clear()
+{
+    messages_.clear();
+    inputs_.clear();
+    modals_.clear();
+    files_.clear();
+}
+
+ui::Button MessageRecorder::message(QWidget *, const ui::Message &message)
+{
+    messages_.push_back(message);
+    if (!messageAnswers_.empty()) {
+        ui::Button b = messageAnswers_.front();
+        messageAnswers_.pop_front();
+        return b;
+    }
+    return message.defaultButton == ui::Button::None ? ui::buttonsOf(message.buttons).front() : message.defaultButton;
+}
+
+std::optional<QString> MessageRecorder::input(QWidget *, const ui::Input &input)
+{
+    inputs_.push_back(input);
+    if (inputAnswers_.empty())
+        return std::nullopt;
+    auto answer = inputAnswers_.front();
+    inputAnswers_.pop_front();
+    return answer;
+}
+
+int MessageRecorder::runModal(QDialog *dialog)
+{
+    int result = QDialog::Rejected;
+    if (!modalDrivers_.empty()) {
+        ModalDriver driver = std::move(modalDrivers_.front());
+        modalDrivers_.pop_front();
+        dialog->show();
+        QApplication::processEvents();
+        result = driver(dialog);
+        dialog->hide();
+    } else {
+        dialog->reject();
+    }
+    modals_.push_back({QString::fromLatin1(dialog->metaObject()->className()), dialog->objectName(),
+                       dialog->windowTitle(), result});
+    return result;
+}
+
+QString MessageRecorder::file(QWidget *, const ui::FileRequest &request)
+{
+    files_.push_back(request);
+    if (fileAnswers_.empty())
+        return {};
+    QString path = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return path;
+}
+
+bool MessageRecorder::print(QWidget *, QPrinter *)
+{
+    if (printAnswers_.empty())
+        return false;
+    bool ok = printAnswers_.front();
+    printAnswers_.pop_front();
+    return ok;
+}
+
+std::optional<QFont> MessageRecorder::font(QWidget *, const QFont &)
+{
+    if (fontAnswers_.empty())
+        return std::nullopt;
+    auto f = fontAnswers_.front();
+    fontAnswers_.pop_front();
+    return f;
+}
+
+std::optional<QColor> MessageRecorder::colour(QWidget *, const QColor &)
+{
+    if (colourAnswers_.empty())
+        return std::nullopt;
+    auto c = colourAnswers_.front();
+    colourAnswers_.pop_front();
+    return c;
+}
+
+} // namespace testing_support
