@@ -1,0 +1,101 @@
+// A connection to one database file, in the manner of a DAO Database: opened by a path with a
+// bare file name, it runs statements (Jet forms translated in one place) and opens recordsets.
+#pragma once
+
+#include "platform/db/Error.h"
+#include "platform/db/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Recordset;
+class Transaction;
+struct Connection; // private state, shared with recordsets and transactions
+
+enum class OpenMode { Shared, ReadOnly, Exclusive };
+
+// What the layer knows of a column from its declared type.
+enum class ColumnType { Text, Memo, YesNo, Byte, Integer, Long, Counter, Single, Double, Currency, DateTime, Binary };
+
+struct ColumnInfo {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int width = 0; // Text: the width in display columns (GBK bytes); 0 for the other types
+    bool required = false;
+};
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(Database &&) noexcept;
+    Database &operator=(Database &&) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file. The path may use "\" or "/", may be relative to the current folder,
+    // may end in a dot ("Mis." names the file "Mis") and may be a stored network path
+    // ("\\server\share\..", see resolvePath). Errors: BadPath (3044) when the folder does not
+    // exist, CannotFindFile (3024) when the file does not, UnrecognizedFormat (3343) when it is no
+    // database, InUse (3356) when Exclusive is asked and another connection has it open.
+    static Database open(const QString &path, OpenMode mode = OpenMode::Shared);
+    // Creates a new, empty database file; TableExists-like failure (3204 in Jet) when the file
+    // exists already is reported as Error with number 3204.
+    static Database create(const QString &path);
+
+    bool isOpen() const { return bool(c_); }
+    void close();
+    // The file's path on this system (absolute, "/" separated, no trailing dot).
+    QString path() const;
+    // The folder of the file: where "in Mis" and other relative names resolve.
+    QString folder() const;
+
+    // Runs one statement (Jet forms accepted, see the layer's translation). Returns the number of
+    // rows it changed. Values travel only as bound parameters ('?').
+    int execute(const QString &sql, const Params &params = {});
+    // Runs a query and returns the first column of its first row (null when there is none).
+    Value scalar(const QString &sql, const Params &params = {});
+    // Opens a dynaset on a SELECT or on a table name.
+    Recordset openRecordset(const QString &sqlOrTable, const Params &params = {});
+    // Begins a transaction (nested calls become savepoints).
+    Transaction transaction();
+
+    bool tableExists(const QString &table) const;
+    QStringList tableNames() const;
+    std::vector<ColumnInfo> columns(const QString &table) const;
+
+    // The private state; used by the layer's own classes.
+    const std::shared_ptr<Connection> &connection() const { return c_; }
+
+private:
+    explicit Database(std::shared_ptr<Connection> c);
+    std::shared_ptr<Connection> c_;
+};
+
+// A transaction that rolls back in its destructor unless committed. Covers every file attached to
+// the connection for the statement that names it.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(Transaction &&) noexcept;
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    Transaction &operator=(Transaction &&) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const { return active_; }
+
+private:
+    std::shared_ptr<Connection> c_;
+    QString savepoint_; // empty for the outermost transaction
+    bool active_ = false;
+};
+
+} // namespace db

@@ -1,0 +1,49 @@
+// A database failure with the Jet error number the forms test for and SQLite's own message.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace db {
+
+// Jet error numbers the layer reports.
+namespace jet {
+constexpr int BadFileName = 52;          // bad file name or number
+constexpr int FileNotFound = 53;         // file not found
+constexpr int DiskFull = 61;             // disk full
+constexpr int PermissionDenied = 70;     // permission denied
+constexpr int TableExists = 3010;        // table already exists
+constexpr int UpdateWithoutEdit = 3020;  // update or cancel update without add new or edit
+constexpr int NoCurrentRecord = 3021;    // no current record
+constexpr int DuplicateKey = 3022;       // the changes would create duplicate values in a key
+constexpr int CannotFindFile = 3024;     // could not find file
+constexpr int FileLocked = 3045;         // could not use; file already in use
+constexpr int SyntaxError = 3075;        // syntax error in query expression
+constexpr int TableNotFound = 3078;      // cannot find the input table or query
+constexpr int BadPath = 3044;            // not a valid path
+constexpr int TooFewParameters = 3061;   // too few parameters (unknown column)
+constexpr int FieldTooSmall = 3163;      // the field is too small to accept the data
+constexpr int RecordLocked = 3218;       // could not update; currently locked
+constexpr int ItemNotFound = 3265;       // item not found in this collection (field name)
+constexpr int FieldRequired = 3314;      // the field cannot contain a null value
+constexpr int UnrecognizedFormat = 3343; // unrecognized database format
+constexpr int InUse = 3356;              // the database is opened by another user
+constexpr int General = 3000;            // reserved error: anything else
+} // namespace jet
+
+class Error : public std::runtime_error {
+public:
+    Error(int jetNumber, const QString &message, int sqliteCode = 0);
+
+    int number() const { return number_; }
+    int sqliteCode() const { return sqliteCode_; }
+    QString message() const { return message_; }
+
+private:
+    int number_;
+    int sqliteCode_;
+    QString message_;
+};
+
+} // namespace db
