@@ -17,7 +17,7 @@ namespace serial {
 double numericValue(QStringView text);
 
 // Collects a barcode reader's characters into scans. A scan ends with CR or CR LF (an LF that
-// follows the CR belongs to it, also when it arrives in the next piece). With stripLineEnd the
+// follows the CR belongs to it, also when it arrives in the next read). With stripLineEnd the
 // scan text comes without its line end and empty scans are dropped; without it the text keeps the
 // line end it was sent with, and a scan that ends with a lone CR is only known to be complete when
 // the next character arrives. Characters are decoded as GBK.

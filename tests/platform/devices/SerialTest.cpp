@@ -106,7 +106,7 @@ TEST(Framing, ReaderScansEndWithCrOrCrLf)
     EXPECT_EQ(framer.pending(), QStringLiteral("690123456789"));
     EXPECT_EQ(framer.feed("0\r\n"), QStringList{QStringLiteral("6901234567890")});
     EXPECT_EQ(framer.feed("A1\rB2\r\n\r\nC3\r"), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}));
-    EXPECT_EQ(framer.feed("\nD4\r\n"), QStringList{QStringLiteral("D4")}); // the LF after a CR of the last piece
+    EXPECT_EQ(framer.feed("\nD4\r\n"), QStringList{QStringLiteral("D4")}); // the LF after the CR of the read before
     EXPECT_EQ(framer.feed("\xD6\xD0" "1\r\n"), QStringList{QStringLiteral("中1")});
     EXPECT_EQ(framer.pending(), QString());
 }
