@@ -8,10 +8,7 @@
 
 namespace vorlyn {
 
-CHostedTableCtrl::CHostedTableCtrl(QWidget *parent) : CTableCtrl(0, 0, 0, 0, parent)
-{
-    setObjectName(QString::number(kHostedGridChildId));
-}
+CHostedTableCtrl::CHostedTableCtrl(QWidget *parent) : CTableCtrl(0, 0, 0, 0, parent) {}
 
 void CHostedTableCtrl::OnEndEdit(int key, int flags)
 {

@@ -164,6 +164,9 @@ void CellTable::buildRows(int n)
             cells.push_back(createCell(r, c));
     }
     d->rowHeights.assign(n, quint32(std::max(d->rulerHeight, 0)), quint32(std::max(d->defRowHeight, 0)));
+    // Columns built while the table had no rows have no widths yet.
+    if (n > 0 && d->colWidths.count() != d->cols)
+        d->colWidths.assign(d->cols, quint32(std::max(d->rulerWidth, 0)), quint32(std::max(d->defColWidth, 0)));
 }
 
 void CellTable::buildColumns(int n)

@@ -2,6 +2,7 @@
 
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/DrawingTools.h"
+#include "reportcontrol/grid/GridMembers.h"
 
 #include <QPainter>
 
@@ -241,7 +242,10 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
 {
     auto grid = makeGrid(5, 3, QSize(300, 200));
     setText(*grid, 2, 1, QStringLiteral("第一行\n第二行\n第三行"));
-    grid->SetAutoRowHeight(true);
+    EXPECT_FALSE(members::SetAutoAdjustTable(*grid, 2));
+    EXPECT_FALSE(members::SetAutoAdjustTable(*grid, -1));
+    EXPECT_TRUE(members::SetAutoAdjustTable(*grid, 1));
+    EXPECT_TRUE(grid->AutoRowHeight());
     render(*grid);
     EXPECT_GT(grid->GetRowHeight(2), 24);
     EXPECT_EQ(grid->GetRowHeight(3), 24);
@@ -249,6 +253,20 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
     setText(*grid, 2, 1, QStringLiteral("短"));
     render(*grid);
     EXPECT_EQ(grid->GetRowHeight(2), grown); // rows only grow
+
+    // Growing every row at once, a merged area's need shared by its rows.
+    auto all = makeGrid(6, 3, QSize(300, 200));
+    merge(*all, 2, 1, 3, 1);
+    setText(*all, 2, 1, QStringLiteral("一\n二\n三\n四\n五"));
+    setText(*all, 4, 2, QStringLiteral("一\n二"));
+    const int need = all->GetCellTextHeight(2, 1);
+    EXPECT_EQ(all->GetRowMaxHeight(3, true), need - 24);
+    EXPECT_EQ(all->GetRowMaxHeight(6, true), -1);
+    EXPECT_TRUE(members::SetAutoAdjustTable(*all, 0x11));
+    EXPECT_EQ(all->GetRowHeight(3), need - 24);
+    EXPECT_EQ(all->GetRowHeight(4), all->GetCellTextHeight(4, 2));
+    EXPECT_EQ(all->GetRowHeight(5), 24);
+    EXPECT_FALSE(members::SetAutoAdjustTable(*all, 0x12));
 }
 
 // A report as the back office prints one: a merged title, headings, amounts and a total.
@@ -290,6 +308,10 @@ TEST(Drawing, ReportSampleForTheEye)
         grid->CellRecordAt(6, c)->m_nBottomLineWidth = 2;
         grid->CellRecordAt(2, c)->m_nBottomLineWidth = 2;
     }
+    grid_test::focusGrid(*grid);
+    grid->SetCurCell(4, 2);
+    grid->SelectRange(3, 1, 4, 2);
+    grid->DrawFocusMark(true, 4, 2);
     const QImage image = render(*grid);
     savePng(image, QStringLiteral("report"));
     EXPECT_GT(countPixels(image, rectOf(*grid, 4, 4).adjusted(1, 1, -2, -2), isRed), 10);
