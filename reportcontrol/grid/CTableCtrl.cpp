@@ -435,6 +435,9 @@ void CTableCtrl::OnAddButton(int row, int col)
     // is nothing to place on the cell.
 }
 
+void CTableCtrl::SetLoadRunning(bool running) { d->loadRunning = running; }
+bool CTableCtrl::IsLoadRunning() const { return d->loadRunning; }
+
 void CTableCtrl::PostLoadDone(int firstRow, int lastRow)
 {
     QMetaObject::invokeMethod(

@@ -255,6 +255,10 @@ public:
     void OnSetCaption();
     void OnFocusFirst();
     void OnAddButton(int row, int col);
+    // Set by the table loader while its worker runs: moving the focus then leaves the current record
+    // row alone. Any thread.
+    void SetLoadRunning(bool running);
+    bool IsLoadRunning() const;
     // From any thread: the load has written its records; the grid reports it on its own thread.
     void PostLoadDone(int firstRow, int lastRow);
     void OnLoadDone(int firstRow, int lastRow);

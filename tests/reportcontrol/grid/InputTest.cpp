@@ -237,6 +237,11 @@ TEST(Keys, FocusEventsNameAliasAndFieldCells)
     EXPECT_EQ(events.lastPlace.height, 23);
     EXPECT_EQ(events.lastPlace.window, grid.get());
 
+    grid->SetLoadRunning(true); // a running load owns the current record row
+    grid->FocusCell(7, 3);
+    EXPECT_EQ(t.recordRange().currentRow, 6);
+    grid->SetLoadRunning(false);
+
     // A host that refuses the edit keeps typing from starting one.
     events.editAnswer = false;
     grid->FocusCell(3, 3);

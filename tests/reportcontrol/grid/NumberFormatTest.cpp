@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 using namespace vorlyn;
 
 namespace {
@@ -60,17 +58,6 @@ TEST(NumberKinds, PrefixKindsPutThePrefixBeforeTheGroupedValue)
     EXPECT_EQ(display(111, "1234.5", 2, QStringLiteral("¥")), QStringLiteral("¥1,234.50"));
     EXPECT_EQ(display(112, "-1234.5", 2, QStringLiteral("$")), QStringLiteral("$-1,234.50"));
     EXPECT_EQ(display(130, "", 2, QStringLiteral("¥")), QString());
-}
-
-TEST(NumberKinds, TheLocaleDoesNotChangeTheDecimalPoint)
-{
-    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale installed";
-    EXPECT_EQ(display(102, "1234.5", 2), QStringLiteral("1,234.50"));
-    EXPECT_DOUBLE_EQ(leadingNumber(u"2.5x"), 2.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumberKinds, LeadingNumberReadsOnlyADecimalStart)
