@@ -1,7 +1,7 @@
 #include "management/core/MDIFrm.h"
 
 #include "management/core/Globals.h"
-#include "management/core/Log.h"
+#include "management/core/WriteLog.h"
 #include "management/core/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"

@@ -1,8 +1,9 @@
 #include "management/core/Pass.h"
 
 #include "management/core/Globals.h"
-#include "management/core/Log.h"
+#include "management/core/WriteLog.h"
 #include "management/core/MainDatabase.h"
+#include "management/core/PasswordBox.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
 #include "shared/Helpers.h"
@@ -23,9 +24,7 @@ QLineEdit *passwordBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromUtf8(name));
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    helpers::selectAllOnFocus(box);
+    makePasswordBox(box);
     return box;
 }
 
@@ -80,12 +79,11 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
     layout->addWidget(fields);
     layout->addLayout(buttons);
 
-    helpers::installPasswordKeyFilter(txtNewPassword_);
-    helpers::installPasswordKeyFilter(txtOkPassword_);
-    helpers::enterMovesFocus(txtUserName_, txtOldPassword_);
-    helpers::enterMovesFocus(txtOldPassword_, txtNewPassword_);
-    helpers::enterMovesFocus(txtNewPassword_, txtOkPassword_);
-    helpers::enterMovesFocus(txtOkPassword_, cmdOK_);
+    auto *chain = new helpers::EnterChain(this);
+    chain->add(txtUserName_).add(txtOldPassword_).add(txtNewPassword_).add(txtOkPassword_).add(cmdOK_, [this] {
+        cmdOK_->click();
+        return false;
+    });
     connect(cmdOK_, &QPushButton::clicked, this, &Pass::ok);
     connect(cmdCancel_, &QPushButton::clicked, this, &Pass::cancel);
     txtUserName_->setFocus();
@@ -125,7 +123,7 @@ void Pass::ok()
     const QString code = txtUserName_->text();
     if (!users_.findFirst(QStringLiteral("操作员 = ?"), {code}) ||
         !secret::verifyPassword(users_.value(QStringLiteral("密码")).toString(), txtOldPassword_->text())) {
-        warn(QStringLiteral("无效的用户名或密码，\r\n\r\n") + helpers::CenterText(QStringLiteral("重试！"), 12, QLatin1Char(' ')));
+        warn(QStringLiteral("无效的用户名或密码，\r\n\r\n") + helpers::CenterText(QStringLiteral("重试！"), 12));
         txtUserName_->setFocus();
         return;
     }

@@ -1,4 +1,4 @@
-#include "management/core/Log.h"
+#include "management/core/WriteLog.h"
 
 #include "management/core/Globals.h"
 #include "management/core/MainDatabase.h"
