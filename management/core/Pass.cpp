@@ -2,7 +2,7 @@
 
 #include "management/core/Globals.h"
 #include "management/core/WriteLog.h"
-#include "management/core/MainDatabase.h"
+#include "management/core/FormSupport.h"
 #include "management/core/PasswordBox.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
@@ -88,7 +88,7 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
     connect(cmdCancel_, &QPushButton::clicked, this, &Pass::cancel);
     txtUserName_->setFocus();
 
-    mis_ = openMis();
+    mis_ = core::openMainDatabase();
     users_ = mis_.openRecordset(QStringLiteral("select * from 操作员表 order by 操作员"));
 }
 
@@ -138,7 +138,7 @@ void Pass::ok()
     } catch (const db::Error &e) {
         if (users_.editMode() != db::Recordset::EditMode::None)
             users_.cancelUpdate();
-        warn(unknownErrorText(e.number(), e.message()));
+        warn(QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e));
         return;
     }
     if (code == CurrentOperator.Code)
@@ -148,7 +148,7 @@ void Pass::ok()
     try {
         WriteLog(QStringLiteral("修改操作员密码：[") + code + QStringLiteral("][") + name + QStringLiteral("]"));
     } catch (const db::Error &e) {
-        warn(QStringLiteral("密码已修改，操作日志未能写入！\r\n\r\n错误信息：[%1][%2]").arg(e.number()).arg(e.message()));
+        warn(QStringLiteral("密码已修改，操作日志未能写入！\r\n\r\n错误信息：") + core::errorDetail(e));
     }
     ui::message(this, QStringLiteral("密码修改成功！"), ui::boxTitle(Title), ui::Buttons::Ok, ui::Icon::Information);
     accept();
