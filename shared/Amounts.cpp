@@ -137,6 +137,8 @@ db::Currency RoundAmount(db::Currency amount, int n)
 
 double RoundValue(double value, int n, int mode)
 {
+    if (n < -308) // every finite value rounds to 0 at such places (10^-n is no longer a number)
+        return 0;
     if (mode == 1) {
         if (n >= 0)
             return roundDecimal(value, n);

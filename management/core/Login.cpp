@@ -1,9 +1,10 @@
 #include "management/core/Login.h"
 
 #include "management/core/Globals.h"
-#include "management/core/Log.h"
+#include "management/core/WriteLog.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/MainDatabase.h"
+#include "management/core/FormSupport.h"
+#include "management/core/PasswordBox.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
 #include "shared/Helpers.h"
@@ -25,8 +26,7 @@ Login::Login(QWidget *parent) : QDialog(parent)
     txtUserName_->setObjectName(QStringLiteral("txtUserName"));
     txtPassword_ = new QLineEdit(this);
     txtPassword_->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword_->setEchoMode(QLineEdit::Password);
-    txtPassword_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    makePasswordBox(txtPassword_);
     cmdOK_ = new QPushButton(QStringLiteral("确定"), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel_ = new QPushButton(QStringLiteral("取消"), this);
@@ -50,16 +50,17 @@ Login::Login(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(300, 130)));
 
-    helpers::installQuoteKeyFilter(txtUserName_);
-    helpers::installPasswordKeyFilter(txtPassword_);
-    helpers::selectAllOnFocus(txtPassword_);
-    helpers::enterMovesFocus(txtUserName_, txtPassword_);
-    helpers::enterMovesFocus(txtPassword_, cmdOK_);
+    helpers::KeyFilter::install(txtUserName_, helpers::KeyFilter::Quote);
+    auto *chain = new helpers::EnterChain(this);
+    chain->add(txtUserName_).add(txtPassword_).add(cmdOK_, [this] {
+        cmdOK_->click();
+        return false;
+    });
     connect(cmdOK_, &QPushButton::clicked, this, &Login::ok);
     connect(cmdCancel_, &QPushButton::clicked, this, &Login::cancel);
     txtUserName_->setFocus();
 
-    mis_ = openMis();
+    mis_ = core::openMainDatabase();
     users_ = mis_.openRecordset(QStringLiteral("select * from 操作员表 order by 操作员"));
 }
 
@@ -79,7 +80,7 @@ void Login::ok()
     const bool found = users_.findFirst(QStringLiteral("操作员 = ?"), {code});
     if (!found || !secret::verifyPassword(users_.value(QStringLiteral("密码")).toString(), password)) {
         ui::message(this,
-                    QStringLiteral("无效的操作员或密码\r\n\r\n") + helpers::CenterText(QStringLiteral("重试！"), 12, QLatin1Char(' ')),
+                    QStringLiteral("无效的操作员或密码\r\n\r\n") + helpers::CenterText(QStringLiteral("重试！"), 12),
                     ui::boxTitle(QStringLiteral("登录")), ui::Buttons::Ok, ui::Icon::Information);
         txtUserName_->setFocus();
         return;
@@ -99,7 +100,7 @@ void Login::ok()
         MarkSiteInUse();
     } catch (const db::Error &e) {
         // The operator is in; the message says which record of the login could not be written.
-        ui::message(this, unknownErrorText(e.number(), e.message()),
+        ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e),
                     ui::boxTitle(QStringLiteral("登录")), ui::Buttons::Ok, ui::Icon::Information);
     }
     accept();
@@ -124,7 +125,7 @@ void ApplyRights(const db::Recordset &row, MDIFrm *frame)
 
 void MarkSiteInUse()
 {
-    db::Database mis = openMis();
+    db::Database mis = core::openMainDatabase();
     db::Transaction replace(mis);
     mis.execute(QStringLiteral("delete from 网络使用状态 where 编码 = ?"), {SiteInfo.Code});
     mis.execute(QStringLiteral("insert into 网络使用状态 (编码,站点名称,操作员,操作员姓名) values (?,?,?,?)"),

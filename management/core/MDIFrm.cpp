@@ -1,8 +1,8 @@
 #include "management/core/MDIFrm.h"
 
 #include "management/core/Globals.h"
-#include "management/core/Log.h"
-#include "management/core/MainDatabase.h"
+#include "management/core/WriteLog.h"
+#include "management/core/FormSupport.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
@@ -173,7 +173,7 @@ bool MDIFrm::runItem(const QString &name)
     switch (item->command) {
     case menu::Command::Form: return openForm(*item);
     case menu::Command::Exit: close(); return true;
-    case menu::Command::HelpPage: BrowseTo(AppInfo.ProgramFolder + QStringLiteral("/Help/index.htm")); return true;
+    case menu::Command::HelpPage: BrowseTo(core::programFolder() + QStringLiteral("/Help/index.htm")); return true;
     case menu::Command::OnlineHelp: BrowseTo(menu::onlineHelpAddress()); return true;
     default: return false;
     }
@@ -199,7 +199,7 @@ bool MDIFrm::openForm(const menu::Item &item)
         ui::runModal(form.get());
     } catch (const db::Error &e) {
         ui::message(this,
-                    unknownErrorText(e.number(), e.message()),
+                    QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e),
                     ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
     }
     return true;
@@ -222,7 +222,7 @@ void MDIFrm::closeEvent(QCloseEvent *event)
         WriteLog(QStringLiteral("退出！"));
     } catch (const db::Error &e) {
         // The program ends after a Yes in any case; the operator learns that the row is missing.
-        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：[%1][%2]").arg(e.number()).arg(e.message()),
+        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + core::errorDetail(e),
                     ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
     }
     event->accept();

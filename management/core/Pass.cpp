@@ -1,8 +1,9 @@
 #include "management/core/Pass.h"
 
 #include "management/core/Globals.h"
-#include "management/core/Log.h"
-#include "management/core/MainDatabase.h"
+#include "management/core/WriteLog.h"
+#include "management/core/FormSupport.h"
+#include "management/core/PasswordBox.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
 #include "shared/Helpers.h"
@@ -23,9 +24,7 @@ QLineEdit *passwordBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromUtf8(name));
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    helpers::selectAllOnFocus(box);
+    makePasswordBox(box);
     return box;
 }
 
@@ -80,17 +79,16 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
     layout->addWidget(fields);
     layout->addLayout(buttons);
 
-    helpers::installPasswordKeyFilter(txtNewPassword_);
-    helpers::installPasswordKeyFilter(txtOkPassword_);
-    helpers::enterMovesFocus(txtUserName_, txtOldPassword_);
-    helpers::enterMovesFocus(txtOldPassword_, txtNewPassword_);
-    helpers::enterMovesFocus(txtNewPassword_, txtOkPassword_);
-    helpers::enterMovesFocus(txtOkPassword_, cmdOK_);
+    auto *chain = new helpers::EnterChain(this);
+    chain->add(txtUserName_).add(txtOldPassword_).add(txtNewPassword_).add(txtOkPassword_).add(cmdOK_, [this] {
+        cmdOK_->click();
+        return false;
+    });
     connect(cmdOK_, &QPushButton::clicked, this, &Pass::ok);
     connect(cmdCancel_, &QPushButton::clicked, this, &Pass::cancel);
     txtUserName_->setFocus();
 
-    mis_ = openMis();
+    mis_ = core::openMainDatabase();
     users_ = mis_.openRecordset(QStringLiteral("select * from 操作员表 order by 操作员"));
 }
 
@@ -125,7 +123,7 @@ void Pass::ok()
     const QString code = txtUserName_->text();
     if (!users_.findFirst(QStringLiteral("操作员 = ?"), {code}) ||
         !secret::verifyPassword(users_.value(QStringLiteral("密码")).toString(), txtOldPassword_->text())) {
-        warn(QStringLiteral("无效的用户名或密码，\r\n\r\n") + helpers::CenterText(QStringLiteral("重试！"), 12, QLatin1Char(' ')));
+        warn(QStringLiteral("无效的用户名或密码，\r\n\r\n") + helpers::CenterText(QStringLiteral("重试！"), 12));
         txtUserName_->setFocus();
         return;
     }
@@ -140,7 +138,7 @@ void Pass::ok()
     } catch (const db::Error &e) {
         if (users_.editMode() != db::Recordset::EditMode::None)
             users_.cancelUpdate();
-        warn(unknownErrorText(e.number(), e.message()));
+        warn(QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e));
         return;
     }
     if (code == CurrentOperator.Code)
@@ -150,7 +148,7 @@ void Pass::ok()
     try {
         WriteLog(QStringLiteral("修改操作员密码：[") + code + QStringLiteral("][") + name + QStringLiteral("]"));
     } catch (const db::Error &e) {
-        warn(QStringLiteral("密码已修改，操作日志未能写入！\r\n\r\n错误信息：[%1][%2]").arg(e.number()).arg(e.message()));
+        warn(QStringLiteral("密码已修改，操作日志未能写入！\r\n\r\n错误信息：") + core::errorDetail(e));
     }
     ui::message(this, QStringLiteral("密码修改成功！"), ui::boxTitle(Title), ui::Buttons::Ok, ui::Icon::Information);
     accept();

@@ -3,7 +3,7 @@
 #include "management/core/Globals.h"
 #include "management/core/Login.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/MainDatabase.h"
+#include "management/core/FormSupport.h"
 #include "management/core/Splash.h"
 #include "platform/db/Error.h"
 #include "platform/db/Files.h"
@@ -11,13 +11,15 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 
-#include <QDate>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QScreen>
 
 #include <cmath>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -36,7 +38,17 @@ void reportFailure(int number, const QString &description)
     else if (number == db::jet::UnrecognizedFormat)
         inform(QStringLiteral("数据库格式错误，请用备份数据库进行替换！"), ProgramTitle);
     else
-        inform(unknownErrorText(number, description), ProgramTitle);
+        inform(QStringLiteral("未知错误！\r\n\r\n错误信息：[%1][%2]").arg(number).arg(description), ProgramTitle);
+}
+
+// Whether the folder answers within the time; a dead network mount leaves the check hanging in
+// its own thread instead of freezing the program.
+bool folderAnswers(const QString &folder, std::chrono::milliseconds within)
+{
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = answer->get_future();
+    std::thread([answer, folder] { answer->set_value(QFileInfo(folder).isDir()); }).detach();
+    return result.wait_for(within) == std::future_status::ready && result.get();
 }
 
 QString parameter(db::Database &mis, const QString &code)
@@ -62,9 +74,9 @@ void readConfig(const QString &programFolder)
 bool readShop()
 {
     // A data folder on a server that is switched off must not freeze the program.
-    if (!db::folderReachable(db::resolvePath(AppInfo.DataPath)))
+    if (!folderAnswers(db::resolvePath(AppInfo.DataPath), std::chrono::seconds(5)))
         throw db::Error(db::jet::BadPath, QStringLiteral("数据路径不可用：") + AppInfo.DataPath);
-    db::Database mis = openMis();
+    db::Database mis = core::openMainDatabase();
     db::Recordset serial = mis.openRecordset(QStringLiteral("Serial"));
     AppInfo.UserName = serial.value(QStringLiteral("用户名称")).toString();
     AppInfo.SupportText = serial.value(QStringLiteral("技术支持")).toString();
@@ -95,15 +107,8 @@ LumoraSession::~LumoraSession() = default;
 
 QString businessDateOf(const QString &stored)
 {
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{1,4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
-    const QString text = stored.trimmed();
-    const QRegularExpressionMatch m = ymd.match(text);
-    if (m.hasMatch()) {
-        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (date.isValid())
-            return date.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    return text;
+    const std::optional<QDate> date = core::readDate(stored);
+    return date ? core::dateText(*date) : stored.trimmed();
 }
 
 short goodsCodeLengthOf(const QString &stored)
@@ -131,7 +136,6 @@ std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options)
 
     AppInfo.FixedText = QStringLiteral("欢迎使用");
     AppInfo.Version = QStringLiteral("Ver 2003.5");
-    AppInfo.ProgramFolder = options.programFolder;
     AppInfo.LoggedIn = false;
 
     try {

@@ -1,13 +1,13 @@
-#include "management/core/Log.h"
+#include "management/core/WriteLog.h"
 
 #include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/core/FormSupport.h"
 
 #include <QTime>
 
 void WriteLog(const QString &text)
 {
-    db::Database mis = openMis();
+    db::Database mis = core::openMainDatabase();
     mis.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
                 {AppInfo.BusinessDate, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), SiteInfo.Code,
                  CurrentOperator.Code, text});
