@@ -3,6 +3,7 @@
 #include "tests/management/coreforms/ShopFixture.h"
 
 #include "management/core/Globals.h"
+#include "management/Forms.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Xtcsb.h"
 #include "platform/db/Recordset.h"
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -204,11 +207,19 @@ TEST_F(XtcsbTest, SavedBusinessDateShowsInTheMainWindowAtOnce)
 {
     MDIFrm frame(FormTable{});
     frame.setPanelText(2, AppInfo.BusinessDate);
-    Xtcsb form(&frame);
-    form.show();
-    modify(form, QStringLiteral("XTDATE"));
-    type(form, QStringLiteral("2003-5-1"));
-    click(&form, QStringLiteral("cmdXtcs(2)"));
+    const FormTable &forms = lumoraForms();
+    const auto entry = std::find_if(forms.begin(), forms.end(),
+                                    [](const FormEntry &e) { return e.menuItem == QStringLiteral("mnu607"); });
+    ASSERT_NE(entry, forms.end()) << "the menu opens the parameter editor";
+    std::unique_ptr<QDialog> dialog(entry->create(frame));
+    auto *form = qobject_cast<Xtcsb *>(dialog.get());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    modify(*form, QStringLiteral("XTDATE"));
+    type(*form, QStringLiteral("2003-5-1"));
+    QTest::keyClick(control<QLineEdit>(form, QStringLiteral("txt_csnr")), Qt::Key_Return);
+    EXPECT_EQ(frame.panelText(2), QString::fromLatin1(Today)) << "nothing is saved before the button";
+    click(form, QStringLiteral("cmdXtcs(2)"));
     EXPECT_EQ(frame.panelText(2), QStringLiteral("2003-05-01"));
     EXPECT_EQ(AppInfo.BusinessDate, QStringLiteral("2003-05-01"));
 }
