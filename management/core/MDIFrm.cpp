@@ -173,7 +173,7 @@ bool MDIFrm::runItem(const QString &name)
     switch (item->command) {
     case menu::Command::Form: return openForm(*item);
     case menu::Command::Exit: close(); return true;
-    case menu::Command::HelpPage: BrowseTo(core::programFolder() + QStringLiteral("/Help/index.htm")); return true;
+    case menu::Command::HelpPage: BrowseTo(shell::programFolder() + QStringLiteral("/Help/index.htm")); return true;
     case menu::Command::OnlineHelp: BrowseTo(menu::onlineHelpAddress()); return true;
     default: return false;
     }
@@ -207,7 +207,7 @@ bool MDIFrm::openForm(const menu::Item &item)
 
 bool BrowseTo(const QString &address)
 {
-    return shell::openAddress(address, AppInfo.DataPath);
+    return shell::openDocument(address, AppInfo.DataPath);
 }
 
 void MDIFrm::closeEvent(QCloseEvent *event)

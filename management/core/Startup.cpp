@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -124,8 +123,8 @@ short goodsCodeLengthOf(const QString &stored)
 std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options)
 {
     auto session = std::make_unique<LumoraSession>();
-    session->runningCopy = shell::acquireSingleInstance(QStringLiteral("lumora"));
-    if (!session->runningCopy) {
+    session->runningCopy = std::make_unique<shell::SingleInstance>(QStringLiteral("lumora"), options.lockFolder);
+    if (!session->runningCopy->acquire()) {
         inform(QStringLiteral("Lumora管理系统正在运行！"), ProgramTitle);
         return nullptr;
     }
