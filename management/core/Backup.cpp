@@ -10,7 +10,7 @@ Backup::Backup(QWidget *parent)
 {
     setObjectName(QStringLiteral("Backup"));
     setWindowTitle(QStringLiteral("数据文件备份"));
-    setNotice(QStringLiteral("系统提示：\r\n\r\n备份数据路径[") + core::programFolder() + QStringLiteral("]\r\n\r\n备份数据名称[")
+    setNotice(QStringLiteral("系统提示：\r\n\r\n备份数据路径[") + AppInfo.ProgramFolder + QStringLiteral("]\r\n\r\n备份数据名称[")
               + QStringLiteral("Mis") + AppInfo.BusinessDate + QStringLiteral("]"));
 }
 

@@ -1,18 +1,19 @@
 #include "management/core/BackupDatabase.h"
 
 #include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 
-QString backupCopyPath() { return core::programFolder() + QStringLiteral("/Mis") + AppInfo.BusinessDate; }
+QString backupCopyPath() { return AppInfo.ProgramFolder + QStringLiteral("/Mis") + AppInfo.BusinessDate; }
 
 bool BackupDatabase(QWidget *parent)
 {
     try {
         // Others may be writing: the copy goes through the engine, which hands over a consistent
         // state of the file instead of the bytes of a half-written page.
-        db::copyDatabase(core::mainDatabasePath(), backupCopyPath());
+        db::copyDatabase(misPath(), backupCopyPath());
         return true;
     } catch (const db::Error &e) {
         const QString text = core::isInUse(e)

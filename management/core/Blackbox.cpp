@@ -20,13 +20,14 @@ namespace {
 
 QLineEdit *box(const QString &name, QWidget *parent)
 {
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(name);
+    auto *b = core::named<QLineEdit>(name, parent);
     helpers::SelectAllOnFocus(b);
     return b;
 }
 
 } // namespace
+
+using core::named;
 
 Blackbox::Blackbox(QWidget *parent)
     : QDialog(parent)
@@ -34,11 +35,9 @@ Blackbox::Blackbox(QWidget *parent)
     setObjectName(QStringLiteral("Blackbox"));
     setWindowTitle(QStringLiteral("操作日志管理"));
 
-    A_ = new QFrame(this);
-    A_->setObjectName(QStringLiteral("A"));
+    A_ = named<QFrame>(QStringLiteral("A"), this);
     A_->setFrameShape(QFrame::Box);
-    B_ = new QFrame(this);
-    B_->setObjectName(QStringLiteral("B"));
+    B_ = named<QFrame>(QStringLiteral("B"), this);
     B_->setFrameShape(QFrame::Box);
 
     txtDate1_ = box(QStringLiteral("txtDate1"), A_);
@@ -48,10 +47,8 @@ Blackbox::Blackbox(QWidget *parent)
     helpers::KeyFilter::install(txtDate1_, helpers::KeyFilter::Date);
     helpers::KeyFilter::install(txtDate2_, helpers::KeyFilter::Date);
 
-    cmdOk_ = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOk_->setObjectName(QStringLiteral("cmdBox(0)"));
-    cmdExit_ = new QPushButton(QStringLiteral("退出(&X)"), this);
-    cmdExit_->setObjectName(QStringLiteral("cmdBox(1)"));
+    cmdOk_ = named<QPushButton>(QStringLiteral("cmdBox(0)"), QStringLiteral("确定(&O)"), this);
+    cmdExit_ = named<QPushButton>(QStringLiteral("cmdBox(1)"), QStringLiteral("退出(&X)"), this);
     cmdOk_->setAutoDefault(false);
     cmdExit_->setAutoDefault(false);
 
@@ -65,14 +62,10 @@ Blackbox::Blackbox(QWidget *parent)
     fields->addWidget(new QLabel(QStringLiteral("POS_ID"), A_), 2, 0);
     fields->addWidget(txtPos_ID_, 2, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk_);
-    buttons->addWidget(cmdExit_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->addWidget(A_);
-    layout->addLayout(buttons);
+    layout->addLayout(core::buttonRow({cmdOk_, cmdExit_}));
     B_->lower();
 
     auto *chain = new helpers::EnterChain({txtDate1_, txtDate2_, txtUser_, txtPos_ID_}, this);
@@ -86,6 +79,8 @@ Blackbox::Blackbox(QWidget *parent)
     txtDate1_->setText(AppInfo.BusinessDate);
     txtDate2_->setText(AppInfo.BusinessDate);
     adjustSize();
+    setFixedSize(size());
+    layout->activate();
     helpers::ShadowShape(A_, B_, 2);
 }
 

@@ -1,8 +1,10 @@
 #include "management/core/Blackbox2.h"
 
+#include "management/core/DataGrid.h"
 #include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/core/Log.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/Ui.h"
 
@@ -20,58 +22,39 @@ constexpr int KeptDays = 10;
 
 } // namespace
 
+using core::named;
+
 Blackbox2::Blackbox2(const LogCriteria &criteria, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Blackbox2"));
     setWindowTitle(QStringLiteral("操作日志管理"));
 
-    txtMess_ = new QPlainTextEdit(this);
-    txtMess_->setObjectName(QStringLiteral("txtMess"));
+    txtMess_ = named<QPlainTextEdit>(QStringLiteral("txtMess"), this);
     txtMess_->setReadOnly(true);
     txtMess_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMess_->setMaximumHeight(80);
 
-    datMess_ = new db::RecordsetModel(this);
-    datMess_->setObjectName(QStringLiteral("datMess"));
+    datMess_ = new DataGrid(QStringLiteral("datMess"), QStringLiteral("grdMess"), this);
     datMess_->setColumns({QStringLiteral("操作日期"), QStringLiteral("操作时间"), QStringLiteral("POS_ID"),
                           QStringLiteral("操作员"), QStringLiteral("摘要")},
                          {QStringLiteral("操作日期"), QStringLiteral("操作时间"), QStringLiteral("POS_ID"),
                           QStringLiteral("操作员"), QStringLiteral("   摘    要")});
-    grdMess_ = new QTableView(this);
-    grdMess_->setObjectName(QStringLiteral("grdMess"));
-    grdMess_->setModel(datMess_);
-    grdMess_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMess_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMess_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdMess_->horizontalHeader()->setStretchLastSection(true);
 
-    cmdDel_ = new QPushButton(QStringLiteral("清除日志(&D)"), this);
-    cmdDel_->setObjectName(QStringLiteral("cmdDel"));
-    cmdEXit_ = new QPushButton(QStringLiteral("退出(&X)"), this);
-    cmdEXit_->setObjectName(QStringLiteral("cmdEXit"));
+    cmdDel_ = named<QPushButton>(QStringLiteral("cmdDel"), QStringLiteral("清除日志(&D)"), this);
+    cmdEXit_ = named<QPushButton>(QStringLiteral("cmdEXit"), QStringLiteral("退出(&X)"), this);
     cmdDel_->setAutoDefault(false);
     cmdEXit_->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdDel_);
-    buttons->addWidget(cmdEXit_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtMess_);
-    layout->addWidget(grdMess_);
-    layout->addLayout(buttons);
+    layout->addWidget(datMess_->grid());
+    layout->addLayout(core::buttonRow({cmdDel_, cmdEXit_}));
     resize(680, 480);
 
     connect(cmdDel_, &QPushButton::clicked, this, &Blackbox2::purge);
     connect(cmdEXit_, &QPushButton::clicked, this, &QDialog::close);
-    connect(grdMess_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!current.isValid())
-                    return;
-                datMess_->setCurrentRow(current.row());
-                showCurrentText();
-            });
+    connect(datMess_, &DataGrid::currentRowChanged, this, &Blackbox2::showCurrentText);
 
     // The criteria travel as parameters: whatever the operator typed is compared, never run.
     // Blank boxes leave their criterion out; a filled box is compared as typed.
@@ -87,25 +70,13 @@ Blackbox2::Blackbox2(const LogCriteria &criteria, QWidget *parent)
     }
     sql += QStringLiteral(" order by 操作日期,操作时间");
 
-    db_ = core::openMainDatabase();
-    rs_ = db_.openRecordset(sql, params);
-    datMess_->setRecordset(&rs_);
-    if (datMess_->rowCount() > 0)
-        grdMess_->selectRow(0);
-}
-
-Blackbox2::~Blackbox2()
-{
-    datMess_->setRecordset(nullptr);
-    rs_.close();
-    db_.close();
+    datMess_->open(sql, params);
 }
 
 void Blackbox2::showCurrentText()
 {
-    if (rs_.bof() || rs_.eof())
-        return;
-    txtMess_->setPlainText(rs_.value(QStringLiteral("摘要")).toString());
+    if (datMess_->hasCurrentRow())
+        txtMess_->setPlainText(datMess_->recordset().value(QStringLiteral("摘要")).toString());
 }
 
 void Blackbox2::purge()
@@ -115,14 +86,12 @@ void Blackbox2::purge()
         return;
     try {
         const QString oldest = core::dateText(today->addDays(-KeptDays));
-        db_.execute(QStringLiteral("delete from 操作日志 where 操作日期 < ?"), {oldest});
+        datMess_->database().execute(QStringLiteral("delete from 操作日志 where 操作日期 < ?"), {oldest});
         WriteLog(QStringLiteral("清除操作日志！"));
-        rs_.requery();
+        datMess_->recordset().requery();
         datMess_->refresh();
-        if (datMess_->rowCount() > 0)
-            grdMess_->selectRow(0);
     } catch (const db::Error &e) {
-        ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e),
+        ui::message(this, unknownErrorText(e.number(), e.message()),
                     ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
     }
 }

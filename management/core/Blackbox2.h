@@ -3,18 +3,12 @@
 #pragma once
 
 #include "management/core/Blackbox.h"
-#include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 
 #include <QDialog>
 
+class DataGrid;
 class QPlainTextEdit;
 class QPushButton;
-class QTableView;
-
-namespace db {
-class RecordsetModel;
-}
 
 class Blackbox2 : public QDialog {
     Q_OBJECT
@@ -22,17 +16,13 @@ public:
     // Opens the main database and lists the matching rows; a database failure is thrown to the
     // criteria window.
     explicit Blackbox2(const LogCriteria &criteria, QWidget *parent = nullptr);
-    ~Blackbox2() override;
 
 private:
     void showCurrentText();
     void purge();
 
-    db::Database db_;
-    db::Recordset rs_;
-    db::RecordsetModel *datMess_;
+    DataGrid *datMess_;
     QPlainTextEdit *txtMess_;
-    QTableView *grdMess_;
     QPushButton *cmdDel_;
     QPushButton *cmdEXit_;
 };

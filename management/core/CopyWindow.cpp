@@ -11,25 +11,18 @@
 CopyWindow::CopyWindow(const QString &prefix, const QString &runCaption, QWidget *parent)
     : QDialog(parent)
 {
-    notice_ = new QLabel(this);
-    notice_->setObjectName(QStringLiteral("lbl") + prefix);
+    notice_ = core::named<QLabel>(QStringLiteral("lbl") + prefix, this);
     notice_->setWordWrap(true);
     notice_->setMinimumWidth(360);
-    localDisk_ = new QRadioButton(QStringLiteral(" 本地硬盘"), this);
-    localDisk_->setObjectName(QStringLiteral("opt%1(2)").arg(prefix));
+    localDisk_ = core::named<QRadioButton>(QStringLiteral("opt%1(2)").arg(prefix), QStringLiteral(" 本地硬盘"), this);
     localDisk_->setChecked(true);
-    cmdRun_ = new QPushButton(runCaption, this);
-    cmdRun_->setObjectName(QStringLiteral("cmd%1(0)").arg(prefix));
-    cmdExit_ = new QPushButton(QStringLiteral("退出(&E)"), this);
-    cmdExit_->setObjectName(QStringLiteral("cmd%1(1)").arg(prefix));
+    cmdRun_ = core::named<QPushButton>(QStringLiteral("cmd%1(0)").arg(prefix), runCaption, this);
+    cmdExit_ = core::named<QPushButton>(QStringLiteral("cmd%1(1)").arg(prefix), QStringLiteral("退出(&E)"), this);
     cmdRun_->setAutoDefault(false);
     cmdExit_->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(localDisk_);
-    buttons->addStretch();
-    buttons->addWidget(cmdRun_);
-    buttons->addWidget(cmdExit_);
+    QHBoxLayout *buttons = core::buttonRow({cmdRun_, cmdExit_});
+    buttons->insertWidget(0, localDisk_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(notice_);
     layout->addLayout(buttons);

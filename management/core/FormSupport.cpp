@@ -1,24 +1,16 @@
 #include "management/core/FormSupport.h"
 
-#include "management/core/Globals.h"
-
-#include <QCoreApplication>
+#include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <QRegularExpression>
 
 namespace core {
-
-QString mainDatabasePath() { return AppInfo.DataPath + QStringLiteral("/Mis"); }
-
-db::Database openMainDatabase() { return db::Database::open(mainDatabasePath()); }
-
-QString programFolder()
-{
-    const QString fromEnvironment = qEnvironmentVariable("SHOP_PROGRAM_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QCoreApplication::applicationDirPath();
-}
 
 std::optional<QDate> readDate(const QString &text)
 {
@@ -51,7 +43,45 @@ bool isInUse(const db::Error &error)
     }
 }
 
-WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
+{
+    auto *grid = named<QTableView>(name, parent);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QLabel *programTitle(QWidget *parent)
+{
+    auto *title = named<QLabel>(QStringLiteral("lblTitle"), QStringLiteral("Lumora管理系统"), parent);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    title->setFont(big);
+    return title;
+}
+
+QPushButton *okButton(const QString &caption, QDialog *dialog)
+{
+    auto *ok = named<QPushButton>(QStringLiteral("cmdOK"), caption, dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 

@@ -1,5 +1,5 @@
-// What the back office's own windows share: the main database, the program folder, dates as the
-// shop writes them, and the texts of database failures.
+// What the back office's own windows share: dates as the shop writes them, database failures and
+// the hourglass.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -7,19 +7,19 @@
 #include <QDate>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
+class QAbstractItemModel;
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace core {
-
-// The shop's main database in the data folder (AppInfo.DataPath), opened shared.
-db::Database openMainDatabase();
-// The path of the main database file.
-QString mainDatabasePath();
-
-// The folder of the program: $SHOP_PROGRAM_DIR when set, else the folder of the executable.
-QString programFolder();
 
 // Reads a date as the operators type it: year, month and day joined by "-", "/" or "." (the date
 // boxes turn "." and "*" into "-"), with or without leading zeros. Blanks around it are ignored.
@@ -31,6 +31,25 @@ QString dateText(const QDate &date);
 QString errorDetail(const db::Error &error);
 // Whether a failure means that another program holds the file.
 bool isInUse(const db::Error &error);
+
+// A control bearing the name the shop's documents give it ("txtDate1", "cmdBox(0)").
+template <class Widget, class... Args>
+Widget *named(const QString &name, Args &&...args)
+{
+    auto *widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A grid that only shows its model's rows: no editing, one whole row selected at a time.
+QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent);
+// The buttons in one row, pushed to the right.
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
+
+// The large program name heading the About and support windows.
+QLabel *programTitle(QWidget *parent);
+// "cmdOK": the default button that closes the window (Escape closes it as well).
+QPushButton *okButton(const QString &caption, QDialog *dialog);
 
 // Shows the hourglass pointer for its lifetime.
 class WaitCursor {

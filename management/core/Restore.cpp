@@ -2,6 +2,7 @@
 
 #include "management/core/BackupDatabase.h"
 #include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
@@ -34,13 +35,13 @@ Restore::Restore(QWidget *parent)
 {
     setObjectName(QStringLiteral("Restore"));
     setWindowTitle(QStringLiteral("数据文件恢复"));
-    setNotice(QStringLiteral("系统提示：\r\n源数据文件[") + backupCopyPath() + QStringLiteral("]\r\n\r\n目标数据文件[") + core::mainDatabasePath() + QStringLiteral("]"));
+    setNotice(QStringLiteral("系统提示：\r\n源数据文件[") + backupCopyPath() + QStringLiteral("]\r\n\r\n目标数据文件[") + misPath() + QStringLiteral("]"));
 }
 
 bool Restore::copy()
 {
     const QString source = backupCopyPath();
-    const QString target = core::mainDatabasePath();
+    const QString target = misPath();
     try {
         if (!QFileInfo(source).isFile())
             throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));

@@ -1,7 +1,8 @@
 #include "management/core/Sjwh.h"
 
 #include "management/core/FormSupport.h"
-#include "management/core/WriteLog.h"
+#include "management/core/MainDatabase.h"
+#include "management/core/Log.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
@@ -55,8 +56,7 @@ Sjwh::Sjwh(QWidget *parent)
     setObjectName(QStringLiteral("Sjwh"));
     setWindowTitle(QStringLiteral("数据维护"));
 
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("picSjwh"));
+    auto *picture = core::named<QLabel>(QStringLiteral("picSjwh"), this);
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setMinimumSize(120, 200);
@@ -64,31 +64,23 @@ Sjwh::Sjwh(QWidget *parent)
     auto *checks = new QGridLayout;
     int i = 0;
     for (const TableGroup &group : tableGroups()) {
-        auto *box = new QCheckBox(QString::fromUtf8(group.caption), this);
-        box->setObjectName(QString::fromUtf8(group.control));
+        auto *box = core::named<QCheckBox>(QString::fromUtf8(group.control), QString::fromUtf8(group.caption), this);
         checks->addWidget(box, i / 2, i % 2);
         groups_.push_back(box);
         ++i;
     }
-    chkYssj_ = new QCheckBox(QStringLiteral("压缩数据"), this);
-    chkYssj_->setObjectName(QStringLiteral("chkYssj"));
+    chkYssj_ = core::named<QCheckBox>(QStringLiteral("chkYssj"), QStringLiteral("压缩数据"), this);
     checks->addWidget(chkYssj_, i / 2, i % 2);
 
-    cmdClear_ = new QPushButton(QStringLiteral("清空(&A)"), this);
-    cmdClear_->setObjectName(QStringLiteral("cmdSjwh(0)"));
-    cmdExit_ = new QPushButton(QStringLiteral("退出(&X)"), this);
-    cmdExit_->setObjectName(QStringLiteral("cmdSjwh(1)"));
+    cmdClear_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(0)"), QStringLiteral("清空(&A)"), this);
+    cmdExit_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(1)"), QStringLiteral("退出(&X)"), this);
     cmdClear_->setAutoDefault(false);
     cmdExit_->setDefault(true); // and the cancel button: Escape closes the dialog as well
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdClear_);
-    buttons->addWidget(cmdExit_);
     auto *right = new QVBoxLayout;
     right->addLayout(checks);
     right->addStretch();
-    right->addLayout(buttons);
+    right->addLayout(core::buttonRow({cmdClear_, cmdExit_}));
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(picture);
     layout->addLayout(right);
@@ -99,7 +91,7 @@ Sjwh::Sjwh(QWidget *parent)
 
 void Sjwh::emptyTickedGroups()
 {
-    db::Database db = core::openMainDatabase();
+    db::Database db = openMis();
     // All ticked groups go together or not at all: a failure half way must not leave, say, the
     // bill lines emptied under bill headers that are still there.
     db::Transaction transaction(db);
@@ -120,7 +112,7 @@ void Sjwh::clear()
         // The compacted copy replaces the main database only once it is complete; a failure leaves
         // the file as it was.
         if (chkYssj_->isChecked())
-            db::compactInPlace(core::mainDatabasePath(), QStringLiteral("MisBAK"));
+            db::compactInPlace(misPath(), QStringLiteral("MisBAK"));
         WriteLog(QStringLiteral("数据维护！"));
     } catch (const db::Error &e) {
         const QString text = core::isInUse(e)

@@ -1,5 +1,6 @@
 #include "management/core/Tip.h"
 
+#include "management/core/FormSupport.h"
 #include "management/core/Globals.h"
 #include "platform/text/Gbk.h"
 
@@ -34,38 +35,27 @@ Tip::Tip(QWidget *parent)
     setObjectName(QStringLiteral("Tip"));
     setWindowTitle(QStringLiteral("日积月累"));
 
-    auto *header = new QLabel(QStringLiteral("您知道吗？"), this);
-    header->setObjectName(QStringLiteral("lblTipHeader"));
+    auto *header = core::named<QLabel>(QStringLiteral("lblTipHeader"), QStringLiteral("您知道吗？"), this);
     QFont bold = header->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);
     header->setFont(bold);
-    lblTipText_ = new QLabel(this);
-    lblTipText_->setObjectName(QStringLiteral("lblTipText"));
+    lblTipText_ = core::named<QLabel>(QStringLiteral("lblTipText"), this);
     lblTipText_->setWordWrap(true);
     lblTipText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    chkLoadTipsAtStartup_ = new QCheckBox(QStringLiteral("启动时显示(&S)"), this);
-    chkLoadTipsAtStartup_->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
+    chkLoadTipsAtStartup_ = core::named<QCheckBox>(QStringLiteral("chkLoadTipsAtStartup"), QStringLiteral("启动时显示(&S)"), this);
     chkLoadTipsAtStartup_->setVisible(false);
-    auto *cmdNextTip = new QPushButton(QStringLiteral("下一个(&N)"), this);
-    cmdNextTip->setObjectName(QStringLiteral("cmdNextTip"));
+    auto *cmdNextTip = core::named<QPushButton>(QStringLiteral("cmdNextTip"), QStringLiteral("下一个(&N)"), this);
     cmdNextTip->setAutoDefault(false);
-    auto *cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chkLoadTipsAtStartup_);
-    buttons->addStretch();
-    buttons->addWidget(cmdNextTip);
-    buttons->addWidget(cmdOK);
+    QHBoxLayout *buttons = core::buttonRow({cmdNextTip, core::okButton(QStringLiteral("确定"), this)});
+    buttons->insertWidget(0, chkLoadTipsAtStartup_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(header);
     layout->addWidget(lblTipText_, 1);
     layout->addLayout(buttons);
 
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdNextTip, &QPushButton::clicked, this, &Tip::showRandomTip);
     connect(chkLoadTipsAtStartup_, &QCheckBox::clicked, this,
             [](bool checked) { settings().setValue(StartupKey, checked ? 1 : 0); });

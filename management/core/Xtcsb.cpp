@@ -1,8 +1,11 @@
 #include "management/core/Xtcsb.h"
 
+#include "management/core/DataGrid.h"
 #include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/core/Log.h"
+#include "management/core/MDIFrm.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"
@@ -37,14 +40,9 @@ double leadingNumber(const QString &text)
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
 }
 
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
+
+using core::named;
 
 Xtcsb::Xtcsb(QWidget *parent)
     : QDialog(parent)
@@ -52,30 +50,18 @@ Xtcsb::Xtcsb(QWidget *parent)
     setObjectName(QStringLiteral("Xtcsb"));
     setWindowTitle(QStringLiteral("系统参数管理"));
 
-    datXtcsb_ = new db::RecordsetModel(this);
-    datXtcsb_->setObjectName(QStringLiteral("datXtcsb"));
-    datXtcsb_->setColumns({Meaning, Content},
-                          {QStringLiteral("       项  目  名  称"), QStringLiteral("    参数内容")});
+    datXtcsb_ = new DataGrid(QStringLiteral("datXtcsb"), QStringLiteral("grdXtcs"), this);
+    datXtcsb_->setColumns({Meaning, Content}, {QStringLiteral("       项  目  名  称"), QStringLiteral("    参数内容")});
+    QTableView *grdXtcs = datXtcsb_->grid();
+    grdXtcs->setColumnWidth(0, 260);
 
-    grdXtcs_ = new QTableView(this);
-    grdXtcs_->setObjectName(QStringLiteral("grdXtcs"));
-    grdXtcs_->setModel(datXtcsb_);
-    grdXtcs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdXtcs_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdXtcs_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdXtcs_->horizontalHeader()->setStretchLastSection(true);
-    grdXtcs_->setColumnWidth(0, 260);
-
-    fraXtcs_ = new QFrame(this);
-    fraXtcs_->setObjectName(QStringLiteral("fraXtcs"));
+    fraXtcs_ = named<QFrame>(QStringLiteral("fraXtcs"), this);
     fraXtcs_->setFrameShape(QFrame::StyledPanel);
-    txt_xmmc_ = new QLineEdit(fraXtcs_);
-    txt_xmmc_->setObjectName(QStringLiteral("txt_xmmc"));
+    txt_xmmc_ = named<QLineEdit>(QStringLiteral("txt_xmmc"), fraXtcs_);
     txt_xmmc_->setReadOnly(true);
-    txt_csnr_ = new QLineEdit(fraXtcs_);
-    txt_csnr_->setObjectName(QStringLiteral("txt_csnr"));
-    cmdSave_ = button(QStringLiteral("cmdXtcs(2)"), QStringLiteral("保存(&S)"), fraXtcs_);
-    cmdCancel_ = button(QStringLiteral("cmdXtcs(3)"), QStringLiteral("取消(&C)"), fraXtcs_);
+    txt_csnr_ = named<QLineEdit>(QStringLiteral("txt_csnr"), fraXtcs_);
+    cmdSave_ = named<QPushButton>(QStringLiteral("cmdXtcs(2)"), QStringLiteral("保存(&S)"), fraXtcs_);
+    cmdCancel_ = named<QPushButton>(QStringLiteral("cmdXtcs(3)"), QStringLiteral("取消(&C)"), fraXtcs_);
     auto *fraLayout = new QHBoxLayout(fraXtcs_);
     fraLayout->addWidget(new QLabel(QStringLiteral("项目名称"), fraXtcs_));
     fraLayout->addWidget(txt_xmmc_, 2);
@@ -85,19 +71,15 @@ Xtcsb::Xtcsb(QWidget *parent)
     fraLayout->addWidget(cmdCancel_);
     fraXtcs_->hide();
 
-    cmdModify_ = button(QStringLiteral("cmdXtcs(1)"), QStringLiteral("修改(&M)"), this);
-    cmdEXit_ = button(QStringLiteral("cmdEXit"), QStringLiteral("退出(&X)"), this);
+    cmdModify_ = named<QPushButton>(QStringLiteral("cmdXtcs(1)"), QStringLiteral("修改(&M)"), this);
+    cmdEXit_ = named<QPushButton>(QStringLiteral("cmdEXit"), QStringLiteral("退出(&X)"), this);
     for (QPushButton *b : {cmdSave_, cmdCancel_, cmdModify_, cmdEXit_})
         b->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdModify_);
-    buttons->addWidget(cmdEXit_);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grdXtcs_);
+    layout->addWidget(grdXtcs);
     layout->addWidget(fraXtcs_);
-    layout->addLayout(buttons);
+    layout->addLayout(core::buttonRow({cmdModify_, cmdEXit_}));
     resize(620, 460);
 
     auto *chain = new helpers::EnterChain(this);
@@ -107,45 +89,25 @@ Xtcsb::Xtcsb(QWidget *parent)
     });
 
     connect(cmdModify_, &QPushButton::clicked, this, &Xtcsb::modify);
-    connect(grdXtcs_, &QTableView::doubleClicked, this, &Xtcsb::modify);
+    connect(grdXtcs, &QTableView::doubleClicked, this, &Xtcsb::modify);
     connect(cmdSave_, &QPushButton::clicked, this, &Xtcsb::save);
     connect(cmdCancel_, &QPushButton::clicked, this, &Xtcsb::cancel);
     connect(cmdEXit_, &QPushButton::clicked, this, &QDialog::close);
-    connect(grdXtcs_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    datXtcsb_->setCurrentRow(current.row());
-            });
 
-    try {
-        db_ = core::openMainDatabase();
-        rs_ = db_.openRecordset(Table);
-        datXtcsb_->setRecordset(&rs_);
-        if (datXtcsb_->rowCount() > 0)
-            grdXtcs_->selectRow(0);
-    } catch (const db::Error &e) {
-        ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e),
-                    ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
-    }
-}
-
-Xtcsb::~Xtcsb()
-{
-    datXtcsb_->setRecordset(nullptr);
-    rs_.close();
-    db_.close();
+    datXtcsb_->open(Table);
 }
 
 void Xtcsb::modify()
 {
-    // An empty table (or one that could not be read) leaves nothing to edit.
-    if (!rs_.isOpen() || rs_.eof() || rs_.bof())
+    // An empty table leaves nothing to edit.
+    if (!datXtcsb_->hasCurrentRow())
         return;
+    const db::Recordset &rs = datXtcsb_->recordset();
     cmdModify_->hide();
-    grdXtcs_->setEnabled(false);
+    datXtcsb_->grid()->setEnabled(false);
     fraXtcs_->show();
-    txt_xmmc_->setText(rs_.value(Meaning).toString());
-    txt_csnr_->setText(rs_.value(Content).toString());
+    txt_xmmc_->setText(rs.value(Meaning).toString());
+    txt_csnr_->setText(rs.value(Content).toString());
     txt_csnr_->setFocus();
     txt_csnr_->selectAll();
 }
@@ -154,8 +116,8 @@ void Xtcsb::browse()
 {
     fraXtcs_->hide();
     cmdModify_->show();
-    grdXtcs_->setEnabled(true);
-    grdXtcs_->setFocus();
+    datXtcsb_->grid()->setEnabled(true);
+    datXtcsb_->grid()->setFocus();
 }
 
 void Xtcsb::cancel() { browse(); }
@@ -164,26 +126,25 @@ void Xtcsb::save()
 {
     browse();
     const QString typed = txt_csnr_->text();
+    db::Recordset &rs = datXtcsb_->recordset();
     try {
         // The row is logged before the value is checked, so a refused branch code leaves its row too.
-        WriteLog(QStringLiteral("修改系统参数：") + rs_.value(Meaning).toString().trimmed() + QStringLiteral("->")
+        WriteLog(QStringLiteral("修改系统参数：") + rs.value(Meaning).toString().trimmed() + QStringLiteral("->")
                  + helpers::CutToWidth(typed.trimmed(), 30));
-        if (storeValue(typed)) {
-            const int row = datXtcsb_->currentRow();
+        if (storeValue(typed))
             datXtcsb_->refresh();
-            grdXtcs_->selectRow(row);
-        }
     } catch (const db::Error &e) {
-        if (rs_.isOpen() && rs_.editMode() != db::Recordset::EditMode::None)
-            rs_.cancelUpdate();
-        ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e),
+        if (rs.editMode() != db::Recordset::EditMode::None)
+            rs.cancelUpdate();
+        ui::message(this, unknownErrorText(e.number(), e.message()),
                     ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
     }
 }
 
 bool Xtcsb::storeValue(const QString &typed)
 {
-    const QString code = rs_.value(Code).toString().trimmed().toUpper();
+    db::Recordset &rs = datXtcsb_->recordset();
+    const QString code = rs.value(Code).toString().trimmed().toUpper();
     QString value;
     // What the running program keeps of the value; applied once the row is stored.
     std::function<void()> apply = [] {};
@@ -207,7 +168,8 @@ bool Xtcsb::storeValue(const QString &typed)
         value = core::dateText(*date);
         apply = [this, value] {
             AppInfo.BusinessDate = value;
-            emit businessDateChanged(value);
+            if (MDIFrm *frame = MDIFrm::of(this))
+                frame->setPanelText(2, value);
         };
     } else if (code == QLatin1String("FDBM")) {
         const QString v = typed.trimmed().toUpper();
@@ -221,9 +183,9 @@ bool Xtcsb::storeValue(const QString &typed)
     } else {
         value = helpers::CutToWidth(typed.trimmed(), 30);
     }
-    rs_.edit();
-    rs_.setValue(Content, value);
-    rs_.update();
+    rs.edit();
+    rs.setValue(Content, value);
+    rs.update();
     apply();
     return true;
 }

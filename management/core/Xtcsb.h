@@ -2,29 +2,18 @@
 // holds in AppInfo up to date.
 #pragma once
 
-#include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
-
 #include <QDialog>
 
+class DataGrid;
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-
-namespace db {
-class RecordsetModel;
-}
 
 class Xtcsb : public QDialog {
     Q_OBJECT
 public:
+    // Opens the main database; a failure (db::Error) goes to the caller.
     explicit Xtcsb(QWidget *parent = nullptr);
-    ~Xtcsb() override;
-
-signals:
-    // XTDATE was saved: the main window shows the new business date in its status panel 2.
-    void businessDateChanged(const QString &date);
 
 private:
     void modify();
@@ -34,10 +23,7 @@ private:
     // Writes the typed value into the current row as its code demands; false when it is refused.
     bool storeValue(const QString &typed);
 
-    db::Database db_;
-    db::Recordset rs_;
-    db::RecordsetModel *datXtcsb_;
-    QTableView *grdXtcs_;
+    DataGrid *datXtcsb_;
     QFrame *fraXtcs_;
     QLineEdit *txt_xmmc_;
     QLineEdit *txt_csnr_;

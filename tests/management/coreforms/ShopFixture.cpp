@@ -14,10 +14,9 @@ void ShopFixture::SetUp()
     options.demo = true;
     options.businessDate = QString::fromLatin1(Today);
     shop_ = schema::layOutShop(options);
-    qputenv("SHOP_PROGRAM_DIR", shop_.backOffice.toUtf8());
-
     AppInfo = {};
     AppInfo.DataPath = shop_.data;
+    AppInfo.ProgramFolder = shop_.backOffice;
     AppInfo.BusinessDate = QString::fromLatin1(Today);
     AppInfo.Version = QStringLiteral("Ver 2003.5");
     AppInfo.BranchCode = QStringLiteral("0001");
@@ -26,8 +25,6 @@ void ShopFixture::SetUp()
     CurrentOperator = {};
     CurrentOperator.Code = QStringLiteral("1001");
 }
-
-void ShopFixture::TearDown() { qunsetenv("SHOP_PROGRAM_DIR"); }
 
 QString ShopFixture::misPath() const { return shop_.data + QStringLiteral("/Mis"); }
 

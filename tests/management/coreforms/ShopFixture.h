@@ -25,7 +25,6 @@ protected:
     static constexpr const char *Today = "2003-05-20";
 
     void SetUp() override;
-    void TearDown() override;
 
     // A new connection to the server's main database.
     db::Database mis() const;

@@ -3,6 +3,7 @@
 #include "tests/management/coreforms/ShopFixture.h"
 
 #include "management/core/Globals.h"
+#include "management/core/MDIFrm.h"
 #include "management/core/Xtcsb.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RecordsetModel.h"
@@ -197,4 +198,17 @@ TEST_F(XtcsbTest, EmptyTableLeavesNothingToModify)
     click(&form, QStringLiteral("cmdXtcs(1)"));
     EXPECT_FALSE(control<QFrame>(&form, QStringLiteral("fraXtcs"))->isVisible());
     EXPECT_TRUE(recorder_.messages().empty());
+}
+
+TEST_F(XtcsbTest, SavedBusinessDateShowsInTheMainWindowAtOnce)
+{
+    MDIFrm frame(FormTable{});
+    frame.setPanelText(2, AppInfo.BusinessDate);
+    Xtcsb form(&frame);
+    form.show();
+    modify(form, QStringLiteral("XTDATE"));
+    type(form, QStringLiteral("2003-5-1"));
+    click(&form, QStringLiteral("cmdXtcs(2)"));
+    EXPECT_EQ(frame.panelText(2), QStringLiteral("2003-05-01"));
+    EXPECT_EQ(AppInfo.BusinessDate, QStringLiteral("2003-05-01"));
 }
