@@ -4,7 +4,7 @@
 #include "management/core/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
-#include "management/core/Log.h"
+#include "management/core/WriteLog.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/Ui.h"
 

@@ -2,7 +2,7 @@
 
 #include "management/core/FormSupport.h"
 #include "management/core/MainDatabase.h"
-#include "management/core/Log.h"
+#include "management/core/WriteLog.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
