@@ -12,18 +12,6 @@
 #include "management/core/Tip.h"
 #include "management/core/Xtcsb.h"
 
-namespace {
-
-// The parameter editor also moves the business date in status panel 2.
-QDialog *makeXtcsb(MDIFrm &frame)
-{
-    auto *form = new Xtcsb(&frame);
-    QObject::connect(form, &Xtcsb::businessDateChanged, &frame, [&frame](const QString &date) { frame.setPanelText(2, date); });
-    return form;
-}
-
-} // namespace
-
 // One row per built form: the menu item and how the form is made. An item without a row stays
 // disabled in the menu.
 const FormTable &lumoraForms()
@@ -31,7 +19,7 @@ const FormTable &lumoraForms()
     static const FormTable forms = {
         {QStringLiteral("mnu601"), makeForm<Login>},
         {QStringLiteral("mnu602"), makeForm<Pass>},
-        {QStringLiteral("mnu607"), makeXtcsb},
+        {QStringLiteral("mnu607"), makeForm<Xtcsb>},
         {QStringLiteral("mnu609"), makeForm<Blackbox>},
         {QStringLiteral("mnu613"), makeForm<Backup>},
         {QStringLiteral("mnu614"), makeForm<Restore>},

@@ -10,7 +10,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ui::installFontSubstitutes();
-    auto session = startLumora({shell::programFolder(), lumoraForms(), std::nullopt});
+    StartupOptions options;
+    options.programFolder = shell::programFolder();
+    options.forms = lumoraForms();
+    auto session = startLumora(options);
     if (!session)
         return 0;
     return app.exec();

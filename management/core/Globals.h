@@ -17,6 +17,7 @@ struct AppInfoRecord {
     QString GoodsCodeRule;    // SPXXBMGZ
     QString BranchCode;       // FDBM
     QString ScaleBarcodePrefix; // TMCID
+    QString ProgramFolder;    // the folder of Config, Query and the backup copies (set by start-up)
 };
 
 // This workstation as a site of the shop's network.

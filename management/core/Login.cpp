@@ -3,7 +3,7 @@
 #include "management/core/Globals.h"
 #include "management/core/WriteLog.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/PasswordBox.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
@@ -60,7 +60,7 @@ Login::Login(QWidget *parent) : QDialog(parent)
     connect(cmdCancel_, &QPushButton::clicked, this, &Login::cancel);
     txtUserName_->setFocus();
 
-    mis_ = core::openMainDatabase();
+    mis_ = openMis();
     users_ = mis_.openRecordset(QStringLiteral("select * from 操作员表 order by 操作员"));
 }
 
@@ -100,7 +100,7 @@ void Login::ok()
         MarkSiteInUse();
     } catch (const db::Error &e) {
         // The operator is in; the message says which record of the login could not be written.
-        ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e),
+        ui::message(this, unknownErrorText(e.number(), e.message()),
                     ui::boxTitle(QStringLiteral("登录")), ui::Buttons::Ok, ui::Icon::Information);
     }
     accept();
@@ -125,7 +125,7 @@ void ApplyRights(const db::Recordset &row, MDIFrm *frame)
 
 void MarkSiteInUse()
 {
-    db::Database mis = core::openMainDatabase();
+    db::Database mis = openMis();
     db::Transaction replace(mis);
     mis.execute(QStringLiteral("delete from 网络使用状态 where 编码 = ?"), {SiteInfo.Code});
     mis.execute(QStringLiteral("insert into 网络使用状态 (编码,站点名称,操作员,操作员姓名) values (?,?,?,?)"),

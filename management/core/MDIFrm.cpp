@@ -3,6 +3,7 @@
 #include "management/core/Globals.h"
 #include "management/core/WriteLog.h"
 #include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
@@ -173,7 +174,7 @@ bool MDIFrm::runItem(const QString &name)
     switch (item->command) {
     case menu::Command::Form: return openForm(*item);
     case menu::Command::Exit: close(); return true;
-    case menu::Command::HelpPage: BrowseTo(core::programFolder() + QStringLiteral("/Help/index.htm")); return true;
+    case menu::Command::HelpPage: BrowseTo(AppInfo.ProgramFolder + QStringLiteral("/Help/index.htm")); return true;
     case menu::Command::OnlineHelp: BrowseTo(menu::onlineHelpAddress()); return true;
     default: return false;
     }
@@ -199,7 +200,7 @@ bool MDIFrm::openForm(const menu::Item &item)
         ui::runModal(form.get());
     } catch (const db::Error &e) {
         ui::message(this,
-                    QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e),
+                    unknownErrorText(e.number(), e.message()),
                     ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
     }
     return true;
@@ -207,7 +208,7 @@ bool MDIFrm::openForm(const menu::Item &item)
 
 bool BrowseTo(const QString &address)
 {
-    return shell::openAddress(address, AppInfo.DataPath);
+    return shell::openDocument(address, AppInfo.DataPath);
 }
 
 void MDIFrm::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include "management/core/Globals.h"
 #include "management/core/WriteLog.h"
 #include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/PasswordBox.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
@@ -88,7 +89,7 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
     connect(cmdCancel_, &QPushButton::clicked, this, &Pass::cancel);
     txtUserName_->setFocus();
 
-    mis_ = core::openMainDatabase();
+    mis_ = openMis();
     users_ = mis_.openRecordset(QStringLiteral("select * from 操作员表 order by 操作员"));
 }
 
@@ -138,7 +139,7 @@ void Pass::ok()
     } catch (const db::Error &e) {
         if (users_.editMode() != db::Recordset::EditMode::None)
             users_.cancelUpdate();
-        warn(QStringLiteral("未知错误！\r\n\r\n错误信息：") + core::errorDetail(e));
+        warn(unknownErrorText(e.number(), e.message()));
         return;
     }
     if (code == CurrentOperator.Code)

@@ -4,6 +4,7 @@
 #include "management/core/Login.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/Splash.h"
 #include "platform/db/Error.h"
 #include "platform/db/Files.h"
@@ -13,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -76,7 +76,7 @@ bool readShop()
     // A data folder on a server that is switched off must not freeze the program.
     if (!folderAnswers(db::resolvePath(AppInfo.DataPath), std::chrono::seconds(5)))
         throw db::Error(db::jet::BadPath, QStringLiteral("数据路径不可用：") + AppInfo.DataPath);
-    db::Database mis = core::openMainDatabase();
+    db::Database mis = openMis();
     db::Recordset serial = mis.openRecordset(QStringLiteral("Serial"));
     AppInfo.UserName = serial.value(QStringLiteral("用户名称")).toString();
     AppInfo.SupportText = serial.value(QStringLiteral("技术支持")).toString();
@@ -124,8 +124,8 @@ short goodsCodeLengthOf(const QString &stored)
 std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options)
 {
     auto session = std::make_unique<LumoraSession>();
-    session->runningCopy = shell::acquireSingleInstance(QStringLiteral("lumora"));
-    if (!session->runningCopy) {
+    session->runningCopy = std::make_unique<shell::SingleInstance>(QStringLiteral("lumora"), options.lockFolder);
+    if (!session->runningCopy->acquire()) {
         inform(QStringLiteral("Lumora管理系统正在运行！"), ProgramTitle);
         return nullptr;
     }
@@ -136,6 +136,7 @@ std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options)
 
     AppInfo.FixedText = QStringLiteral("欢迎使用");
     AppInfo.Version = QStringLiteral("Ver 2003.5");
+    AppInfo.ProgramFolder = options.programFolder;
     AppInfo.LoggedIn = false;
 
     try {

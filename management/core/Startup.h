@@ -10,17 +10,20 @@
 #include <optional>
 
 class MDIFrm;
-class QLockFile;
+namespace shell {
+class SingleInstance;
+}
 
 struct StartupOptions {
     QString programFolder;            // the folder of Config and Query
     FormTable forms;                  // the forms the menu opens
     std::optional<QSize> screenSize;  // the screen to check; the primary screen when not given
+    QString lockFolder;               // where the running copy is marked; the user's runtime folder when empty
 };
 
 // What a started program keeps while it runs.
 struct LumoraSession {
-    std::unique_ptr<QLockFile> runningCopy;
+    std::unique_ptr<shell::SingleInstance> runningCopy;
     std::unique_ptr<MDIFrm> frame;
     ~LumoraSession();
 };

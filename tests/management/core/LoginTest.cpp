@@ -1,4 +1,5 @@
 // Logging in, changing the operator and the password, the log rows they write and the exit.
+#include "management/Forms.h"
 #include "management/core/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Pass.h"
@@ -41,7 +42,7 @@ QStringList logTexts(db::Database db)
     return texts;
 }
 
-void setPassword(const LumoraShop &, db::Database db, const QString &code, const QString &password)
+void setPassword(db::Database db, const QString &code, const QString &password)
 {
     db.execute(QStringLiteral("update 操作员表 set 密码 = ? where 操作员 = ?"),
                {secret::hashPassword(password, secret::Strength::Operator), code});
@@ -49,7 +50,7 @@ void setPassword(const LumoraShop &, db::Database db, const QString &code, const
 
 TEST_F(Login, AWrongPasswordKeepsTheDialogOpenAndTheRightOneLogsIn)
 {
-    setPassword(*this, mis(), QStringLiteral("1001"), QStringLiteral("Ab12"));
+    setPassword(mis(), QStringLiteral("1001"), QStringLiteral("Ab12"));
     recorder_.onModal([](QDialog *splash) { return splash->result(); });
     recorder_.onModal([](QDialog *login) {
         for (const char *wrong : {"ab12", "", "Ab123"}) {
@@ -152,6 +153,19 @@ TEST_F(Login, TheMenuFollowsTheNewOperatorsRightsAndACancelledChangeKeepsTheOldO
     EXPECT_FALSE(menu::onScreen(frame.visibility(), QStringLiteral("mnu100")));
 }
 
+TEST_F(Login, EveryBuiltFormIsTheFormItsMenuItemNames)
+{
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    for (const FormEntry &entry : lumoraForms()) {
+        SCOPED_TRACE(entry.menuItem.toStdString());
+        std::unique_ptr<QDialog> form(entry.create(*session->frame));
+        EXPECT_EQ(form->objectName(), menu::find(entry.menuItem)->form);
+        EXPECT_EQ(form->parentWidget(), session->frame.get());
+    }
+}
+
 TEST_F(Login, WriteLogStoresTheRowWithApostrophesAsTheyAre)
 {
     AppInfo.DataPath = shop_.data;
@@ -205,7 +219,7 @@ TEST_F(Login, TheExitQuestionNoKeepsTheProgramAndYesLogsTheExit)
 using PasswordChange = LumoraShop;
 
 // Opens the password dialog from the menu and drives it with the given boxes.
-void changePassword(LumoraShop &, testing_support::MessageRecorder &recorder, MDIFrm &frame, QStringList boxes,
+void changePassword(testing_support::MessageRecorder &recorder, MDIFrm &frame, QStringList boxes,
                     bool expectClosed)
 {
     recorder.onModal([boxes, expectClosed](QDialog *pass) {
@@ -221,10 +235,9 @@ void changePassword(LumoraShop &, testing_support::MessageRecorder &recorder, MD
     frame.runItem(QStringLiteral("mnu602"));
 }
 
-QString storedHash(const LumoraShop &shop, const QString &code)
+QString storedHash(const QString &code)
 {
     db::Database db = db::Database::open(AppInfo.DataPath + QStringLiteral("/Mis"));
-    (void)shop;
     return db.scalar(QStringLiteral("select 密码 from 操作员表 where 操作员 = ?"), {code}).toString();
 }
 
@@ -233,12 +246,12 @@ TEST_F(PasswordChange, RefusesAMismatchOrAWrongCurrentPasswordAndStoresNothing)
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr);
-    const QString before = storedHash(*this, QStringLiteral("1001"));
+    const QString before = storedHash(QStringLiteral("1001"));
     recorder_.clear();
 
-    changePassword(*this, recorder_, *session->frame, {"1001", "", "abc", "abd"}, false);
-    changePassword(*this, recorder_, *session->frame, {"1001", "x", "abc", "abc"}, false);
-    changePassword(*this, recorder_, *session->frame, {"9999", "", "abc", "abc"}, false);
+    changePassword(recorder_, *session->frame, {"1001", "", "abc", "abd"}, false);
+    changePassword(recorder_, *session->frame, {"1001", "x", "abc", "abc"}, false);
+    changePassword(recorder_, *session->frame, {"9999", "", "abc", "abc"}, false);
     ASSERT_EQ(recorder_.messages().size(), 3u);
     EXPECT_EQ(recorder_.messages()[0].text, QStringLiteral("新密码确认错误！"));
     EXPECT_EQ(recorder_.messages()[1].text, QStringLiteral("无效的用户名或密码，\r\n\r\n   重试！   "));
@@ -247,7 +260,7 @@ TEST_F(PasswordChange, RefusesAMismatchOrAWrongCurrentPasswordAndStoresNothing)
         EXPECT_EQ(m.title, QStringLiteral("【修改操作员密码】"));
         EXPECT_EQ(m.icon, ui::Icon::Warning);
     }
-    EXPECT_EQ(storedHash(*this, QStringLiteral("1001")), before);
+    EXPECT_EQ(storedHash(QStringLiteral("1001")), before);
 }
 
 TEST_F(PasswordChange, OwnPasswordIsStoredHashedFollowedByTheOperatorRecordAndLogged)
@@ -256,9 +269,9 @@ TEST_F(PasswordChange, OwnPasswordIsStoredHashedFollowedByTheOperatorRecordAndLo
     auto session = start();
     ASSERT_NE(session, nullptr);
     recorder_.clear();
-    changePassword(*this, recorder_, *session->frame, {"1001", "", "n3wPw", "n3wPw"}, true);
+    changePassword(recorder_, *session->frame, {"1001", "", "n3wPw", "n3wPw"}, true);
     EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("密码修改成功！")});
-    const QString hash = storedHash(*this, QStringLiteral("1001"));
+    const QString hash = storedHash(QStringLiteral("1001"));
     EXPECT_NE(hash, QStringLiteral("n3wPw"));
     EXPECT_TRUE(secret::verifyPassword(hash, QStringLiteral("n3wPw")));
     EXPECT_EQ(CurrentOperator.Password, QStringLiteral("n3wPw"));
@@ -269,8 +282,8 @@ TEST_F(PasswordChange, OwnPasswordIsStoredHashedFollowedByTheOperatorRecordAndLo
     recorder_.onModal(loginWith(QStringLiteral("1001"), QStringLiteral("n3wPw")));
     session->frame->runItem(QStringLiteral("mnu601"));
     EXPECT_TRUE(AppInfo.LoggedIn);
-    changePassword(*this, recorder_, *session->frame, {"1001", "n3wPw", "", ""}, true);
-    EXPECT_TRUE(secret::verifyPassword(storedHash(*this, QStringLiteral("1001")), QString()));
+    changePassword(recorder_, *session->frame, {"1001", "n3wPw", "", ""}, true);
+    EXPECT_TRUE(secret::verifyPassword(storedHash(QStringLiteral("1001")), QString()));
     EXPECT_EQ(CurrentOperator.Password, QString());
 }
 
@@ -280,8 +293,8 @@ TEST_F(PasswordChange, AnotherOperatorsPasswordLeavesTheLoggedInOperator)
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr);
-    changePassword(*this, recorder_, *session->frame, {"1002", "old", "new123", "new123"}, true);
-    EXPECT_TRUE(secret::verifyPassword(storedHash(*this, QStringLiteral("1002")), QStringLiteral("new123")));
+    changePassword(recorder_, *session->frame, {"1002", "old", "new123", "new123"}, true);
+    EXPECT_TRUE(secret::verifyPassword(storedHash(QStringLiteral("1002")), QStringLiteral("new123")));
     EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1001"));
     EXPECT_EQ(CurrentOperator.Password, QString());
 }

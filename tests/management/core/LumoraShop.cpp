@@ -58,6 +58,7 @@ StartupOptions LumoraShop::options() const
     o.programFolder = shop_.backOffice;
     o.forms = lumoraForms();
     o.screenSize = QSize(1024, 768);
+    o.lockFolder = dir_.path();
     return o;
 }
 

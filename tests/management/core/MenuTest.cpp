@@ -4,6 +4,7 @@
 #include "management/core/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ShellRecorder.h"
 
 #include <QAction>
 #include <QDialog>
@@ -219,6 +220,19 @@ TEST(MainMenu, ShowsTitleAndStatusPanels)
     EXPECT_EQ(frame.panelText(5), QStringLiteral("CAPS"));
     EXPECT_EQ(frame.panelText(6), QStringLiteral("NUM"));
     EXPECT_EQ(frame.panelText(7), QStringLiteral("Ins"));
+}
+
+TEST(MainMenu, TheHelpItemsOpenTheirAddressesInTheBrowser)
+{
+    testing_support::ShellRecorder shell;
+    AppInfo.ProgramFolder = QStringLiteral("/shop/lumora");
+    MDIFrm frame(lumoraForms());
+    EXPECT_TRUE(frame.runItem(QStringLiteral("help_online")));
+    EXPECT_TRUE(frame.runItem(QStringLiteral("help_bzzt")));
+    ASSERT_EQ(shell.opened().size(), 2u);
+    EXPECT_EQ(shell.opened()[0].toString(), menu::onlineHelpAddress());
+    EXPECT_EQ(shell.opened()[1].toLocalFile(), QStringLiteral("/shop/lumora/Help/index.htm"));
+    AppInfo = {};
 }
 
 } // namespace

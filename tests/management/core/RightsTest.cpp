@@ -1,6 +1,7 @@
 // Which menu items an operator sees, from the operator's rights, and the guard where a form opens.
 #include "management/core/Globals.h"
 #include "management/core/MDIFrm.h"
+#include "shared/schema/OperatorRights.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QAction>
@@ -145,6 +146,26 @@ TEST(ApplyRights, EveryItemRightNamesAMenuItemAndEveryTabAMenu)
     }
     EXPECT_EQ(items, 77);
     EXPECT_EQ(rights::allMenuRights().size(), 82);
+}
+
+TEST(ApplyRights, TheRightsTableHoldsTheColumnsOfTheOperatorTable)
+{
+    for (const schema::RightTab &tab : schema::menuRightTabs()) {
+        SCOPED_TRACE(tab.caption.toStdString());
+        const rights::Tab *ours = rights::tabByCaption(tab.caption);
+        ASSERT_NE(ours, nullptr);
+        EXPECT_EQ(ours->groupRight, tab.groupRight);
+        QStringList columns;
+        for (const rights::ItemRight &r : rights::itemRights())
+            if (r.tab == tab.caption)
+                columns << r.column;
+        EXPECT_EQ(columns, tab.rights);
+    }
+    QStringList cashier;
+    for (const rights::CashierRight &r : rights::cashierRights())
+        cashier << r.column;
+    EXPECT_EQ(QSet<QString>(cashier.begin(), cashier.end()),
+              QSet<QString>(schema::cashierRights().begin(), schema::cashierRights().end()));
 }
 
 class TestForm : public QDialog {
