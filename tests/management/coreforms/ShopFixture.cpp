@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 void ShopFixture::SetUp()
 {

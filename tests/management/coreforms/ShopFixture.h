@@ -6,6 +6,7 @@
 #include "shared/schema/Shop.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 

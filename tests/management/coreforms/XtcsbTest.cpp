@@ -102,8 +102,9 @@ TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
         click(&form, QStringLiteral("cmdXtcs(2)"));
 
         EXPECT_EQ(parameter(code), QString::fromUtf8(c.stored));
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(c.kept(), QString::fromUtf8(c.stored));
+        }
         const std::vector<LogRow> log = logRows();
         ASSERT_EQ(log.size(), logBefore + 1) << "one log row per save, refused or not";
         EXPECT_EQ(log.back().text, QStringLiteral("修改系统参数：") + meaning(code).trimmed() + QStringLiteral("->")
