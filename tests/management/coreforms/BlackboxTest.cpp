@@ -47,6 +47,16 @@ protected:
         return texts;
     }
 
+    // The next list window hands its rows to `rows` and is closed.
+    template <class Rows>
+    void captureList(Rows &rows)
+    {
+        recorder_.onModal([&rows](QDialog *list) {
+            rows = listed(list);
+            return int(QDialog::Rejected);
+        });
+    }
+
     // Runs the query with the criteria as typed and returns what the list showed (nothing when no
     // list window opened).
     std::optional<QStringList> query(const QString &date1, const QString &date2, const QString &user,
@@ -59,10 +69,7 @@ protected:
         retype(form, "txtUser", user);
         retype(form, "txtPos_ID", pos);
         std::optional<QStringList> rows;
-        recorder_.onModal([&rows](QDialog *list) {
-            rows = listed(list);
-            return int(QDialog::Rejected);
-        });
+        captureList(rows);
         click(&form, QStringLiteral("cmdBox(0)"));
         return rows;
     }
@@ -113,10 +120,7 @@ TEST_F(BlackboxTest, DatesTypedWithDotsAreRewrittenAndKeptForTheNextQuery)
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtDate1"))->text(), QStringLiteral("2003-5-1"));
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtDate2"))->text(), QStringLiteral("2003-5-2"));
     QStringList rows;
-    recorder_.onModal([&rows](QDialog *list) {
-        rows = listed(list);
-        return int(QDialog::Rejected);
-    });
+    captureList(rows);
     click(&form, QStringLiteral("cmdBox(0)"));
     EXPECT_EQ(rows, (QStringList{"b", "a", "c"}));
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtDate1"))->text(), QStringLiteral("2003-05-01"));
@@ -167,10 +171,7 @@ TEST_F(BlackboxTest, EnterWalksTheBoxesToTheOkButton)
         EXPECT_EQ(form.focusWidget(), control<QWidget>(&form, QString::fromLatin1(next)));
     }
     QStringList rows;
-    recorder_.onModal([&rows](QDialog *list) {
-        rows = listed(list);
-        return int(QDialog::Rejected);
-    });
+    captureList(rows);
     QTest::keyClick(form.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(recorder_.modals().size(), 1u) << "Enter on the OK button runs the query";
 }
