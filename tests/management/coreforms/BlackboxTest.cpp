@@ -33,7 +33,7 @@ protected:
     {
         auto *edit = control<QLineEdit>(&form, QString::fromLatin1(box));
         edit->clear();
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
 
     // The 摘要 column of the rows the list window shows, in its order.
@@ -234,4 +234,17 @@ TEST_F(BlackboxTest, PurgeKeepsTheLastTenDaysOfEverySiteAndLogsItself)
     EXPECT_EQ(rows[2].posId, QStringLiteral("00"));
     EXPECT_EQ(rows[2].operatorCode, QStringLiteral("1001"));
     EXPECT_TRUE(recorder_.messages().empty()) << "the purge asks nothing";
+}
+
+TEST_F(BlackboxTest, ListThatCannotLoadShowsNothingAndKeepsTheCriteria)
+{
+    mis().execute(QStringLiteral("drop table 操作日志"));
+    Blackbox form;
+    form.show();
+    retype(form, "txtUser", QStringLiteral("1001"));
+    click(&form, QStringLiteral("cmdBox(0)"));
+    EXPECT_TRUE(recorder_.messages().empty());
+    EXPECT_TRUE(recorder_.modals().empty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtUser"))->text(), QStringLiteral("1001"));
 }

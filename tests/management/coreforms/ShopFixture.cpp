@@ -56,6 +56,18 @@ void ShopFixture::addLogRow(const LogRow &row) const
                {row.date, row.time, row.posId, row.operatorCode, row.text});
 }
 
+void ShopFixture::typeText(QWidget *box, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(box, char(ch.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+}
+
 void ShopFixture::click(QWidget *form, const QString &button)
 {
     auto *b = control<QAbstractButton>(form, button);

@@ -45,7 +45,7 @@ protected:
         auto *box = control<QLineEdit>(&form, QStringLiteral("txt_csnr"));
         ASSERT_TRUE(box->hasFocus() || form.focusWidget() == box);
         ASSERT_EQ(box->selectedText(), box->text()) << "the box selects its text when it gets the focus";
-        QTest::keyClicks(box, text);
+        typeText(box, text);
     }
 };
 
@@ -184,9 +184,11 @@ TEST_F(XtcsbTest, UnchangedValueIsStillLoggedAndDoubleClickModifies)
     auto *model = form.findChild<db::RecordsetModel *>(QStringLiteral("datXtcsb"));
     ASSERT_TRUE(model->recordset()->findFirst(QStringLiteral("参数编码 = 'FDBM'")));
     auto *grid = control<QTableView>(&form, QStringLiteral("grdXtcs"));
-    grid->selectRow(model->currentRow());
-    const QRect cell = grid->visualRect(model->index(model->currentRow(), 0));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    const QModelIndex index = model->index(model->currentRow(), 0);
+    grid->scrollTo(index);
+    const QPoint cell = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_TRUE(control<QFrame>(&form, QStringLiteral("fraXtcs"))->isVisible());
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txt_csnr"))->text(), QStringLiteral("0001"));
     click(&form, QStringLiteral("cmdXtcs(2)"));
