@@ -53,7 +53,6 @@ Xtcsb::Xtcsb(QWidget *parent)
     datXtcsb_ = new DataGrid(QStringLiteral("datXtcsb"), QStringLiteral("grdXtcs"), this);
     datXtcsb_->setColumns({Meaning, Content}, {QStringLiteral("       项  目  名  称"), QStringLiteral("    参数内容")});
     QTableView *grdXtcs = datXtcsb_->grid();
-    grdXtcs->setColumnWidth(0, 260);
 
     fraXtcs_ = named<QFrame>(QStringLiteral("fraXtcs"), this);
     fraXtcs_->setFrameShape(QFrame::StyledPanel);
@@ -95,6 +94,7 @@ Xtcsb::Xtcsb(QWidget *parent)
     connect(cmdEXit_, &QPushButton::clicked, this, &QDialog::close);
 
     datXtcsb_->open(Table);
+    grdXtcs->setColumnWidth(0, 300);
 }
 
 void Xtcsb::modify()
