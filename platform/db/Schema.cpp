@@ -36,16 +36,19 @@ void createTable(Database &db, const TableDef &table)
     }
     if (primary && !keyInColumn)
         defs << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(primary->columns));
+    const QString schema = table.temporary ? QStringLiteral("temp") : QStringLiteral("main");
     Savepoint sp(c);
-    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table.name), defs.join(QStringLiteral(", "))));
+    c.exec(QStringLiteral("CREATE %1TABLE %2 (%3)")
+               .arg(table.temporary ? QStringLiteral("TEMP ") : QString(), quoteIdentifier(table.name), defs.join(QStringLiteral(", "))));
     for (const IndexDef &i : table.indexes) {
         if (i.primary)
             continue;
-        c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(table.name + QLatin1Char('_') + i.name),
-                        quoteIdentifier(table.name), columnList(i.columns)));
+        c.exec(QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
+                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(schema),
+                        quoteIdentifier(table.name + QLatin1Char('_') + i.name), quoteIdentifier(table.name),
+                        columnList(i.columns)));
     }
-    refreshJetTriggers(c, QStringLiteral("main"), table.name);
+    refreshJetTriggers(c, schema, table.name);
     sp.release();
 }
 
