@@ -2,7 +2,6 @@
 
 #include "management/core/FormSupport.h"
 #include "management/core/Globals.h"
-#include "shared/Decorations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -45,7 +44,5 @@ About::About(QWidget *parent)
     setFixedWidth(420);
     adjustSize();
     setFixedSize(size());
-    layout->activate();
-    B->lower();
-    helpers::ShadowShape(A, B, 2);
+    core::etchedFrame(A, B);
 }

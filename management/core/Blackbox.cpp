@@ -4,7 +4,6 @@
 #include "management/core/FormSupport.h"
 #include "management/core/Globals.h"
 #include "platform/ui/Ui.h"
-#include "shared/Decorations.h"
 #include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
 
@@ -66,7 +65,6 @@ Blackbox::Blackbox(QWidget *parent)
     layout->setContentsMargins(16, 16, 16, 12);
     layout->addWidget(A_);
     layout->addLayout(core::buttonRow({cmdOk_, cmdExit_}));
-    B_->lower();
 
     auto *chain = new helpers::EnterChain({txtDate1_, txtDate2_, txtUser_, txtPos_ID_}, this);
     chain->add(cmdOk_, [this] {
@@ -80,8 +78,7 @@ Blackbox::Blackbox(QWidget *parent)
     txtDate2_->setText(AppInfo.BusinessDate);
     adjustSize();
     setFixedSize(size());
-    layout->activate();
-    helpers::ShadowShape(A_, B_, 2);
+    core::etchedFrame(A_, B_);
 }
 
 LogCriteria Blackbox::criteria() const

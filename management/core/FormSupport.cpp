@@ -1,5 +1,7 @@
 #include "management/core/FormSupport.h"
 
+#include "shared/Decorations.h"
+
 #include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
@@ -79,6 +81,36 @@ QPushButton *okButton(const QString &caption, QDialog *dialog)
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return ok;
+}
+
+namespace {
+
+class EtchedFrame : public QObject {
+public:
+    EtchedFrame(QWidget *a, QWidget *b) : QObject(a), b_(b) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            helpers::ShadowShape(static_cast<QWidget *>(watched), b_, 2);
+        return false;
+    }
+
+private:
+    QWidget *b_;
+};
+
+} // namespace
+
+void etchedFrame(QWidget *a, QWidget *b)
+{
+    // A dark line with a white one 10 twips below and right of it reads as a groove.
+    a->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #808080; }").arg(a->objectName()));
+    b->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #ffffff; }").arg(b->objectName()));
+    b->lower();
+    a->installEventFilter(new EtchedFrame(a, b));
+    helpers::ShadowShape(a, b, 2);
 }
 
 WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

@@ -47,7 +47,7 @@ bool Restore::copy()
             throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));
         // Replacing the file under a till that is writing to it would lose or corrupt its work:
         // the copy goes back only while nobody has the main database open.
-        if (!db::canOpenExclusive(target))
+        if (QFileInfo::exists(target) && !db::canOpenExclusive(target))
             throw db::Error(db::jet::PermissionDenied, QStringLiteral("Permission denied"));
         db::copyDatabase(source, target);
     } catch (const db::Error &e) {

@@ -4,8 +4,8 @@
 #include "management/core/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
 #include "management/core/MDIFrm.h"
+#include "management/core/WriteLog.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"
@@ -53,7 +53,6 @@ Xtcsb::Xtcsb(QWidget *parent)
     datXtcsb_ = new DataGrid(QStringLiteral("datXtcsb"), QStringLiteral("grdXtcs"), this);
     datXtcsb_->setColumns({Meaning, Content}, {QStringLiteral("       项  目  名  称"), QStringLiteral("    参数内容")});
     QTableView *grdXtcs = datXtcsb_->grid();
-    grdXtcs->setColumnWidth(0, 260);
 
     fraXtcs_ = named<QFrame>(QStringLiteral("fraXtcs"), this);
     fraXtcs_->setFrameShape(QFrame::StyledPanel);
@@ -95,6 +94,7 @@ Xtcsb::Xtcsb(QWidget *parent)
     connect(cmdEXit_, &QPushButton::clicked, this, &QDialog::close);
 
     datXtcsb_->open(Table);
+    grdXtcs->setColumnWidth(0, 300);
 }
 
 void Xtcsb::modify()

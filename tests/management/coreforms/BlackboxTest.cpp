@@ -33,7 +33,7 @@ protected:
     {
         auto *edit = control<QLineEdit>(&form, QString::fromLatin1(box));
         edit->clear();
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
 
     // The 摘要 column of the rows the list window shows, in its order.
@@ -45,6 +45,16 @@ protected:
         for (int r = 0; r < model->rowCount(); ++r)
             texts << model->index(r, 4).data().toString();
         return texts;
+    }
+
+    // The next list window hands its rows to `rows` and is closed.
+    template <class Rows>
+    void captureList(Rows &rows)
+    {
+        recorder_.onModal([&rows](QDialog *list) {
+            rows = listed(list);
+            return int(QDialog::Rejected);
+        });
     }
 
     // Runs the query with the criteria as typed and returns what the list showed (nothing when no
@@ -59,10 +69,7 @@ protected:
         retype(form, "txtUser", user);
         retype(form, "txtPos_ID", pos);
         std::optional<QStringList> rows;
-        recorder_.onModal([&rows](QDialog *list) {
-            rows = listed(list);
-            return int(QDialog::Rejected);
-        });
+        captureList(rows);
         click(&form, QStringLiteral("cmdBox(0)"));
         return rows;
     }
@@ -113,10 +120,7 @@ TEST_F(BlackboxTest, DatesTypedWithDotsAreRewrittenAndKeptForTheNextQuery)
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtDate1"))->text(), QStringLiteral("2003-5-1"));
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtDate2"))->text(), QStringLiteral("2003-5-2"));
     QStringList rows;
-    recorder_.onModal([&rows](QDialog *list) {
-        rows = listed(list);
-        return int(QDialog::Rejected);
-    });
+    captureList(rows);
     click(&form, QStringLiteral("cmdBox(0)"));
     EXPECT_EQ(rows, (QStringList{"b", "a", "c"}));
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtDate1"))->text(), QStringLiteral("2003-05-01"));
@@ -167,10 +171,7 @@ TEST_F(BlackboxTest, EnterWalksTheBoxesToTheOkButton)
         EXPECT_EQ(form.focusWidget(), control<QWidget>(&form, QString::fromLatin1(next)));
     }
     QStringList rows;
-    recorder_.onModal([&rows](QDialog *list) {
-        rows = listed(list);
-        return int(QDialog::Rejected);
-    });
+    captureList(rows);
     QTest::keyClick(form.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(recorder_.modals().size(), 1u) << "Enter on the OK button runs the query";
 }
@@ -233,4 +234,17 @@ TEST_F(BlackboxTest, PurgeKeepsTheLastTenDaysOfEverySiteAndLogsItself)
     EXPECT_EQ(rows[2].posId, QStringLiteral("00"));
     EXPECT_EQ(rows[2].operatorCode, QStringLiteral("1001"));
     EXPECT_TRUE(recorder_.messages().empty()) << "the purge asks nothing";
+}
+
+TEST_F(BlackboxTest, ListThatCannotLoadShowsNothingAndKeepsTheCriteria)
+{
+    mis().execute(QStringLiteral("drop table 操作日志"));
+    Blackbox form;
+    form.show();
+    retype(form, "txtUser", QStringLiteral("1001"));
+    click(&form, QStringLiteral("cmdBox(0)"));
+    EXPECT_TRUE(recorder_.messages().empty());
+    EXPECT_TRUE(recorder_.modals().empty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtUser"))->text(), QStringLiteral("1001"));
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 void ShopFixture::SetUp()
 {
@@ -53,6 +54,18 @@ void ShopFixture::addLogRow(const LogRow &row) const
     db::Database db = mis();
     db.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
                {row.date, row.time, row.posId, row.operatorCode, row.text});
+}
+
+void ShopFixture::typeText(QWidget *box, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(box, char(ch.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
 }
 
 void ShopFixture::click(QWidget *form, const QString &button)

@@ -6,6 +6,7 @@
 #include "shared/schema/Shop.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,8 @@ protected:
         return w;
     }
     static void click(QWidget *form, const QString &button);
+    // Types the text key by key, Chinese characters included.
+    static void typeText(QWidget *box, const QString &text);
 
     QTemporaryDir dir_;
     schema::ShopFolders shop_;

@@ -3,6 +3,7 @@
 #include "tests/management/coreforms/ShopFixture.h"
 
 #include "management/core/Globals.h"
+#include "management/Forms.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Xtcsb.h"
 #include "platform/db/Recordset.h"
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -42,7 +45,7 @@ protected:
         auto *box = control<QLineEdit>(&form, QStringLiteral("txt_csnr"));
         ASSERT_TRUE(box->hasFocus() || form.focusWidget() == box);
         ASSERT_EQ(box->selectedText(), box->text()) << "the box selects its text when it gets the focus";
-        QTest::keyClicks(box, text);
+        typeText(box, text);
     }
 };
 
@@ -99,8 +102,9 @@ TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
         click(&form, QStringLiteral("cmdXtcs(2)"));
 
         EXPECT_EQ(parameter(code), QString::fromUtf8(c.stored));
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(c.kept(), QString::fromUtf8(c.stored));
+        }
         const std::vector<LogRow> log = logRows();
         ASSERT_EQ(log.size(), logBefore + 1) << "one log row per save, refused or not";
         EXPECT_EQ(log.back().text, QStringLiteral("修改系统参数：") + meaning(code).trimmed() + QStringLiteral("->")
@@ -180,9 +184,11 @@ TEST_F(XtcsbTest, UnchangedValueIsStillLoggedAndDoubleClickModifies)
     auto *model = form.findChild<db::RecordsetModel *>(QStringLiteral("datXtcsb"));
     ASSERT_TRUE(model->recordset()->findFirst(QStringLiteral("参数编码 = 'FDBM'")));
     auto *grid = control<QTableView>(&form, QStringLiteral("grdXtcs"));
-    grid->selectRow(model->currentRow());
-    const QRect cell = grid->visualRect(model->index(model->currentRow(), 0));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    const QModelIndex index = model->index(model->currentRow(), 0);
+    grid->scrollTo(index);
+    const QPoint cell = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_TRUE(control<QFrame>(&form, QStringLiteral("fraXtcs"))->isVisible());
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txt_csnr"))->text(), QStringLiteral("0001"));
     click(&form, QStringLiteral("cmdXtcs(2)"));
@@ -204,11 +210,19 @@ TEST_F(XtcsbTest, SavedBusinessDateShowsInTheMainWindowAtOnce)
 {
     MDIFrm frame(FormTable{});
     frame.setPanelText(2, AppInfo.BusinessDate);
-    Xtcsb form(&frame);
-    form.show();
-    modify(form, QStringLiteral("XTDATE"));
-    type(form, QStringLiteral("2003-5-1"));
-    click(&form, QStringLiteral("cmdXtcs(2)"));
+    const FormTable &forms = lumoraForms();
+    const auto entry = std::find_if(forms.begin(), forms.end(),
+                                    [](const FormEntry &e) { return e.menuItem == QStringLiteral("mnu607"); });
+    ASSERT_NE(entry, forms.end()) << "the menu opens the parameter editor";
+    std::unique_ptr<QDialog> dialog(entry->create(frame));
+    auto *form = qobject_cast<Xtcsb *>(dialog.get());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    modify(*form, QStringLiteral("XTDATE"));
+    type(*form, QStringLiteral("2003-5-1"));
+    QTest::keyClick(control<QLineEdit>(form, QStringLiteral("txt_csnr")), Qt::Key_Return);
+    EXPECT_EQ(frame.panelText(2), QString::fromLatin1(Today)) << "nothing is saved before the button";
+    click(form, QStringLiteral("cmdXtcs(2)"));
     EXPECT_EQ(frame.panelText(2), QStringLiteral("2003-05-01"));
     EXPECT_EQ(AppInfo.BusinessDate, QStringLiteral("2003-05-01"));
 }
