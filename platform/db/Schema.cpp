@@ -37,7 +37,8 @@ void createTable(Database &db, const TableDef &table)
     if (primary && !keyInColumn)
         defs << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(primary->columns));
     Savepoint sp(c);
-    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table.name), defs.join(QStringLiteral(", "))));
+    c.exec(QStringLiteral("CREATE %1TABLE %2 (%3)")
+               .arg(table.temporary ? QStringLiteral("TEMP ") : QString(), quoteIdentifier(table.name), defs.join(QStringLiteral(", "))));
     for (const IndexDef &i : table.indexes) {
         if (i.primary)
             continue;
@@ -45,7 +46,7 @@ void createTable(Database &db, const TableDef &table)
                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(table.name + QLatin1Char('_') + i.name),
                         quoteIdentifier(table.name), columnList(i.columns)));
     }
-    refreshJetTriggers(c, QStringLiteral("main"), table.name);
+    refreshJetTriggers(c, table.temporary ? QStringLiteral("temp") : QStringLiteral("main"), table.name);
     sp.release();
 }
 

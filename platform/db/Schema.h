@@ -26,6 +26,7 @@ struct TableDef {
     QString name;
     std::vector<ColumnDef> columns; // in this order: positional INSERT ... SELECT * relies on it
     std::vector<IndexDef> indexes;
+    bool temporary = false; // private to the connection and gone when it closes (SQLite's TEMP table)
 };
 
 // Creates the table and its indexes. Text columns compare case-insensitively, as Jet does; a text
