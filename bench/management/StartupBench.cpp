@@ -88,7 +88,6 @@ void StartupToLogin(benchmark::State &state)
     QTemporaryDir dir;
     schema::ShopOptions options;
     options.folder = dir.filePath(QStringLiteral("shop"));
-    options.demo = true;
     const schema::ShopFolders shop = schema::layOutShop(options);
     fillShop(shop);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Login = LumoraShop;
+using LoggingIn = LumoraShop;
 
 const QString Retry = QStringLiteral("无效的操作员或密码\r\n\r\n   重试！   ");
 
@@ -48,7 +48,7 @@ void setPassword(db::Database db, const QString &code, const QString &password)
                {secret::hashPassword(password, secret::Strength::Operator), code});
 }
 
-TEST_F(Login, AWrongPasswordKeepsTheDialogOpenAndTheRightOneLogsIn)
+TEST_F(LoggingIn, AWrongPasswordKeepsTheDialogOpenAndTheRightOneLogsIn)
 {
     setPassword(mis(), QStringLiteral("1001"), QStringLiteral("Ab12"));
     recorder_.onModal([](QDialog *splash) { return splash->result(); });
@@ -82,7 +82,7 @@ TEST_F(Login, AWrongPasswordKeepsTheDialogOpenAndTheRightOneLogsIn)
     EXPECT_EQ(logTexts(mis()), QStringList{QStringLiteral("登录！")});
 }
 
-TEST_F(Login, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
+TEST_F(LoggingIn, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
 {
     recorder_.onModal([](QDialog *splash) { return splash->result(); });
     recorder_.onModal([](QDialog *login) {
@@ -104,7 +104,7 @@ TEST_F(Login, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
     EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1001"));
 }
 
-TEST_F(Login, EachLoginLeavesOneRowForTheSiteNamingTheLatestOperator)
+TEST_F(LoggingIn, EachLoginLeavesOneRowForTheSiteNamingTheLatestOperator)
 {
     execute(QStringLiteral("update 网络站点 set 站点名称 = ? where 编码 = '00'"), {QStringLiteral("O'Neil店")});
     addOperator(QStringLiteral("1002"), QStringLiteral("D'Arcy"), QStringLiteral("x1"));
@@ -122,10 +122,11 @@ TEST_F(Login, EachLoginLeavesOneRowForTheSiteNamingTheLatestOperator)
     EXPECT_EQ(logTexts(mis()), (QStringList{QStringLiteral("登录！"), QStringLiteral("登录！")}));
 }
 
-TEST_F(Login, TheMenuFollowsTheNewOperatorsRightsAndACancelledChangeKeepsTheOldOne)
+TEST_F(LoggingIn, TheMenuFollowsTheNewOperatorsRightsAndACancelledChangeKeepsTheOldOne)
 {
     addOperator(QStringLiteral("1002"), QStringLiteral("收银员"), QString());
-    execute(QStringLiteral("update 操作员表 set 查询/打印 = True, 商品数量查询 = True, 帐单预结管理 = True where 操作员 = '1002'"));
+    execute(QStringLiteral("update 操作员表 set [查询/打印] = ?, 商品数量查询 = ?, 帐单预结管理 = ? where 操作员 = '1002'"),
+            {true, true, true});
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr);
@@ -153,7 +154,7 @@ TEST_F(Login, TheMenuFollowsTheNewOperatorsRightsAndACancelledChangeKeepsTheOldO
     EXPECT_FALSE(menu::onScreen(frame.visibility(), QStringLiteral("mnu100")));
 }
 
-TEST_F(Login, EveryBuiltFormIsTheFormItsMenuItemNames)
+TEST_F(LoggingIn, EveryBuiltFormIsTheFormItsMenuItemNames)
 {
     queueStart();
     auto session = start();
@@ -166,7 +167,7 @@ TEST_F(Login, EveryBuiltFormIsTheFormItsMenuItemNames)
     }
 }
 
-TEST_F(Login, WriteLogStoresTheRowWithApostrophesAsTheyAre)
+TEST_F(LoggingIn, WriteLogStoresTheRowWithApostrophesAsTheyAre)
 {
     AppInfo.DataPath = shop_.data;
     AppInfo.BusinessDate = QStringLiteral("2003-05-20");
@@ -185,7 +186,7 @@ TEST_F(Login, WriteLogStoresTheRowWithApostrophesAsTheyAre)
     EXPECT_TRUE(rs.eof());
 }
 
-TEST_F(Login, TheExitQuestionNoKeepsTheProgramAndYesLogsTheExit)
+TEST_F(LoggingIn, TheExitQuestionNoKeepsTheProgramAndYesLogsTheExit)
 {
     queueStart();
     auto session = start();
@@ -303,9 +304,8 @@ TEST_F(PasswordChange, NewPasswordBoxesTakeSixSingleByteCharacters)
 {
     AppInfo.DataPath = shop_.data;
     ::Pass pass;
+    type(&pass, "txtNewPassword", QStringLiteral("a'b中c\"defgh"));
     auto *box = pass.findChild<QLineEdit *>(QStringLiteral("txtNewPassword"));
-    box->setFocus();
-    QTest::keyClicks(box, QStringLiteral("a'b中c\"defgh"));
     EXPECT_EQ(box->text(), QStringLiteral("abcdef"));
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
 }

@@ -77,7 +77,13 @@ void LumoraShop::type(QWidget *form, const char *box, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // Each character as a typed key; a Chinese one arrives as the text of a key without a key code.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void LumoraShop::click(QWidget *form, const char *button)

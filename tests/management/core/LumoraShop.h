@@ -11,10 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 class QDialog;
 class QWidget;
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(QLatin1Char(' ')).toStdString(); }
+
 class LumoraShop : public ::testing::Test {
+public:
+    // Types into the login or password dialog's boxes and clicks a button.
+    static void type(QWidget *form, const char *box, const QString &text);
+    static void click(QWidget *form, const char *button);
+    // A driver for the login dialog: types the code and password, clicks OK; returns the result.
+    static testing_support::MessageRecorder::ModalDriver loginWith(const QString &code, const QString &password);
+
 protected:
     static constexpr const char *Today = "2003-05-20";
 
@@ -35,12 +48,6 @@ protected:
     void queueStart(const QString &code = QStringLiteral("1001"), const QString &password = {});
     // Runs start-up; the session when the program goes on.
     std::unique_ptr<LumoraSession> start();
-
-    // Types into the login or password dialog's boxes and clicks a button.
-    static void type(QWidget *form, const char *box, const QString &text);
-    static void click(QWidget *form, const char *button);
-    // A driver for the login dialog: types the code and password, clicks OK; returns the result.
-    static testing_support::MessageRecorder::ModalDriver loginWith(const QString &code, const QString &password);
 
     QTemporaryDir dir_;
     schema::ShopFolders shop_;

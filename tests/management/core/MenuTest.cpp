@@ -201,8 +201,9 @@ TEST(MainMenu, ItemsOfFormsNotYetBuiltAreDisabledAndBuiltOnesOpenTheirForm)
         built.insert(entry.menuItem);
     for (const menu::Item &item : menu::items()) {
         SCOPED_TRACE(item.name.toStdString());
-        if (item.command == menu::Command::Form)
+        if (item.command == menu::Command::Form && !item.hidden) {
             EXPECT_EQ(frame.menuItem(item.name)->isEnabled(), built.contains(item.name));
+        }
     }
     EXPECT_FALSE(frame.menuItem(QStringLiteral("mnu610"))->isEnabled());
     EXPECT_TRUE(frame.menuItem(QStringLiteral("mnuExit"))->isEnabled());

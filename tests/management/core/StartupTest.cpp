@@ -103,7 +103,7 @@ TEST_F(Startup, EndsWithTheMessageOfEachFailureBeforeAnyWindow)
     const std::vector<FailureCase> cases = {
         {"site not defined", [](auto &s) { onMis(s, QStringLiteral("delete from 网络站点 where 编码 = '00'")); },
          "当前站点未定义，请定义好后重新运行！", "【Lumora管理系统】"},
-        {"site disabled", [](auto &s) { onMis(s, QStringLiteral("update 网络站点 set 启用 = False where 编码 = '00'")); },
+        {"site disabled", [](auto &s) { onMis(s, QStringLiteral("update 网络站点 set 启用 = 0 where 编码 = '00'")); },
          "当前站点未启用，请开启后运行！", "【Lumora管理系统】"},
         {"data folder unreachable",
          [](auto &s) { onConfig(s, QStringLiteral("update 网络站点 set 数据路径 = '") + s.data + QStringLiteral("/gone'")); },
@@ -130,10 +130,11 @@ TEST_F(Startup, EndsWithTheMessageOfEachFailureBeforeAnyWindow)
         EXPECT_EQ(session, nullptr);
         ASSERT_EQ(recorder_.messages().size(), 1u);
         const QString expected = QString::fromUtf8(c.text);
-        if (expected.endsWith(QStringLiteral("…")))
+        if (expected.endsWith(QStringLiteral("…"))) {
             EXPECT_TRUE(recorder_.lastMessage().startsWith(expected.chopped(1))) << recorder_.lastMessage().toStdString();
-        else
+        } else {
             EXPECT_EQ(recorder_.lastMessage(), expected);
+        }
         EXPECT_EQ(recorder_.messages()[0].title, QString::fromUtf8(c.title));
         EXPECT_EQ(recorder_.messages()[0].icon, ui::Icon::Information);
         // Only a failing compaction has shown the splash window; the main window never opened.
