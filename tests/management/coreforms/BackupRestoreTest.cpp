@@ -165,3 +165,13 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhileAnotherPcHasTheDatabaseOpen)
     EXPECT_EQ(logCount(till), rows);
     EXPECT_TRUE(hasMark(misPath(), QStringLiteral("till's sale")));
 }
+
+TEST_F(BackupRestoreTest, BackupWhileTheDatabaseIsHeldExclusivelyTellsToSkipIt)
+{
+    db::Database maintenance = db::Database::open(misPath(), db::OpenMode::Exclusive);
+    EXPECT_FALSE(BackupDatabase());
+    EXPECT_EQ(recorder_.messageTexts(),
+              QStringList{QStringLiteral("数据库正在被使用，\r\n请退出Lumora管理系统并重新登录\r\n或跳过数据备份！")});
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据备份管理】"));
+    EXPECT_FALSE(QFile::exists(copyPath()));
+}
