@@ -1,6 +1,7 @@
 // The back office's global records: filled by start-up and login, read by every form.
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 // The application settings loaded at start-up.
@@ -16,6 +17,7 @@ struct AppInfoRecord {
     QString GoodsCodeRule;    // SPXXBMGZ
     QString BranchCode;       // FDBM
     QString ScaleBarcodePrefix; // TMCID
+    QString ProgramFolder;    // the folder of Config, Query and the backup copies (set by start-up)
 };
 
 // This workstation as a site of the shop's network.
@@ -30,6 +32,7 @@ struct CurrentOperatorRecord {
     QString Name;
     QString Password;          // as typed at login; needed to confirm a password change
     bool MayPresettle = false; // right 帐单预结管理: totals include pre-settled bills
+    QSet<QString> Rights;      // the menu rights (columns of 操作员表) that are True, read at login
 };
 
 // The barcode reader of this PC.

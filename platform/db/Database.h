@@ -44,15 +44,16 @@ public:
     // exist, CannotFindFile (3024) when the file does not, UnrecognizedFormat (3343) when it is no
     // database, InUse (3356) when Exclusive is asked and another connection has it open.
     static Database open(const QString &path, OpenMode mode = OpenMode::Shared);
-    // Creates a new, empty database file; TableExists-like failure (3204 in Jet) when the file
-    // exists already is reported as Error with number 3204.
+    // Creates a new, empty database file and opens it; DatabaseExists (3204) when the file exists
+    // already, BadPath (3044) when its folder does not.
     static Database create(const QString &path);
 
     bool isOpen() const { return bool(c_); }
     void close();
     // The file's path on this system (absolute, "/" separated, no trailing dot).
     QString path() const;
-    // The folder of the file: where "in Mis" and other relative names resolve.
+    // The folder of the file. (A relative name in SQL, "in Mis", resolves against the current
+    // folder, not this one: the till runs in its program folder and reads its own Mis that way.)
     QString folder() const;
 
     // Runs one statement (Jet forms accepted, see the layer's translation). Returns the number of

@@ -9,13 +9,16 @@ namespace db {
 
 // Jet error numbers the layer reports.
 namespace jet {
+constexpr int Overflow = 6;              // a number too large for its type (Currency beyond its range)
 constexpr int BadFileName = 52;          // bad file name or number
 constexpr int FileNotFound = 53;         // file not found
 constexpr int DiskFull = 61;             // disk full
-constexpr int PermissionDenied = 70;     // permission denied
+constexpr int PermissionDenied = 70;     // permission denied (also: the file is in use)
+constexpr int PathFileAccess = 75;       // path/file access error (a rename or delete that failed)
 constexpr int TableExists = 3010;        // table already exists
 constexpr int UpdateWithoutEdit = 3020;  // update or cancel update without add new or edit
 constexpr int NoCurrentRecord = 3021;    // no current record
+constexpr int NoTransaction = 3034;      // commit or rollback without a transaction
 constexpr int DuplicateKey = 3022;       // the changes would create duplicate values in a key
 constexpr int CannotFindFile = 3024;     // could not find file
 constexpr int FileLocked = 3045;         // could not use; file already in use
@@ -29,6 +32,22 @@ constexpr int ItemNotFound = 3265;       // item not found in this collection (f
 constexpr int FieldRequired = 3314;      // the field cannot contain a null value
 constexpr int UnrecognizedFormat = 3343; // unrecognized database format
 constexpr int InUse = 3356;              // the database is opened by another user
+constexpr int InvalidArgument = 3001;    // invalid argument (a position out of range)
+constexpr int ReadOnly = 3027;           // cannot update; database or object is read-only
+constexpr int DiskOrNetworkError = 3043; // disk or network error (an I/O failure)
+constexpr int Corrupt = 3049;            // cannot open database; the file may be corrupt
+constexpr int CannotExecuteSelect = 3065; // cannot execute a select query
+constexpr int AmbiguousField = 3079;     // the field could refer to more than one table
+constexpr int UndefinedFunction = 3085;  // undefined function in expression
+constexpr int FieldNotUpdatable = 3164;  // the field cannot be updated
+constexpr int InvalidBookmark = 3159;    // not a valid bookmark
+constexpr int RecordDeleted = 3167;      // the record is deleted
+constexpr int DuplicateField = 3191;     // cannot define a field more than once
+constexpr int DatabaseExists = 3204;     // the database already exists
+constexpr int ValidationRule = 3317;     // a value is prohibited by a validation rule
+constexpr int FieldCountMismatch = 3346; // number of query values and destination fields differ
+constexpr int ObjectClosed = 3420;       // object invalid or no longer set (closed connection)
+constexpr int TypeMismatch = 3464;       // data type mismatch in criteria expression
 constexpr int General = 3000;            // reserved error: anything else
 } // namespace jet
 

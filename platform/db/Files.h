@@ -10,19 +10,29 @@ namespace db {
 // "<share root>/server/share/rest", where the share root is $SHOP_SHARE_ROOT (default /mnt).
 QString resolvePath(const QString &path);
 
-// Whether the file can be had exclusively right now (nobody else has it open or locked).
+// Whether the file can be had exclusively right now: no connection of this system has it open
+// and no other program holds a lock on it (a probe with a bounded wait). False for a missing file.
 bool canOpenExclusive(const QString &path);
 
-// Copies a database that may be in use through SQLite's backup API into a new or replaced file.
-// Throws Error (3356 when it cannot get a consistent read; 3044/3024 for bad paths).
+// Copies a database that may be in use through SQLite's backup API: the copy is the database as
+// it stood at one moment, even while other connections write. The copy is written beside `to`
+// and then takes its name, so an existing `to` is replaced whole or not at all. Errors:
+// FileNotFound (53) for a missing source, BadPath (3044) for a missing folder, PermissionDenied
+// (70) when `to` is open elsewhere (a restore over a database in use) or the source stays locked,
+// DiskFull (61), UnrecognizedFormat (3343) when the source is no database.
 void copyDatabase(const QString &from, const QString &to);
 
-// Compacts `from` into the new file `to` (which must not exist). Needs exclusive access to `from`:
-// InUse (3356) otherwise.
+// Compacts `from` into the new file `to` (which must not exist: DatabaseExists, 3204). Needs
+// exclusive access to `from`: InUse (3356) otherwise.
 void compactDatabase(const QString &from, const QString &to);
 
-// Compacts a file in place through a temporary file beside it (`tempName`, e.g. "MisBAK"): the
-// original is replaced only once the compacted copy is complete, so a failure leaves it as it was.
+// Compacts a file in place through a temporary file beside it (`tempName`, e.g. "MisBAK."; a
+// stale one is deleted first): the original is replaced in one rename once the compacted copy is
+// complete, so a failure leaves it as it was. InUse (3356) when another connection has it open.
 void compactInPlace(const QString &path, const QString &tempName);
+
+// Whether a folder can be reached within msTimeout milliseconds; a folder on a dead network mount
+// answers false in time instead of blocking the caller.
+bool folderReachable(const QString &path, int msTimeout);
 
 } // namespace db

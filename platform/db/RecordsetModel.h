@@ -6,15 +6,21 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
+#include <vector>
+
 namespace db {
 
 class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit RecordsetModel(QObject *parent = nullptr);
+    ~RecordsetModel() override;
 
     // Shows the given recordset (which must outlive the model or be replaced first); nullptr
-    // shows nothing. Call refresh() after the recordset was requeried or rows were added or removed.
+    // shows nothing. Moves, edits, rows added and deleted and requery() through the recordset reach
+    // the model by themselves; call refresh() after a new recordset was assigned to the same
+    // Recordset object (rs = db.openRecordset(...)).
     void setRecordset(Recordset *recordset);
     Recordset *recordset() const { return rs_; }
     void refresh();
@@ -35,9 +41,18 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    class Listener;
+    void attach();
+    void detach();
+    void resolveColumns();
+    bool live() const;
+
     Recordset *rs_ = nullptr;
     QStringList fields_;
     QStringList captions_;
+    std::vector<int> columns_; // field index of each model column (-1: no such field)
+    std::unique_ptr<Listener> listener_;
+    std::weak_ptr<RecordsetState> listened_;
 };
 
 } // namespace db

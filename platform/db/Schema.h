@@ -26,6 +26,9 @@ struct TableDef {
     QString name;
     std::vector<ColumnDef> columns; // in this order: positional INSERT ... SELECT * relies on it
     std::vector<IndexDef> indexes;
+    // A temporary table of the connection: no other connection sees it, it is never written to
+    // the file, and it vanishes when the connection closes. Unqualified names find it first.
+    bool temporary = false;
 };
 
 // Creates the table and its indexes. Text columns compare case-insensitively, as Jet does; a text

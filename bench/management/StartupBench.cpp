@@ -1,0 +1,123 @@
+// Start-up of the back office up to its login dialog, on a shop with 20 000 goods and a year of
+// bills whose last year-long report is still in Query: the compaction of Query is the cost.
+#include "management/Forms.h"
+#include "management/core/Globals.h"
+#include "management/core/Startup.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Ui.h"
+#include "shared/schema/Shop.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int Goods = 20000;
+constexpr int Days = 365;
+constexpr int BillsPerDay = 150;
+constexpr int LinesPerBill = 3;
+
+// Answers every box with its default and closes every modal window at once: the login is cancelled,
+// so start-up ends right after the dialog was shown.
+class Closer final : public ui::Responder {
+public:
+    ui::Button message(QWidget *, const ui::Message &m) override { return ui::buttonsOf(m.buttons).front(); }
+    std::optional<QString> input(QWidget *, const ui::Input &) override { return std::nullopt; }
+    int runModal(QDialog *dialog) override
+    {
+        dialog->reject();
+        return QDialog::Rejected;
+    }
+    QString file(QWidget *, const ui::FileRequest &) override { return {}; }
+    bool print(QWidget *, QPrinter *) override { return false; }
+    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
+    std::optional<QColor> colour(QWidget *, const QColor &) override { return std::nullopt; }
+};
+
+QString code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+void fillShop(const schema::ShopFolders &shop)
+{
+    db::Database mis = db::Database::open(shop.data + QStringLiteral("/Mis"));
+    db::Database query = db::Database::open(shop.backOffice + QStringLiteral("/Query"));
+    {
+        db::Transaction t(mis);
+        db::Transaction tq(query);
+        for (int g = 0; g < Goods; ++g) {
+            const db::Params row = {code(g), QStringLiteral("商品%1").arg(g), QStringLiteral("500g"), QStringLiteral("袋"),
+                                    12.5};
+            mis.execute(QStringLiteral("insert into 商品信息 (编码,品名,规格,单位,单价1) values (?,?,?,?,?)"), row);
+            query.execute(QStringLiteral("insert into 商品信息 (编码,品名,规格,单位,单价1) values (?,?,?,?,?)"), row);
+        }
+        t.commit();
+        tq.commit();
+    }
+    QDate day(2002, 5, 20);
+    for (int d = 0; d < Days; ++d, day = day.addDays(1)) {
+        const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+        db::Transaction t(mis);
+        db::Transaction tq(query);
+        for (int b = 0; b < BillsPerDay; ++b) {
+            const QString bill = QStringLiteral("%1").arg(b + 1, 4, 10, QLatin1Char('0'));
+            mis.execute(QStringLiteral("insert into 帐单头库 (分店编码,记帐日期,记帐时间,POS_ID,序号,合计,实收,结算方式,统计类别,操作员) "
+                                       "values ('0001',?,'10:00','01',?,37.5,37.5,'01','1','1002')"),
+                        {date, bill});
+            for (int l = 0; l < LinesPerBill; ++l) {
+                const QString goods = code((d * BillsPerDay * LinesPerBill + b * LinesPerBill + l) % Goods);
+                mis.execute(QStringLiteral("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,单价,数量,小计,销售类别,操作员) "
+                                           "values ('0001',?,'10:00','01',?,?,12.5,1,12.5,'零','1002')"),
+                            {date, bill, goods});
+                query.execute(QStringLiteral("insert into 销售明细查询 (序号,编码,单价,成本,数量,金额,成本小计) "
+                                             "values (?,?,12.5,10,1,12.5,10)"),
+                              {bill, goods});
+            }
+        }
+        t.commit();
+        tq.commit();
+    }
+}
+
+void StartupToLogin(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    schema::ShopOptions options;
+    options.folder = dir.filePath(QStringLiteral("shop"));
+    const schema::ShopFolders shop = schema::layOutShop(options);
+    fillShop(shop);
+
+    Closer closer;
+    ui::Responder *previous = ui::setResponder(&closer);
+    StartupOptions start;
+    start.programFolder = shop.backOffice;
+    start.forms = lumoraForms();
+    start.screenSize = QSize(1024, 768);
+    start.lockFolder = dir.path();
+    for (auto _ : state) {
+        auto session = startLumora(start);
+        benchmark::DoNotOptimize(session);
+        if (AppInfo.UserName.isEmpty())
+            state.SkipWithError("start-up ended before the login");
+    }
+    ui::setResponder(previous);
+    state.counters["Query MB"] = double(QFileInfo(shop.backOffice + QStringLiteral("/Query")).size()) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK(StartupToLogin)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

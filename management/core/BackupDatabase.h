@@ -1,0 +1,14 @@
+// The copy of the main database into the program folder under the business date, used by the
+// backup window and by the daily posting.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Copies the main database to the program folder as "Mis" + business date, replacing an older copy
+// of the same date. On failure tells the user (over `parent`) and returns false.
+bool BackupDatabase(QWidget *parent = nullptr);
+
+// Where BackupDatabase puts the copy of the current business date.
+QString backupCopyPath();

@@ -1,0 +1,47 @@
+#include "management/core/CopyWindow.h"
+
+#include "management/core/FormSupport.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CopyWindow::CopyWindow(const QString &prefix, const QString &runCaption, QWidget *parent)
+    : QDialog(parent)
+{
+    notice_ = core::named<QLabel>(QStringLiteral("lbl") + prefix, this);
+    notice_->setWordWrap(true);
+    notice_->setMinimumWidth(360);
+    localDisk_ = core::named<QRadioButton>(QStringLiteral("opt%1(2)").arg(prefix), QStringLiteral(" 本地硬盘"), this);
+    localDisk_->setChecked(true);
+    cmdRun_ = core::named<QPushButton>(QStringLiteral("cmd%1(0)").arg(prefix), runCaption, this);
+    cmdExit_ = core::named<QPushButton>(QStringLiteral("cmd%1(1)").arg(prefix), QStringLiteral("退出(&E)"), this);
+    cmdRun_->setAutoDefault(false);
+    cmdExit_->setDefault(true);
+
+    QHBoxLayout *buttons = core::buttonRow({cmdRun_, cmdExit_});
+    buttons->insertWidget(0, localDisk_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(notice_);
+    layout->addLayout(buttons);
+
+    connect(cmdRun_, &QPushButton::clicked, this, &CopyWindow::run);
+    connect(cmdExit_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void CopyWindow::setNotice(const QString &text) { notice_->setText(text); }
+
+void CopyWindow::run()
+{
+    cmdRun_->hide();
+    cmdExit_->setFocus();
+    bool done = false;
+    {
+        core::WaitCursor wait;
+        done = copy();
+    }
+    if (done)
+        cmdRun_->show();
+}

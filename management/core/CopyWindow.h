@@ -1,0 +1,28 @@
+// The layout and button behaviour that the backup and restore windows share: a notice, the one
+// choice " 本地硬盘", a button that starts the copy and disappears while it runs, and the exit button.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class CopyWindow : public QDialog {
+    Q_OBJECT
+protected:
+    // `prefix` names the controls: lbl<prefix>, opt<prefix>(2), cmd<prefix>(0) and cmd<prefix>(1).
+    CopyWindow(const QString &prefix, const QString &runCaption, QWidget *parent);
+
+    void setNotice(const QString &text);
+    // Runs the copy under the hourglass; the run button comes back only when it returns true.
+    virtual bool copy() = 0;
+
+private:
+    void run();
+
+    QLabel *notice_;
+    QRadioButton *localDisk_;
+    QPushButton *cmdRun_;
+    QPushButton *cmdExit_;
+};

@@ -1,0 +1,120 @@
+#include "management/core/FormSupport.h"
+
+#include "shared/Decorations.h"
+
+#include <QCursor>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QRegularExpression>
+
+namespace core {
+
+std::optional<QDate> readDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString errorDetail(const db::Error &error)
+{
+    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
+}
+
+bool isInUse(const db::Error &error)
+{
+    switch (error.number()) {
+    case db::jet::PermissionDenied:
+    case db::jet::InUse:
+    case db::jet::FileLocked:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
+{
+    auto *grid = named<QTableView>(name, parent);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QLabel *programTitle(QWidget *parent)
+{
+    auto *title = named<QLabel>(QStringLiteral("lblTitle"), QStringLiteral("Lumora管理系统"), parent);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    title->setFont(big);
+    return title;
+}
+
+QPushButton *okButton(const QString &caption, QDialog *dialog)
+{
+    auto *ok = named<QPushButton>(QStringLiteral("cmdOK"), caption, dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
+namespace {
+
+class EtchedFrame : public QObject {
+public:
+    EtchedFrame(QWidget *a, QWidget *b) : QObject(a), b_(b) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            helpers::ShadowShape(static_cast<QWidget *>(watched), b_, 2);
+        return false;
+    }
+
+private:
+    QWidget *b_;
+};
+
+} // namespace
+
+void etchedFrame(QWidget *a, QWidget *b)
+{
+    // A dark line with a white one 10 twips below and right of it reads as a groove.
+    a->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #808080; }").arg(a->objectName()));
+    b->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #ffffff; }").arg(b->objectName()));
+    b->lower();
+    a->installEventFilter(new EtchedFrame(a, b));
+    helpers::ShadowShape(a, b, 2);
+}
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+} // namespace core

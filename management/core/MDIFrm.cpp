@@ -1,0 +1,230 @@
+#include "management/core/MDIFrm.h"
+
+#include "management/core/Globals.h"
+#include "management/core/WriteLog.h"
+#include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
+#include "platform/db/Error.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("【Lumora管理系统】");
+
+QString plainCaption(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+MDIFrm::MDIFrm(FormTable forms, QWidget *parent) : QMainWindow(parent), forms_(std::move(forms))
+{
+    setObjectName(QStringLiteral("MDIFrm"));
+    setWindowTitle(ProgramTitle + QStringLiteral("【用户名称：") + AppInfo.UserName + QStringLiteral("】"));
+    setStyleSheet(QStringLiteral("MDIFrm { background: white; }"));
+    setCentralWidget(new QWidget(this));
+    centralWidget()->setObjectName(QStringLiteral("Background"));
+    buildMenu();
+    buildStatusBar();
+    qApp->installEventFilter(this);
+}
+
+MDIFrm *MDIFrm::of(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *frame = qobject_cast<MDIFrm *>(w))
+            return frame;
+    return nullptr;
+}
+
+void MDIFrm::buildMenu()
+{
+    QHash<QString, QMenu *> menus;
+    for (const menu::Item &item : menu::items()) {
+        QAction *action = nullptr;
+        QMenu *container = item.parent.isEmpty() ? nullptr : menus.value(item.parent);
+        if (item.command == menu::Command::Submenu) {
+            auto *m = new QMenu(item.caption, this);
+            m->setObjectName(item.name);
+            action = container ? container->addMenu(m) : menuBar()->addMenu(m);
+            menus.insert(item.name, m);
+        } else if (item.command == menu::Command::Separator) {
+            action = container->addSeparator();
+        } else {
+            action = container->addAction(item.caption);
+            const QString name = item.name;
+            connect(action, &QAction::triggered, this, [this, name] { runItem(name); });
+        }
+        action->setObjectName(item.name);
+        action->setParent(this);
+        if (!item.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(item.shortcut));
+        action->setVisible(!item.hidden);
+        if (item.command == menu::Command::Form) {
+            bool built = false;
+            for (const FormEntry &entry : forms_)
+                built = built || entry.menuItem == item.name;
+            action->setEnabled(built);
+        } else if (item.command == menu::Command::None) {
+            action->setEnabled(false);
+        }
+        items_.insert(item.name, action);
+    }
+}
+
+void MDIFrm::buildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 1; i <= 8; ++i) {
+        auto *label = new QLabel(statusBar());
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(label, i == 1 || i == 8 ? 1 : 0);
+        panels_ << label;
+    }
+    setPanelText(1, AppInfo.FixedText + ProgramTitle);
+    showClock();
+    showKeyStates();
+    auto *clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MDIFrm::showClock);
+    clock->start(1000);
+}
+
+void MDIFrm::showClock() { setPanelText(3, QTime::currentTime().toString(QStringLiteral("hh:mm"))); }
+
+// The lock states cannot be asked of the window system here; they follow the lock keys that the
+// program sees pressed.
+void MDIFrm::showKeyStates()
+{
+    const auto show = [this](int panel, const QString &text, bool on) {
+        setPanelText(panel, text);
+        panels_[panel - 1]->setEnabled(on);
+    };
+    show(5, QStringLiteral("CAPS"), capsLock_);
+    show(6, QStringLiteral("NUM"), numLock_);
+    show(7, QStringLiteral("Ins"), insert_);
+}
+
+bool MDIFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat()) {
+            switch (key->key()) {
+            case Qt::Key_CapsLock: capsLock_ = !capsLock_; showKeyStates(); break;
+            case Qt::Key_NumLock: numLock_ = !numLock_; showKeyStates(); break;
+            case Qt::Key_Insert: insert_ = !insert_; showKeyStates(); break;
+            default: break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString MDIFrm::panelText(int panel) const
+{
+    return panel >= 1 && panel <= panels_.size() ? panels_[panel - 1]->text() : QString();
+}
+
+void MDIFrm::setPanelText(int panel, const QString &text)
+{
+    if (panel >= 1 && panel <= panels_.size())
+        panels_[panel - 1]->setText(text);
+}
+
+QAction *MDIFrm::menuItem(const QString &name) const { return items_.value(name); }
+
+void MDIFrm::applyRights(const rights::Granted &granted)
+{
+    menu::Visibility state = visibility();
+    menu::applyRights(state, granted);
+    for (auto it = state.cbegin(); it != state.cend(); ++it)
+        if (QAction *action = items_.value(it.key()))
+            action->setVisible(it.value());
+}
+
+menu::Visibility MDIFrm::visibility() const
+{
+    menu::Visibility state;
+    for (auto it = items_.cbegin(); it != items_.cend(); ++it)
+        state.insert(it.key(), it.value()->isVisible());
+    return state;
+}
+
+bool MDIFrm::runItem(const QString &name)
+{
+    const menu::Item *item = menu::find(name);
+    if (!item)
+        return false;
+    switch (item->command) {
+    case menu::Command::Form: return openForm(*item);
+    case menu::Command::Exit: close(); return true;
+    case menu::Command::HelpPage: BrowseTo(AppInfo.ProgramFolder + QStringLiteral("/Help/index.htm")); return true;
+    case menu::Command::OnlineHelp: BrowseTo(menu::onlineHelpAddress()); return true;
+    default: return false;
+    }
+}
+
+// The menu hides what an operator may not use; the check here holds for every other way a
+// command can be reached as well.
+bool MDIFrm::openForm(const menu::Item &item)
+{
+    const FormEntry *entry = nullptr;
+    for (const FormEntry &e : forms_)
+        if (e.menuItem == item.name)
+            entry = &e;
+    if (!entry)
+        return false;
+    if (!menu::itemsOnScreen(CurrentOperator.Rights).contains(item.name)) {
+        ui::message(this, QStringLiteral("当前操作员没有使用【") + plainCaption(item.caption) + QStringLiteral("】的权限！"),
+                    ProgramTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
+    try {
+        std::unique_ptr<QDialog> form(entry->create(*this));
+        ui::runModal(form.get());
+    } catch (const db::Error &e) {
+        ui::message(this,
+                    unknownErrorText(e.number(), e.message()),
+                    ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
+    }
+    return true;
+}
+
+bool BrowseTo(const QString &address)
+{
+    return shell::openDocument(address, AppInfo.DataPath);
+}
+
+void MDIFrm::closeEvent(QCloseEvent *event)
+{
+    const ui::Button answer = ui::message(this, QStringLiteral("确认要退出【Lumora管理系统】吗?"), ProgramTitle,
+                                          ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
+    if (answer != ui::Button::Yes) {
+        event->ignore();
+        return;
+    }
+    try {
+        WriteLog(QStringLiteral("退出！"));
+    } catch (const db::Error &e) {
+        // The program ends after a Yes in any case; the operator learns that the row is missing.
+        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + core::errorDetail(e),
+                    ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
+    }
+    event->accept();
+}

@@ -1,0 +1,65 @@
+// The main window of the back office: the menu from which every form opens, and the status bar.
+#pragma once
+
+#include "management/core/FormRegistry.h"
+#include "management/core/MainMenu.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+class MDIFrm : public QMainWindow {
+    Q_OBJECT
+public:
+    // The menu gets one command per row of `forms`; an item whose form is not among them stays
+    // disabled.
+    explicit MDIFrm(FormTable forms, QWidget *parent = nullptr);
+
+    // The main window a form belongs to (the widget itself or one of its parents), or nullptr.
+    static MDIFrm *of(QWidget *widget);
+
+    // Status panels 1 to 8.
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString &text);
+
+    QAction *menuItem(const QString &name) const;
+    // Shows and hides the menu items by the operator's rights, as the login does.
+    void applyRights(const rights::Granted &granted);
+    menu::Visibility visibility() const;
+
+    // Runs the item's command: opens its form modally (after checking that the logged-in
+    // operator may use it), closes the window or opens the help. Returns whether it ran.
+    bool runItem(const QString &name);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildStatusBar();
+    bool openForm(const menu::Item &item);
+    void showClock();
+    void showKeyStates();
+
+    FormTable forms_;
+    QHash<QString, QAction *> items_;
+    QList<QLabel *> panels_;
+    bool capsLock_ = false;
+    bool numLock_ = true;
+    bool insert_ = true;
+};
+
+// Opens an address (a web address or a file path) with its default program, in the data folder.
+// Returns whether the system could open it.
+bool BrowseTo(const QString &address);
+
+// The usual factory of a form row: the form built with the main window as its parent.
+template <class Form>
+QDialog *makeForm(MDIFrm &frame)
+{
+    return new Form(&frame);
+}

@@ -1,0 +1,60 @@
+#include "management/core/Restore.h"
+
+#include "management/core/BackupDatabase.h"
+#include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
+#include "management/core/Globals.h"
+#include "platform/db/Files.h"
+#include "platform/ui/Ui.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString restoreFailure(const db::Error &e)
+{
+    switch (e.number()) {
+    case db::jet::FileNotFound:
+    case db::jet::CannotFindFile:
+        return QStringLiteral("系统找不到指定的文件，请确认文件是否存在！");
+    case db::jet::DiskFull:
+        return QStringLiteral("磁盘已满，请作废部分文件后从新开始！");
+    case 68: // device unavailable
+        return QStringLiteral("指定设备不可用或该驱动器不存在！");
+    default:
+        if (core::isInUse(e))
+            return QStringLiteral("数据库正在使用，请稍候进行此项操作！");
+        return QStringLiteral("未知错误！\r\n\r\n错误信息") + core::errorDetail(e);
+    }
+}
+
+} // namespace
+
+Restore::Restore(QWidget *parent)
+    : CopyWindow(QStringLiteral("Restore"), QStringLiteral("恢复(&R)"), parent)
+{
+    setObjectName(QStringLiteral("Restore"));
+    setWindowTitle(QStringLiteral("数据文件恢复"));
+    setNotice(QStringLiteral("系统提示：\r\n源数据文件[") + backupCopyPath() + QStringLiteral("]\r\n\r\n目标数据文件[") + misPath() + QStringLiteral("]"));
+}
+
+bool Restore::copy()
+{
+    const QString source = backupCopyPath();
+    const QString target = misPath();
+    try {
+        if (!QFileInfo(source).isFile())
+            throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));
+        // Replacing the file under a till that is writing to it would lose or corrupt its work:
+        // the copy goes back only while nobody has the main database open.
+        if (QFileInfo::exists(target) && !db::canOpenExclusive(target))
+            throw db::Error(db::jet::PermissionDenied, QStringLiteral("Permission denied"));
+        db::copyDatabase(source, target);
+    } catch (const db::Error &e) {
+        ui::message(this, restoreFailure(e), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
+    ui::message(this, QStringLiteral("数据文件恢复完毕！"), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok,
+                ui::Icon::Information);
+    return true;
+}

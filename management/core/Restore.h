@@ -1,0 +1,13 @@
+// 数据文件恢复: copies the backup of the current business date back over the main database.
+#pragma once
+
+#include "management/core/CopyWindow.h"
+
+class Restore : public CopyWindow {
+    Q_OBJECT
+public:
+    explicit Restore(QWidget *parent = nullptr);
+
+protected:
+    bool copy() override;
+};

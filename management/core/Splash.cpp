@@ -1,0 +1,60 @@
+#include "management/core/Splash.h"
+
+#include "management/core/Globals.h"
+#include "platform/db/Files.h"
+#include "shared/Helpers.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int pointSize)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPointSize(pointSize);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+Splash::Splash(const QString &programFolder, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Splash"));
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setStyleSheet(QStringLiteral("Splash { background: white; }"));
+
+    auto *fields = new QWidget(this);
+    shapeB_ = new QFrame(fields);
+    shapeB_->setObjectName(QStringLiteral("B"));
+    shapeB_->setStyleSheet(QStringLiteral("QFrame#B { border: 1px solid white; }"));
+    shapeA_ = new QFrame(fields);
+    shapeA_->setObjectName(QStringLiteral("A"));
+    shapeA_->setStyleSheet(QStringLiteral("QFrame#A { border: 1px solid gray; }"));
+    auto *column = new QVBoxLayout(fields);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addWidget(label(fields, "lblCompany", AppInfo.UserName, 16));
+    column->addWidget(label(fields, "lblFixedText", AppInfo.FixedText + QStringLiteral("Lumora管理系统"), 20));
+    column->addWidget(label(fields, "lblVersion", AppInfo.Version, 10));
+    column->addWidget(label(fields, "lblSupport", QStringLiteral("技术支持：") + AppInfo.SupportText, 10));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(fields);
+    setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
+
+    db::compactInPlace(programFolder + QStringLiteral("/Query"), QStringLiteral("QueryBAK"));
+
+    QTimer::singleShot(2000, this, &QDialog::accept);
+}
+
+void Splash::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    shapeA_->setGeometry(shapeA_->parentWidget()->rect().adjusted(4, 4, -6, -6));
+    helpers::ShadowShape(shapeA_, shapeB_, 2);
+}

@@ -1,0 +1,168 @@
+#include "management/core/Startup.h"
+
+#include "management/core/Globals.h"
+#include "management/core/Login.h"
+#include "management/core/MDIFrm.h"
+#include "management/core/FormSupport.h"
+#include "management/core/MainDatabase.h"
+#include "management/core/Splash.h"
+#include "platform/db/Error.h"
+#include "platform/db/Files.h"
+#include "platform/db/Recordset.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Ui.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <cmath>
+#include <future>
+#include <thread>
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("【Lumora管理系统】");
+
+void inform(const QString &text, const QString &title)
+{
+    ui::message(nullptr, text, title, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+// Start-up's one handler for every failure after the first checks.
+void reportFailure(int number, const QString &description)
+{
+    if (number == db::jet::BadPath || number == db::jet::BadFileName)
+        inform(QStringLiteral("网络连接错误！\r\n\r\n不能登录系统！"), QStringLiteral("警告："));
+    else if (number == db::jet::UnrecognizedFormat)
+        inform(QStringLiteral("数据库格式错误，请用备份数据库进行替换！"), ProgramTitle);
+    else
+        inform(QStringLiteral("未知错误！\r\n\r\n错误信息：[%1][%2]").arg(number).arg(description), ProgramTitle);
+}
+
+// Whether the folder answers within the time; a dead network mount leaves the check hanging in
+// its own thread instead of freezing the program.
+bool folderAnswers(const QString &folder, std::chrono::milliseconds within)
+{
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = answer->get_future();
+    std::thread([answer, folder] { answer->set_value(QFileInfo(folder).isDir()); }).detach();
+    return result.wait_for(within) == std::future_status::ready && result.get();
+}
+
+QString parameter(db::Database &mis, const QString &code)
+{
+    db::Recordset rs = mis.openRecordset(QStringLiteral("select * from 系统参数信息 where 参数编码 = ?"), {code});
+    return rs.value(QStringLiteral("参数内容")).toString();
+}
+
+void readConfig(const QString &programFolder)
+{
+    db::Database config = db::Database::open(programFolder + QStringLiteral("/Config"));
+    db::Recordset site = config.openRecordset(QStringLiteral("网络站点"));
+    SiteInfo.Code = site.value(QStringLiteral("网络站点")).toString();
+    AppInfo.DataPath = site.value(QStringLiteral("数据路径")).toString();
+    db::Recordset reader = config.openRecordset(QStringLiteral("条码设备"));
+    BarcodeDevice.Port = reader.value(QStringLiteral("端口")).toString().toUpper();
+    BarcodeDevice.Settings = reader.value(QStringLiteral("初始参数")).toString();
+    BarcodeDevice.Handshaking = reader.value(QStringLiteral("数据流量")).toString();
+    BarcodeDevice.StripCrLf = reader.value(QStringLiteral("回车换行")).toBool();
+}
+
+// Reads the shop from Mis and checks the site. False when the program is to end (message shown).
+bool readShop()
+{
+    // A data folder on a server that is switched off must not freeze the program.
+    if (!folderAnswers(db::resolvePath(AppInfo.DataPath), std::chrono::seconds(5)))
+        throw db::Error(db::jet::BadPath, QStringLiteral("数据路径不可用：") + AppInfo.DataPath);
+    db::Database mis = openMis();
+    db::Recordset serial = mis.openRecordset(QStringLiteral("Serial"));
+    AppInfo.UserName = serial.value(QStringLiteral("用户名称")).toString();
+    AppInfo.SupportText = serial.value(QStringLiteral("技术支持")).toString();
+    serial.close();
+
+    AppInfo.BusinessDate = businessDateOf(parameter(mis, QStringLiteral("XTDATE")));
+    AppInfo.GoodsCodeLength = goodsCodeLengthOf(parameter(mis, QStringLiteral("SPXXBMCD")));
+    AppInfo.GoodsCodeRule = parameter(mis, QStringLiteral("SPXXBMGZ")).trimmed();
+    AppInfo.BranchCode = parameter(mis, QStringLiteral("FDBM")).trimmed().toUpper();
+    AppInfo.ScaleBarcodePrefix = parameter(mis, QStringLiteral("TMCID")).trimmed().toUpper();
+
+    db::Recordset site = mis.openRecordset(QStringLiteral("select * from 网络站点 where 编码 = ?"), {SiteInfo.Code});
+    if (site.eof()) {
+        inform(QStringLiteral("当前站点未定义，请定义好后重新运行！"), ProgramTitle);
+        return false;
+    }
+    if (!site.value(QStringLiteral("启用")).toBool()) {
+        inform(QStringLiteral("当前站点未启用，请开启后运行！"), ProgramTitle);
+        return false;
+    }
+    SiteInfo.Name = site.value(QStringLiteral("站点名称")).toString();
+    return true;
+}
+
+} // namespace
+
+LumoraSession::~LumoraSession() = default;
+
+QString businessDateOf(const QString &stored)
+{
+    const std::optional<QDate> date = core::readDate(stored);
+    return date ? core::dateText(*date) : stored.trimmed();
+}
+
+short goodsCodeLengthOf(const QString &stored)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const QRegularExpressionMatch m = number.match(stored);
+    if (!m.hasMatch())
+        return 0;
+    const double value = std::nearbyint(m.captured(1).toDouble()); // halves to even, as the integer conversion
+    return short(std::clamp(value, -32768.0, 32767.0));
+}
+
+std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options)
+{
+    auto session = std::make_unique<LumoraSession>();
+    session->runningCopy = std::make_unique<shell::SingleInstance>(QStringLiteral("lumora"), options.lockFolder);
+    if (!session->runningCopy->acquire()) {
+        inform(QStringLiteral("Lumora管理系统正在运行！"), ProgramTitle);
+        return nullptr;
+    }
+
+    const QSize screen = options.screenSize ? *options.screenSize : QGuiApplication::primaryScreen()->size();
+    if (screen.width() < 800 && screen.height() < 600)
+        ui::message(nullptr, QStringLiteral("请使用800*600的分辨率"), QStringLiteral("Lumora管理系统"));
+
+    AppInfo.FixedText = QStringLiteral("欢迎使用");
+    AppInfo.Version = QStringLiteral("Ver 2003.5");
+    AppInfo.ProgramFolder = options.programFolder;
+    AppInfo.LoggedIn = false;
+
+    try {
+        readConfig(options.programFolder);
+        if (!readShop())
+            return nullptr;
+        {
+            Splash splash(options.programFolder);
+            ui::runModal(&splash);
+        }
+        session->frame = std::make_unique<MDIFrm>(options.forms);
+        session->frame->showMaximized();
+        session->frame->setPanelText(2, AppInfo.BusinessDate);
+        session->frame->setPanelText(8, QStringLiteral("技术支持：") + AppInfo.SupportText);
+        {
+            Login login(session->frame.get());
+            ui::runModal(&login);
+        }
+    } catch (const db::Error &e) {
+        reportFailure(e.number(), e.message());
+        return nullptr;
+    } catch (const std::exception &e) {
+        reportFailure(0, QString::fromLocal8Bit(e.what()));
+        return nullptr;
+    }
+    if (!AppInfo.LoggedIn)
+        return nullptr;
+    return session;
+}

@@ -1,0 +1,14 @@
+#include "management/core/WriteLog.h"
+
+#include "management/core/Globals.h"
+#include "management/core/MainDatabase.h"
+
+#include <QTime>
+
+void WriteLog(const QString &text)
+{
+    db::Database mis = openMis();
+    mis.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
+                {AppInfo.BusinessDate, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), SiteInfo.Code,
+                 CurrentOperator.Code, text});
+}

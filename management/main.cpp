@@ -1,0 +1,20 @@
+// Lumora, the back office of the shop.
+#include "management/Forms.h"
+#include "management/core/Startup.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Ui.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ui::installFontSubstitutes();
+    StartupOptions options;
+    options.programFolder = shell::programFolder();
+    options.forms = lumoraForms();
+    auto session = startLumora(options);
+    if (!session)
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,558 @@
+#include "platform/db/Connection_p.h"
+
+#include "platform/db/Files.h"
+#include "platform/db/Functions_p.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+namespace db {
+
+// ---- UseLock
+
+UseLock::~UseLock()
+{
+    release();
+}
+
+UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
+{
+    release();
+    const QByteArray lockPath = QFile::encodeName(databasePath + QStringLiteral("-lock"));
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && kind == Kind::Shared)
+        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Result::Unavailable;
+    struct flock fl {};
+    fl.l_type = kind == Kind::Shared ? F_RDLCK : F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+        fd_ = fd;
+        return Result::Held;
+    }
+    const int err = errno;
+    ::close(fd);
+    return err == EAGAIN || err == EACCES ? Result::Conflict : Result::Unavailable;
+}
+
+void UseLock::release()
+{
+    if (fd_ >= 0) {
+        ::close(fd_); // closing the description drops its lock
+        fd_ = -1;
+    }
+}
+
+// ---- errors
+
+int jetNumberFor(int extendedCode, const QString &message)
+{
+    const int primary = extendedCode & 0xFF;
+    const QString m = message;
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        return jet::DuplicateKey;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return jet::FieldRequired;
+    case SQLITE_CONSTRAINT_CHECK:
+        return m.contains(QLatin1String("width_")) ? jet::FieldTooSmall : jet::ValidationRule;
+    default:
+        break;
+    }
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        return jet::ValidationRule;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return jet::RecordLocked;
+    case SQLITE_FULL:
+        return jet::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return jet::PermissionDenied;
+    case SQLITE_NOTADB:
+        return jet::UnrecognizedFormat;
+    case SQLITE_CORRUPT:
+        return jet::Corrupt;
+    case SQLITE_IOERR:
+        return jet::DiskOrNetworkError;
+    case SQLITE_CANTOPEN:
+        return jet::CannotFindFile;
+    case SQLITE_MISMATCH:
+        return jet::TypeMismatch;
+    case SQLITE_RANGE:
+        return jet::TooFewParameters;
+    default:
+        break;
+    }
+    if (m.startsWith(QLatin1String("no such table")))
+        return jet::TableNotFound;
+    if (m.startsWith(QLatin1String("no such column")))
+        return jet::TooFewParameters;
+    if (m.startsWith(QLatin1String("ambiguous column")))
+        return jet::AmbiguousField;
+    if (m.startsWith(QLatin1String("no such function")) || m.startsWith(QLatin1String("wrong number of arguments")))
+        return jet::UndefinedFunction;
+    if (m.startsWith(QLatin1String("duplicate column")))
+        return jet::DuplicateField;
+    if (m.startsWith(QLatin1String("table ")) && m.contains(QLatin1String("already exists")))
+        return jet::TableExists;
+    if (m.contains(QLatin1String("values were supplied")) || m.contains(QLatin1String("values for")))
+        return jet::FieldCountMismatch;
+    if (m.startsWith(QLatin1String("data type mismatch")))
+        return jet::TypeMismatch;
+    if (m.contains(QLatin1String("syntax error")) || m.startsWith(QLatin1String("incomplete input"))
+        || m.startsWith(QLatin1String("unrecognized token")))
+        return jet::SyntaxError;
+    return jet::General;
+}
+
+Error sqliteError(sqlite3 *db, int rc)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return Error(jetNumberFor(extended, message), message, extended);
+}
+
+// ---- paths
+
+QString absolutePath(const QString &path)
+{
+    const QString resolved = resolvePath(path);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(resolved));
+}
+
+namespace {
+
+bool validFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("*?\"<>|").contains(c))
+            return false;
+    return true;
+}
+
+void checkFolderAndName(const QFileInfo &fi, const QString &path)
+{
+    if (!validFileName(fi.fileName()))
+        throw Error(jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
+    const QFileInfo folder(fi.absolutePath());
+    if (!folder.isDir())
+        throw Error(jet::BadPath, QStringLiteral("'%1' is not a valid path. Make sure that the path name is spelled "
+                                                 "correctly and that you are connected to the server on which the "
+                                                 "file resides.")
+                                      .arg(fi.absolutePath()));
+}
+
+} // namespace
+
+void checkExistingFile(const QString &absolute, int missingFileNumber)
+{
+    const QFileInfo fi(absolute);
+    checkFolderAndName(fi, absolute);
+    if (!fi.exists())
+        throw Error(missingFileNumber, QStringLiteral("Could not find file '%1'.").arg(absolute));
+    if (fi.isDir())
+        throw Error(jet::BadFileName, QStringLiteral("'%1' is a folder, not a database file.").arg(absolute));
+}
+
+void checkNewFile(const QString &absolute)
+{
+    checkFolderAndName(QFileInfo(absolute), absolute);
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString quoteText(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+// ---- Connection
+
+FileVersion fileVersion(const QString &absolutePath)
+{
+    static std::mutex m;
+    static std::map<QString, FileVersion> versions;
+    QString key = QFileInfo(absolutePath).canonicalFilePath();
+    if (key.isEmpty())
+        key = absolutePath;
+    std::lock_guard<std::mutex> g(m);
+    FileVersion &v = versions[key];
+    if (!v)
+        v = std::make_shared<std::atomic<std::uint64_t>>(0);
+    return v;
+}
+
+void Connection::wrote()
+{
+    if (version)
+        ++*version;
+    for (const Attached &a : attached)
+        ++*a.version;
+}
+
+FileVersion Connection::versionOf(const QString &schema) const
+{
+    for (const Attached &a : attached)
+        if (a.alias.compare(schema, Qt::CaseInsensitive) == 0)
+            return a.version;
+    return version;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+sqlite3 *Connection::handle() const
+{
+    if (!db)
+        throw Error(jet::ObjectClosed, QStringLiteral("The database connection is closed."));
+    return db;
+}
+
+void Connection::close()
+{
+    if (db) {
+        // Recordsets may still hold prepared statements; the handle then closes with the last one.
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    attached.clear();
+    lock.release();
+}
+
+void Connection::exec(const QString &sql)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    wrote(); // COMMIT, ROLLBACK and DDL change what others read; a pragma more does no harm
+    if (rc != SQLITE_OK) {
+        sqlite3_free(err);
+        throw sqliteError(db, rc);
+    }
+}
+
+QString Connection::schemaFor(const QString &fileSpec)
+{
+    const QString abs = absolutePath(fileSpec);
+    const QString canonicalSelf = QFileInfo(path).canonicalFilePath();
+    QString canonical = QFileInfo(abs).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = abs;
+    if (canonical == canonicalSelf || abs == path)
+        return QStringLiteral("main");
+    for (const Attached &a : attached)
+        if (a.path == canonical)
+            return a.alias;
+    checkExistingFile(abs, jet::CannotFindFile);
+    if (attached.size() >= 9 && sqlite3_get_autocommit(handle())) {
+        // SQLite allows ten attached files; outside a transaction the oldest can go.
+        exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(attached.front().alias)));
+        attached.erase(attached.begin());
+    }
+    auto fileLock = std::make_unique<UseLock>();
+    if (fileLock->acquire(canonical, UseLock::Kind::Shared) == UseLock::Result::Conflict)
+        throw Error(jet::InUse, QStringLiteral("The database '%1' is opened exclusively by another user.").arg(abs));
+    const QString alias = QStringLiteral("file%1").arg(++aliasCounter);
+    Statement st(*this, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteIdentifier(alias)));
+    st.bind(1, Value(canonical));
+    st.run();
+    // A file that SQLite attached without complaint may still be no database: read its schema.
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
+    } catch (...) {
+        exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
+        throw;
+    }
+    attached.push_back({canonical, alias, std::move(fileLock), fileVersion(canonical)});
+    return alias;
+}
+
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create)
+{
+    auto c = std::make_shared<Connection>();
+    c->path = absolutePath;
+    c->folder = QFileInfo(absolutePath).absolutePath();
+    c->mode = mode;
+    if (lock != LockUse::None) {
+        const auto kind = lock == LockUse::Exclusive ? UseLock::Kind::Exclusive : UseLock::Kind::Shared;
+        if (c->lock.acquire(absolutePath, kind) == UseLock::Result::Conflict)
+            throw Error(jet::InUse,
+                        lock == LockUse::Exclusive
+                            ? QStringLiteral("The database '%1' is opened by another user.").arg(absolutePath)
+                            : QStringLiteral("The database '%1' is opened exclusively by another user.").arg(absolutePath));
+    }
+    if (!create && QFileInfo(absolutePath).size() == 0)
+        throw Error(jet::UnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(absolutePath));
+    int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = sqliteError(h, rc);
+        sqlite3_close_v2(h);
+        // The file exists (checked before): a refused open is a matter of permissions.
+        if ((rc & 0xFF) == SQLITE_CANTOPEN)
+            throw Error(jet::PermissionDenied, e.message(), e.sqliteCode());
+        throw e;
+    }
+    c->db = h;
+    c->version = fileVersion(absolutePath);
+    sqlite3_busy_timeout(h, BusyTimeoutMs);
+    registerFunctions(h);
+    // The schema read fails here for a file that is no database.
+    c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (mode != OpenMode::ReadOnly) {
+        // A rollback journal works on a shared network folder; WAL needs shared memory on one host.
+        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    c->exec(QStringLiteral("PRAGMA recursive_triggers=OFF; PRAGMA foreign_keys=OFF"));
+    return c;
+}
+
+Connection &live(const std::shared_ptr<Connection> &c)
+{
+    if (!c || !c->db)
+        throw Error(jet::ObjectClosed, QStringLiteral("The database is not open."));
+    return *c;
+}
+
+void checkParamCount(int expected, const Params &params)
+{
+    if (int(params.size()) < expected)
+        throw Error(jet::TooFewParameters, QStringLiteral("Too few parameters. Expected %1.").arg(expected - int(params.size())));
+    if (int(params.size()) > expected)
+        throw Error(jet::InvalidArgument,
+                    QStringLiteral("%1 values were given for %2 parameters.").arg(params.size()).arg(expected));
+}
+
+Savepoint::Savepoint(Connection &c) : c_(c)
+{
+    c_.exec(QStringLiteral("SAVEPOINT jet_write"));
+}
+
+Savepoint::~Savepoint()
+{
+    if (!done_) {
+        try {
+            c_.exec(QStringLiteral("ROLLBACK TO jet_write; RELEASE jet_write"));
+        } catch (...) {
+        }
+    }
+}
+
+void Savepoint::release()
+{
+    c_.exec(QStringLiteral("RELEASE jet_write"));
+    done_ = true;
+}
+
+// ---- Statement
+
+Statement::Statement(Connection &c, const QString &sql) : c_(&c)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(c.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s_, &tail);
+    if (rc != SQLITE_OK) {
+        Error e = sqliteError(c.db, rc);
+        sqlite3_finalize(s_);
+        s_ = nullptr;
+        throw e;
+    }
+    if (!s_)
+        throw Error(jet::SyntaxError, QStringLiteral("The statement is empty."));
+    if (tail) {
+        const QString rest = QString::fromUtf8(tail).trimmed();
+        if (!rest.isEmpty() && rest != QLatin1String(";")) {
+            sqlite3_finalize(s_);
+            s_ = nullptr;
+            throw Error(jet::SyntaxError, QStringLiteral("Characters found after end of SQL statement: %1").arg(rest));
+        }
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(s_);
+}
+
+Statement &Statement::operator=(Statement &&o) noexcept
+{
+    if (this != &o) {
+        sqlite3_finalize(s_);
+        c_ = o.c_;
+        s_ = std::exchange(o.s_, nullptr);
+    }
+    return *this;
+}
+
+void Statement::bind(int index, const Value &v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+    case Value::Type::Null:
+        rc = sqlite3_bind_null(s_, index);
+        break;
+    case Value::Type::Integer:
+        rc = sqlite3_bind_int64(s_, index, v.toInt());
+        break;
+    case Value::Type::Double:
+        rc = sqlite3_bind_double(s_, index, v.toDouble());
+        break;
+    case Value::Type::Currency: {
+        const std::int64_t t = v.toCurrency().tenThousandths();
+        if (t % Currency::Scale == 0)
+            rc = sqlite3_bind_int64(s_, index, t / Currency::Scale);
+        else
+            rc = sqlite3_bind_double(s_, index, double(t) / double(Currency::Scale));
+        break;
+    }
+    case Value::Type::Text: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        rc = sqlite3_bind_text64(s_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    case Value::Type::Bool:
+        rc = sqlite3_bind_int(s_, index, v.toBool() ? 1 : 0);
+        break;
+    case Value::Type::Blob: {
+        const QByteArray b = v.toBytes();
+        rc = sqlite3_bind_blob64(s_, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        throw sqliteError(c_->db, rc);
+}
+
+void Statement::bindAll(const Params &params, int first)
+{
+    const int count = sqlite3_bind_parameter_count(s_);
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int index = first + int(i);
+        if (index <= count)
+            bind(index, params[i]);
+    }
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    Error e = sqliteError(c_->db, rc);
+    sqlite3_reset(s_);
+    throw e;
+}
+
+int Statement::run()
+{
+    const bool writes = !sqlite3_stmt_readonly(s_);
+    try {
+        while (step()) {
+        }
+    } catch (...) {
+        if (writes)
+            c_->wrote(); // a failed statement may have written part of its rows in a transaction
+        throw;
+    }
+    const int changes = sqlite3_changes(c_->db);
+    sqlite3_reset(s_);
+    if (writes)
+        c_->wrote();
+    return changes;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(s_);
+}
+
+namespace {
+QString textOrEmpty(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+} // namespace
+
+QString Statement::columnName(int i) const
+{
+    return textOrEmpty(sqlite3_column_name(s_, i));
+}
+
+QString Statement::declaredType(int i) const
+{
+    return textOrEmpty(sqlite3_column_decltype(s_, i));
+}
+
+QString Statement::originDatabase(int i) const
+{
+    return textOrEmpty(sqlite3_column_database_name(s_, i));
+}
+
+QString Statement::originTable(int i) const
+{
+    return textOrEmpty(sqlite3_column_table_name(s_, i));
+}
+
+QString Statement::originColumn(int i) const
+{
+    return textOrEmpty(sqlite3_column_origin_name(s_, i));
+}
+
+Value Statement::raw(int i) const
+{
+    switch (sqlite3_column_type(s_, i)) {
+    case SQLITE_INTEGER:
+        return Value(std::int64_t(sqlite3_column_int64(s_, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(s_, i));
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s_, i));
+        return Value(QString::fromUtf8(t, sqlite3_column_bytes(s_, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto *b = static_cast<const char *>(sqlite3_column_blob(s_, i));
+        return Value(QByteArray(b, sqlite3_column_bytes(s_, i)));
+    }
+    default:
+        return Value();
+    }
+}
+
+} // namespace db

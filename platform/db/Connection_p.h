@@ -1,0 +1,167 @@
+// The private side of a connection: the SQLite handle, prepared statements, error mapping and the
+// use-lock that tells other programs the file is open.
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// How long a statement waits for another connection's lock before it reports RecordLocked.
+constexpr int BusyTimeoutMs = 5000;
+
+// A lock on the file "<database>-lock" beside a database, held while a connection has the database
+// open (shared) or while a whole-file operation works on it (exclusive). SQLite itself holds no
+// lock while a connection is idle, so this is what lets compaction and restore see that another
+// program still has the file open. Open-file-description locks work across processes and between
+// connections of one process.
+class UseLock {
+public:
+    enum class Kind { Shared, Exclusive };
+    enum class Result { Held, Conflict, Unavailable };
+    UseLock() = default;
+    ~UseLock();
+    UseLock(const UseLock &) = delete;
+    UseLock &operator=(const UseLock &) = delete;
+
+    // Unavailable when the lock file cannot be opened (a read-only folder): nobody can then take
+    // it exclusively either, and the caller goes on without it.
+    Result acquire(const QString &databasePath, Kind kind);
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
+// A count of the writes made to one database file by the connections of this process. A
+// recordset keeps the rows it read until the count of one of its files moves on.
+using FileVersion = std::shared_ptr<std::atomic<std::uint64_t>>;
+FileVersion fileVersion(const QString &absolutePath);
+
+struct Connection {
+    sqlite3 *db = nullptr;
+    QString path;   // absolute, "/" separated
+    QString folder; // folder of path
+    OpenMode mode = OpenMode::Shared;
+    UseLock lock;
+    FileVersion version;
+    struct Attached {
+        QString path;
+        QString alias;
+        std::unique_ptr<UseLock> lock;
+        FileVersion version;
+    };
+    std::vector<Attached> attached;
+    int aliasCounter = 0;
+    int transactionDepth = 0;
+    int savepointCounter = 0;
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // The handle; ObjectClosed (3420) when the connection was closed.
+    sqlite3 *handle() const;
+    void close();
+    // Runs SQL without values and without result rows (pragmas, DDL the layer writes itself).
+    void exec(const QString &sql);
+    // Counts a write on this connection's file and every file attached to it.
+    void wrote();
+    // The write count of the file under a schema name.
+    FileVersion versionOf(const QString &schema) const;
+    // The schema name under which a database file is reachable from this connection: "main" for
+    // its own file, otherwise an alias of an ATTACH made on first use and kept for the connection's
+    // life (a DETACH is impossible inside a transaction). The path is resolved against the current
+    // folder.
+    QString schemaFor(const QString &fileSpec);
+};
+
+enum class LockUse { None, Shared, Exclusive };
+
+// Opens (or creates) a connection to an absolute path that was checked to exist; configures the
+// journal, busy timeout and the layer's SQL functions.
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create);
+
+// An absolute, resolved path for a path as the forms give it (see resolvePath).
+QString absolutePath(const QString &path);
+// Checks that a path names an existing database file; throws BadFileName, BadPath or the given
+// number for a missing file.
+void checkExistingFile(const QString &absolute, int missingFileNumber);
+// Checks that the folder of a new file exists and that its name is valid.
+void checkNewFile(const QString &absolute);
+
+// A prepared statement. Values bind to ?1, ?2, ... in order.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Connection &c, const QString &sql);
+    ~Statement();
+    Statement(Statement &&o) noexcept : c_(o.c_), s_(std::exchange(o.s_, nullptr)) {}
+    Statement &operator=(Statement &&o) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return s_ != nullptr; }
+    sqlite3_stmt *get() const { return s_; }
+    void bind(int index, const Value &v);
+    // Binds params to ?first, ?first+1, ...
+    void bindAll(const Params &params, int first = 1);
+    // Steps once; true when a row is there. Throws the mapped Error (and resets) on failure.
+    bool step();
+    // Steps to the end; returns the rows changed.
+    int run();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString declaredType(int i) const; // empty for an expression
+    QString originDatabase(int i) const;
+    QString originTable(int i) const;
+    QString originColumn(int i) const;
+    Value raw(int i) const;
+
+private:
+    Connection *c_ = nullptr;
+    sqlite3_stmt *s_ = nullptr;
+};
+
+// The connection behind a handle; ObjectClosed (3420) when there is none or it was closed.
+Connection &live(const std::shared_ptr<Connection> &c);
+
+// Throws TooFewParameters (3061) or InvalidArgument (3001) when the values do not match the '?'s.
+void checkParamCount(int expected, const Params &params);
+
+// A savepoint around one logical write of the layer, so that a failure leaves nothing half done.
+class Savepoint {
+public:
+    explicit Savepoint(Connection &c);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    void release();
+
+private:
+    Connection &c_;
+    bool done_ = false;
+};
+
+// The Error for a failed SQLite call on a connection (extended code and message of the handle).
+Error sqliteError(sqlite3 *db, int rc);
+// The Jet number for an SQLite extended result code and message.
+int jetNumberFor(int extendedCode, const QString &message);
+
+QString quoteIdentifier(const QString &name);
+QString quoteText(const QString &text);
+
+} // namespace db

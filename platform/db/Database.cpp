@@ -1,0 +1,244 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Query_p.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Recordset_p.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// SELECT ... INTO: a new table with the declared types of the columns it is made from, then the rows.
+int selectInto(Connection &c, const sql::Translation &tr, const Params &params)
+{
+    const ResolvedTable existing = resolveTable(c, tr.schema, tr.table);
+    if (!existing.schema.isEmpty() && existing.schema != QLatin1String("temp"))
+        throw Error(jet::TableExists, QStringLiteral("Table '%1' already exists.").arg(tr.table));
+    const QString select = tr.sql();
+    std::vector<ResultColumn> columns;
+    {
+        Statement probe(c, select);
+        columns = describeResult(c, probe, probe.columnCount(), tr.tokens, sql::analyzeSelect(tr.tokens));
+    }
+    QStringList defs;
+    QStringList used;
+    for (const ResultColumn &col : columns) {
+        QString name = col.name;
+        for (int n = 1; used.contains(name, Qt::CaseInsensitive); ++n)
+            name = col.name + QString::number(n);
+        used << name;
+        if (col.type) {
+            ColumnDef def;
+            def.name = name;
+            def.type = col.type->type == ColumnType::Counter ? ColumnType::Long : col.type->type;
+            def.width = col.type->width;
+            defs << columnSql(def);
+        } else {
+            defs << quoteIdentifier(name);
+        }
+    }
+    const QString target = quoteIdentifier(tr.schema) + QLatin1Char('.') + quoteIdentifier(tr.table);
+    Savepoint sp(c);
+    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", "))));
+    refreshJetTriggers(c, tr.schema, tr.table);
+    Statement insert(c, QStringLiteral("INSERT INTO %1 %2").arg(target, select));
+    insert.bindAll(params);
+    const int rows = insert.run();
+    sp.release();
+    return rows;
+}
+
+} // namespace
+
+Database::Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+
+Database::~Database() = default;
+Database::Database(Database &&) noexcept = default;
+Database &Database::operator=(Database &&) noexcept = default;
+
+Database Database::open(const QString &path, OpenMode mode)
+{
+    const QString abs = absolutePath(path);
+    checkExistingFile(abs, jet::CannotFindFile);
+    const LockUse lock = mode == OpenMode::Exclusive ? LockUse::Exclusive : LockUse::Shared;
+    return Database(openConnection(abs, mode, lock, false));
+}
+
+Database Database::create(const QString &path)
+{
+    const QString abs = absolutePath(path);
+    checkNewFile(abs);
+    if (QFileInfo::exists(abs))
+        throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(abs));
+    auto c = openConnection(abs, OpenMode::Shared, LockUse::Shared, true);
+    // Writing the header makes the file a database at once, not an empty file.
+    c->exec(QStringLiteral("PRAGMA application_id = 1397247824; PRAGMA user_version = 1"));
+    return Database(std::move(c));
+}
+
+void Database::close()
+{
+    if (c_)
+        c_->close();
+    c_.reset();
+}
+
+QString Database::path() const
+{
+    return c_ ? c_->path : QString();
+}
+
+QString Database::folder() const
+{
+    return c_ ? c_->folder : QString();
+}
+
+int Database::execute(const QString &sql, const Params &params)
+{
+    Connection &c = live(c_);
+    const sql::Translation tr = sql::translate(sql, schemaResolver(c));
+    checkParamCount(tr.paramCount, params);
+    switch (tr.kind) {
+    case sql::Kind::SelectInto:
+        return selectInto(c, tr, params);
+    case sql::Kind::Select:
+        throw Error(jet::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
+    case sql::Kind::CreateTable:
+    case sql::Kind::AlterTable: {
+        if (!tr.droppedColumn.isEmpty())
+            dropJetTriggers(c, tr.schema, tr.table);
+        Statement st(c, tr.sql());
+        st.bindAll(params);
+        st.run();
+        const ResolvedTable t = resolveTable(c, tr.schema, tr.table);
+        if (!t.schema.isEmpty() && !t.isView)
+            refreshJetTriggers(c, t.schema, t.table);
+        return 0;
+    }
+    default: {
+        Statement st(c, tr.sql());
+        st.bindAll(params);
+        return st.run();
+    }
+    }
+}
+
+Value Database::scalar(const QString &sql, const Params &params)
+{
+    Connection &c = live(c_);
+    const sql::Translation tr = sql::translate(sql, schemaResolver(c));
+    checkParamCount(tr.paramCount, params);
+    Statement st(c, tr.sql());
+    st.bindAll(params);
+    if (!st.step())
+        return Value();
+    const auto columns = describeResult(c, st, 1, tr.tokens, sql::analyzeSelect(tr.tokens));
+    const Value v = readTyped(st, 0, columns.front().type);
+    st.reset();
+    return v;
+}
+
+Recordset Database::openRecordset(const QString &sqlOrTable, const Params &params)
+{
+    live(c_);
+    return Recordset(openRecordsetState(c_, sqlOrTable, params));
+}
+
+Transaction Database::transaction()
+{
+    return Transaction(*this);
+}
+
+bool Database::tableExists(const QString &table) const
+{
+    Connection &c = live(c_);
+    const ResolvedTable t = resolveTable(c, QStringLiteral("main"), table);
+    return !t.schema.isEmpty() && !t.isView;
+}
+
+QStringList Database::tableNames() const
+{
+    Connection &c = live(c_);
+    Statement st(c, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    QStringList names;
+    while (st.step())
+        names << st.raw(0).toString();
+    return names;
+}
+
+std::vector<ColumnInfo> Database::columns(const QString &table) const
+{
+    Connection &c = live(c_);
+    const ResolvedTable t = resolveTable(c, QStringLiteral("main"), table);
+    if (t.schema.isEmpty())
+        throw Error(jet::TableNotFound, QStringLiteral("Cannot find table '%1'.").arg(table));
+    return tableColumns(c, t.schema, t.table);
+}
+
+// ---- Transaction
+
+Transaction::Transaction(Database &db) : c_(db.connection())
+{
+    Connection &c = live(c_);
+    if (c.transactionDepth == 0) {
+        // IMMEDIATE takes the write lock at the start, waiting out other writers, so that two
+        // connections never deadlock upgrading their read locks.
+        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        savepoint_ = QStringLiteral("tx%1").arg(++c.savepointCounter);
+        c.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    }
+    ++c.transactionDepth;
+    active_ = true;
+}
+
+Transaction::Transaction(Transaction &&o) noexcept
+    : c_(std::move(o.c_)), savepoint_(std::move(o.savepoint_)), active_(std::exchange(o.active_, false))
+{
+}
+
+Transaction::~Transaction()
+{
+    if (active_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!active_)
+        throw Error(jet::NoTransaction, QStringLiteral("Commit without a transaction under way."));
+    Connection &c = live(c_);
+    if (savepoint_.isEmpty())
+        c.exec(QStringLiteral("COMMIT")); // a busy commit throws and stays open: the destructor rolls back
+    else
+        c.exec(QStringLiteral("RELEASE ") + savepoint_);
+    --c.transactionDepth;
+    active_ = false;
+}
+
+void Transaction::rollback()
+{
+    if (!active_)
+        throw Error(jet::NoTransaction, QStringLiteral("Rollback without a transaction under way."));
+    active_ = false;
+    if (!c_ || !c_->db)
+        return;
+    Connection &c = *c_;
+    --c.transactionDepth;
+    if (sqlite3_get_autocommit(c.db))
+        return; // SQLite already rolled back after an I/O or disk-full failure
+    if (savepoint_.isEmpty())
+        c.exec(QStringLiteral("ROLLBACK"));
+    else
+        c.exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepoint_));
+}
+
+} // namespace db

@@ -1,0 +1,813 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/Query_p.h"
+#include "platform/db/Recordset_p.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+namespace db {
+
+namespace {
+
+[[noreturn]] void noCurrentRecord()
+{
+    throw Error(jet::NoCurrentRecord, QStringLiteral("No current record."));
+}
+
+[[noreturn]] void recordDeleted()
+{
+    throw Error(jet::RecordDeleted, QStringLiteral("Record is deleted."));
+}
+
+[[noreturn]] void updateWithoutEdit()
+{
+    throw Error(jet::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+}
+
+bool isTableName(const QString &source)
+{
+    const sql::Tokens t = sql::tokenize(source);
+    return t.size() == 1 && t[0].isName() && !t[0].isWord("select");
+}
+
+// Column names of a recordset: a name that occurs twice (a join over "*") is given as table.column.
+void nameFields(std::vector<FieldMeta> &fields)
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        bool twice = false;
+        for (size_t k = 0; k < fields.size(); ++k)
+            twice = twice || (k != i && fields[k].info.name.compare(fields[i].info.name, Qt::CaseInsensitive) == 0);
+        if (twice && !fields[i].table.isEmpty())
+            fields[i].info.name = fields[i].table + QLatin1Char('.') + fields[i].info.name;
+    }
+}
+
+FieldMeta fieldFrom(Connection &c, const ResultColumn &col)
+{
+    FieldMeta f;
+    f.info.name = col.name;
+    f.type = col.type;
+    f.table = col.originTable;
+    f.column = col.originColumn;
+    if (col.type) {
+        f.info.type = col.type->type;
+        f.info.width = col.type->type == ColumnType::Text ? col.type->width : 0;
+    }
+    if (!col.originTable.isEmpty()) {
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        const char *declared = nullptr, *collation = nullptr;
+        if (sqlite3_table_column_metadata(c.db, col.originDatabase.toUtf8().constData(), col.originTable.toUtf8().constData(),
+                                          col.originColumn.toUtf8().constData(), &declared, &collation, &notNull,
+                                          &primaryKey, &autoIncrement)
+            == SQLITE_OK)
+            f.info.required = notNull != 0;
+    }
+    return f;
+}
+
+QString rowidColumns(const std::vector<TableMeta> &tables, bool named)
+{
+    QString s;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        s += QStringLiteral(", %1.rowid").arg(tables[t].sqlName);
+        if (named)
+            s += QStringLiteral(" AS __r%1").arg(t);
+    }
+    return s;
+}
+
+} // namespace
+
+// ---- state
+
+int RecordsetState::rowOfMark(Bookmark b) const
+{
+    if (!dynaset)
+        return b >= 0 && b < Bookmark(rows.size()) ? int(b) : -1;
+    const auto it = std::lower_bound(marks.begin(), marks.end(), b);
+    return it != marks.end() && *it == b ? int(it - marks.begin()) : -1;
+}
+
+void RecordsetState::load()
+{
+    Connection &conn = live(c);
+    const QString text = isTableName(source) ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
+    const sql::Translation tr = sql::translate(text, schemaResolver(conn));
+    if (tr.kind != sql::Kind::Select)
+        throw Error(jet::SyntaxError, QStringLiteral("A recordset opens on a SELECT or a table name: %1").arg(source));
+    checkParamCount(tr.paramCount, params);
+    paramCount = tr.paramCount;
+    const sql::SelectParts parts = sql::analyzeSelect(tr.tokens);
+
+    dynaset = false;
+    fields.clear();
+    tables.clear();
+    marks.clear();
+    keys.clear();
+    rows.clear();
+    windowStatement.reset();
+    versions.clear();
+    cache.clear();
+    mode = Recordset::EditMode::None;
+    pending.clear();
+    deleted = false;
+
+    bool tablesOnly = parts.rowsAreTableRows();
+    if (tablesOnly) {
+        for (const sql::TableRef &ref : parts.refs) {
+            const ResolvedTable t = resolveTable(conn, ref.schema, ref.table);
+            if (t.schema.isEmpty() || t.isView) {
+                tablesOnly = false;
+                break;
+            }
+            tables.push_back(TableMeta{t.schema, t.table, ref.sqlName});
+        }
+    }
+    std::unique_ptr<Statement> capture;
+    if (tablesOnly) {
+        selectList = sql::join(tr.tokens, parts.listBegin, parts.listEnd);
+        fromClause = sql::join(tr.tokens, parts.fromBegin, parts.fromEnd);
+        captureSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
+                   + sql::join(tr.tokens, parts.fromEnd);
+        try {
+            capture = std::make_unique<Statement>(conn, captureSql);
+        } catch (const Error &) {
+            capture.reset(); // a table without rowids: read it as a snapshot
+        }
+    }
+    if (capture) {
+        dynaset = true;
+        const int k = int(tables.size());
+        const int m = capture->columnCount() - k;
+        for (const ResultColumn &col : describeResult(conn, *capture, m, tr.tokens, parts)) {
+            FieldMeta f = fieldFrom(conn, col);
+            int matches = 0;
+            for (int t = 0; t < k; ++t)
+                if (!col.originTable.isEmpty() && tables[size_t(t)].schema.compare(col.originDatabase, Qt::CaseInsensitive) == 0
+                    && tables[size_t(t)].table.compare(col.originTable, Qt::CaseInsensitive) == 0) {
+                    f.ref = t;
+                    ++matches;
+                }
+            if (matches != 1)
+                f.ref = -1; // a table read twice: which one is written is unclear, so neither is
+            fields.push_back(f);
+        }
+        capture->bindAll(params);
+        while (capture->step()) {
+            for (int t = 0; t < k; ++t) {
+                const Value id = capture->raw(m + t);
+                keys.push_back(id.isNull() ? NoRow : id.toInt());
+            }
+            marks.push_back(nextMark++);
+        }
+        capture->reset();
+        QStringList window;
+        for (int i = 0; i < WindowRows; ++i)
+            window << QStringLiteral("?%1").arg(paramCount + 1 + i);
+        windowSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
+                  + QStringLiteral(" WHERE %1.rowid IN (%2)").arg(tables[0].sqlName, window.join(QStringLiteral(", ")));
+        for (const TableMeta &t : tables)
+            versions.push_back(conn.versionOf(t.schema));
+    } else {
+        tables.clear();
+        Statement st(conn, tr.sql());
+        const int m = st.columnCount();
+        const auto columns = describeResult(conn, st, m, tr.tokens, parts);
+        for (const ResultColumn &col : columns)
+            fields.push_back(fieldFrom(conn, col));
+        st.bindAll(params);
+        while (st.step()) {
+            std::vector<Value> row;
+            row.reserve(size_t(m));
+            for (int i = 0; i < m; ++i)
+                row.push_back(readTyped(st, i, fields[size_t(i)].type));
+            rows.push_back(std::move(row));
+        }
+        st.reset();
+        // An untyped expression takes the type of its first value, for the grid and for finds.
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].type)
+                continue;
+            for (const auto &row : rows) {
+                const Value &v = row[i];
+                if (v.isNull())
+                    continue;
+                fields[i].info.type = v.type() == Value::Type::Text    ? ColumnType::Memo
+                                    : v.type() == Value::Type::Integer ? ColumnType::Long
+                                    : v.type() == Value::Type::Blob    ? ColumnType::Binary
+                                                                       : ColumnType::Double;
+                break;
+            }
+        }
+    }
+    nameFields(fields);
+    pos = count() > 0 ? 0 : -1;
+}
+
+std::uint64_t RecordsetState::versionStamp() const
+{
+    std::uint64_t stamp = 0;
+    for (const FileVersion &v : versions)
+        stamp += v->load();
+    return stamp;
+}
+
+void RecordsetState::readWindow(int row)
+{
+    Connection &conn = live(c);
+    if (!windowStatement)
+        windowStatement = std::make_unique<Statement>(conn, windowSql);
+    const int n = count();
+    const int first = std::max(0, std::min(row - WindowRows / 4, n - WindowRows));
+    const int last = std::min(n, first + WindowRows);
+    const int k = int(tables.size());
+    const int m = int(fields.size());
+    Statement &st = *windowStatement;
+    st.reset();
+    st.bindAll(params);
+    for (int i = first; i < last; ++i) {
+        const std::int64_t id = key(i, 0);
+        st.bind(paramCount + 1 + (i - first), id == NoRow ? Value() : Value(id));
+    }
+    // The rows that came back, by the first table's rowid (a join may give several).
+    std::unordered_multimap<std::int64_t, std::pair<std::vector<std::int64_t>, std::vector<Value>>> read;
+    while (st.step()) {
+        std::vector<Value> values;
+        values.reserve(size_t(m));
+        for (int i = 0; i < m; ++i)
+            values.push_back(readTyped(st, i, fields[size_t(i)].type));
+        std::vector<std::int64_t> ids(static_cast<size_t>(k));
+        for (int t = 0; t < k; ++t) {
+            const Value id = st.raw(m + t);
+            ids[size_t(t)] = id.isNull() ? NoRow : id.toInt();
+        }
+        const std::int64_t anchor = ids[0];
+        read.emplace(anchor, std::make_pair(std::move(ids), std::move(values)));
+    }
+    st.reset();
+    if (cache.size() > 4 * WindowRows)
+        cache.clear();
+    for (int i = first; i < last; ++i) {
+        auto [begin, end] = read.equal_range(key(i, 0));
+        auto chosen = end;
+        for (auto it = begin; it != end && chosen == end; ++it)
+            if (std::equal(it->second.first.begin(), it->second.first.end(), keys.begin() + long(i) * k))
+                chosen = it;
+        if (chosen != end) {
+            cache[marks[size_t(i)]] = std::move(chosen->second.second); // rowids are unique: used once
+            continue;
+        }
+        if (begin == end || begin->second.second.empty())
+            continue; // gone from its table
+        // The joined row changed, or was not known after an add: take the one the join gives now.
+        std::copy(begin->second.first.begin(), begin->second.first.end(), keys.begin() + long(i) * k);
+        cache[marks[size_t(i)]] = begin->second.second;
+    }
+}
+
+const std::vector<Value> &RecordsetState::valuesAt(int row)
+{
+    if (!dynaset)
+        return rows[size_t(row)];
+    const std::uint64_t stamp = versionStamp();
+    const auto now = std::chrono::steady_clock::now();
+    if (stamp != cacheStamp || now - cacheTime > std::chrono::milliseconds(CacheMs)) {
+        cache.clear();
+        cacheStamp = stamp;
+        cacheTime = now;
+    }
+    const Bookmark mark = marks[size_t(row)];
+    auto it = cache.find(mark);
+    if (it == cache.end()) {
+        readWindow(row);
+        it = cache.find(mark);
+        if (it == cache.end())
+            recordDeleted();
+    }
+    return it->second;
+}
+
+const std::vector<Value> &RecordsetState::currentValues()
+{
+    if (deleted)
+        recordDeleted();
+    if (pos < 0 || pos >= count())
+        noCurrentRecord();
+    return valuesAt(pos);
+}
+
+void RecordsetState::moveTo(int row)
+{
+    pos = std::clamp(row, -1, count());
+    deleted = false;
+    mode = Recordset::EditMode::None;
+    pending.clear();
+    const int shown = pos >= 0 && pos < count() ? pos : -1;
+    notify([shown](RecordsetListener &l) { l.currentChanged(shown); });
+}
+
+std::shared_ptr<RecordsetState> openRecordsetState(const std::shared_ptr<Connection> &c, const QString &source,
+                                                   const Params &params)
+{
+    auto s = std::make_shared<RecordsetState>();
+    s->c = c;
+    s->source = source;
+    s->params = params;
+    s->load();
+    return s;
+}
+
+// ---- Recordset
+
+Recordset::Recordset(std::shared_ptr<RecordsetState> s) : s_(std::move(s)) {}
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset &&) noexcept = default;
+Recordset &Recordset::operator=(Recordset &&) noexcept = default;
+
+namespace {
+RecordsetState &open(const std::shared_ptr<RecordsetState> &s)
+{
+    if (!s)
+        throw Error(jet::ObjectClosed, QStringLiteral("The recordset is not open."));
+    return *s;
+}
+RecordsetState &writable(const std::shared_ptr<RecordsetState> &s)
+{
+    RecordsetState &state = open(s);
+    if (!state.dynaset || std::none_of(state.fields.begin(), state.fields.end(), [](const FieldMeta &f) { return f.ref >= 0; }))
+        throw Error(jet::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    return state;
+}
+} // namespace
+
+void Recordset::close()
+{
+    s_.reset();
+}
+
+void Recordset::requery()
+{
+    RecordsetState &s = open(s_);
+    s.notify([](RecordsetListener &l) { l.aboutToReset(); });
+    try {
+        s.load();
+    } catch (...) {
+        s.notify([](RecordsetListener &l) { l.didReset(); });
+        throw;
+    }
+    s.notify([](RecordsetListener &l) { l.didReset(); });
+    s.moveTo(s.pos);
+}
+
+bool Recordset::updatable() const
+{
+    try {
+        writable(s_);
+        return true;
+    } catch (const Error &e) {
+        if (e.number() != jet::ReadOnly)
+            throw;
+        return false;
+    }
+}
+
+bool Recordset::bof() const
+{
+    const RecordsetState &s = open(s_);
+    return !s.deleted && (s.pos < 0 || s.count() == 0);
+}
+
+bool Recordset::eof() const
+{
+    const RecordsetState &s = open(s_);
+    return !s.deleted && (s.pos >= s.count() || s.count() == 0);
+}
+
+void Recordset::moveFirst()
+{
+    RecordsetState &s = open(s_);
+    s.moveTo(s.count() > 0 ? 0 : -1);
+}
+
+void Recordset::moveLast()
+{
+    RecordsetState &s = open(s_);
+    s.moveTo(s.count() > 0 ? s.count() - 1 : -1);
+}
+
+void Recordset::moveNext()
+{
+    RecordsetState &s = open(s_);
+    if (s.deleted)
+        return s.moveTo(s.pos); // the row after the deleted one now stands at its place
+    if (eof())
+        noCurrentRecord();
+    s.moveTo(s.pos + 1);
+}
+
+void Recordset::movePrevious()
+{
+    RecordsetState &s = open(s_);
+    if (s.deleted)
+        return s.moveTo(s.pos - 1);
+    if (bof())
+        noCurrentRecord();
+    s.moveTo(s.pos - 1);
+}
+
+void Recordset::move(int rows)
+{
+    RecordsetState &s = open(s_);
+    if (rows == 0) {
+        s.cache.clear(); // DAO: Move 0 reads the current row again
+        s.currentValues();
+        return;
+    }
+    if (s.deleted)
+        return s.moveTo(rows > 0 ? s.pos + rows - 1 : s.pos + rows);
+    if ((rows > 0 && eof()) || (rows < 0 && bof()))
+        noCurrentRecord();
+    s.moveTo(s.pos + rows);
+}
+
+int Recordset::recordCount() const
+{
+    return open(s_).count();
+}
+
+int Recordset::absolutePosition() const
+{
+    const RecordsetState &s = open(s_);
+    return s.deleted || s.pos < 0 || s.pos >= s.count() ? -1 : s.pos;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    RecordsetState &s = open(s_);
+    if (position < 0 || position >= s.count())
+        throw Error(jet::InvalidArgument, QStringLiteral("Invalid argument: position %1 of %2 rows.").arg(position).arg(s.count()));
+    s.moveTo(position);
+}
+
+int Recordset::fieldCount() const
+{
+    return int(open(s_).fields.size());
+}
+
+QString Recordset::fieldName(int index) const
+{
+    const RecordsetState &s = open(s_);
+    if (index < 0 || index >= int(s.fields.size()))
+        throw Error(jet::ItemNotFound, QStringLiteral("Item not found in this collection: field %1.").arg(index));
+    return s.fields[size_t(index)].info.name;
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    const RecordsetState &s = open(s_);
+    for (size_t i = 0; i < s.fields.size(); ++i)
+        if (s.fields[i].info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    const int dot = int(name.indexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        const QString table = name.left(dot), column = name.mid(dot + 1);
+        for (size_t i = 0; i < s.fields.size(); ++i)
+            if (s.fields[i].table.compare(table, Qt::CaseInsensitive) == 0
+                && s.fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
+                return int(i);
+    }
+    return -1;
+}
+
+ColumnInfo Recordset::fieldInfo(int index) const
+{
+    fieldName(index); // range check
+    return open(s_).fields[size_t(index)].info;
+}
+
+Value Recordset::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(jet::ItemNotFound, QStringLiteral("Item not found in this collection: %1.").arg(name));
+    return value(i);
+}
+
+Value Recordset::value(int index) const
+{
+    RecordsetState &s = open(s_);
+    fieldName(index);
+    if (s.mode != EditMode::None) {
+        const auto it = s.pending.find(index);
+        if (it != s.pending.end())
+            return it->second;
+        if (s.mode == EditMode::Add)
+            return Value();
+    }
+    return s.currentValues()[size_t(index)];
+}
+
+Recordset::EditMode Recordset::editMode() const
+{
+    return open(s_).mode;
+}
+
+void Recordset::addNew()
+{
+    RecordsetState &s = writable(s_);
+    s.mode = EditMode::Add;
+    s.pending.clear();
+}
+
+void Recordset::edit()
+{
+    RecordsetState &s = writable(s_);
+    if (s.pos >= 0 && s.pos < s.count() && !s.deleted)
+        s.forget(s.pos);
+    s.currentValues(); // the row must still be there
+    s.mode = EditMode::Edit;
+    s.pending.clear();
+}
+
+void Recordset::setValue(const QString &name, const Value &value)
+{
+    RecordsetState &s = open(s_);
+    if (s.mode == EditMode::None)
+        updateWithoutEdit();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(jet::ItemNotFound, QStringLiteral("Item not found in this collection: %1.").arg(name));
+    const FieldMeta &f = s.fields[size_t(i)];
+    if (f.ref < 0 || f.column.isEmpty())
+        throw Error(jet::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(name));
+    s.pending[i] = f.type ? valueForColumn(value, f.type->type) : value;
+}
+
+namespace {
+
+// The pending values of one table as "col" = ?n lists and their values.
+struct TableWrite {
+    QStringList columns;
+    Params values;
+};
+
+std::map<int, TableWrite> pendingByTable(const RecordsetState &s)
+{
+    std::map<int, TableWrite> out;
+    for (const auto &[field, value] : s.pending) {
+        const FieldMeta &f = s.fields[size_t(field)];
+        TableWrite &w = out[f.ref];
+        w.columns << quoteIdentifier(f.column);
+        w.values.push_back(value);
+    }
+    return out;
+}
+
+QString tableSql(const TableMeta &t)
+{
+    return quoteIdentifier(t.schema) + QLatin1Char('.') + quoteIdentifier(t.table);
+}
+
+std::int64_t insertRow(Connection &c, const TableMeta &t, const TableWrite &w)
+{
+    QString sql;
+    if (w.columns.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tableSql(t));
+    } else {
+        QStringList marks;
+        for (qsizetype i = 0; i < w.columns.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableSql(t), w.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    Statement st(c, sql);
+    st.bindAll(w.values);
+    st.run();
+    return sqlite3_last_insert_rowid(c.db);
+}
+
+} // namespace
+
+void Recordset::update()
+{
+    RecordsetState &s = open(s_);
+    if (s.mode == EditMode::None)
+        updateWithoutEdit();
+    Connection &c = live(s.c);
+    auto writes = pendingByTable(s);
+    if (s.mode == EditMode::Edit) {
+        if (s.deleted || s.pos < 0 || s.pos >= s.count())
+            noCurrentRecord();
+        const int row = s.pos;
+        Savepoint sp(c);
+        for (const auto &[table, w] : writes) {
+            const std::int64_t id = s.key(row, table);
+            if (id == RecordsetState::NoRow)
+                throw Error(jet::FieldNotUpdatable, QStringLiteral("The row has no record in table '%1' to update.").arg(s.tables[size_t(table)].table));
+            QStringList sets;
+            for (qsizetype i = 0; i < w.columns.size(); ++i)
+                sets << QStringLiteral("%1 = ?%2").arg(w.columns[i]).arg(i + 1);
+            Statement st(c, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                .arg(tableSql(s.tables[size_t(table)]), sets.join(QStringLiteral(", ")))
+                                .arg(w.columns.size() + 1));
+            st.bindAll(w.values);
+            st.bind(int(w.columns.size()) + 1, Value(id));
+            st.run();
+        }
+        sp.release();
+        s.forget(row);
+        s.lastModified = s.markAt(row);
+        s.mode = EditMode::None;
+        s.pending.clear();
+        s.notify([row](RecordsetListener &l) { l.rowChanged(row); });
+        return;
+    }
+    // AddNew: the first table gets its row even when no field of it was set.
+    const int k = int(s.tables.size());
+    std::vector<std::int64_t> ids(size_t(k), RecordsetState::NoRow);
+    Savepoint sp(c);
+    ids[0] = insertRow(c, s.tables[0], writes[0]);
+    for (const auto &[table, w] : writes)
+        if (table > 0)
+            ids[size_t(table)] = insertRow(c, s.tables[size_t(table)], w);
+    sp.release();
+    const int newRow = s.count();
+    const bool atEnd = s.pos >= newRow;
+    s.notify([newRow](RecordsetListener &l) { l.aboutToAppend(newRow); });
+    s.marks.push_back(s.nextMark++);
+    s.keys.insert(s.keys.end(), ids.begin(), ids.end());
+    s.notify([](RecordsetListener &l) { l.didAppend(); });
+    if (atEnd && !s.deleted)
+        s.pos = s.count();
+    s.lastModified = s.marks.back();
+    s.mode = EditMode::None;
+    s.pending.clear();
+}
+
+void Recordset::cancelUpdate()
+{
+    RecordsetState &s = open(s_);
+    if (s.mode == EditMode::None)
+        updateWithoutEdit();
+    s.mode = EditMode::None;
+    s.pending.clear();
+}
+
+void Recordset::remove()
+{
+    RecordsetState &s = writable(s_);
+    if (s.deleted)
+        recordDeleted();
+    if (s.pos < 0 || s.pos >= s.count())
+        noCurrentRecord();
+    Connection &c = live(s.c);
+    s.mode = EditMode::None;
+    s.pending.clear();
+    const int row = s.pos;
+    Statement st(c, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(tableSql(s.tables[0])));
+    st.bind(1, Value(s.key(row, 0)));
+    st.run();
+    s.notify([row](RecordsetListener &l) { l.aboutToRemove(row); });
+    s.cache.erase(s.marks[size_t(row)]);
+    s.marks.erase(s.marks.begin() + row);
+    const auto k = long(s.tables.size());
+    s.keys.erase(s.keys.begin() + row * k, s.keys.begin() + (row + 1) * k);
+    s.notify([](RecordsetListener &l) { l.didRemove(); });
+    s.deleted = true;
+    s.notify([](RecordsetListener &l) { l.currentChanged(-1); });
+}
+
+Recordset::Bookmark Recordset::lastModified() const
+{
+    return open(s_).lastModified;
+}
+
+namespace {
+
+// Finds a row from `start` in steps of `step` whose values meet the criteria.
+bool findRow(RecordsetState &s, const QString &criteria, const Params &params, int start, int step)
+{
+    Connection &c = live(s.c);
+    const int n = s.count();
+    int hit = -1;
+    if (s.dynaset) {
+        const sql::Translation tr = sql::translateExpression(criteria, s.paramCount + 1);
+        checkParamCount(tr.paramCount, params);
+        const int k = int(s.tables.size());
+        QStringList ids;
+        for (int t = 0; t < k; ++t)
+            ids << QStringLiteral("__r%1").arg(t);
+        // The criteria names the recordset's own fields, so it runs over the recordset's select list.
+        Statement st(c, QStringLiteral("SELECT %1 FROM (SELECT%2%3 FROM%4) WHERE (%5)")
+                            .arg(ids.join(QStringLiteral(", ")), s.selectList, rowidColumns(s.tables, true), s.fromClause, tr.sql()));
+        st.bindAll(s.params);
+        st.bindAll(params, s.paramCount + 1);
+        // Rows of one table are known by their rowid; rows of a join by all their rowids.
+        std::unordered_set<std::int64_t> anchors;
+        std::set<std::vector<std::int64_t>> matches;
+        while (st.step()) {
+            std::vector<std::int64_t> key(static_cast<size_t>(k));
+            for (int t = 0; t < k; ++t) {
+                const Value v = st.raw(t);
+                key[size_t(t)] = v.isNull() ? RecordsetState::NoRow : v.toInt();
+            }
+            anchors.insert(key[0]);
+            if (k > 1)
+                matches.insert(std::move(key));
+        }
+        std::vector<std::int64_t> key(static_cast<size_t>(k));
+        for (int row = start; row >= 0 && row < n && !anchors.empty(); row += step) {
+            if (!anchors.count(s.key(row, 0)))
+                continue;
+            std::copy_n(s.keys.begin() + long(row) * k, k, key.begin());
+            if (k == 1 || matches.count(key)) {
+                hit = row;
+                break;
+            }
+        }
+    } else {
+        const int m = int(s.fields.size());
+        const sql::Translation tr = sql::translateExpression(criteria, m + 1);
+        checkParamCount(tr.paramCount, params);
+        // A snapshot's rows live in memory: each is handed to SQLite as one row of values.
+        QStringList columns;
+        for (int i = 0; i < m; ++i) {
+            const ColumnType t = s.fields[size_t(i)].info.type;
+            const bool text = t == ColumnType::Text || t == ColumnType::Memo;
+            columns << QStringLiteral("?%1%2 AS %3").arg(i + 1).arg(text ? QStringLiteral(" COLLATE NOCASE") : QString(),
+                                                              quoteIdentifier(s.fields[size_t(i)].info.name));
+        }
+        Statement st(c, QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)").arg(columns.join(QStringLiteral(", ")), tr.sql()));
+        for (int row = start; row >= 0 && row < n; row += step) {
+            st.reset();
+            st.bindAll(s.rows[size_t(row)]);
+            st.bindAll(params, m + 1);
+            const bool match = st.step();
+            st.reset();
+            if (match) {
+                hit = row;
+                break;
+            }
+        }
+    }
+    s.noMatch = hit < 0;
+    if (hit >= 0)
+        s.moveTo(hit);
+    return hit >= 0;
+}
+
+} // namespace
+
+bool Recordset::findFirst(const QString &criteria, const Params &params)
+{
+    return findRow(open(s_), criteria, params, 0, 1);
+}
+
+bool Recordset::findLast(const QString &criteria, const Params &params)
+{
+    RecordsetState &s = open(s_);
+    return findRow(s, criteria, params, s.count() - 1, -1);
+}
+
+bool Recordset::findNext(const QString &criteria, const Params &params)
+{
+    RecordsetState &s = open(s_);
+    const int start = s.deleted ? s.pos : s.pos < 0 ? 0 : s.pos + 1;
+    return findRow(s, criteria, params, start, 1);
+}
+
+bool Recordset::findPrevious(const QString &criteria, const Params &params)
+{
+    RecordsetState &s = open(s_);
+    const int start = s.deleted ? s.pos - 1 : s.pos >= s.count() ? s.count() - 1 : s.pos - 1;
+    return findRow(s, criteria, params, start, -1);
+}
+
+bool Recordset::noMatch() const
+{
+    return open(s_).noMatch;
+}
+
+Recordset::Bookmark Recordset::bookmark() const
+{
+    RecordsetState &s = open(s_);
+    if (s.deleted)
+        recordDeleted();
+    if (s.pos < 0 || s.pos >= s.count())
+        noCurrentRecord();
+    return s.markAt(s.pos);
+}
+
+void Recordset::setBookmark(Bookmark b)
+{
+    RecordsetState &s = open(s_);
+    const int row = s.rowOfMark(b);
+    if (row < 0)
+        throw Error(jet::InvalidBookmark, QStringLiteral("Not a valid bookmark."));
+    s.moveTo(row);
+}
+
+} // namespace db

@@ -1,0 +1,111 @@
+// The state behind a Recordset: a dynaset that keeps the rowids of its rows and reads each row
+// again when it is needed, or a snapshot held in memory for queries whose rows are no table rows.
+#pragma once
+
+#include "platform/db/Connection_p.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Types_p.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace db {
+
+// Told of every change of a recordset's rows and position (the grid model listens).
+class RecordsetListener {
+public:
+    virtual ~RecordsetListener() = default;
+    virtual void aboutToReset() {}
+    virtual void didReset() {}
+    virtual void aboutToAppend(int /*row*/) {}
+    virtual void didAppend() {}
+    virtual void aboutToRemove(int /*row*/) {}
+    virtual void didRemove() {}
+    virtual void rowChanged(int /*row*/) {}
+    virtual void currentChanged(int /*row*/) {}
+};
+
+struct FieldMeta {
+    ColumnInfo info;
+    std::optional<DeclaredType> type; // nullopt: values as SQLite holds them
+    int ref = -1;                     // the table it comes from (dynaset), -1 for an expression
+    QString table, column;            // its origin
+};
+
+struct TableMeta {
+    QString schema; // "main" or an attached alias
+    QString table;
+    QString sqlName; // how the query names it
+};
+
+struct RecordsetState {
+    using Bookmark = Recordset::Bookmark;
+    static constexpr std::int64_t NoRow = std::numeric_limits<std::int64_t>::min();
+    static constexpr int WindowRows = 64; // rows read in one statement
+    static constexpr int CacheMs = 1000;  // how long rows read stay without a write of this process
+
+    std::shared_ptr<Connection> c;
+    QString source;
+    Params params;
+    int paramCount = 0;
+    bool dynaset = false;
+    std::vector<FieldMeta> fields;
+
+    // Dynaset: the tables, the rowids of each row (tables.size() per row) and the statements.
+    std::vector<TableMeta> tables;
+    std::vector<Bookmark> marks; // ascending
+    std::vector<std::int64_t> keys;
+    Bookmark nextMark = 0;
+    QString selectList, fromClause, captureSql, windowSql;
+    std::unique_ptr<Statement> windowStatement;
+    std::vector<FileVersion> versions; // of the files its tables are in
+
+    // Snapshot rows.
+    std::vector<std::vector<Value>> rows;
+
+    // Position: -1 is BOF, count() is EOF; `deleted` after remove() until the next move.
+    int pos = -1;
+    bool deleted = false;
+    // Rows read lately, a window at a time: SQLite takes and drops its file lock for every read,
+    // which costs a network round trip or more on a shared folder. They stay until this process
+    // writes to one of the files or they grow older than a moment (as Jet's page timeout).
+    std::unordered_map<Bookmark, std::vector<Value>> cache;
+    std::uint64_t cacheStamp = 0;
+    std::chrono::steady_clock::time_point cacheTime;
+
+    Recordset::EditMode mode = Recordset::EditMode::None;
+    std::map<int, Value> pending;
+    Bookmark lastModified = -1;
+    bool noMatch = false;
+
+    std::vector<RecordsetListener *> listeners;
+
+    int count() const { return dynaset ? int(marks.size()) : int(rows.size()); }
+    Bookmark markAt(int row) const { return dynaset ? marks[size_t(row)] : Bookmark(row); }
+    int rowOfMark(Bookmark b) const;
+    std::int64_t key(int row, int table) const { return keys[size_t(row) * tables.size() + size_t(table)]; }
+
+    void load();
+    // Reads the rows around `row` into the cache.
+    void readWindow(int row);
+    std::uint64_t versionStamp() const;
+    const std::vector<Value> &valuesAt(int row); // throws RecordDeleted
+    const std::vector<Value> &currentValues();
+    // Drops the cached values of a row, so that it is read again.
+    void forget(int row) { cache.erase(markAt(row)); }
+    void moveTo(int row);
+
+    template <typename F> void notify(F f)
+    {
+        for (RecordsetListener *l : std::vector<RecordsetListener *>(listeners))
+            f(*l);
+    }
+};
+
+std::shared_ptr<RecordsetState> openRecordsetState(const std::shared_ptr<Connection> &c, const QString &source,
+                                                   const Params &params);
+
+} // namespace db

@@ -1,0 +1,50 @@
+#include "platform/secret/Password.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace secret {
+
+static_assert(HashLength == crypto_pwhash_STRBYTES - 1);
+
+namespace {
+
+void ensureInitialised()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw std::runtime_error("libsodium could not be initialised");
+}
+
+} // namespace
+
+QString hashPassword(const QString &password, Strength strength)
+{
+    ensureInitialised();
+    unsigned long long opslimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    size_t memlimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (strength == Strength::Card) {
+        opslimit = 2;
+        memlimit = 1024 * 1024;
+    }
+    const QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), opslimit,
+                          memlimit) != 0)
+        throw std::runtime_error("password hashing ran out of memory");
+    return QString::fromLatin1(out);
+}
+
+bool verifyPassword(const QString &hash, const QString &password)
+{
+    ensureInitialised();
+    const QByteArray stored = hash.toLatin1();
+    if (stored.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES || !stored.startsWith("$argon2"))
+        return false;
+    const QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
+                                    static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+} // namespace secret

@@ -1,0 +1,26 @@
+// Passwords kept as salted one-way hashes: what operator and member-card password columns store.
+#pragma once
+
+#include <QString>
+
+namespace secret {
+
+// How much work one check costs. Operators log in now and then, so they get the interactive
+// limits; card passwords are set by the ten thousand in a batch issue and checked at the till,
+// so they get a light setting.
+enum class Strength { Operator, Card };
+
+// The longest text hashPassword returns (a password column must hold at least this many
+// single-byte characters).
+constexpr int HashLength = 127;
+
+// Hashes the password with a fresh random salt. The result is plain ASCII, begins with "$argon2"
+// and carries its own salt and limits, so verifyPassword needs nothing else. The empty password
+// is hashed like any other. Throws std::runtime_error when the system refuses the memory.
+QString hashPassword(const QString &password, Strength strength);
+
+// Whether the password matches the hash. A value that is no hash of ours (empty, clear text left
+// from an older file, damaged) matches nothing.
+bool verifyPassword(const QString &hash, const QString &password);
+
+} // namespace secret

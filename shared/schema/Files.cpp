@@ -1,0 +1,155 @@
+#include "shared/schema/InstalledRows.h"
+#include "shared/schema/Schema.h"
+#include "shared/schema/Tables.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+#include <QFile>
+
+namespace schema {
+
+namespace {
+
+void append(std::vector<db::TableDef> &to, std::vector<db::TableDef> more)
+{
+    for (auto &t : more)
+        to.push_back(std::move(t));
+}
+
+FileSchema serverMis()
+{
+    using namespace tables;
+    FileSchema f;
+    f.tables = {serial(),           parameters(),     serverSites(),       sitesInUse(),   tillDates(),
+                receiptTexts(),     serverGoods(),    serverCategories(),  receiveIssueKinds(),
+                payMethods(),       statCategories(), warehouses(),        branches(),     suppliers(),
+                supplierCategories(), serverCustomers(), discountTiers(),  mnemonics(),    operationLog(),
+                serverOperators(),  serverBillHeaders(), serverBillLines(), stock(),       stockLimits()};
+    append(f.tables, stockBills());
+    for (auto t : {shortageList(), dailyIncome(), dailyCost(), discountsGiven(), serverCards()})
+        f.tables.push_back(std::move(t));
+    append(f.tables, cardRecords());
+    f.tables.push_back(pointsGifts());
+    append(f.tables, promotions());
+    f.tables.push_back(dayChart());
+    f.tables.push_back(yearChart());
+    return f;
+}
+
+FileSchema stationMis()
+{
+    using namespace tables;
+    FileSchema f;
+    // What the LAN exchange sends, the till's own bills and log, its device rows, and the tables
+    // it writes when it is offline or works stand-alone (points, sites in use, its business date).
+    f.tables = {serial(),          barcodeDevice(),      priceScale(),       receiptPrinter(), parameters(),
+                payMethods(),      statCategories(),     stationCategories(), stationSites(),  stationOperators(),
+                discountTiers(),   receiptTexts(),       stationGoods(),     stationCards(),   pointsGifts(),
+                stationCustomers(), discountCards(),     stationBillHeaders(), stationBillLines(), operationLog(),
+                sitesInUse(),      tillDates()};
+    append(f.tables, promotions());
+    f.tables.push_back(cardRecords()[2]); // 一卡通积分信息: points booked while offline
+    // Saved queries the till reads its promotion gifts through, as if they were tables.
+    f.views = {
+        {"赠品促销赠品库", "select 促销时间,购买商品,编码,品名,规格,单位,成本,单价1,单价2,单价3,单价4,品种类别,"
+                           "供应商,赠送数量 from 赠品促销赠品信息"},
+        {"帐单促销赠品库", "select 促销时间,编码,品名,规格,单位,成本,单价1,单价2,单价3,单价4,品种类别,供应商,"
+                           "赠送数量 from 帐单促销赠品信息"},
+    };
+    return f;
+}
+
+FileSchema build(FileKind kind)
+{
+    using namespace tables;
+    switch (kind) {
+    case FileKind::ServerMis:
+        return serverMis();
+    case FileKind::StationMis:
+        return stationMis();
+    case FileKind::Misb:
+        return {{stationBillHeaders(), stationBillLines()}, {}};
+    case FileKind::Query:
+        return {queryWorkTables(), {}};
+    case FileKind::His:
+        return {{mnemonics()}, {}};
+    case FileKind::Config:
+        return {{configSite(), barcodeDevice()}, {}};
+    case FileKind::ScaleGoods:
+        return {{scaleGoods()}, {}};
+    }
+    return {};
+}
+
+} // namespace
+
+QString fileName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::ServerMis:
+    case FileKind::StationMis:
+        return "Mis";
+    case FileKind::Misb:
+        return "Misb";
+    case FileKind::Query:
+        return "Query";
+    case FileKind::His:
+        return "His";
+    case FileKind::Config:
+        return "Config";
+    case FileKind::ScaleGoods:
+        return "条码称";
+    }
+    return {};
+}
+
+const FileSchema &fileSchema(FileKind kind)
+{
+    static const FileSchema kinds[] = {build(FileKind::ServerMis), build(FileKind::StationMis), build(FileKind::Misb),
+                                       build(FileKind::Query),     build(FileKind::His),        build(FileKind::Config),
+                                       build(FileKind::ScaleGoods)};
+    return kinds[static_cast<int>(kind)];
+}
+
+const db::TableDef *findTable(FileKind kind, const QString &table)
+{
+    for (const db::TableDef &t : fileSchema(kind).tables)
+        if (t.name == table)
+            return &t;
+    return nullptr;
+}
+
+void createFile(FileKind kind, const QString &path, const InstallSettings &settings)
+{
+    db::Database db = db::Database::create(path);
+    try {
+        db::Transaction t(db);
+        const FileSchema &schema = fileSchema(kind);
+        for (const db::TableDef &table : schema.tables)
+            db::createTable(db, table);
+        for (const ViewDef &view : schema.views)
+            db::createView(db, view.name, view.select);
+        installRows(kind, db, settings);
+        t.commit();
+    } catch (...) {
+        // A half-made file would be refused as existing by the next attempt.
+        const QString made = db.path();
+        db.close();
+        QFile::remove(made);
+        throw;
+    }
+}
+
+void createShiftReportTables(db::Database &db)
+{
+    for (const db::TableDef &table : shiftReportTables()) {
+        db::TableDef temporary = table;
+        temporary.temporary = true;
+        if (db.tableExists(table.name))
+            db.execute("drop table " + table.name);
+        db::createTable(db, temporary);
+    }
+}
+
+} // namespace schema

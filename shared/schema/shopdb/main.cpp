@@ -1,0 +1,66 @@
+// shopdb: lays out a whole shop from nothing (server files, back office folder, till folders).
+#include "shared/schema/Shop.h"
+
+#include "platform/db/Error.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("shopdb");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Creates the database files of a new shop: DIR/data (server Mis, His, 条码称), DIR/lumora (Config, "
+        "Query) and DIR/till01 .. DIR/tillNN (station Mis, Misb).\n"
+        "The first operator is 1001. Operator passwords come from --password or, better kept out of the "
+        "process list, the environment variable SHOP_OPERATOR_PASSWORD; without either they are empty.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("DIR", "the shop's folder");
+    const QCommandLineOption tills("tills", "number of tills (1 to 99, default 1)", "N", "1");
+    const QCommandLineOption demo("demo", "add the goods, people and stock of a small shop");
+    const QCommandLineOption password("password", "password of the operators created", "TEXT");
+    const QCommandLineOption date("date", "business date yyyy-mm-dd (default today)", "DATE");
+    parser.addOptions({tills, demo, password, date});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    if (parser.positionalArguments().size() != 1) {
+        err << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT]\n";
+        return 2;
+    }
+    bool numeric = false;
+    schema::ShopOptions options;
+    options.folder = parser.positionalArguments().first();
+    options.tills = parser.value(tills).toInt(&numeric);
+    options.demo = parser.isSet(demo);
+    options.businessDate = parser.value(date);
+    options.operatorPassword = parser.isSet(password) ? parser.value(password)
+                                                      : qEnvironmentVariable("SHOP_OPERATOR_PASSWORD");
+    if (!numeric) {
+        err << "shopdb: --tills takes a number\n";
+        return 2;
+    }
+
+    try {
+        const schema::ShopFolders folders = schema::layOutShop(options);
+        out << "data folder:  " << folders.data << "\n"
+            << "back office:  " << folders.backOffice << "\n";
+        for (const QString &till : folders.tills)
+            out << "till:         " << till << "\n";
+        out << "operator:     1001" << (options.demo ? " (demo also 1002 cashier, 1003 storekeeper)" : "") << "\n";
+    } catch (const db::Error &e) {
+        err << "shopdb: " << e.message() << " [" << e.number() << "]\n";
+        return 1;
+    } catch (const std::exception &e) {
+        err << "shopdb: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,313 @@
+// Logging in, changing the operator and the password, the log rows they write and the exit.
+#include "management/Forms.h"
+#include "management/core/Globals.h"
+#include "management/core/MDIFrm.h"
+#include "management/core/Pass.h"
+#include "management/core/WriteLog.h"
+#include "platform/db/Recordset.h"
+#include "platform/secret/Password.h"
+#include "tests/management/core/LumoraShop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using LoggingIn = LumoraShop;
+
+const QString Retry = QStringLiteral("无效的操作员或密码\r\n\r\n   重试！   ");
+
+struct SiteRow {
+    QString code, name, operatorCode, operatorName;
+    bool operator==(const SiteRow &) const = default;
+};
+
+std::vector<SiteRow> siteRows(db::Database db)
+{
+    std::vector<SiteRow> rows;
+    for (db::Recordset rs = db.openRecordset(QStringLiteral("select * from 网络使用状态 order by 编码")); !rs.eof(); rs.moveNext())
+        rows.push_back({rs[QStringLiteral("编码")].toString(), rs[QStringLiteral("站点名称")].toString(),
+                        rs[QStringLiteral("操作员")].toString(), rs[QStringLiteral("操作员姓名")].toString()});
+    return rows;
+}
+
+QStringList logTexts(db::Database db)
+{
+    QStringList texts;
+    for (db::Recordset rs = db.openRecordset(QStringLiteral("select * from 操作日志 order by 操作时间")); !rs.eof(); rs.moveNext())
+        texts << rs[QStringLiteral("摘要")].toString();
+    return texts;
+}
+
+void setPassword(db::Database db, const QString &code, const QString &password)
+{
+    db.execute(QStringLiteral("update 操作员表 set 密码 = ? where 操作员 = ?"),
+               {secret::hashPassword(password, secret::Strength::Operator), code});
+}
+
+TEST_F(LoggingIn, AWrongPasswordKeepsTheDialogOpenAndTheRightOneLogsIn)
+{
+    setPassword(mis(), QStringLiteral("1001"), QStringLiteral("Ab12"));
+    recorder_.onModal([](QDialog *splash) { return splash->result(); });
+    recorder_.onModal([](QDialog *login) {
+        for (const char *wrong : {"ab12", "", "Ab123"}) {
+            type(login, "txtUserName", QStringLiteral("1001"));
+            type(login, "txtPassword", QString::fromLatin1(wrong));
+            click(login, "cmdOK");
+            EXPECT_TRUE(login->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), login->findChild<QLineEdit *>(QStringLiteral("txtUserName")));
+        }
+        // An unknown code gets the same message.
+        type(login, "txtUserName", QStringLiteral("9999"));
+        type(login, "txtPassword", QStringLiteral("Ab12"));
+        click(login, "cmdOK");
+        type(login, "txtUserName", QStringLiteral("1001"));
+        type(login, "txtPassword", QStringLiteral("Ab12"));
+        click(login, "cmdOK");
+        return login->result();
+    });
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(recorder_.messages().size(), 4u);
+    for (const ui::Message &m : recorder_.messages()) {
+        EXPECT_EQ(m.text, Retry);
+        EXPECT_EQ(m.title, QStringLiteral("【登录】"));
+        EXPECT_EQ(m.icon, ui::Icon::Information);
+    }
+    EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1001"));
+    EXPECT_EQ(CurrentOperator.Password, QStringLiteral("Ab12"));
+    EXPECT_EQ(logTexts(mis()), QStringList{QStringLiteral("登录！")});
+}
+
+TEST_F(LoggingIn, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
+{
+    recorder_.onModal([](QDialog *splash) { return splash->result(); });
+    recorder_.onModal([](QDialog *login) {
+        type(login, "txtUserName", QStringLiteral("10'0\"1"));
+        EXPECT_EQ(login->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->text(), QStringLiteral("1001"));
+        type(login, "txtPassword", QStringLiteral("a'b\"中c"));
+        EXPECT_EQ(login->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->text(), QStringLiteral("abc"));
+        type(login, "txtPassword", QString());
+        // Enter moves from box to box and does not press OK from the password box.
+        QTest::keyClick(login->findChild<QLineEdit *>(QStringLiteral("txtPassword")), Qt::Key_Return);
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdOK"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return login->result();
+    });
+    auto session = start();
+    ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
+    EXPECT_TRUE(recorder_.messages().empty());
+    EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1001"));
+}
+
+TEST_F(LoggingIn, EachLoginLeavesOneRowForTheSiteNamingTheLatestOperator)
+{
+    execute(QStringLiteral("update 网络站点 set 站点名称 = ? where 编码 = '00'"), {QStringLiteral("O'Neil店")});
+    addOperator(QStringLiteral("1002"), QStringLiteral("D'Arcy"), QStringLiteral("x1"));
+    execute(QStringLiteral("insert into 网络使用状态 (编码,站点名称,操作员,操作员姓名) values ('01','收银一','1001','老板')"));
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    const QString firstName = CurrentOperator.Name;
+    EXPECT_EQ(siteRows(mis()), (std::vector<SiteRow>{{"00", "O'Neil店", "1001", firstName}, {"01", "收银一", "1001", "老板"}}));
+
+    recorder_.onModal(loginWith(QStringLiteral("1002"), QStringLiteral("x1")));
+    ASSERT_TRUE(session->frame->runItem(QStringLiteral("mnu601")));
+    EXPECT_EQ(siteRows(mis()), (std::vector<SiteRow>{{"00", "O'Neil店", "1002", "D'Arcy"}, {"01", "收银一", "1001", "老板"}}));
+    EXPECT_EQ(session->frame->panelText(4), QStringLiteral("D'Arcy"));
+    EXPECT_EQ(logTexts(mis()), (QStringList{QStringLiteral("登录！"), QStringLiteral("登录！")}));
+}
+
+TEST_F(LoggingIn, TheMenuFollowsTheNewOperatorsRightsAndACancelledChangeKeepsTheOldOne)
+{
+    addOperator(QStringLiteral("1002"), QStringLiteral("收银员"), QString());
+    execute(QStringLiteral("update 操作员表 set [查询/打印] = ?, 商品数量查询 = ?, 帐单预结管理 = ? where 操作员 = '1002'"),
+            {true, true, true});
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    MDIFrm &frame = *session->frame;
+    EXPECT_TRUE(menu::onScreen(frame.visibility(), QStringLiteral("mnu100")));
+
+    recorder_.onModal(loginWith(QStringLiteral("1002"), QString()));
+    frame.runItem(QStringLiteral("mnu601"));
+    EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1002"));
+    EXPECT_TRUE(CurrentOperator.MayPresettle);
+    QStringList shown;
+    for (const menu::Item &item : menu::items())
+        if (menu::onScreen(frame.visibility(), item.name) && !item.name.startsWith(QLatin1String("help")))
+            shown << item.name;
+    EXPECT_EQ(shown, (QStringList{"mnu400", "mnu商品数量查询", "mnu600", "mnu601", "mnu602", "mnu603", "mnu帐单预结管理", "X3"}));
+
+    recorder_.onModal([](QDialog *login) {
+        click(login, "cmdCancel");
+        return login->result();
+    });
+    frame.runItem(QStringLiteral("mnu601"));
+    EXPECT_FALSE(AppInfo.LoggedIn);
+    EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1002"));
+    EXPECT_EQ(frame.panelText(4), QStringLiteral("收银员"));
+    EXPECT_FALSE(menu::onScreen(frame.visibility(), QStringLiteral("mnu100")));
+}
+
+TEST_F(LoggingIn, EveryBuiltFormIsTheFormItsMenuItemNames)
+{
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    for (const FormEntry &entry : lumoraForms()) {
+        SCOPED_TRACE(entry.menuItem.toStdString());
+        std::unique_ptr<QDialog> form(entry.create(*session->frame));
+        EXPECT_EQ(form->objectName(), menu::find(entry.menuItem)->form);
+        EXPECT_EQ(form->parentWidget(), session->frame.get());
+    }
+}
+
+TEST_F(LoggingIn, WriteLogStoresTheRowWithApostrophesAsTheyAre)
+{
+    AppInfo.DataPath = shop_.data;
+    AppInfo.BusinessDate = QStringLiteral("2003-05-20");
+    SiteInfo.Code = QStringLiteral("0'");
+    CurrentOperator.Code = QStringLiteral("10'1");
+    WriteLog(QStringLiteral("修改商品：[0001]['老'李's]"));
+    db::Database db = mis();
+    db::Recordset rs = db.openRecordset(QStringLiteral("操作日志"));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs[QStringLiteral("操作日期")].toString(), QStringLiteral("2003-05-20"));
+    EXPECT_EQ(rs[QStringLiteral("操作时间")].toString().size(), 8);
+    EXPECT_EQ(rs[QStringLiteral("POS_ID")].toString(), QStringLiteral("0'"));
+    EXPECT_EQ(rs[QStringLiteral("操作员")].toString(), QStringLiteral("10'1"));
+    EXPECT_EQ(rs[QStringLiteral("摘要")].toString(), QStringLiteral("修改商品：[0001]['老'李's]"));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(LoggingIn, TheExitQuestionNoKeepsTheProgramAndYesLogsTheExit)
+{
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    MDIFrm &frame = *session->frame;
+    recorder_.clear();
+
+    recorder_.answerMessage(ui::Button::No);
+    frame.runItem(QStringLiteral("mnuExit"));
+    EXPECT_TRUE(frame.isVisible());
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    const ui::Message &question = recorder_.messages()[0];
+    EXPECT_EQ(question.text, QStringLiteral("确认要退出【Lumora管理系统】吗?"));
+    EXPECT_EQ(question.title, QStringLiteral("【Lumora管理系统】"));
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(question.icon, ui::Icon::Question);
+    EXPECT_EQ(question.defaultButton, ui::Button::No);
+    EXPECT_EQ(logTexts(mis()), QStringList{QStringLiteral("登录！")});
+
+    recorder_.answerMessage(ui::Button::Yes);
+    frame.close(); // the close box asks the same
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(logTexts(mis()), (QStringList{QStringLiteral("登录！"), QStringLiteral("退出！")}));
+    db::Database db = mis();
+    db::Recordset rs = db.openRecordset(QStringLiteral("select * from 操作日志 where 摘要 = '退出！'"));
+    EXPECT_EQ(rs[QStringLiteral("操作日期")].toString(), QString::fromLatin1(Today));
+    EXPECT_EQ(rs[QStringLiteral("POS_ID")].toString(), QStringLiteral("00"));
+    EXPECT_EQ(rs[QStringLiteral("操作员")].toString(), QStringLiteral("1001"));
+}
+
+using PasswordChange = LumoraShop;
+
+// Opens the password dialog from the menu and drives it with the given boxes.
+void changePassword(testing_support::MessageRecorder &recorder, MDIFrm &frame, QStringList boxes,
+                    bool expectClosed)
+{
+    recorder.onModal([boxes, expectClosed](QDialog *pass) {
+        const char *names[] = {"txtUserName", "txtOldPassword", "txtNewPassword", "txtOkPassword"};
+        for (int i = 0; i < 4; ++i)
+            LumoraShop::type(pass, names[i], boxes[i]);
+        LumoraShop::click(pass, "cmdOK");
+        EXPECT_EQ(pass->isVisible(), !expectClosed);
+        if (pass->isVisible())
+            LumoraShop::click(pass, "cmdCancel");
+        return pass->result();
+    });
+    frame.runItem(QStringLiteral("mnu602"));
+}
+
+QString storedHash(const QString &code)
+{
+    db::Database db = db::Database::open(AppInfo.DataPath + QStringLiteral("/Mis"));
+    return db.scalar(QStringLiteral("select 密码 from 操作员表 where 操作员 = ?"), {code}).toString();
+}
+
+TEST_F(PasswordChange, RefusesAMismatchOrAWrongCurrentPasswordAndStoresNothing)
+{
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    const QString before = storedHash(QStringLiteral("1001"));
+    recorder_.clear();
+
+    changePassword(recorder_, *session->frame, {"1001", "", "abc", "abd"}, false);
+    changePassword(recorder_, *session->frame, {"1001", "x", "abc", "abc"}, false);
+    changePassword(recorder_, *session->frame, {"9999", "", "abc", "abc"}, false);
+    ASSERT_EQ(recorder_.messages().size(), 3u);
+    EXPECT_EQ(recorder_.messages()[0].text, QStringLiteral("新密码确认错误！"));
+    EXPECT_EQ(recorder_.messages()[1].text, QStringLiteral("无效的用户名或密码，\r\n\r\n   重试！   "));
+    EXPECT_EQ(recorder_.messages()[2].text, recorder_.messages()[1].text);
+    for (const ui::Message &m : recorder_.messages()) {
+        EXPECT_EQ(m.title, QStringLiteral("【修改操作员密码】"));
+        EXPECT_EQ(m.icon, ui::Icon::Warning);
+    }
+    EXPECT_EQ(storedHash(QStringLiteral("1001")), before);
+}
+
+TEST_F(PasswordChange, OwnPasswordIsStoredHashedFollowedByTheOperatorRecordAndLogged)
+{
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    recorder_.clear();
+    changePassword(recorder_, *session->frame, {"1001", "", "n3wPw", "n3wPw"}, true);
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("密码修改成功！")});
+    const QString hash = storedHash(QStringLiteral("1001"));
+    EXPECT_NE(hash, QStringLiteral("n3wPw"));
+    EXPECT_TRUE(secret::verifyPassword(hash, QStringLiteral("n3wPw")));
+    EXPECT_EQ(CurrentOperator.Password, QStringLiteral("n3wPw"));
+    EXPECT_TRUE(logTexts(mis()).contains(QStringLiteral("修改操作员密码：[1001][") + CurrentOperator.Name + QStringLiteral("]")));
+    EXPECT_FALSE(logTexts(mis()).join(QString()).contains(QStringLiteral("n3wPw")));
+
+    // The new password logs in; an empty new password is stored and logs in with an empty entry.
+    recorder_.onModal(loginWith(QStringLiteral("1001"), QStringLiteral("n3wPw")));
+    session->frame->runItem(QStringLiteral("mnu601"));
+    EXPECT_TRUE(AppInfo.LoggedIn);
+    changePassword(recorder_, *session->frame, {"1001", "n3wPw", "", ""}, true);
+    EXPECT_TRUE(secret::verifyPassword(storedHash(QStringLiteral("1001")), QString()));
+    EXPECT_EQ(CurrentOperator.Password, QString());
+}
+
+TEST_F(PasswordChange, AnotherOperatorsPasswordLeavesTheLoggedInOperator)
+{
+    addOperator(QStringLiteral("1002"), QStringLiteral("王五"), QStringLiteral("old"));
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    changePassword(recorder_, *session->frame, {"1002", "old", "new123", "new123"}, true);
+    EXPECT_TRUE(secret::verifyPassword(storedHash(QStringLiteral("1002")), QStringLiteral("new123")));
+    EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1001"));
+    EXPECT_EQ(CurrentOperator.Password, QString());
+}
+
+TEST_F(PasswordChange, NewPasswordBoxesTakeSixSingleByteCharacters)
+{
+    AppInfo.DataPath = shop_.data;
+    ::Pass pass;
+    type(&pass, "txtNewPassword", QStringLiteral("a'b中c\"defgh"));
+    auto *box = pass.findChild<QLineEdit *>(QStringLiteral("txtNewPassword"));
+    EXPECT_EQ(box->text(), QStringLiteral("abcdef"));
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+}
+
+} // namespace

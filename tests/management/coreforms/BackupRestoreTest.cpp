@@ -1,0 +1,177 @@
+// Backup and restore of the main database while the shop's other PCs may be using it.
+#include "tests/management/coreforms/ShopFixture.h"
+
+#include "management/core/Backup.h"
+#include "management/core/BackupDatabase.h"
+#include "management/core/Globals.h"
+#include "management/core/Restore.h"
+#include "platform/db/Recordset.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+class BackupRestoreTest : public ShopFixture {
+protected:
+    QString copyPath() const { return shop_.backOffice + QStringLiteral("/Mis") + QString::fromLatin1(Today); }
+
+    static QByteArray fileHash(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    static int logCount(db::Database &db)
+    {
+        return int(db.scalar(QStringLiteral("select count(*) from 操作日志")).toInt());
+    }
+
+    static void addMark(db::Database &db, const QString &text)
+    {
+        db.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
+                   {"2003-05-20", "12:00:00", "01", "1002", text});
+    }
+
+    static bool hasMark(const QString &path, const QString &text)
+    {
+        db::Database db = db::Database::open(path);
+        return db.scalar(QStringLiteral("select count(*) from 操作日志 where 摘要 = ?"), {text}).toInt() > 0;
+    }
+};
+
+} // namespace
+
+TEST_F(BackupRestoreTest, BackupWindowNamesTheCopy)
+{
+    Backup form;
+    form.show();
+    EXPECT_EQ(control<QLabel>(&form, QStringLiteral("lblBackup"))->text(),
+              QStringLiteral("系统提示：\r\n\r\n备份数据路径[") + shop_.backOffice
+                  + QStringLiteral("]\r\n\r\n备份数据名称[Mis2003-05-20]"));
+    EXPECT_TRUE(control<QRadioButton>(&form, QStringLiteral("optBackup(2)"))->isChecked());
+    EXPECT_EQ(control<QAbstractButton>(&form, QStringLiteral("cmdBackup(0)"))->text(), QStringLiteral("备份(&B)"));
+    EXPECT_TRUE(control<QPushButton>(&form, QStringLiteral("cmdBackup(1)"))->isDefault());
+}
+
+TEST_F(BackupRestoreTest, BackupWhileAnotherPcWritesCopiesTheCommittedState)
+{
+    const std::size_t logBefore = logRows().size();
+    db::Database till = mis();
+    addMark(till, QStringLiteral("committed"));
+    db::Transaction writing(till);
+    addMark(till, QStringLiteral("uncommitted"));
+
+    Backup form;
+    form.show();
+    click(&form, QStringLiteral("cmdBackup(0)"));
+
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("数据文件备份完毕！")});
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件备份】"));
+    EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdBackup(0)"))->isVisible());
+    ASSERT_TRUE(QFile::exists(copyPath()));
+    EXPECT_TRUE(hasMark(copyPath(), QStringLiteral("committed")));
+    EXPECT_FALSE(hasMark(copyPath(), QStringLiteral("uncommitted")));
+
+    // The till's work goes on undisturbed.
+    writing.commit();
+    EXPECT_TRUE(hasMark(misPath(), QStringLiteral("uncommitted")));
+    EXPECT_EQ(logRows().size(), logBefore + 2) << "the till's two rows and no log row for the backup";
+}
+
+TEST_F(BackupRestoreTest, SecondBackupOfTheDayReplacesTheFirst)
+{
+    ASSERT_TRUE(BackupDatabase());
+    db::Database db = mis();
+    addMark(db, QStringLiteral("afternoon"));
+    db.close();
+    ASSERT_TRUE(BackupDatabase());
+    EXPECT_TRUE(hasMark(copyPath(), QStringLiteral("afternoon")));
+    EXPECT_TRUE(recorder_.messages().empty());
+}
+
+TEST_F(BackupRestoreTest, FailedBackupWarnsAndLeavesOnlyTheExitButton)
+{
+    AppInfo.DataPath = shop_.data + QStringLiteral("/gone");
+    Backup form;
+    form.show();
+    click(&form, QStringLiteral("cmdBackup(0)"));
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("系统错误：\r\n\r\n错误信息：[")));
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据备份管理】"));
+    EXPECT_EQ(recorder_.messages().back().icon, ui::Icon::Warning);
+    EXPECT_FALSE(control<QWidget>(&form, QStringLiteral("cmdBackup(0)"))->isVisible());
+    EXPECT_EQ(form.focusWidget(), control<QWidget>(&form, QStringLiteral("cmdBackup(1)")));
+    EXPECT_FALSE(QFile::exists(copyPath()));
+}
+
+TEST_F(BackupRestoreTest, RestoreWindowNamesSourceAndTarget)
+{
+    Restore form;
+    form.show();
+    EXPECT_EQ(control<QLabel>(&form, QStringLiteral("lblRestore"))->text(),
+              QStringLiteral("系统提示：\r\n源数据文件[") + copyPath() + QStringLiteral("]\r\n\r\n目标数据文件[")
+                  + misPath() + QStringLiteral("]"));
+    EXPECT_TRUE(control<QRadioButton>(&form, QStringLiteral("optRestore(2)"))->isChecked());
+    EXPECT_TRUE(control<QPushButton>(&form, QStringLiteral("cmdRestore(1)"))->isDefault());
+}
+
+TEST_F(BackupRestoreTest, RestoreWithoutACopyLeavesTheDatabaseUntouched)
+{
+    const QByteArray before = fileHash(misPath());
+    Restore form;
+    form.show();
+    click(&form, QStringLiteral("cmdRestore(0)"));
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("系统找不到指定的文件，请确认文件是否存在！")});
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件恢复】"));
+    EXPECT_EQ(recorder_.messages().back().icon, ui::Icon::Warning);
+    EXPECT_FALSE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
+    EXPECT_EQ(fileHash(misPath()), before);
+}
+
+TEST_F(BackupRestoreTest, RestoreBringsBackTheDaysCopy)
+{
+    ASSERT_TRUE(BackupDatabase());
+    {
+        db::Database db = mis();
+        addMark(db, QStringLiteral("after the backup"));
+    }
+    Restore form;
+    form.show();
+    click(&form, QStringLiteral("cmdRestore(0)"));
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("数据文件恢复完毕！")});
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件恢复】"));
+    EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
+    EXPECT_FALSE(hasMark(misPath(), QStringLiteral("after the backup")));
+    EXPECT_EQ(rowCount(QStringLiteral("系统参数信息")), 35);
+}
+
+TEST_F(BackupRestoreTest, RestoreRefusesWhileAnotherPcHasTheDatabaseOpen)
+{
+    ASSERT_TRUE(BackupDatabase());
+    db::Database till = mis();
+    addMark(till, QStringLiteral("till's sale"));
+    const int rows = logCount(till);
+
+    Restore form;
+    form.show();
+    click(&form, QStringLiteral("cmdRestore(0)"));
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("数据库正在使用，请稍候进行此项操作！")});
+    EXPECT_FALSE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
+    EXPECT_EQ(logCount(till), rows);
+    EXPECT_TRUE(hasMark(misPath(), QStringLiteral("till's sale")));
+}
+
+TEST_F(BackupRestoreTest, BackupWhileTheDatabaseIsHeldExclusivelyTellsToSkipIt)
+{
+    db::Database maintenance = db::Database::open(misPath(), db::OpenMode::Exclusive);
+    EXPECT_FALSE(BackupDatabase());
+    EXPECT_EQ(recorder_.messageTexts(),
+              QStringList{QStringLiteral("数据库正在被使用，\r\n请退出Lumora管理系统并重新登录\r\n或跳过数据备份！")});
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据备份管理】"));
+    EXPECT_FALSE(QFile::exists(copyPath()));
+}

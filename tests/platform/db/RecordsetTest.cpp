@@ -1,0 +1,255 @@
+#include "Fixture.h"
+
+namespace {
+
+using namespace dbtest;
+using db::Recordset;
+using db::Value;
+
+class Dynaset : public DbTest {
+protected:
+    void SetUp() override
+    {
+        mis = makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}, {"000002", "Apple", 3.75}, {"000003", "apple pie", 12},
+                                               {"100004", "花生油", 45.8}, {"100005", "酱油", 6}});
+    }
+    db::Database mis;
+};
+
+TEST_F(Dynaset, WalksItsRowsWithBofAndEof)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select * from 商品信息 where 编码 like ? order by 编码 desc"), {Value("1*")});
+    EXPECT_TRUE(rs.updatable());
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100005"));
+    EXPECT_EQ(rs.value(QStringLiteral("单价1")), Value(db::Currency(6)));
+    EXPECT_EQ(rs.value(QStringLiteral("库存统计")), Value(true));
+    EXPECT_EQ(rs.fieldInfo(rs.fieldIndex(QStringLiteral("品名"))).width, 10);
+    rs.moveNext();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(errorOf([&] { rs.moveNext(); }), db::jet::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.value(0); }), db::jet::NoCurrentRecord);
+    rs.movePrevious();
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100004"));
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(errorOf([&] { rs.value(QStringLiteral("不存在")); }), db::jet::ItemNotFound);
+
+    Recordset empty = mis.openRecordset(QStringLiteral("商品信息 "));
+    EXPECT_EQ(empty.recordCount(), 5);
+    Recordset none = mis.openRecordset(QStringLiteral("select * from 商品信息 where 1 = 0"));
+    EXPECT_TRUE(none.bof());
+    EXPECT_TRUE(none.eof());
+    none.moveLast();
+    EXPECT_TRUE(none.eof());
+}
+
+TEST_F(Dynaset, EditsShowAtOnceAlsoFromAnotherConnection)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select 编码, 品名, 单价1 from 商品信息 order by 编码"));
+    rs.edit();
+    rs.setValue(QStringLiteral("单价1"), Value(2.34567));
+    EXPECT_EQ(rs["单价1"], Value(db::Currency::fromDouble(2.3457)));
+    rs.update();
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 单价1 from 商品信息 where 编码 = '000001'")).toString(), QStringLiteral("2.3457"));
+
+    db::Database other = db::Database::open(path(QStringLiteral("Mis")));
+    other.execute(QStringLiteral("update 商品信息 set 品名 = '香米' where 编码 = '000001'"));
+    rs.moveNext();
+    rs.movePrevious();
+    EXPECT_EQ(rs["品名"].toString(), QStringLiteral("香米"));
+    // A row deleted elsewhere stays in the set and reads as deleted.
+    other.execute(QStringLiteral("delete * from 商品信息 where 编码 = '000002'"));
+    rs.moveNext();
+    EXPECT_EQ(errorOf([&] { rs.value(0); }), db::jet::RecordDeleted);
+    EXPECT_EQ(rs.recordCount(), 5);
+}
+
+TEST_F(Dynaset, UpdateFailuresKeepTheEditOpen)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("商品信息"));
+    rs.edit();
+    rs.setValue(QStringLiteral("品名"), Value("这个名字太长了"));
+    EXPECT_EQ(errorOf([&] { rs.update(); }), db::jet::FieldTooSmall);
+    EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
+    rs.setValue(QStringLiteral("品名"), Value("短名"));
+    rs.setValue(QStringLiteral("编码"), Value("000002"));
+    EXPECT_EQ(errorOf([&] { rs.update(); }), db::jet::DuplicateKey);
+    rs.cancelUpdate();
+    EXPECT_EQ(rs["品名"].toString(), QStringLiteral("大米"));
+    EXPECT_EQ(errorOf([&] { rs.update(); }), db::jet::UpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs.setValue(QStringLiteral("品名"), Value("x")); }), db::jet::UpdateWithoutEdit);
+}
+
+TEST_F(Dynaset, AddedRowsComeAtTheEndAndTheCurrentRowStays)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select * from 商品信息 where 单价1 > 5 order by 单价1 desc"));
+    ASSERT_EQ(rs["编码"].toString(), QStringLiteral("100004"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("编码"), Value("000006"));
+    rs.setValue(QStringLiteral("品名"), Value("盐"));
+    rs.setValue(QStringLiteral("单价1"), Value(1));
+    EXPECT_TRUE(rs["条码"].isNull());
+    rs.update();
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100004"));
+    EXPECT_EQ(rs.recordCount(), 4);
+    rs.moveLast();
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("000006"));
+    EXPECT_EQ(rs["折合数量"], Value(1.0)); // the column's default
+    EXPECT_EQ(rs.bookmark(), rs.lastModified());
+    // Another dynaset on the same source sorts it where it belongs.
+    EXPECT_EQ(codes(mis, QStringLiteral("select * from 商品信息 where 单价1 > 0.5 order by 单价1")),
+              QStringLiteral("000006,000001,000002,100005,000003,100004"));
+}
+
+TEST_F(Dynaset, DeleteLeavesTheRowCurrentUntilTheNextMove)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select * from 商品信息 order by 编码"));
+    rs.move(2);
+    ASSERT_EQ(rs["编码"].toString(), QStringLiteral("000003"));
+    rs.remove();
+    EXPECT_EQ(errorOf([&] { rs.value(0); }), db::jet::RecordDeleted);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(rs.recordCount(), 4);
+    rs.moveNext();
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100004"));
+
+    // The last row deleted: the next move passes the end, as the forms expect before moving last.
+    rs.moveLast();
+    rs.remove();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.moveLast();
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100004"));
+    rs.remove();
+    rs.movePrevious();
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("000002"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 2);
+}
+
+TEST_F(Dynaset, FindsWithWildcardsAndParametersKeepThePositionOnNoMatch)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select * from 商品信息 order by 编码"));
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("品名 like '*油'")));
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100004"));
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_TRUE(rs.findNext(QStringLiteral("品名 like '*油'")));
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100005"));
+    EXPECT_FALSE(rs.findNext(QStringLiteral("品名 like '*油'")));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100005"));
+    EXPECT_TRUE(rs.findPrevious(QStringLiteral("品名 like ?"), {Value("?PPLE*")}));
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("000003"));
+    EXPECT_TRUE(rs.findLast(QStringLiteral("单价1 < ? and 库存统计 = True"), {Value(5)}));
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("000002"));
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("编码 = '000003'")));
+    EXPECT_FALSE(rs.findFirst(QStringLiteral("编码 = ?"), {Value("999999")}));
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("000003"));
+    // An edited row is found by its new values.
+    rs.edit();
+    rs.setValue(QStringLiteral("品名"), Value("橄榄油"));
+    rs.update();
+    rs.moveFirst();
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("品名 = '橄榄油'")));
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("000003"));
+}
+
+TEST_F(Dynaset, BookmarksReturnToTheirRowAfterOthersGo)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select * from 商品信息 order by 编码"));
+    rs.moveLast();
+    const Recordset::Bookmark last = rs.bookmark();
+    rs.moveFirst();
+    const Recordset::Bookmark first = rs.bookmark();
+    rs.remove();
+    rs.setBookmark(last);
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100005"));
+    EXPECT_EQ(rs.absolutePosition(), 3);
+    EXPECT_EQ(errorOf([&] { rs.setBookmark(first); }), db::jet::InvalidBookmark);
+    rs.setAbsolutePosition(1);
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("000003"));
+    EXPECT_EQ(errorOf([&] { rs.setAbsolutePosition(4); }), db::jet::InvalidArgument);
+}
+
+TEST_F(Dynaset, RequeryTakesTheRowsAgain)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select * from 商品信息 where 单价1 < ?"), {Value(10)});
+    EXPECT_EQ(rs.recordCount(), 3);
+    mis.execute(QStringLiteral("update 商品信息 set 单价1 = 1 where 编码 = '100004'"));
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.requery();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.absolutePosition(), 0);
+}
+
+TEST_F(Dynaset, JoinEditsTheFirstTableAndReadsTheOther)
+{
+    // The till's open bill: lines joined to the goods for their names.
+    mis.execute(QStringLiteral("create table 帐单库 (序号 text(4), 编码 text(6), 数量 double, 小计 currency)"));
+    mis.execute(QStringLiteral("insert into 帐单库 values ('0001','000001',2,5)"));
+    mis.execute(QStringLiteral("insert into 帐单库 values ('0001','100004',1,45.8)"));
+    mis.execute(QStringLiteral("insert into 帐单库 values ('0002','000002',1,3.75)"));
+    Recordset lines = mis.openRecordset(
+        QStringLiteral("select 帐单库.*,品名 from 帐单库 inner join 商品信息 on 帐单库.编码 = 商品信息.编码 where 序号 = ?"), {Value("0001")});
+    EXPECT_TRUE(lines.updatable());
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(lines["品名"].toString(), QStringLiteral("大米"));
+    lines.edit();
+    lines.setValue(QStringLiteral("数量"), Value(3));
+    lines.setValue(QStringLiteral("小计"), Value(7.5));
+    EXPECT_EQ(errorOf([&] { lines.setValue(QStringLiteral("品名"), Value("x")); }), 0); // the goods name is in a table too
+    lines.cancelUpdate();
+    lines.edit();
+    lines.setValue(QStringLiteral("数量"), Value(3));
+    lines.update();
+    EXPECT_EQ(mis.scalar(QStringLiteral("select sum(数量) from 帐单库")).toDouble(), 5.0);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 品名 from 商品信息 where 编码 = '000001'")).toString(), QStringLiteral("大米"));
+
+    lines.addNew();
+    lines.setValue(QStringLiteral("序号"), Value("0001"));
+    lines.setValue(QStringLiteral("编码"), Value("100005"));
+    lines.setValue(QStringLiteral("数量"), Value(1));
+    lines.update();
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 5);
+    lines.setBookmark(lines.lastModified());
+    EXPECT_EQ(lines["品名"].toString(), QStringLiteral("酱油"));
+    EXPECT_TRUE(lines.findFirst(QStringLiteral("编码 = '100004'")));
+    lines.remove();
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), 3);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 5);
+}
+
+TEST_F(Dynaset, AggregatesAndExpressionsAreReadOnlySnapshots)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select 库存统计, sum(单价1) as 合计, count(*) as 个数 from 商品信息 group by 库存统计"));
+    EXPECT_FALSE(rs.updatable());
+    EXPECT_EQ(rs["合计"], Value(db::Currency::fromDouble(70.05)));
+    EXPECT_EQ(rs["个数"], Value(5));
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), db::jet::ReadOnly);
+    EXPECT_EQ(errorOf([&] { rs.addNew(); }), db::jet::ReadOnly);
+    EXPECT_EQ(errorOf([&] { rs.remove(); }), db::jet::ReadOnly);
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("个数 = 5")));
+    EXPECT_FALSE(rs.findFirst(QStringLiteral("合计 > ?"), {Value(100)}));
+
+    // The rows are taken once: a later change does not show.
+    Recordset names = mis.openRecordset(QStringLiteral("select distinct 品名 from 商品信息 order by 品名"));
+    mis.execute(QStringLiteral("update 商品信息 set 品名 = 'x'"));
+    EXPECT_TRUE(names.findFirst(QStringLiteral("品名 = 'APPLE'"))); // text compares without case
+    EXPECT_EQ(names["品名"].toString(), QStringLiteral("Apple"));
+}
+
+TEST_F(Dynaset, OpensOnATableOfAnotherFile)
+{
+    db::Database query = db::Database::create(path(QStringLiteral("Query")));
+    Recordset rs = query.openRecordset(QStringLiteral("select * from 商品信息 in '%1' where 编码 = '000001'").arg(path(QStringLiteral("Mis"))));
+    EXPECT_TRUE(rs.updatable());
+    rs.edit();
+    rs.setValue(QStringLiteral("品名"), Value("糯米"));
+    rs.update();
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 品名 from 商品信息 where 编码 = '000001'")).toString(), QStringLiteral("糯米"));
+}
+
+} // namespace

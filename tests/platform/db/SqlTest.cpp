@@ -1,0 +1,200 @@
+#include "Fixture.h"
+
+#include <QFile>
+
+namespace {
+
+using namespace dbtest;
+using db::ColumnType;
+using db::Value;
+
+class Sql : public DbTest {
+protected:
+    void SetUp() override
+    {
+        mis = makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}, {"000002", "Apple", 3.75}, {"000003", "apple pie", 12},
+                                               {"100004", "花生油", 45.8}});
+        mis.execute(QStringLiteral("update 商品信息 set 条码 = '6901' where 编码 <> '000001'"));
+    }
+
+    static int errorOf(db::Database &d, const QString &sql, const db::Params &params = {})
+    {
+        return dbtest::errorOf([&] { d.execute(sql, params); });
+    }
+
+    // A Windows-style full path of a file in the test folder, as the forms build it.
+    QString windowsPath(const QString &name) const { return QString(path(name)).replace(QLatin1Char('/'), QLatin1Char('\\')); }
+
+    db::Database mis;
+};
+
+TEST_F(Sql, JetFormsRunTranslated)
+{
+    struct Case { const char *sql; const char *result; } cases[] = {
+        {"select count(*) from 商品信息 where 品名 like 'app*'", "2"},
+        {"select count(*) from 商品信息 where 品名 like '?pple'", "1"},
+        {"select count(*) from 商品信息 where 品名 like '%pie'", "1"},
+        {"select count(*) from 商品信息 where 编码 like '1#####'", "1"},
+        {"select count(*) from 商品信息 where 品名 like '[!a]*'", "2"},
+        {"select count(*) from 商品信息 where 品名 like '[a-b]pple*'", "2"},
+        {"select count(*) from 商品信息 where 品名 not like '*米'", "3"},
+        {"select 品名 from 商品信息 where 品名 = 'APPLE'", "Apple"},
+        {"select count(*) from 商品信息 where 编码 in ('000001','000002')", "2"},
+        {"select 品名 & '-' & 编码 from 商品信息 where 编码 = '000001'", "大米-000001"},
+        {"select \"x\" & 编码 from 商品信息 where 编码 = \"000001\"", "x000001"},
+        {"select 'it''s' & [品名] from 商品信息 where [编码] = '000002'", "it'sApple"},
+        {"select top 1 编码 from 商品信息 order by 编码 desc", "100004"},
+        {"select count(*) from 商品信息 where 库存统计 = True", "4"},
+        {"select count(*) from 商品信息 where 库存统计 = false", "0"},
+        {"select distinctrow 库存统计 from 商品信息", "True"},
+        {"select iif(isnull(条码),'none',条码) from 商品信息 where 编码 = '000001'", "none"},
+        {"select left(品名,1) & right(编码,2) & mid(品名,2,2) & len(品名) from 商品信息 where 编码 = '100004'", "花04生油3"},
+        {"select count(*) from 商品信息 where '2003-05-20' = #2003-5-20#", "4"},
+        {"select count(*) from 商品信息 where '2003-05-20' = #5/20/2003#", "4"},
+        {"select sum(单价1) from 商品信息", "64.05"},
+        {"select int(-2.5) & ',' & val(' 1 2abc') & ',' & cstr(0.5) & ',' & clng(2.5)", "-3,12,0.5,2"},
+        {"select ucase(品名) from 商品信息 where 编码 = '000003'", "APPLE PIE"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mis.scalar(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.result)) << c.sql;
+}
+
+TEST_F(Sql, ValuesTravelAsParameters)
+{
+    const QString hostile = QStringLiteral("x'); delete from 商品信息; --");
+    EXPECT_EQ(mis.execute(QStringLiteral("insert into 商品信息 (编码,品名) values (?, ?)"), {Value("000009"), Value(hostile.left(10))}), 1);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息 where 品名 like ?"), {Value("app*")}).toInt(), 2);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 品名 from 商品信息 where 编码 = ?"), {Value("000009")}).toString(), hostile.left(10));
+    EXPECT_EQ(mis.execute(QStringLiteral("delete * from 商品信息 where 编码 = ?"), {Value("000009")}), 1);
+    EXPECT_EQ(errorOf(mis, QStringLiteral("delete * from 商品信息 where 编码 = ? and 品名 = ?"), {Value("x")}), db::jet::TooFewParameters);
+}
+
+TEST_F(Sql, ErrorsCarryJetNumbers)
+{
+    mis.execute(QStringLiteral("insert into 商品信息 (编码,品名) values ('abc001','x')"));
+    struct Case { const char *sql; int number; } cases[] = {
+        {"insert into 商品信息 (编码) values ('ABC001')", db::jet::DuplicateKey},
+        {"insert into 商品信息 (品名) values ('x')", db::jet::FieldRequired},
+        {"insert into 商品信息 (编码,品名) values ('x1','12345678901')", db::jet::FieldTooSmall},
+        {"update 商品信息 set 品名 = '花生油花生油' where 编码 = '100004'", db::jet::FieldTooSmall},
+        {"select * from 商品信息", db::jet::CannotExecuteSelect},
+        {"delete * from 不存在", db::jet::TableNotFound},
+        {"update 商品信息 set 不存在 = 1", db::jet::TooFewParameters},
+        {"updat 商品信息 set 品名 = 1", db::jet::SyntaxError},
+        {"insert into 商品信息 select 编码 from 商品信息", db::jet::FieldCountMismatch},
+        {"insert into 商品信息 select * from 商品信息 in 'nofolder\\Mis'", db::jet::BadPath},
+        {"insert into 商品信息 select * from 商品信息 in Nothing", db::jet::CannotFindFile},
+        {"create table 商品信息 (a text(2))", db::jet::TableExists},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf(mis, QString::fromUtf8(c.sql)), c.number) << c.sql;
+    // A text of exactly the width fits: a double-byte character counts two columns.
+    EXPECT_EQ(errorOf(mis, QStringLiteral("update 商品信息 set 品名 = '花生油花生' where 编码 = '100004'")), 0);
+}
+
+TEST_F(Sql, InsertSelectFromAnotherFileByFullPath)
+{
+    db::Database query = makeShop(QStringLiteral("Query"));
+    const int rows = query.execute(QStringLiteral("insert into 商品信息 select * from 商品信息 in '%1' where 单价1 > ?")
+                                       .arg(windowsPath(QStringLiteral("Mis"))),
+                                   {Value(3)});
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(codes(query, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("000002,000003,100004"));
+    EXPECT_EQ(query.scalar(QStringLiteral("select 单价1 from 商品信息 where 编码 = '100004'")), Value(db::Currency::fromDouble(45.8)));
+}
+
+TEST_F(Sql, RelativeFileNameResolvesAgainstTheCurrentFolder)
+{
+    db::Database misb = makeShop(QStringLiteral("Misb"));
+    CurrentFolder here(dir.path());
+    EXPECT_EQ(misb.execute(QStringLiteral("insert into 商品信息 select * from 商品信息  in Mis where 编码 like '0*'")), 3);
+    // The target may lie in the other file too.
+    misb.execute(QStringLiteral("update 商品信息 set 编码 = '9' & mid(编码, 2)"));
+    EXPECT_EQ(misb.execute(QStringLiteral("insert into 商品信息 in Mis select * from 商品信息")), 3);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 7);
+}
+
+TEST_F(Sql, SelectIntoAnotherFileKeepsTheColumnTypes)
+{
+    db::Database disk = db::Database::create(path(QStringLiteral("Mis2003-05-01sb.")));
+    EXPECT_EQ(disk.execute(QStringLiteral("select * into 商品信息 from 商品信息 in '%1' where 编码 <> ?").arg(windowsPath(QStringLiteral("Mis"))),
+                           {Value("000003")}),
+              3);
+    const auto columns = disk.columns(QStringLiteral("商品信息"));
+    ASSERT_EQ(columns.size(), 6u);
+    EXPECT_EQ(columns[0].type, ColumnType::Text);
+    EXPECT_EQ(columns[0].width, 6);
+    EXPECT_EQ(columns[3].type, ColumnType::Currency);
+    EXPECT_EQ(columns[4].type, ColumnType::YesNo);
+    EXPECT_EQ(disk.scalar(QStringLiteral("select 单价1 from 商品信息 where 编码 = '000002'")), Value(db::Currency::fromDouble(3.75)));
+    EXPECT_EQ(disk.scalar(QStringLiteral("select 库存统计 from 商品信息 where 编码 = '000002'")), Value(true));
+    EXPECT_EQ(errorOf(disk, QStringLiteral("update 商品信息 set 编码 = '1234567'")), db::jet::FieldTooSmall);
+    // No key comes along: the same rows go in again.
+    EXPECT_EQ(errorOf(disk, QStringLiteral("insert into 商品信息 select * from 商品信息")), 0);
+    EXPECT_EQ(errorOf(disk, QStringLiteral("select * into 商品信息 from 商品信息")), db::jet::TableExists);
+
+    // The target named in another file.
+    mis.execute(QStringLiteral("select 编码, 单价1 into 价格 in '%1' from 商品信息").arg(windowsPath(QStringLiteral("Mis2003-05-01sb"))));
+    EXPECT_EQ(disk.scalar(QStringLiteral("select count(*) from 价格")).toInt(), 4);
+}
+
+TEST_F(Sql, SelectIntoTypesExpressionsByTheColumnsTheyRead)
+{
+    mis.execute(QStringLiteral("select 库存统计, sum(单价1) as 合计, count(*) as 个数, sum(单价1 * 折合数量) as 数量, "
+                               "iif(isnull(条码), '', 条码) as 码 into 汇总 from 商品信息 group by 库存统计, 条码"));
+    const auto columns = mis.columns(QStringLiteral("汇总"));
+    ASSERT_EQ(columns.size(), 5u);
+    EXPECT_EQ(columns[1].type, ColumnType::Currency);
+    EXPECT_EQ(columns[2].type, ColumnType::Long);
+    EXPECT_EQ(columns[3].type, ColumnType::Double);
+    EXPECT_EQ(columns[4].type, ColumnType::Memo);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 合计 from 汇总 where 码 = '6901'")), Value(db::Currency::fromDouble(61.55)));
+}
+
+TEST_F(Sql, JetDdlMakesTheSameColumnsAsCreateTable)
+{
+    mis.execute(QStringLiteral("create table 收入日报3 (折扣 currency, 名称 text(4) not null, 标志 bit, 次数 integer, 备注 memo)"));
+    mis.execute(QStringLiteral("alter table 收入日报3 add column 销售赠品 currency"));
+    const auto columns = mis.columns(QStringLiteral("收入日报3"));
+    ASSERT_EQ(columns.size(), 6u);
+    EXPECT_EQ(columns[0].type, ColumnType::Currency);
+    EXPECT_EQ(columns[1].type, ColumnType::Text);
+    EXPECT_EQ(columns[1].width, 4);
+    EXPECT_TRUE(columns[1].required);
+    EXPECT_EQ(columns[2].type, ColumnType::YesNo);
+    EXPECT_EQ(columns[3].type, ColumnType::Long);
+    EXPECT_EQ(columns[4].type, ColumnType::Memo);
+    EXPECT_EQ(columns[5].type, ColumnType::Currency);
+
+    // Currency is stored rounded to four decimals whoever computes it; Yes/No as 0 or 1.
+    mis.execute(QStringLiteral("insert into 收入日报3 (名称, 销售赠品, 标志) values ('中文', 0.33333, 'True')"));
+    mis.execute(QStringLiteral("update 收入日报3 set 销售赠品 = 销售赠品 * 0.5"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 销售赠品 * 10000 from 收入日报3")).toDouble(), 1667.0);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 收入日报3 where 标志 = True and 备注 is null")).toInt(), 1);
+    mis.execute(QStringLiteral("update 收入日报3 set 标志 = null"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 标志 from 收入日报3")), Value(false));
+    EXPECT_EQ(errorOf(mis, QStringLiteral("update 收入日报3 set 名称 = '中文字'")), db::jet::FieldTooSmall);
+    EXPECT_EQ(errorOf(mis, QStringLiteral("update 收入日报3 set 折扣 = 'abc'")), db::jet::TypeMismatch);
+    mis.execute(QStringLiteral("drop table 收入日报3"));
+    EXPECT_FALSE(mis.tableExists(QStringLiteral("收入日报3")));
+}
+
+TEST_F(Sql, SavedQueriesAndCounters)
+{
+    db::TableDef log;
+    log.name = QStringLiteral("助记码信息");
+    log.columns = {{QStringLiteral("ID"), ColumnType::Counter, 0, false, {}}, {QStringLiteral("字库"), ColumnType::Text, 2, false, {}}};
+    db::createTable(mis, log);
+    mis.execute(QStringLiteral("insert into 助记码信息 (字库) values ('a')"));
+    mis.execute(QStringLiteral("insert into 助记码信息 (字库) values ('b')"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select max(ID) from 助记码信息")).toInt(), 2);
+    EXPECT_EQ(mis.columns(QStringLiteral("助记码信息"))[0].type, ColumnType::Counter);
+
+    db::createView(mis, QStringLiteral("苹果"), QStringLiteral("select * from 商品信息 where 品名 like 'apple*'"));
+    EXPECT_EQ(codes(mis, QStringLiteral("苹果")), QStringLiteral("000002,000003"));
+    EXPECT_FALSE(mis.tableExists(QStringLiteral("苹果")));
+    EXPECT_TRUE(mis.tableExists(QStringLiteral("商品信息")));
+    EXPECT_EQ(mis.tableNames(), QStringList({QStringLiteral("助记码信息"), QStringLiteral("商品信息")}));
+}
+
+} // namespace

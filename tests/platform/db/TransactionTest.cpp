@@ -1,0 +1,115 @@
+#include "Fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+using namespace dbtest;
+using db::Value;
+
+class Transactions : public DbTest {};
+
+TEST_F(Transactions, RollBackUnlessCommitted)
+{
+    db::Database mis = makeShop(QStringLiteral("Mis"));
+    {
+        db::Transaction t = mis.transaction();
+        mis.execute(QStringLiteral("insert into 商品信息 (编码) values ('1')"));
+    }
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 0);
+    {
+        db::Transaction t = mis.transaction();
+        mis.execute(QStringLiteral("insert into 商品信息 (编码) values ('1')"));
+        {
+            db::Transaction inner = mis.transaction();
+            mis.execute(QStringLiteral("insert into 商品信息 (编码) values ('2')"));
+        }
+        {
+            db::Transaction inner = mis.transaction();
+            mis.execute(QStringLiteral("insert into 商品信息 (编码) values ('3')"));
+            inner.commit();
+        }
+        t.commit();
+        EXPECT_FALSE(t.isActive());
+        EXPECT_THROW(t.commit(), db::Error);
+    }
+    EXPECT_EQ(codes(mis, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("1,3"));
+}
+
+TEST_F(Transactions, CoverTheAttachedFileOfTheSameConnection)
+{
+    db::Database mis = makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}});
+    db::Database till = makeShop(QStringLiteral("TillMis"));
+    const QString fromServer = QStringLiteral("insert into 商品信息 select * from 商品信息 in '%1'").arg(path(QStringLiteral("Mis")));
+    {
+        // The LAN exchange's group: empty the till's table and fill it from the server in one step.
+        db::Transaction t = till.transaction();
+        till.execute(QStringLiteral("delete * from 商品信息"));
+        till.execute(fromServer);
+        till.execute(QStringLiteral("delete * from 商品信息 in '%1'").arg(path(QStringLiteral("Mis"))));
+    }
+    EXPECT_EQ(till.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 0);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 1);
+    {
+        db::Transaction t = till.transaction();
+        till.execute(fromServer);
+        till.execute(QStringLiteral("update 商品信息 in '%1' set 品名 = '香米'").arg(path(QStringLiteral("Mis"))));
+        t.commit();
+    }
+    EXPECT_EQ(till.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("香米"));
+}
+
+TEST_F(Transactions, TwoConnectionsWriteTheSameFileInTurn)
+{
+    makeShop(QStringLiteral("Mis")).close();
+    db::Database a = db::Database::open(path(QStringLiteral("Mis")));
+    db::Database b = db::Database::open(path(QStringLiteral("Mis")));
+    db::Transaction held = a.transaction();
+    a.execute(QStringLiteral("insert into 商品信息 (编码) values ('A')"));
+    // b's write waits on a's lock; a commits while it waits, then b's write goes through.
+    std::thread writer([&] { b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')")); });
+    held.commit();
+    writer.join();
+    EXPECT_EQ(codes(a, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("A,B"));
+}
+
+TEST_F(Transactions, TwoProcessesWriteTheSameFile)
+{
+    makeShop(QStringLiteral("Mis")).close();
+    const QString file = path(QStringLiteral("Mis"));
+    auto writeRows = [&](const QString &prefix) {
+        db::Database d = db::Database::open(file);
+        for (int i = 0; i < 100; ++i) {
+            db::Transaction t = d.transaction();
+            d.execute(QStringLiteral("insert into 商品信息 (编码, 品名, 单价1) values (?, ?, 0)"),
+                      {Value(prefix + QString::number(i)), Value(prefix)});
+            d.execute(QStringLiteral("update 商品信息 set 单价1 = 单价1 + 1 where 编码 = ?"), {Value(prefix + QString::number(i))});
+            t.commit();
+        }
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 0;
+        try {
+            writeRows(QStringLiteral("c"));
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+    writeRows(QStringLiteral("p"));
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    db::Database d = db::Database::open(file);
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 200);
+    EXPECT_EQ(d.scalar(QStringLiteral("select sum(单价1) from 商品信息")), Value(db::Currency(200)));
+}
+
+} // namespace

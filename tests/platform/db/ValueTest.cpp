@@ -1,0 +1,78 @@
+#include "platform/db/Currency.h"
+#include "platform/db/Error.h"
+#include "platform/db/Value.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using db::Currency;
+using db::Value;
+
+TEST(Currency, FromDoubleRoundsHalfAwayFromZeroOnDecimalDigits)
+{
+    struct Case { double in; std::int64_t tenThousandths; } cases[] = {
+        {2.345, 23450}, {1.00005, 10001}, {-1.00005, -10001}, {0.00004999, 0},  {0.00005, 1},
+        {12.5, 125000}, {0.1 + 0.2, 3000}, {-0.00005, -1},    {1e-20, 0},       {123456789.12345, 1234567891235},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Currency::fromDouble(c.in).tenThousandths(), c.tenThousandths) << c.in;
+}
+
+TEST(Currency, ParsesAndPrintsWithoutLocale)
+{
+    struct Case { const char *text; std::optional<std::int64_t> value; const char *printed; } cases[] = {
+        {"12.5", 125000, "12.5"},  {" -0.125 ", -1250, "-0.125"}, {"3", 30000, "3"},        {".5", 5000, "0.5"},
+        {"1.23456", 12346, "1.2346"}, {"-0.00004", 0, "0"},       {"0.0001", 1, "0.0001"}, {"", std::nullopt, ""},
+        {"1,5", std::nullopt, ""}, {"1e3", std::nullopt, ""},     {"abc", std::nullopt, ""}, {"+7.", 70000, "7"},
+    };
+    for (const Case &c : cases) {
+        const auto parsed = Currency::parse(QString::fromUtf8(c.text));
+        ASSERT_EQ(parsed.has_value(), c.value.has_value()) << c.text;
+        if (parsed) {
+            EXPECT_EQ(parsed->tenThousandths(), *c.value) << c.text;
+            EXPECT_EQ(parsed->toString(), QString::fromUtf8(c.printed)) << c.text;
+        }
+    }
+}
+
+TEST(Currency, FixedDecimalsAndProducts)
+{
+    EXPECT_EQ(Currency::fromDouble(2.345).toFixed(2), QStringLiteral("2.35"));
+    EXPECT_EQ(Currency::fromDouble(-2.345).toFixed(2), QStringLiteral("-2.35"));
+    EXPECT_EQ(Currency::fromDouble(-0.004).toFixed(2), QStringLiteral("0.00"));
+    EXPECT_EQ(Currency(3).toFixed(4), QStringLiteral("3.0000"));
+    EXPECT_EQ(Currency::fromDouble(0.5).toFixed(0), QStringLiteral("1"));
+    // A binary product of 1.2345 * 0.5 falls just below .61725; the decimal one rounds up.
+    EXPECT_EQ((Currency::fromDouble(1.2345) * 0.5).tenThousandths(), 6173);
+    EXPECT_EQ((Currency::fromDouble(12.5) * 0.333).tenThousandths(), 41625);
+    EXPECT_EQ((Currency::fromDouble(-2.5) * 3).tenThousandths(), -75000);
+    EXPECT_THROW(Currency::fromDouble(1e300), db::Error);
+}
+
+TEST(Value, ConvertsAsJetDoesWithoutLocale)
+{
+    EXPECT_EQ(Value().toInt(), 0);
+    EXPECT_EQ(Value().toString(), QString());
+    EXPECT_EQ(Value("12.5").toDouble(), 12.5);
+    EXPECT_EQ(Value("12,5").toDouble(), 0.0);
+    EXPECT_EQ(Value(2.5).toInt(), 2); // half to even, as CLng
+    EXPECT_EQ(Value(3.5).toInt(), 4);
+    EXPECT_EQ(Value(0.1 + 0.2).toString(), QStringLiteral("0.3"));
+    EXPECT_EQ(Value(1e20).toString(), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(Value(0.000125).toString(), QStringLiteral("0.000125"));
+    EXPECT_EQ(Value(true).toString(), QStringLiteral("True"));
+    EXPECT_EQ(Value(Currency::fromDouble(7.25)).toString(), QStringLiteral("7.25"));
+    EXPECT_EQ(Value("3.14159").toCurrency().tenThousandths(), 31416);
+    EXPECT_EQ(Value(std::int64_t(3)).toCurrency(), Currency(3));
+    for (const char *yes : {"True", "-1", "1", "yes", "Y"})
+        EXPECT_TRUE(Value(yes).toBool()) << yes;
+    for (const char *no : {"False", "0", "no", "", "x"})
+        EXPECT_FALSE(Value(no).toBool()) << no;
+    EXPECT_EQ(Value::fromVariant(QVariant(QDate(2003, 5, 20))).toString(), QStringLiteral("2003-05-20"));
+    EXPECT_TRUE(Value::fromVariant(QVariant()).isNull());
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// The copy statements that move rows between files, run on freshly created files: bills from a
+// till to the server and to Misb, master data from the server down to a till, a shop-day through
+// a report disk, and the positional inserts of the modem receiver.
+#include "SchemaFixture.h"
+
+#include "platform/db/Error.h"
+
+#include <QDir>
+
+using schema::FileKind;
+
+namespace {
+
+class Copies : public SchemaFixture {
+protected:
+    void SetUp() override
+    {
+        QDir(dir_.path()).mkpath("data");
+        QDir(dir_.path()).mkpath("till01");
+        schema::InstallSettings s;
+        s.businessDate = "2024-05-06";
+        s.branchCode = "0001";
+        s.siteCode = "01";
+        s.dataPath = pathOf("data");
+        server_ = create(FileKind::ServerMis, "data/Mis", s);
+        station_ = create(FileKind::StationMis, "till01/Mis", s);
+        misb_ = create(FileKind::Misb, "till01/Misb", s);
+        previous_ = QDir::currentPath();
+        // The till runs in its program folder: "in Mis" names its own file there.
+        QDir::setCurrent(pathOf("till01"));
+    }
+
+    void TearDown() override { QDir::setCurrent(previous_); }
+
+    // Two bills of the day at the till: 0001 settled, 0002 still open.
+    void sellTwoBills()
+    {
+        const QString header = "insert into 帐单头库 (记帐日期,记帐时间,序号,优惠级别,合计,实收,结算方式,统计类别,"
+                               "操作员,结帐,结转) values ('2024-05-06',?,?,'1',?,?,?,?,'1002',?,False)";
+        station_.execute(header, {"09:15", "0001", 12.5, 12.5, "01", "1", true});
+        station_.execute(header, {"09:20", "0002", 3.2, 0, "", "", false});
+        const QString line = "insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
+                             "成本小计,销售类别,销售类别2,操作员,库存统计,仓库编码,结帐) values "
+                             "('2024-05-06',?,?,?,?,?,?,?,?,?,?,'零','零','1002',True,'00',?)";
+        station_.execute(line, {"09:15", "0001", "010001", 1.8, 2.5, 2.5, 3, 7.5, 7.5, 5.4, true});
+        station_.execute(line, {"09:15", "0001", "020001", 0.6, 1.5, 1.25, 4, 6, 5, 2.4, true});
+        station_.execute(line, {"09:20", "0002", "020005", 2.2, 3.2, 3.2, 1, 3.2, 3.2, 2.2, false});
+    }
+
+    QString dataMis() const { return QDir::toNativeSeparators(pathOf("data")) + "\\Mis"; }
+
+    db::Database server_, station_, misb_;
+    QString previous_;
+};
+
+} // namespace
+
+TEST_F(Copies, SettledBillsGoFromTheTillToTheServerAndAreMarked)
+{
+    sellTwoBills();
+    const QString date = "2024-05-06";
+    {
+        db::Transaction t(server_);
+        server_.execute("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,"
+                        "优惠小计,成本小计,销售类别,操作员,库存统计,帐单预结,仓库编码) select '0001',记帐日期,记帐时间,"
+                        "'01',序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,销售类别,操作员,库存统计,帐单预结,"
+                        "仓库编码 from 帐单库  in Mis where 记帐日期='" + date + "' and 结帐=True and 结转=False");
+        server_.execute("insert into 帐单头库 (分店编码,记帐日期,记帐时间,POS_ID,序号,会员单位,一卡通,优惠级别,合计,折扣,"
+                        "实收,分担金额,营业外收入,结算方式,统计类别,操作员,帐单预结) select '0001',记帐日期,记帐时间,'01',"
+                        "序号,会员单位,一卡通,优惠级别,合计,折扣,实收,分担金额,营业外收入,结算方式,统计类别,操作员,"
+                        "帐单预结 from 帐单头库 in Mis where 记帐日期='" + date + "' and 结帐=True and 结转=False");
+        t.commit();
+    }
+    station_.execute("update 帐单库 set 结转=True where 记帐日期='" + date + "' and 结帐=True and 结转=False");
+    station_.execute("update 帐单头库 set 结转=True where 记帐日期='" + date + "' and 结帐=True and 结转=False");
+
+    EXPECT_EQ(rowsOf(server_, "select 分店编码,POS_ID,序号,合计,实收,结算方式 from 帐单头库"),
+              (QList<QStringList>{{"0001", "01", "0001", "12.5", "12.5", "01"}}));
+    EXPECT_EQ(rowsOf(server_, "select 序号,编码,数量,优惠小计,仓库编码,库存记帐 from 帐单库 order by 编码"),
+              (QList<QStringList>{{"0001", "010001", "3", "7.5", "00", "False"},
+                                  {"0001", "020001", "4", "5", "00", "False"}}));
+    EXPECT_EQ(rowsOf(station_, "select 序号,结转 from 帐单头库 order by 序号"),
+              (QList<QStringList>{{"0001", "True"}, {"0002", "False"}}));
+}
+
+TEST_F(Copies, MisbTakesWholeBillsByPosition)
+{
+    sellTwoBills();
+    misb_.execute("insert into 帐单库 select * from 帐单库  in Mis where 记帐日期='2024-05-06' and 序号='0001'");
+    misb_.execute("insert into 帐单头库 select * from 帐单头库 in Mis where 记帐日期='2024-05-06' and 序号='0001'");
+    EXPECT_EQ(rowsOf(misb_, "select * from 帐单库 order by 编码"),
+              rowsOf(station_, "select * from 帐单库 where 序号='0001' order by 编码"));
+    EXPECT_EQ(rowsOf(misb_, "select * from 帐单头库"), rowsOf(station_, "select * from 帐单头库 where 序号='0001'"));
+}
+
+TEST_F(Copies, TheLanExchangeFillsEveryMasterTableOfATill)
+{
+    server_.execute("insert into 结算方式 (编码,结算方式,统计类别) values ('01','现金','1')");
+    server_.execute("insert into 品种类别 (编码,类别名称,积分统计,库存统计) values ('01','食品',True,True)");
+    server_.execute("insert into 商品信息 (编码,条码,助记码,品名,品名2,规格,单位,折合数量,成本,单价1,单价2,单价3,单价4,"
+                    "品种类别,供应商,库存编码,积分统计,库存统计,送货服务费率,称重商品) values ('010001','6901234500017',"
+                    "'FBM','方便面','红烧牛肉方便面','105g','袋',1,1.8,2.5,2.45,2.4,2.25,'01','0001','010001',True,True,0,"
+                    "False)");
+    server_.execute("insert into 网络站点 (编码,站点名称,站点信息,网络地址,启用,收银) values ('01','收银机01','前台收银',"
+                    "?,True,True)",
+                    {pathOf("till01")});
+    server_.execute("insert into 分级折扣 values ('1001','01',100,5)");
+    server_.execute("insert into 一卡通信息 (卡号,密码,有效期,积分,优惠,优惠级别,备注,储值余额,积分余额) values "
+                    "('8800000000001','$argon2id$x','2027-05-06',True,False,'','老顾客',200,50)");
+    server_.execute("insert into 一卡通积分赠品信息 values ('01','保温杯',500,25,'')");
+    server_.execute("insert into 促销时间表 values ('1','08:00','22:00','2024-05-01','2024-05-31','特价',0)");
+    server_.execute("insert into 特价促销商品信息 values ('1','010001','方便面',2.5,1.99)");
+    server_.execute("insert into 客户帐卡 (外码,帐号,客户名称,客户级别,帐号封锁) values ('A','000001','阳光机关食堂',2,False)");
+
+    const QString in = " in '" + dataMis() + "'";
+    const QStringList inserts = {
+        "insert into 系统参数信息 select 参数编码,参数说明,参数内容 from 系统参数信息" + in,
+        "insert into 结算方式 select 编码,结算方式,统计类别 from 结算方式" + in,
+        "insert into 统计类别 select 统计类别,类别名称 from 统计类别" + in,
+        "insert into 品种类别 select 编码,类别名称 from 品种类别" + in,
+        "insert into 商品信息 (编码,条码,助记码,品名,规格,单位,折合数量,成本,单价1,单价2,单价3,单价4,品种类别,供应商,"
+        "促销类别,限购数量,促销单价,积分统计,库存统计,送货服务费率,称重商品) select 编码,条码,助记码,品名,规格,单位,"
+        "折合数量,成本,单价1,单价2,单价3,单价4,品种类别,供应商,'',0,0,积分统计,库存统计,送货服务费率,称重商品 from 商品信息" +
+            in,
+        "insert into 网络站点 select 编码,站点名称,站点信息,启用 from 网络站点" + in,
+        "insert into 操作员表 select 操作员,姓名,密码,销售管理,收银管理,收银级别,收银报表,收银作废,收银退款,收银变价,票据重印,"
+        "调整日期 from 操作员表" + in,
+        "insert into 分级折扣 select 操作员,折扣级别,消费金额,折扣限额 from 分级折扣" + in,
+        "insert into 页眉页脚 select 项目,说明 from 页眉页脚" + in,
+        "insert into 一卡通信息 (卡号,密码,有效期,积分,优惠,优惠级别,备注) select 卡号,密码,有效期,积分,优惠,优惠级别,备注 "
+        "from 一卡通信息" + in,
+        "insert into 一卡通积分赠品信息 (编码,赠品名称,累计购物,赠品单价,备注) select 编码,赠品名称,累计购物,赠品单价,备注 "
+        "from 一卡通积分赠品信息" + in,
+        "insert into 促销时间表 select * from 促销时间表" + in,
+        "insert into 特价促销商品信息 select * from 特价促销商品信息" + in,
+        "insert into 赠品促销商品信息 select * from 赠品促销商品信息" + in,
+        "insert into 赠品促销赠品信息 select * from 赠品促销赠品信息" + in,
+        "insert into 帐单促销赠品信息 select * from 帐单促销赠品信息" + in,
+        "insert into 客户帐卡 (外码,帐号,客户名称,帐号封锁,客户级别) select 外码,帐号,客户名称,帐号封锁,客户级别 from 客户帐卡" +
+            in,
+    };
+    for (const QString &sql : inserts) {
+        const QString table = sql.section(' ', 2, 2);
+        db::Transaction t(station_);
+        station_.execute("delete * from " + table);
+        station_.execute(sql);
+        t.commit();
+    }
+
+    EXPECT_EQ(station_.scalar("select count(*) from 系统参数信息").toInt(), 35);
+    EXPECT_EQ(station_.scalar("select count(*) from 页眉页脚").toInt(), 10);
+    EXPECT_EQ(station_.scalar("select count(*) from 统计类别").toInt(), 6);
+    EXPECT_EQ(rowsOf(station_, "select 操作员,收银级别,调整日期 from 操作员表"),
+              (QList<QStringList>{{"1001", "1", "True"}}));
+    EXPECT_EQ(rowsOf(station_, "select 编码,品名,单价1,促销类别,限购数量,促销单价,积分统计 from 商品信息"),
+              (QList<QStringList>{{"010001", "方便面", "2.5", "", "0", "0", "True"}}));
+    EXPECT_EQ(rowsOf(station_, "select * from 网络站点"), (QList<QStringList>{{"01", "收银机01", "前台收银", "True"}}));
+    EXPECT_EQ(rowsOf(station_, "select 卡号,积分,积分余额 from 一卡通信息"),
+              (QList<QStringList>{{"8800000000001", "True", "0"}}));
+    EXPECT_EQ(rowsOf(station_, "select * from 特价促销商品信息"),
+              (QList<QStringList>{{"1", "010001", "方便面", "2.5", "1.99"}}));
+    EXPECT_EQ(rowsOf(station_, "select * from 客户帐卡"), (QList<QStringList>{{"A", "000001", "阳光机关食堂", "False", "2"}}));
+    EXPECT_EQ(rowsOf(station_, "select * from 分级折扣"), (QList<QStringList>{{"1001", "01", "100", "5"}}));
+}
+
+TEST_F(Copies, DayClosingMovesTheLogAndOfflinePointsToTheServer)
+{
+    station_.execute("insert into 操作日志 values ('2024-05-06','09:00:01','01','1002','【Tillora：前台收银】登录成功！')");
+    station_.execute("insert into 一卡通积分信息 values ('8800000000001','2024-05-06','09:15','01','0001',12.5,'1002')");
+    server_.execute("insert into 操作日志 select * from 操作日志 in Mis");
+    server_.execute("insert into 一卡通积分信息 select * from 一卡通积分信息 in Mis where 卡号='8800000000001'");
+    EXPECT_EQ(rowsOf(server_, "select * from 操作日志"), rowsOf(station_, "select * from 操作日志"));
+    EXPECT_EQ(rowsOf(server_, "select 卡号,序号,合计 from 一卡通积分信息"),
+              (QList<QStringList>{{"8800000000001", "0001", "12.5"}}));
+}
+
+TEST_F(Copies, AShopDayTravelsByReportDiskAndByModemRecords)
+{
+    // The branch's posted day.
+    server_.execute("insert into 帐单头库 values ('0001','2024-05-06','09:15','01','0001','',False,'1',12.5,0,12.5,0,0,"
+                    "'01','1','1002',False)");
+    server_.execute("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
+                    "成本小计,销售类别,操作员,库存统计,库存记帐,帐单预结,仓库编码) values ('0001','2024-05-06','09:15',"
+                    "'01','0001','010001',1.8,2.5,2.5,5,12.5,12.5,9,'零','1002',True,True,False,'00')");
+    server_.execute("insert into 统计类别总表 values ('0001','2024-05-06',12.5,0,0,0,0,0,0,0,0,0,0,0,12.5,0,9,0,3.5,0,'一')");
+    server_.execute("insert into 成本统计总表 values ('0001','2024-05-06','01',9,0)");
+
+    // The disk: a new file of SELECT ... INTO copies.
+    const QString disk = pathOf("Mis2024-05-06sb");
+    db::Database::create(disk + ".").close();
+    db::Database d = db::Database::open(disk);
+    const QString where = " in '" + dataMis() + "' where 分店编码='0001' and 记帐日期='2024-05-06'";
+    for (const char *table : {"帐单头库", "帐单库", "统计类别总表", "成本统计总表"})
+        d.execute(QString("select * into %1 from %1").arg(table) + where);
+    d.execute("update 帐单库 set 记帐=True");
+    d.close();
+
+    // The head office replaces the shop-day from the disk, by position.
+    QDir(dir_.path()).mkpath("head");
+    db::Database head = create(FileKind::ServerMis, "head/Mis");
+    for (const char *table : {"帐单头库", "帐单库", "统计类别总表", "成本统计总表"}) {
+        head.execute(QString("delete * from %1 where 分店编码='0001' and 记帐日期='2024-05-06'").arg(table));
+        head.execute(QString("insert into %1 select * from %1 in '%2'").arg(table, disk));
+    }
+    for (const char *table : {"帐单头库", "统计类别总表", "成本统计总表"})
+        EXPECT_EQ(rowsOf(head, QString("select * from %1").arg(table)), rowsOf(server_, QString("select * from %1").arg(table)))
+            << table;
+    EXPECT_EQ(rowsOf(head, "select 编码,数量,库存记帐,记帐 from 帐单库"),
+              (QList<QStringList>{{"010001", "5", "True", "True"}}));
+
+    // The modem receiver inserts header, income and cost rows by position, and names the line's columns.
+    QDir(dir_.path()).mkpath("head2");
+    db::Database modem = create(FileKind::ServerMis, "head2/Mis");
+    modem.execute("insert into 帐单头库 values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                  {"0001", "2024-05-06", "09:15", "01", "0001", "", false, "1", 12.5, 0, 12.5, 0, 0, "01", "1", "1002",
+                   false});
+    modem.execute("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
+                  "成本小计,销售类别,销售类别2,操作员,库存统计,库存记帐,帐单预结) values "
+                  "('0001','2024-05-06','09:15','01','0001','010001',1.8,2.5,2.5,5,12.5,12.5,9,'零','零','1002',True,"
+                  "True,False)");
+    modem.execute("insert into 统计类别总表 values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                  {"0001", "2024-05-06", 12.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12.5, 0, 9, 0, 3.5, 0, "一"});
+    modem.execute("insert into 成本统计总表 values (?,?,?,?,?)", {"0001", "2024-05-06", "01", 9, 0});
+    for (const char *table : {"帐单头库", "统计类别总表", "成本统计总表"})
+        EXPECT_EQ(rowsOf(modem, QString("select * from %1").arg(table)), rowsOf(server_, QString("select * from %1").arg(table)))
+            << table;
+}
+
+TEST_F(Copies, GiftLinesComeFromTheStationsSavedQueries)
+{
+    station_.execute("insert into 赠品促销赠品信息 (促销时间,购买商品,编码,品名,成本,单价1,单价2,单价3,单价4,赠送数量) "
+                     "values ('1','010001','030005','香皂',2.8,4.5,4.4,4.3,4.0,1)");
+    const int n = 2;
+    station_.execute(QString("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,"
+                             "操作员,单价2,单价3,单价4,销售类别) select '2024-05-06','09:15','0001',编码,成本,单价1,单价1,"
+                             "赠送数量*%1,单价1*赠送数量*%1,单价1*赠送数量*%1,成本*赠送数量*%1,'1002',单价2,单价3,单价4,'送' "
+                             "from 赠品促销赠品库 where 促销时间='1' and 购买商品='010001'")
+                         .arg(n));
+    EXPECT_EQ(rowsOf(station_, "select 编码,数量,小计,成本小计,销售类别,结帐 from 帐单库"),
+              (QList<QStringList>{{"030005", "2", "9", "5.6", "送", "False"}}));
+}
+
+TEST_F(Copies, TheStationRestoreTakesTheServersBillsBack)
+{
+    server_.execute("insert into 帐单头库 values ('0001','2024-05-06','09:15','01','0001','',False,'1',12.5,0,12.5,0,0,"
+                    "'01','1','1002',False)");
+    server_.execute("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
+                    "成本小计,销售类别,操作员,库存统计,帐单预结,仓库编码) values ('0001','2024-05-06','09:15','01','0001',"
+                    "'010001',1.8,2.5,2.5,5,12.5,12.5,9,'零','1002',True,False,'00')");
+    const QString from = " in '" + dataMis() + "' where 记帐日期 = '2024-05-06' and POS_ID= '01'";
+    station_.execute("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,销售类别,"
+                     "操作员,积分统计,库存统计,结帐,帐单预结,结转,仓库编码) select 记帐日期,记帐时间,序号,编码,成本,单价,"
+                     "优惠价,数量,小计,优惠小计,成本小计,销售类别,操作员,积分统计,库存统计,True,帐单预结,True,仓库编码 "
+                     "from 帐单库" + from);
+    station_.execute("insert into 帐单头库 (记帐日期,记帐时间,序号,会员单位,一卡通,优惠级别,合计,折扣,实收,分担金额,"
+                     "营业外收入,结算方式,统计类别,操作员,结帐,帐单预结,结转) select 记帐日期,记帐时间,序号,会员单位,一卡通,"
+                     "优惠级别,合计,折扣,实收,分担金额,营业外收入,结算方式,统计类别,操作员,True,帐单预结,True from 帐单头库" +
+                     from);
+    EXPECT_EQ(rowsOf(station_, "select 序号,合计,结帐,结转 from 帐单头库"), (QList<QStringList>{{"0001", "12.5", "True", "True"}}));
+    EXPECT_EQ(rowsOf(station_, "select 编码,数量,结帐,结转 from 帐单库"), (QList<QStringList>{{"010001", "5", "True", "True"}}));
+}

@@ -1,0 +1,144 @@
+// A whole shop laid out by the layout function and by the shopdb command.
+#include "SchemaFixture.h"
+
+#include "shared/schema/Shop.h"
+
+#include "platform/db/Error.h"
+#include "platform/secret/Password.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+using schema::FileKind;
+
+namespace {
+
+class Shop : public SchemaFixture {
+protected:
+    schema::ShopFolders layOut(int tills, bool demo)
+    {
+        schema::ShopOptions o;
+        o.folder = pathOf("shop");
+        o.tills = tills;
+        o.demo = demo;
+        o.operatorPassword = "8642";
+        o.businessDate = "2024-05-06";
+        return schema::layOutShop(o);
+    }
+
+    static void expectTablesOf(FileKind kind, const QString &path)
+    {
+        db::Database db = db::Database::open(path);
+        for (const db::TableDef &t : schema::fileSchema(kind).tables)
+            EXPECT_TRUE(db.tableExists(t.name)) << t.name.toStdString() << " in " << path.toStdString();
+        for (const schema::ViewDef &v : schema::fileSchema(kind).views)
+            EXPECT_NO_THROW(db.openRecordset("select * from " + v.name)) << v.name.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(Shop, EveryFileOpensWithItsTablesAndThePathsMeetUp)
+{
+    const schema::ShopFolders f = layOut(2, false);
+    EXPECT_EQ(f.data, pathOf("shop/data"));
+    EXPECT_EQ(f.backOffice, pathOf("shop/lumora"));
+    EXPECT_EQ(f.tills, (QStringList{pathOf("shop/till01"), pathOf("shop/till02")}));
+
+    expectTablesOf(FileKind::ServerMis, f.data + "/Mis");
+    expectTablesOf(FileKind::His, f.data + "/His");
+    expectTablesOf(FileKind::ScaleGoods, f.data + "/条码称");
+    expectTablesOf(FileKind::Config, f.backOffice + "/Config");
+    expectTablesOf(FileKind::Query, f.backOffice + "/Query");
+    for (const QString &till : f.tills) {
+        expectTablesOf(FileKind::StationMis, till + "/Mis");
+        expectTablesOf(FileKind::Misb, till + "/Misb");
+    }
+
+    db::Database config = db::Database::open(f.backOffice + "/Config");
+    EXPECT_EQ(rowsOf(config, "select 网络站点,数据路径 from 网络站点"), (QList<QStringList>{{"00", f.data}}));
+
+    db::Database server = db::Database::open(f.data + "/Mis");
+    EXPECT_EQ(rowsOf(server, "select 编码,网络地址,启用,收银 from 网络站点 order by 编码"),
+              (QList<QStringList>{{"00", f.backOffice, "True", "False"},
+                                  {"01", f.tills[0], "True", "True"},
+                                  {"02", f.tills[1], "True", "True"}}));
+    EXPECT_EQ(rowsOf(server, "select 编码,记帐日期 from 收银日期信息 order by 编码"),
+              (QList<QStringList>{{"01", "2024-05-06"}, {"02", "2024-05-06"}}));
+
+    db::Database till = db::Database::open(f.tills[1] + "/Mis");
+    EXPECT_EQ(rowsOf(till, "select 网络站点,数据路径,仓库编码 from Serial"), (QList<QStringList>{{"02", f.data, "00"}}));
+    // The till can start: its parameters, receipt texts, site and operator are there.
+    EXPECT_EQ(till.scalar("select count(*) from 系统参数信息").toInt(), 35);
+    EXPECT_EQ(till.scalar("select count(*) from 页眉页脚").toInt(), 10);
+    EXPECT_EQ(rowsOf(till, "select 站点名称,启用 from 网络站点 where 编码='02'"), (QList<QStringList>{{"收银机02", "True"}}));
+    EXPECT_TRUE(secret::verifyPassword(till.scalar("select 密码 from 操作员表 where 操作员='1001'").toString(), "8642"));
+}
+
+TEST_F(Shop, TheDemoShopHasGoodsPeopleAndStock)
+{
+    const schema::ShopFolders f = layOut(1, true);
+    db::Database server = db::Database::open(f.data + "/Mis");
+    EXPECT_EQ(rowsOf(server, "select 品名,助记码,单位,库存编码,折合数量 from 商品信息 where 编码='020002'"),
+              (QList<QStringList>{{"矿泉水(箱)", "KQSX", "箱", "020001", "24"}}));
+    EXPECT_EQ(server.scalar("select 助记码 from 商品信息 where 编码='010001'").toString(), "FBM");
+    EXPECT_EQ(server.scalar("select count(*) from 商品信息 where 单价1 < 单价2 or 单价2 < 单价3 or 单价3 < 单价4").toInt(), 0);
+    EXPECT_EQ(server.scalar("select count(*) from 商品信息 where 称重商品 = True").toInt(), 3);
+    EXPECT_EQ(rowsOf(server, "select 统计类别 from 结算方式 order by 编码"),
+              (QList<QStringList>{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}}));
+    EXPECT_EQ(server.scalar("select count(*) from 仓库信息 where 编码 = '00'").toInt(), 0);
+    EXPECT_GT(server.scalar("select count(*) from 库存信息 where 仓库 = '00'").toInt(), 0);
+    EXPECT_EQ(rowsOf(server, "select 操作员 from 操作员表 order by 操作员"),
+              (QList<QStringList>{{"1001"}, {"1002"}, {"1003"}}));
+    for (const QStringList &row : rowsOf(server, "select 密码 from 操作员表"))
+        EXPECT_TRUE(secret::verifyPassword(row[0], "8642"));
+    const QString cardHash = server.scalar("select 密码 from 一卡通信息 where 卡号='8800000000001'").toString();
+    EXPECT_TRUE(secret::verifyPassword(cardHash, "8800000000001"));
+
+    db::Database till = db::Database::open(f.tills[0] + "/Mis");
+    EXPECT_EQ(till.scalar("select count(*) from 商品信息").toInt(), server.scalar("select count(*) from 商品信息").toInt());
+    EXPECT_EQ(till.scalar("select count(*) from 商品信息 where 促销类别 <> '' or 促销单价 <> 0").toInt(), 0);
+    EXPECT_EQ(till.scalar("select count(*) from 操作员表").toInt(), 3);
+    EXPECT_EQ(till.scalar("select 积分余额 from 一卡通信息").toString(), "0");
+
+    for (const QString &table : server.tableNames())
+        for (const QStringList &row : rowsOf(server, "select * from [" + table + "]"))
+            EXPECT_FALSE(row.contains("8642")) << table.toStdString();
+}
+
+TEST_F(Shop, ALaidOutShopIsNeverOverwritten)
+{
+    const schema::ShopFolders f = layOut(1, false);
+    {
+        db::Database server = db::Database::open(f.data + "/Mis");
+        server.execute("insert into 仓库信息 values ('01','一号仓库')");
+    }
+    EXPECT_THROW(layOut(3, false), db::Error);
+    db::Database server = db::Database::open(f.data + "/Mis");
+    EXPECT_EQ(server.scalar("select count(*) from 仓库信息").toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pathOf("shop/till02/Mis")));
+}
+
+TEST_F(Shop, TheCommandLaysOutAShopAndRefusesASecondTime)
+{
+    QProcess shopdb;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SHOP_OPERATOR_PASSWORD", "from-env");
+    shopdb.setProcessEnvironment(env);
+    shopdb.start(SHOPDB_PATH, {pathOf("cmd"), "--tills", "2"});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 0) << shopdb.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pathOf("cmd/till02/Misb")));
+    db::Database server = db::Database::open(pathOf("cmd/data/Mis"));
+    EXPECT_TRUE(secret::verifyPassword(server.scalar("select 密码 from 操作员表").toString(), "from-env"));
+    server.close();
+
+    shopdb.start(SHOPDB_PATH, {pathOf("cmd")});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(shopdb.readAllStandardError()).contains("refusing to overwrite"));
+
+    shopdb.start(SHOPDB_PATH, {pathOf("bad"), "--tills", "many"});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 2);
+}
