@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <unistd.h>
 
 namespace db {
@@ -191,6 +193,36 @@ QString quoteText(const QString &text)
 
 // ---- Connection
 
+FileVersion fileVersion(const QString &absolutePath)
+{
+    static std::mutex m;
+    static std::map<QString, FileVersion> versions;
+    QString key = QFileInfo(absolutePath).canonicalFilePath();
+    if (key.isEmpty())
+        key = absolutePath;
+    std::lock_guard<std::mutex> g(m);
+    FileVersion &v = versions[key];
+    if (!v)
+        v = std::make_shared<std::atomic<std::uint64_t>>(0);
+    return v;
+}
+
+void Connection::wrote()
+{
+    if (version)
+        ++*version;
+    for (const Attached &a : attached)
+        ++*a.version;
+}
+
+FileVersion Connection::versionOf(const QString &schema) const
+{
+    for (const Attached &a : attached)
+        if (a.alias.compare(schema, Qt::CaseInsensitive) == 0)
+            return a.version;
+    return version;
+}
+
 Connection::~Connection()
 {
     close();
@@ -218,6 +250,7 @@ void Connection::exec(const QString &sql)
 {
     char *err = nullptr;
     const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    wrote(); // COMMIT, ROLLBACK and DDL change what others read; a pragma more does no harm
     if (rc != SQLITE_OK) {
         sqlite3_free(err);
         throw sqliteError(db, rc);
@@ -256,7 +289,7 @@ QString Connection::schemaFor(const QString &fileSpec)
         exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
         throw;
     }
-    attached.push_back({canonical, alias, std::move(fileLock)});
+    attached.push_back({canonical, alias, std::move(fileLock), fileVersion(canonical)});
     return alias;
 }
 
@@ -290,6 +323,7 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
         throw e;
     }
     c->db = h;
+    c->version = fileVersion(absolutePath);
     sqlite3_busy_timeout(h, BusyTimeoutMs);
     registerFunctions(h);
     // The schema read fails here for a file that is no database.
@@ -442,10 +476,19 @@ bool Statement::step()
 
 int Statement::run()
 {
-    while (step()) {
+    const bool writes = !sqlite3_stmt_readonly(s_);
+    try {
+        while (step()) {
+        }
+    } catch (...) {
+        if (writes)
+            c_->wrote(); // a failed statement may have written part of its rows in a transaction
+        throw;
     }
     const int changes = sqlite3_changes(c_->db);
     sqlite3_reset(s_);
+    if (writes)
+        c_->wrote();
     return changes;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,16 +43,23 @@ private:
     int fd_ = -1;
 };
 
+// A count of the writes made to one database file by the connections of this process. A
+// recordset keeps the rows it read until the count of one of its files moves on.
+using FileVersion = std::shared_ptr<std::atomic<std::uint64_t>>;
+FileVersion fileVersion(const QString &absolutePath);
+
 struct Connection {
     sqlite3 *db = nullptr;
     QString path;   // absolute, "/" separated
     QString folder; // folder of path
     OpenMode mode = OpenMode::Shared;
     UseLock lock;
+    FileVersion version;
     struct Attached {
         QString path;
         QString alias;
         std::unique_ptr<UseLock> lock;
+        FileVersion version;
     };
     std::vector<Attached> attached;
     int aliasCounter = 0;
@@ -67,6 +76,10 @@ struct Connection {
     void close();
     // Runs SQL without values and without result rows (pragmas, DDL the layer writes itself).
     void exec(const QString &sql);
+    // Counts a write on this connection's file and every file attached to it.
+    void wrote();
+    // The write count of the file under a schema name.
+    FileVersion versionOf(const QString &schema) const;
     // The schema name under which a database file is reachable from this connection: "main" for
     // its own file, otherwise an alias of an ATTACH made on first use and kept for the connection's
     // life (a DETACH is impossible inside a transaction). The path is resolved against the current

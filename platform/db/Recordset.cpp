@@ -109,8 +109,8 @@ void RecordsetState::load()
     marks.clear();
     keys.clear();
     rows.clear();
-    readStatement.reset();
-    current.reset();
+    windowStatement.reset();
+    versions.clear();
     cache.clear();
     mode = Recordset::EditMode::None;
     pending.clear();
@@ -165,15 +165,13 @@ void RecordsetState::load()
             marks.push_back(nextMark++);
         }
         capture->reset();
-        readSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
-                + QStringLiteral(" WHERE %1.rowid = ?%2").arg(tables[0].sqlName).arg(paramCount + 1);
-        if (k > 1) {
-            // Rows of a join are found by the first table's rowid; the others only break ties.
-            QStringList order;
-            for (int t = 1; t < k; ++t)
-                order << QStringLiteral("(%1.rowid IS ?%2) DESC").arg(tables[size_t(t)].sqlName).arg(paramCount + 1 + t);
-            readSql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
-        }
+        QStringList window;
+        for (int i = 0; i < WindowRows; ++i)
+            window << QStringLiteral("?%1").arg(paramCount + 1 + i);
+        windowSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
+                  + QStringLiteral(" WHERE %1.rowid IN (%2)").arg(tables[0].sqlName, window.join(QStringLiteral(", ")));
+        for (const TableMeta &t : tables)
+            versions.push_back(conn.versionOf(t.schema));
     } else {
         tables.clear();
         Statement st(conn, tr.sql());
@@ -210,51 +208,85 @@ void RecordsetState::load()
     pos = count() > 0 ? 0 : -1;
 }
 
-std::optional<std::vector<Value>> RecordsetState::readRow(int row)
+std::uint64_t RecordsetState::versionStamp() const
 {
-    if (!dynaset)
-        return rows[size_t(row)];
+    std::uint64_t stamp = 0;
+    for (const FileVersion &v : versions)
+        stamp += v->load();
+    return stamp;
+}
+
+void RecordsetState::readWindow(int row)
+{
     Connection &conn = live(c);
-    if (!readStatement)
-        readStatement = std::make_unique<Statement>(conn, readSql);
-    Statement &st = *readStatement;
+    if (!windowStatement)
+        windowStatement = std::make_unique<Statement>(conn, windowSql);
+    const int n = count();
+    const int first = std::max(0, std::min(row - WindowRows / 4, n - WindowRows));
+    const int last = std::min(n, first + WindowRows);
+    const int k = int(tables.size());
+    const int m = int(fields.size());
+    Statement &st = *windowStatement;
     st.reset();
     st.bindAll(params);
-    const int k = int(tables.size());
-    for (int t = 0; t < k; ++t) {
-        const std::int64_t id = key(row, t);
-        st.bind(paramCount + 1 + t, id == NoRow ? Value() : Value(id));
+    for (int i = first; i < last; ++i) {
+        const std::int64_t id = key(i, 0);
+        st.bind(paramCount + 1 + (i - first), id == NoRow ? Value() : Value(id));
     }
-    if (!st.step()) {
-        st.reset();
-        return std::nullopt;
-    }
-    const int m = int(fields.size());
-    std::vector<Value> values;
-    values.reserve(size_t(m));
-    for (int i = 0; i < m; ++i)
-        values.push_back(readTyped(st, i, fields[size_t(i)].type));
-    for (int t = 1; t < k; ++t) {
-        const Value id = st.raw(m + t);
-        keys[size_t(row) * size_t(k) + size_t(t)] = id.isNull() ? NoRow : id.toInt();
+    // The rows that came back, by the first table's rowid (a join may give several).
+    std::unordered_multimap<std::int64_t, std::pair<std::vector<std::int64_t>, std::vector<Value>>> read;
+    while (st.step()) {
+        std::vector<Value> values;
+        values.reserve(size_t(m));
+        for (int i = 0; i < m; ++i)
+            values.push_back(readTyped(st, i, fields[size_t(i)].type));
+        std::vector<std::int64_t> ids(static_cast<size_t>(k));
+        for (int t = 0; t < k; ++t) {
+            const Value id = st.raw(m + t);
+            ids[size_t(t)] = id.isNull() ? NoRow : id.toInt();
+        }
+        const std::int64_t anchor = ids[0];
+        read.emplace(anchor, std::make_pair(std::move(ids), std::move(values)));
     }
     st.reset();
-    return values;
+    if (cache.size() > 4 * WindowRows)
+        cache.clear();
+    for (int i = first; i < last; ++i) {
+        auto [begin, end] = read.equal_range(key(i, 0));
+        auto chosen = end;
+        for (auto it = begin; it != end && chosen == end; ++it)
+            if (std::equal(it->second.first.begin(), it->second.first.end(), keys.begin() + long(i) * k))
+                chosen = it;
+        if (chosen != end) {
+            cache[marks[size_t(i)]] = std::move(chosen->second.second); // rowids are unique: used once
+            continue;
+        }
+        if (begin == end || begin->second.second.empty())
+            continue; // gone from its table
+        // The joined row changed, or was not known after an add: take the one the join gives now.
+        std::copy(begin->second.first.begin(), begin->second.first.end(), keys.begin() + long(i) * k);
+        cache[marks[size_t(i)]] = begin->second.second;
+    }
 }
 
 const std::vector<Value> &RecordsetState::valuesAt(int row)
 {
     if (!dynaset)
         return rows[size_t(row)];
+    const std::uint64_t stamp = versionStamp();
+    const auto now = std::chrono::steady_clock::now();
+    if (stamp != cacheStamp || now - cacheTime > std::chrono::milliseconds(CacheMs)) {
+        cache.clear();
+        cacheStamp = stamp;
+        cacheTime = now;
+    }
     const Bookmark mark = marks[size_t(row)];
     auto it = cache.find(mark);
     if (it == cache.end()) {
-        auto values = readRow(row);
-        if (!values)
+        readWindow(row);
+        it = cache.find(mark);
+        if (it == cache.end())
             recordDeleted();
-        if (cache.size() > 1000)
-            cache.clear();
-        it = cache.emplace(mark, std::move(*values)).first;
     }
     return it->second;
 }
@@ -265,22 +297,13 @@ const std::vector<Value> &RecordsetState::currentValues()
         recordDeleted();
     if (pos < 0 || pos >= count())
         noCurrentRecord();
-    if (!dynaset)
-        return rows[size_t(pos)];
-    if (!current) {
-        current = readRow(pos);
-        if (!current)
-            recordDeleted(); // deleted by another connection
-    }
-    return *current;
+    return valuesAt(pos);
 }
 
 void RecordsetState::moveTo(int row)
 {
     pos = std::clamp(row, -1, count());
     deleted = false;
-    current.reset();
-    cache.clear(); // rows are read again, so the grid shows what others wrote meanwhile
     mode = Recordset::EditMode::None;
     pending.clear();
     const int shown = pos >= 0 && pos < count() ? pos : -1;
@@ -400,8 +423,8 @@ void Recordset::move(int rows)
 {
     RecordsetState &s = open(s_);
     if (rows == 0) {
-        s.currentValues(); // DAO: Move 0 reads the current row again
-        s.current.reset();
+        s.cache.clear(); // DAO: Move 0 reads the current row again
+        s.currentValues();
         return;
     }
     if (s.deleted)
@@ -503,7 +526,8 @@ void Recordset::addNew()
 void Recordset::edit()
 {
     RecordsetState &s = writable(s_);
-    s.current.reset();
+    if (s.pos >= 0 && s.pos < s.count() && !s.deleted)
+        s.forget(s.pos);
     s.currentValues(); // the row must still be there
     s.mode = EditMode::Edit;
     s.pending.clear();
@@ -594,10 +618,8 @@ void Recordset::update()
             st.run();
         }
         sp.release();
-        const Bookmark mark = s.markAt(row);
-        s.cache.erase(mark);
-        s.current.reset();
-        s.lastModified = mark;
+        s.forget(row);
+        s.lastModified = s.markAt(row);
         s.mode = EditMode::None;
         s.pending.clear();
         s.notify([row](RecordsetListener &l) { l.rowChanged(row); });
@@ -620,8 +642,6 @@ void Recordset::update()
     s.notify([](RecordsetListener &l) { l.didAppend(); });
     if (atEnd && !s.deleted)
         s.pos = s.count();
-    if (k > 1)
-        s.readRow(newRow); // learns the rowids of the joined tables
     s.lastModified = s.marks.back();
     s.mode = EditMode::None;
     s.pending.clear();
@@ -657,7 +677,6 @@ void Recordset::remove()
     s.keys.erase(s.keys.begin() + row * k, s.keys.begin() + (row + 1) * k);
     s.notify([](RecordsetListener &l) { l.didRemove(); });
     s.deleted = true;
-    s.current.reset();
     s.notify([](RecordsetListener &l) { l.currentChanged(-1); });
 }
 
@@ -686,6 +705,8 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
                             .arg(ids.join(QStringLiteral(", ")), s.selectList, rowidColumns(s.tables, true), s.fromClause, tr.sql()));
         st.bindAll(s.params);
         st.bindAll(params, s.paramCount + 1);
+        // Rows of one table are known by their rowid; rows of a join by all their rowids.
+        std::unordered_set<std::int64_t> anchors;
         std::set<std::vector<std::int64_t>> matches;
         while (st.step()) {
             std::vector<std::int64_t> key(static_cast<size_t>(k));
@@ -693,12 +714,16 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
                 const Value v = st.raw(t);
                 key[size_t(t)] = v.isNull() ? RecordsetState::NoRow : v.toInt();
             }
-            matches.insert(std::move(key));
+            anchors.insert(key[0]);
+            if (k > 1)
+                matches.insert(std::move(key));
         }
         std::vector<std::int64_t> key(static_cast<size_t>(k));
-        for (int row = start; row >= 0 && row < n; row += step) {
+        for (int row = start; row >= 0 && row < n && !anchors.empty(); row += step) {
+            if (!anchors.count(s.key(row, 0)))
+                continue;
             std::copy_n(s.keys.begin() + long(row) * k, k, key.begin());
-            if (matches.count(key)) {
+            if (k == 1 || matches.count(key)) {
                 hit = row;
                 break;
             }

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Types_p.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ struct TableMeta {
 struct RecordsetState {
     using Bookmark = Recordset::Bookmark;
     static constexpr std::int64_t NoRow = std::numeric_limits<std::int64_t>::min();
+    static constexpr int WindowRows = 64; // rows read in one statement
+    static constexpr int CacheMs = 1000;  // how long rows read stay without a write of this process
 
     std::shared_ptr<Connection> c;
     QString source;
@@ -56,8 +59,9 @@ struct RecordsetState {
     std::vector<Bookmark> marks; // ascending
     std::vector<std::int64_t> keys;
     Bookmark nextMark = 0;
-    QString selectList, fromClause, captureSql, readSql;
-    std::unique_ptr<Statement> readStatement;
+    QString selectList, fromClause, captureSql, windowSql;
+    std::unique_ptr<Statement> windowStatement;
+    std::vector<FileVersion> versions; // of the files its tables are in
 
     // Snapshot rows.
     std::vector<std::vector<Value>> rows;
@@ -65,8 +69,12 @@ struct RecordsetState {
     // Position: -1 is BOF, count() is EOF; `deleted` after remove() until the next move.
     int pos = -1;
     bool deleted = false;
-    std::optional<std::vector<Value>> current;
-    std::unordered_map<Bookmark, std::vector<Value>> cache; // rows the grid asked for
+    // Rows read lately, a window at a time: SQLite takes and drops its file lock for every read,
+    // which costs a network round trip or more on a shared folder. They stay until this process
+    // writes to one of the files or they grow older than a moment (as Jet's page timeout).
+    std::unordered_map<Bookmark, std::vector<Value>> cache;
+    std::uint64_t cacheStamp = 0;
+    std::chrono::steady_clock::time_point cacheTime;
 
     Recordset::EditMode mode = Recordset::EditMode::None;
     std::map<int, Value> pending;
@@ -81,10 +89,13 @@ struct RecordsetState {
     std::int64_t key(int row, int table) const { return keys[size_t(row) * tables.size() + size_t(table)]; }
 
     void load();
-    // Values of a row; nullopt when a dynaset row is gone from its table.
-    std::optional<std::vector<Value>> readRow(int row);
+    // Reads the rows around `row` into the cache.
+    void readWindow(int row);
+    std::uint64_t versionStamp() const;
     const std::vector<Value> &valuesAt(int row); // throws RecordDeleted
     const std::vector<Value> &currentValues();
+    // Drops the cached values of a row, so that it is read again.
+    void forget(int row) { cache.erase(markAt(row)); }
     void moveTo(int row);
 
     template <typename F> void notify(F f)
