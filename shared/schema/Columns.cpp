@@ -15,10 +15,10 @@ db::TableDef table(const char *name, std::vector<db::ColumnDef> columns, Names p
 {
     db::TableDef t{QString::fromUtf8(name), std::move(columns), {}};
     if (primaryKey.size() > 0)
-        t.indexes.push_back({t.name + "_PK", names(primaryKey), true, true});
+        t.indexes.push_back({"PK", names(primaryKey), true, true});
     int n = 0;
     for (Names index : indexes)
-        t.indexes.push_back({t.name + "_" + QString::number(++n), names(index), false, false});
+        t.indexes.push_back({QString::number(++n), names(index), false, false});
     return t;
 }
 

@@ -74,8 +74,7 @@ inline db::ColumnDef longInt(const char *name)
 
 using Names = std::initializer_list<const char *>;
 
-// A table with an optional primary key and further non-unique indexes; index names carry the
-// table's name, since SQLite wants them unique in the whole file.
+// A table with an optional primary key and further non-unique indexes, named by their place.
 db::TableDef table(const char *name, std::vector<db::ColumnDef> columns, Names primaryKey = {},
                    std::initializer_list<Names> indexes = {});
 

@@ -21,19 +21,16 @@ FileSchema serverMis()
 {
     using namespace tables;
     FileSchema f;
-    f.tables = {serial(),           parameters(),     serverSites(),       sitesInUse(),   tillDates(),
-                receiptTexts(),     serverGoods(),    serverCategories(),  receiveIssueKinds(),
-                payMethods(),       statCategories(), warehouses(),        branches(),     suppliers(),
-                supplierCategories(), serverCustomers(), discountTiers(),  mnemonics(),    operationLog(),
-                serverOperators(),  serverBillHeaders(), serverBillLines(), stock(),       stockLimits()};
+    append(f.tables, {serial(), parameters(), serverSites(), sitesInUse(), tillDates(), receiptTexts()});
+    append(f.tables, {serverGoods(), serverCategories(), receiveIssueKinds(), payMethods(), statCategories(),
+                      warehouses(), branches(), suppliers(), supplierCategories(), serverCustomers(),
+                      discountTiers(), mnemonics(), operationLog(), serverOperators()});
+    append(f.tables, {serverBillHeaders(), serverBillLines()});
+    append(f.tables, {stock(), stockLimits(), shortageList()});
     append(f.tables, stockBills());
-    for (auto t : {shortageList(), dailyIncome(), dailyCost(), discountsGiven(), serverCards()})
-        f.tables.push_back(std::move(t));
-    append(f.tables, cardRecords());
-    f.tables.push_back(pointsGifts());
+    append(f.tables, {dailyIncome(), dailyCost(), discountsGiven(), dayChart(), yearChart()});
+    append(f.tables, {serverCards(), topUps(), cardPurchases(), cardPoints(), pointsGifts()});
     append(f.tables, promotions());
-    f.tables.push_back(dayChart());
-    f.tables.push_back(yearChart());
     return f;
 }
 
@@ -41,15 +38,16 @@ FileSchema stationMis()
 {
     using namespace tables;
     FileSchema f;
-    // What the LAN exchange sends, the till's own bills and log, its device rows, and the tables
-    // it writes when it is offline or works stand-alone (points, sites in use, its business date).
-    f.tables = {serial(),          barcodeDevice(),      priceScale(),       receiptPrinter(), parameters(),
-                payMethods(),      statCategories(),     stationCategories(), stationSites(),  stationOperators(),
-                discountTiers(),   receiptTexts(),       stationGoods(),     stationCards(),   pointsGifts(),
-                stationCustomers(), discountCards(),     stationBillHeaders(), stationBillLines(), operationLog(),
-                sitesInUse(),      tillDates()};
+    append(f.tables, {serial(), barcodeDevice(), priceScale(), receiptPrinter()});
+    // What the LAN exchange sends.
+    append(f.tables, {parameters(), payMethods(), statCategories(), stationCategories(), stationSites(),
+                      stationOperators(), discountTiers(), receiptTexts(), stationGoods(), stationCards(),
+                      pointsGifts(), stationCustomers()});
     append(f.tables, promotions());
-    f.tables.push_back(cardRecords()[2]); // 一卡通积分信息: points booked while offline
+    // The till's own: discount cards, bills and log, and what it writes when it is offline or
+    // works stand-alone (points, sites in use, its business date).
+    append(f.tables, {discountCards(), stationBillHeaders(), stationBillLines(), operationLog(), cardPoints(),
+                      sitesInUse(), tillDates()});
     // Saved queries the till reads its promotion gifts through, as if they were tables.
     f.views = {
         {"赠品促销赠品库", "select 促销时间,购买商品,编码,品名,规格,单位,成本,单价1,单价2,单价3,单价4,品种类别,"

@@ -91,7 +91,9 @@ void writeMnemonics(db::Database &db)
     // readings, so that the first letter follows from the code.
     for (int hi = 0xB0; hi <= 0xD7; ++hi)
         for (int lo = 0xA1; lo <= 0xFE; ++lo) {
-            const QString ch = text::fromGbk(QByteArray{char(hi), char(lo)});
+            QByteArray code;
+            code.append(char(hi)).append(char(lo));
+            const QString ch = text::fromGbk(code);
             const QChar letter = ch.size() == 1 ? mnemonicLetter(ch[0]) : QChar();
             if (!letter.isNull())
                 insertRow(db, "助记码信息", {"字库", "ID"}, {ch, QString(letter)});

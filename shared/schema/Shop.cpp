@@ -17,8 +17,6 @@ namespace schema {
 
 namespace {
 
-constexpr int DatabaseExists = 3204; // what creating a file over an existing one reports
-
 QString siteCode(int till)
 {
     return QString("%1").arg(till, 2, 10, QChar('0'));
@@ -133,7 +131,7 @@ ShopFolders layOutShop(const ShopOptions &options)
     const ShopFolders folders = shopFolders(options.folder, options.tills);
     for (const QString &file : shopFiles(folders))
         if (QFileInfo::exists(file))
-            throw db::Error(DatabaseExists, "refusing to overwrite the existing file " + file);
+            throw db::Error(db::jet::DatabaseExists, "refusing to overwrite the existing file " + file);
     for (const QString &dir : QStringList{folders.data, folders.backOffice} + folders.tills)
         if (!QDir().mkpath(dir))
             throw db::Error(db::jet::BadPath, "cannot create the folder " + dir);

@@ -7,8 +7,8 @@ using namespace columns;
 
 db::TableDef stock()
 {
-    return table("库存信息", {text("仓库", Warehouse), text("编码", GoodsCode), text("品种类别", Category),
-                              number("库存量")},
+    return table("库存信息", {text("编码", GoodsCode), text("仓库", Warehouse), number("库存量"),
+                              text("品种类别", Category)},
                  {"仓库", "编码"}, {{"编码"}});
 }
 
@@ -124,20 +124,29 @@ db::TableDef stationCards()
                  {"卡号"});
 }
 
-std::vector<db::TableDef> cardRecords()
+db::TableDef topUps()
 {
-    const auto billRecord = [](const char *name) {
-        return table(name, {text("卡号", CardNumber), text("记帐日期", Date), text("记帐时间", Time),
-                            text("POS_ID", Site), text("序号", BillNumber), currency("合计"), text("操作员", Operator)},
-                     {}, {{"卡号"}, {"记帐日期"}});
-    };
-    return {
-        table("一卡通充值信息", {text("卡号", CardNumber), text("记帐日期", Date), text("记帐时间", Time),
-                                 currency("充值金额"), text("操作员", Operator), text("备注", 20)},
-              {}, {{"卡号"}, {"记帐日期"}}),
-        billRecord("一卡通购物信息"),
-        billRecord("一卡通积分信息"),
-    };
+    return table("一卡通充值信息", {text("卡号", CardNumber), text("记帐日期", Date), text("记帐时间", Time),
+                                    currency("充值金额"), text("操作员", Operator), text("备注", 20)},
+                 {}, {{"卡号"}, {"记帐日期"}});
+}
+
+// A card's share in one bill: what it paid, or the points the bill earned it.
+static db::TableDef cardBillRecord(const char *name)
+{
+    return table(name, {text("卡号", CardNumber), text("记帐日期", Date), text("记帐时间", Time), text("POS_ID", Site),
+                        text("序号", BillNumber), currency("合计"), text("操作员", Operator)},
+                 {}, {{"卡号"}, {"记帐日期"}});
+}
+
+db::TableDef cardPurchases()
+{
+    return cardBillRecord("一卡通购物信息");
+}
+
+db::TableDef cardPoints()
+{
+    return cardBillRecord("一卡通积分信息");
 }
 
 db::TableDef pointsGifts()

@@ -59,7 +59,9 @@ db::TableDef dayChart();
 db::TableDef yearChart();
 db::TableDef serverCards();
 db::TableDef stationCards();
-std::vector<db::TableDef> cardRecords(); // top-ups, purchases, points
+db::TableDef topUps();
+db::TableDef cardPurchases();
+db::TableDef cardPoints();
 db::TableDef pointsGifts();
 std::vector<db::TableDef> promotions(); // the schedule and the four goods tables
 db::TableDef discountCards();

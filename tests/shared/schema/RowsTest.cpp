@@ -3,6 +3,7 @@
 
 #include "shared/schema/OperatorRights.h"
 
+#include "platform/db/Error.h"
 #include "platform/secret/Password.h"
 
 using schema::FileKind;
@@ -125,7 +126,7 @@ TEST_F(InstalledRows, AnExistingFileIsNeverOverwritten)
         schema::createFile(FileKind::Misb, pathOf("Misb"));
         FAIL() << "an existing file was replaced";
     } catch (const db::Error &e) {
-        EXPECT_EQ(e.number(), 3204);
+        EXPECT_EQ(e.number(), db::jet::DatabaseExists);
     }
     db::Database again = db::Database::open(pathOf("Misb"));
     EXPECT_EQ(again.scalar("select count(*) from 帐单头库").toInt(), 1);
