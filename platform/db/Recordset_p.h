@@ -36,9 +36,10 @@ struct FieldMeta {
 };
 
 struct TableMeta {
-    QString schema; // "main" or an attached alias
+    QString schema;  // "main" or an attached alias
     QString table;
     QString sqlName; // how the query names it
+    QString alias;   // the name it bears when the layer reads rows by rowid (quoted)
 };
 
 struct RecordsetState {
@@ -59,7 +60,7 @@ struct RecordsetState {
     std::vector<Bookmark> marks; // ascending
     std::vector<std::int64_t> keys;
     Bookmark nextMark = 0;
-    QString selectList, fromClause, captureSql, windowSql;
+    QString selectList, fromClause, captureSql, windowSql, partnerSql, loosePartnerSql;
     std::unique_ptr<Statement> windowStatement;
     std::vector<FileVersion> versions; // of the files its tables are in
 
@@ -91,6 +92,8 @@ struct RecordsetState {
     void load();
     // Reads the rows around `row` into the cache.
     void readWindow(int row);
+    // Finds again the rows a join pairs with the first table's row (after an add or an edit).
+    void resolvePartners(int row);
     std::uint64_t versionStamp() const;
     const std::vector<Value> &valuesAt(int row); // throws RecordDeleted
     const std::vector<Value> &currentValues();
