@@ -71,8 +71,18 @@ TEST_F(Transactions, TwoConnectionsWriteTheSameFileInTurn)
     db::Transaction held = a.transaction();
     a.execute(QStringLiteral("insert into 商品信息 (编码) values ('A')"));
     // b's write waits on a's lock; a commits while it waits, then b's write goes through.
-    std::thread writer([&] { b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')")); });
-    held.commit();
+    std::thread writer([&] {
+        try {
+            b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')"));
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << e.number() << " " << e.message().toStdString();
+        }
+    });
+    try {
+        held.commit();
+    } catch (const db::Error &e) {
+        ADD_FAILURE() << e.number() << " " << e.message().toStdString();
+    }
     writer.join();
     EXPECT_EQ(codes(a, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("A,B"));
 }
