@@ -75,6 +75,7 @@ TEST_F(Files, FailedCompactionLeavesTheOriginal)
     // The temporary name is taken by a folder that cannot be deleted.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("MisBAK/x")));
     EXPECT_NE(errorOf([&] { db::compactInPlace(path(QStringLiteral("Mis")), QStringLiteral("MisBAK")); }), 0);
+    EXPECT_EQ(errorOf([&] { db::compactInPlace(path(QStringLiteral("Mis")), QStringLiteral("Mis.")); }), db::jet::BadFileName);
     // The temporary file cannot be written into a missing folder.
     EXPECT_NE(errorOf([&] { db::compactInPlace(path(QStringLiteral("Mis")), path(QStringLiteral("none/MisBAK"))); }), 0);
     QFile f(path(QStringLiteral("Mis")));

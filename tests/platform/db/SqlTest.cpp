@@ -189,12 +189,21 @@ TEST_F(Sql, SavedQueriesAndCounters)
     mis.execute(QStringLiteral("insert into 助记码信息 (字库) values ('b')"));
     EXPECT_EQ(mis.scalar(QStringLiteral("select max(ID) from 助记码信息")).toInt(), 2);
     EXPECT_EQ(mis.columns(QStringLiteral("助记码信息"))[0].type, ColumnType::Counter);
+    // A counter beside another key is numbered by the layer.
+    db::TableDef keyed = log;
+    keyed.name = QStringLiteral("字库");
+    keyed.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("字库")}, true, true}};
+    db::createTable(mis, keyed);
+    mis.execute(QStringLiteral("insert into 字库 (字库) values ('a')"));
+    mis.execute(QStringLiteral("insert into 字库 (字库) values ('b')"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select ID from 字库 where 字库 = 'B'")).toInt(), 2);
+    EXPECT_EQ(mis.columns(QStringLiteral("字库"))[0].type, ColumnType::Counter);
 
     db::createView(mis, QStringLiteral("苹果"), QStringLiteral("select * from 商品信息 where 品名 like 'apple*'"));
     EXPECT_EQ(codes(mis, QStringLiteral("苹果")), QStringLiteral("000002,000003"));
     EXPECT_FALSE(mis.tableExists(QStringLiteral("苹果")));
     EXPECT_TRUE(mis.tableExists(QStringLiteral("商品信息")));
-    EXPECT_EQ(mis.tableNames(), QStringList({QStringLiteral("助记码信息"), QStringLiteral("商品信息")}));
+    EXPECT_EQ(mis.tableNames(), QStringList({QStringLiteral("助记码信息"), QStringLiteral("商品信息"), QStringLiteral("字库")}));
 }
 
 } // namespace
