@@ -215,12 +215,11 @@ void RecordsetState::load()
             QStringList partners;
             for (int t = 1; t < k; ++t)
                 partners << tables[size_t(t)].sqlName + QStringLiteral(".rowid");
-            loosePartnerSql = QStringLiteral("SELECT %1 FROM%2 WHERE %3.rowid = ?%4")
-                                  .arg(partners.join(QStringLiteral(", ")), fromClause, tables[0].sqlName)
-                                  .arg(paramCount + 1);
+            loosePartnerSql = QStringLiteral("SELECT ") + partners.join(QStringLiteral(", ")) + QStringLiteral(" FROM") + fromClause
+                            + QStringLiteral(" WHERE ") + tables[0].sqlName + QStringLiteral(".rowid = ?") + QString::number(paramCount + 1);
             partnerSql = loosePartnerSql;
             if (parts.whereEnd > parts.whereBegin)
-                partnerSql += QStringLiteral(" AND (%1)").arg(sql::join(tr.tokens, parts.whereBegin, parts.whereEnd));
+                partnerSql += QStringLiteral(" AND (") + sql::join(tr.tokens, parts.whereBegin, parts.whereEnd) + QLatin1Char(')');
             // Without the WHERE clause only JOIN ... ON pairs the tables; a comma join would pair all.
             bool commaJoin = false;
             int depth = 0;
