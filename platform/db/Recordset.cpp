@@ -148,7 +148,6 @@ void RecordsetState::load()
     paramCount = tr.paramCount;
     const sql::SelectParts parts = sql::analyzeSelect(tr.tokens);
 
-    dynaset = false;
     fields.clear();
     tables.clear();
     marks.clear();
@@ -160,112 +159,117 @@ void RecordsetState::load()
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
-
-    bool tablesOnly = parts.rowsAreTableRows();
-    if (tablesOnly) {
-        for (const sql::TableRef &ref : parts.refs) {
-            const ResolvedTable t = resolveTable(conn, ref.schema, ref.table);
-            if (t.schema.isEmpty() || t.isView) {
-                tablesOnly = false;
-                break;
-            }
-            tables.push_back(TableMeta{t.schema, t.table, ref.sqlName, quoteIdentifier(ref.alias.isEmpty() ? ref.table : ref.alias)});
-        }
-    }
-    std::unique_ptr<Statement> capture;
-    if (tablesOnly) {
-        selectList = sql::join(tr.tokens, parts.listBegin, parts.listEnd);
-        fromClause = sql::join(tr.tokens, parts.fromBegin, parts.fromEnd);
-        captureSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
-                   + sql::join(tr.tokens, parts.fromEnd);
-        try {
-            capture = std::make_unique<Statement>(conn, captureSql);
-        } catch (const Error &) {
-            capture.reset(); // a table without rowids: read it as a snapshot
-        }
-    }
-    if (capture) {
-        dynaset = true;
-        const int k = int(tables.size());
-        const int m = capture->columnCount() - k;
-        for (const ResultColumn &col : describeResult(conn, *capture, m, tr.tokens, parts)) {
-            FieldMeta f = fieldFrom(conn, col);
-            int matches = 0;
-            for (int t = 0; t < k; ++t)
-                if (!col.originTable.isEmpty() && tables[size_t(t)].schema.compare(col.originDatabase, Qt::CaseInsensitive) == 0
-                    && tables[size_t(t)].table.compare(col.originTable, Qt::CaseInsensitive) == 0) {
-                    f.ref = t;
-                    ++matches;
-                }
-            if (matches != 1)
-                f.ref = -1; // a table read twice: which one is written is unclear, so neither is
-            fields.push_back(f);
-        }
-        capture->bindAll(params);
-        while (capture->step()) {
-            for (int t = 0; t < k; ++t) {
-                const Value id = capture->raw(m + t);
-                keys.push_back(id.isNull() ? NoRow : id.toInt());
-            }
-            marks.push_back(nextMark++);
-        }
-        capture->reset();
-        windowSql = windowQuery(tr.tokens, parts, tables, paramCount);
-        if (k > 1) {
-            QStringList partners;
-            for (int t = 1; t < k; ++t)
-                partners << tables[size_t(t)].sqlName + QStringLiteral(".rowid");
-            loosePartnerSql = QStringLiteral("SELECT ") + partners.join(QStringLiteral(", ")) + QStringLiteral(" FROM") + fromClause
-                            + QStringLiteral(" WHERE ") + tables[0].sqlName + QStringLiteral(".rowid = ?") + QString::number(paramCount + 1);
-            partnerSql = loosePartnerSql;
-            if (parts.whereEnd > parts.whereBegin)
-                partnerSql += QStringLiteral(" AND (") + sql::join(tr.tokens, parts.whereBegin, parts.whereEnd) + QLatin1Char(')');
-            // Without the WHERE clause only JOIN ... ON pairs the tables; a comma join would pair all.
-            bool commaJoin = false;
-            int depth = 0;
-            for (size_t i = parts.fromBegin; i < parts.fromEnd; ++i) {
-                depth += tr.tokens[i].isOp("(") ? 1 : tr.tokens[i].isOp(")") ? -1 : 0;
-                commaJoin = commaJoin || (depth == 0 && tr.tokens[i].isOp(","));
-            }
-            if (parts.whereEnd == parts.whereBegin || commaJoin)
-                loosePartnerSql.clear();
-        }
-        for (const TableMeta &t : tables)
-            versions.push_back(conn.versionOf(t.schema));
-    } else {
-        tables.clear();
-        Statement st(conn, tr.sql());
-        const int m = st.columnCount();
-        const auto columns = describeResult(conn, st, m, tr.tokens, parts);
-        for (const ResultColumn &col : columns)
-            fields.push_back(fieldFrom(conn, col));
-        st.bindAll(params);
-        while (st.step()) {
-            std::vector<Value> row;
-            row.reserve(size_t(m));
-            for (int i = 0; i < m; ++i)
-                row.push_back(readTyped(st, i, fields[size_t(i)].type));
-            rows.push_back(std::move(row));
-        }
-        st.reset();
-        // An untyped expression takes the type of its first value, for the grid and for finds.
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].type)
-                continue;
-            for (const auto &row : rows) {
-                const Value &v = row[i];
-                if (v.isNull())
-                    continue;
-                fields[i].info.type = v.type() == Value::Type::Text    ? ColumnType::Memo
-                                    : v.type() == Value::Type::Integer ? ColumnType::Long
-                                    : v.type() == Value::Type::Blob    ? ColumnType::Binary
-                                                                       : ColumnType::Double;
-                break;
-            }
-        }
-    }
+    dynaset = parts.rowsAreTableRows() && loadDynaset(tr, parts);
+    if (!dynaset)
+        loadSnapshot(tr, parts);
     nameFields(fields);
     pos = count() > 0 ? 0 : -1;
+}
+
+bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectParts &parts)
+{
+    Connection &conn = live(c);
+    tables.clear();
+    for (const sql::TableRef &ref : parts.refs) {
+        const ResolvedTable t = resolveTable(conn, ref.schema, ref.table);
+        if (t.schema.isEmpty() || t.isView)
+            return false;
+        tables.push_back(TableMeta{t.schema, t.table, ref.sqlName, quoteIdentifier(ref.alias.isEmpty() ? ref.table : ref.alias)});
+    }
+    selectList = sql::join(tr.tokens, parts.listBegin, parts.listEnd);
+    fromClause = sql::join(tr.tokens, parts.fromBegin, parts.fromEnd);
+    captureSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
+               + sql::join(tr.tokens, parts.fromEnd);
+    std::unique_ptr<Statement> capture;
+    try {
+        capture = std::make_unique<Statement>(conn, captureSql);
+    } catch (const Error &) {
+        return false; // a table without rowids: read it as a snapshot
+    }
+    const int k = int(tables.size());
+    const int m = capture->columnCount() - k;
+    for (const ResultColumn &col : describeResult(conn, *capture, m, tr.tokens, parts)) {
+        FieldMeta f = fieldFrom(conn, col);
+        int matches = 0;
+        for (int t = 0; t < k; ++t)
+            if (!col.originTable.isEmpty() && tables[size_t(t)].schema.compare(col.originDatabase, Qt::CaseInsensitive) == 0
+                && tables[size_t(t)].table.compare(col.originTable, Qt::CaseInsensitive) == 0) {
+                f.ref = t;
+                ++matches;
+            }
+        if (matches != 1)
+            f.ref = -1; // a table read twice: which one is written is unclear, so neither is
+        fields.push_back(f);
+    }
+    capture->bindAll(params);
+    while (capture->step()) {
+        for (int t = 0; t < k; ++t) {
+            const Value id = capture->raw(m + t);
+            keys.push_back(id.isNull() ? NoRow : id.toInt());
+        }
+        marks.push_back(nextMark++);
+    }
+    capture->reset();
+    windowSql = windowQuery(tr.tokens, parts, tables, paramCount);
+    partnerSql.clear();
+    loosePartnerSql.clear();
+    if (k > 1) {
+        QStringList partners;
+        for (int t = 1; t < k; ++t)
+            partners << tables[size_t(t)].sqlName + QStringLiteral(".rowid");
+        loosePartnerSql = QStringLiteral("SELECT ") + partners.join(QStringLiteral(", ")) + QStringLiteral(" FROM") + fromClause
+                        + QStringLiteral(" WHERE ") + tables[0].sqlName + QStringLiteral(".rowid = ?") + QString::number(paramCount + 1);
+        partnerSql = loosePartnerSql;
+        if (parts.whereEnd > parts.whereBegin)
+            partnerSql += QStringLiteral(" AND (") + sql::join(tr.tokens, parts.whereBegin, parts.whereEnd) + QLatin1Char(')');
+        // Without the WHERE clause only JOIN ... ON pairs the tables; a comma join would pair all.
+        bool commaJoin = false;
+        int depth = 0;
+        for (size_t i = parts.fromBegin; i < parts.fromEnd; ++i) {
+            depth += tr.tokens[i].isOp("(") ? 1 : tr.tokens[i].isOp(")") ? -1 : 0;
+            commaJoin = commaJoin || (depth == 0 && tr.tokens[i].isOp(","));
+        }
+        if (parts.whereEnd == parts.whereBegin || commaJoin)
+            loosePartnerSql.clear();
+    }
+    for (const TableMeta &t : tables)
+        versions.push_back(conn.versionOf(t.schema));
+    return true;
+}
+
+void RecordsetState::loadSnapshot(const sql::Translation &tr, const sql::SelectParts &parts)
+{
+    Connection &conn = live(c);
+    tables.clear();
+    fields.clear();
+    Statement st(conn, tr.sql());
+    const int m = st.columnCount();
+    for (const ResultColumn &col : describeResult(conn, st, m, tr.tokens, parts))
+        fields.push_back(fieldFrom(conn, col));
+    st.bindAll(params);
+    while (st.step()) {
+        std::vector<Value> row;
+        row.reserve(size_t(m));
+        for (int i = 0; i < m; ++i)
+            row.push_back(readTyped(st, i, fields[size_t(i)].type));
+        rows.push_back(std::move(row));
+    }
+    st.reset();
+    // An untyped expression takes the type of its first value, for the grid and for finds.
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].type)
+            continue;
+        for (const auto &row : rows) {
+            const Value &v = row[i];
+            if (v.isNull())
+                continue;
+            fields[i].info.type = v.type() == Value::Type::Text    ? ColumnType::Memo
+                                : v.type() == Value::Type::Integer ? ColumnType::Long
+                                : v.type() == Value::Type::Blob    ? ColumnType::Binary
+                                                                   : ColumnType::Double;
+            break;
+        }
+    }
 }
 
 std::uint64_t RecordsetState::versionStamp() const

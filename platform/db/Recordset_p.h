@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Connection_p.h"
+#include "platform/db/JetSql_p.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Types_p.h"
 
@@ -90,6 +91,8 @@ struct RecordsetState {
     std::int64_t key(int row, int table) const { return keys[size_t(row) * tables.size() + size_t(table)]; }
 
     void load();
+    bool loadDynaset(const sql::Translation &tr, const sql::SelectParts &parts); // false: not one
+    void loadSnapshot(const sql::Translation &tr, const sql::SelectParts &parts);
     // Reads the rows around `row` into the cache.
     void readWindow(int row);
     // Finds again the rows a join pairs with the first table's row (after an add or an edit).
