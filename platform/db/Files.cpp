@@ -65,6 +65,11 @@ Error fileError(int err, const QString &what)
         return Error(jet::PermissionDenied, message);
     case ENOENT:
         return Error(jet::FileNotFound, message);
+    case ENODEV:
+    case ENXIO:
+        return Error(jet::DeviceUnavailable, message);
+    case ENOMEDIUM:
+        return Error(jet::DiskNotReady, message);
     default:
         return Error(jet::PathFileAccess, message);
     }
