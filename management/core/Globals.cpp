@@ -1,0 +1,6 @@
+#include "management/core/Globals.h"
+
+AppInfoRecord AppInfo;
+SiteInfoRecord SiteInfo;
+CurrentOperatorRecord CurrentOperator;
+BarcodeDeviceRecord BarcodeDevice;

@@ -1,0 +1,122 @@
+#include "platform/printer/Printer.h"
+
+#include "platform/text/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace printer {
+namespace {
+
+constexpr int WriteTimeoutMs = 10000;
+
+// A serial line (a terminal device) takes line settings; a printer device or a plain file does not.
+bool isTerminal(const QString &path)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
+}
+
+} // namespace
+
+QString portPath(const QString &port)
+{
+    const QString name = port.trimmed().toUpper();
+    if (name == QLatin1String("PRN")) {
+        const QString configured = qEnvironmentVariable("SHOP_PRN");
+        return configured.isEmpty() ? QStringLiteral("/dev/usb/lp0") : configured;
+    }
+    if (const std::optional<int> n = serial::comPortNumber(name))
+        return serial::devicePath(*n);
+    return {};
+}
+
+Port::Port() = default;
+
+Port::~Port() { close(); }
+
+bool Port::isOpen() const { return device_ && device_->isOpen(); }
+
+void Port::open(const QString &port, const QString &settings, const QString &handshaking)
+{
+    if (isOpen())
+        throw Error(errors::FileAlreadyOpen, QStringLiteral("打印端口已打开"));
+    const QString path = portPath(port);
+    if (path.isEmpty())
+        throw Error(errors::BadFileName, QStringLiteral("无效的打印端口：%1").arg(port));
+
+    const std::optional<int> com = serial::comPortNumber(port.trimmed());
+    if (com && isTerminal(path)) {
+        auto serialPort = std::make_unique<QSerialPort>();
+        try {
+            serial::openPort(*serialPort, *com, settings.trimmed().isEmpty() ? QStringLiteral("9600,N,8,1") : settings,
+                             handshaking);
+        } catch (const serial::Error &e) {
+            const int number = e.number() == serial::errors::InvalidPropertyValue ? errors::InvalidSettings
+                               : e.number() == serial::errors::HardwareNotAvailable ? errors::PermissionDenied
+                                                                                     : errors::DeviceIoError;
+            throw Error(number, e.message());
+        }
+        device_ = std::move(serialPort);
+        return;
+    }
+
+    // A device must exist already; only a plain file standing in for the printer is created.
+    const bool device = path.startsWith(QLatin1String("/dev/"));
+    if (!device && !QFileInfo(path).absoluteDir().exists())
+        throw Error(errors::PathNotFound, QStringLiteral("找不到打印文件的路径：%1").arg(path));
+    auto file = std::make_unique<QFile>(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append;
+    if (device)
+        mode |= QIODevice::ExistingOnly;
+    if (!file->open(mode)) {
+        const int number = file->error() == QFileDevice::PermissionsError ? errors::PermissionDenied
+                                                                          : errors::DeviceIoError;
+        throw Error(number, QStringLiteral("打印端口 %1 (%2)：%3").arg(port, path, file->errorString()));
+    }
+    device_ = std::move(file);
+}
+
+void Port::write(const QByteArray &bytes)
+{
+    if (!isOpen())
+        throw Error(errors::BadFileName, QStringLiteral("打印端口未打开"));
+    if (device_->write(bytes) != bytes.size())
+        throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(device_->errorString()));
+    if (auto *file = qobject_cast<QFile *>(device_.get())) {
+        if (!file->flush())
+            throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(file->errorString()));
+        return;
+    }
+    while (device_->bytesToWrite() > 0) {
+        if (!device_->waitForBytesWritten(WriteTimeoutMs))
+            throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(device_->errorString()));
+    }
+}
+
+void Port::writeText(const QString &text) { write(text::toGbk(text)); }
+
+void Port::writeLine(const QString &text) { write(text::toGbk(text) + "\r\n"); }
+
+void Port::close()
+{
+    if (device_)
+        device_->close();
+    device_.reset();
+}
+
+} // namespace printer

@@ -1,0 +1,126 @@
+#include "platform/serial/Serial.h"
+
+#include "platform/serial/Framing.h"
+
+#include <QRegularExpression>
+
+namespace serial {
+
+Error::Error(int number, const QString &message)
+    : std::runtime_error(message.toStdString()), number_(number), message_(message)
+{
+}
+
+QString devicePath(int port)
+{
+    if (port < 1)
+        return {};
+    const QByteArray variable = "SHOP_COM" + QByteArray::number(port);
+    const QString configured = qEnvironmentVariable(variable.constData());
+    return configured.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(port - 1) : configured;
+}
+
+std::optional<int> comPortNumber(const QString &portText)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*COM(\\d{1,3})\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(portText);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int n = m.captured(1).toInt();
+    return n >= 1 ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<LineSettings> parseSettings(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    LineSettings s;
+    bool ok = false;
+    s.baudRate = parts[0].trimmed().toInt(&ok);
+    if (!ok || s.baudRate <= 0)
+        return std::nullopt;
+
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity == QLatin1String("N"))
+        s.parity = QSerialPort::NoParity;
+    else if (parity == QLatin1String("E"))
+        s.parity = QSerialPort::EvenParity;
+    else if (parity == QLatin1String("O"))
+        s.parity = QSerialPort::OddParity;
+    else if (parity == QLatin1String("M"))
+        s.parity = QSerialPort::MarkParity;
+    else if (parity == QLatin1String("S"))
+        s.parity = QSerialPort::SpaceParity;
+    else
+        return std::nullopt;
+
+    const int bits = parts[2].trimmed().toInt(&ok);
+    if (!ok || bits < 5 || bits > 8)
+        return std::nullopt;
+    s.dataBits = QSerialPort::DataBits(bits);
+
+    const QString stop = parts[3].trimmed();
+    if (stop == QLatin1String("1"))
+        s.stopBits = QSerialPort::OneStop;
+    else if (stop == QLatin1String("1.5"))
+        s.stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == QLatin1String("2"))
+        s.stopBits = QSerialPort::TwoStop;
+    else
+        return std::nullopt;
+    return s;
+}
+
+std::optional<QSerialPort::FlowControl> parseHandshaking(const QString &text)
+{
+    const double code = numericValue(text);
+    if (code == 0)
+        return QSerialPort::NoFlowControl;
+    if (code == 1)
+        return QSerialPort::SoftwareControl;
+    if (code == 2 || code == 3)
+        return QSerialPort::HardwareControl;
+    return std::nullopt;
+}
+
+void openPort(QSerialPort &port, int portNumber, const QString &settings, const QString &handshaking)
+{
+    if (port.isOpen())
+        throw Error(errors::PortAlreadyOpen, QStringLiteral("端口已打开"));
+    const std::optional<LineSettings> line = parseSettings(settings);
+    if (!line)
+        throw Error(errors::InvalidPropertyValue, QStringLiteral("无效的串口参数：%1").arg(settings));
+    const std::optional<QSerialPort::FlowControl> flow = parseHandshaking(handshaking);
+    if (!flow)
+        throw Error(errors::InvalidPropertyValue, QStringLiteral("无效的数据流量：%1").arg(handshaking));
+    const QString path = devicePath(portNumber);
+    if (path.isEmpty())
+        throw Error(errors::InvalidPortNumber, QStringLiteral("无效的端口号：%1").arg(portNumber));
+
+    port.setPortName(path);
+    port.setBaudRate(line->baudRate);
+    port.setParity(line->parity);
+    port.setDataBits(line->dataBits);
+    port.setStopBits(line->stopBits);
+    port.setFlowControl(*flow);
+    if (port.open(QIODevice::ReadWrite))
+        return;
+
+    const QString reason = QStringLiteral("COM%1 (%2)：%3").arg(portNumber).arg(path, port.errorString());
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        throw Error(errors::InvalidPortNumber, reason);
+    case QSerialPort::PermissionError:
+        throw Error(errors::HardwareNotAvailable, reason);
+    case QSerialPort::OpenError:
+        throw Error(errors::PortAlreadyOpen, reason);
+    case QSerialPort::UnsupportedOperationError:
+        throw Error(errors::SetCommStateFailed, reason);
+    default:
+        throw Error(errors::HardwareNotAvailable, reason);
+    }
+}
+
+} // namespace serial

@@ -1,0 +1,58 @@
+#include "reportcontrol/grid/CHostedTableCtrl.h"
+
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/CellTexts.h"
+#include "reportcontrol/grid/GridEvents.h"
+#include "reportcontrol/grid/PrivateMessages.h"
+#include "reportcontrol/grid/VirtualKeys.h"
+
+namespace vorlyn {
+
+CHostedTableCtrl::CHostedTableCtrl(QWidget *parent) : CTableCtrl(0, 0, 0, 0, parent) {}
+
+void CHostedTableCtrl::OnEndEdit(int key, int flags)
+{
+    auto lock = Lock();
+    const CellPos focus = GetCurCell();
+    const int row = quint16(focus.row);
+    const int col = quint16(focus.col);
+    const TableCell *cell = table().cellAt(row, col);
+    if (!cell)
+        return;
+    if (!cell->m_strScript.isEmpty())
+        emit runCellScript(row, col);
+    RecalcDependents(row, col);
+
+    cell = table().cellAt(row, col);
+    if (!cell)
+        return;
+    const QString text = cell->m_strText;
+    const QString script = cell->m_strScript;
+    const QString formula = FormulaTokensToText(table(), *cell);
+    const QString links = LinkNodeText(table(), *cell);
+    bool moveNext = true;
+    SetAllowMove(true);
+
+    GridEvents *events = EventSink();
+    if (events) {
+        const bool inRange = table().isRecordCell(row, col);
+        const QString name = inRange ? table().fieldNameOfColumn(col) : table().aliasOfCell(row, col);
+        TableUnlocker unlocked(table().mutex());
+        try {
+            if (inRange && !name.isEmpty())
+                events->OnExitFieldCellEdit(row, col, name, text, moveNext);
+            else if (!name.isEmpty())
+                events->OnExitAliasCellEdit(row, col, name, text, moveNext);
+            else
+                events->OnExitEdit(row, col, text, script, formula, links, moveNext);
+        } catch (...) {
+            // A failing handler leaves the focus free to move on.
+            moveNext = true;
+        }
+    }
+    if (key == vk::Return && moveNext)
+        OnKeyDown(vk::Return, 1, flags);
+    SetAllowMove(moveNext);
+}
+
+} // namespace vorlyn

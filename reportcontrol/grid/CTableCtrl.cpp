@@ -1,0 +1,480 @@
+// Construction, the table and its sizes, flags, and the messages between the grid's pieces.
+#include "reportcontrol/grid/CTableCtrl_p.h"
+
+#include "reportcontrol/grid/CellNames.h"
+#include "reportcontrol/grid/DrawingTools.h"
+#include "reportcontrol/grid/PrivateMessages.h"
+
+#include "platform/ui/Ui.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+
+namespace vorlyn {
+
+void CTableCtrlPrivate::fire(const std::function<void(GridEvents &)> &call)
+{
+    if (!events)
+        return;
+    TableUnlocker unlocked(table.mutex());
+    try {
+        call(*events);
+    } catch (...) {
+        // A failing handler of the host must not break the grid's own handling.
+    }
+}
+
+int CTableCtrlPrivate::clientWidth() const { return q->viewport()->width(); }
+int CTableCtrlPrivate::clientHeight() const { return q->viewport()->height(); }
+bool CTableCtrlPrivate::onGuiThread() const { return QThread::currentThread() == q->thread(); }
+bool CTableCtrlPrivate::hasWindow() const { return q->testAttribute(Qt::WA_WState_Created); }
+
+CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget *parent)
+    : QAbstractScrollArea(parent), d(std::make_unique<CTableCtrlPrivate>(this))
+{
+    static std::once_flag fontsInstalled;
+    std::call_once(fontsInstalled, [] { ui::installFontSubstitutes(); });
+
+    setFrameStyle(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    d->m_nWheelLines = QApplication::wheelScrollLines();
+
+    // The bars' own steps are replaced by the grid's: lines are rows and columns, pages the client.
+    auto route = [this](Qt::Orientation orientation, int action) {
+        ScrollCode code;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
+        case QAbstractSlider::SliderToMinimum: code = ScrollCode::Top; break;
+        case QAbstractSlider::SliderToMaximum: code = ScrollCode::Bottom; break;
+        case QAbstractSlider::SliderMove: code = ScrollCode::ThumbTrack; break;
+        default: return;
+        }
+        QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+        const int track = bar->sliderPosition();
+        bar->setSliderPosition(bar->value()); // undo the bar's own step; the handler sets the position
+        if (orientation == Qt::Vertical)
+            OnVScroll(code, track);
+        else
+            OnHScroll(code, track);
+    };
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [route](int action) { route(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [route](int action) { route(Qt::Horizontal, action); });
+
+    ResetTableProperty();
+    BuildRows(rows);
+    BuildColumns(cols);
+    SetFixedRowCount(fixedRows);
+    SetFixedColCount(fixedCols);
+    auto lock = Lock();
+    d->m_nTotalHeight = GetTotalHeight();
+    d->m_nTotalWidth = GetTotalWidth();
+}
+
+CTableCtrl::~CTableCtrl()
+{
+    auto lock = Lock();
+    DestroyCellObjects();
+    d->table.aliases().clear();
+    d->table.fieldNames().clear();
+    ClearTableContents();
+    d->m_pDefLogFont.reset();
+    d->pressedButton = nullptr;
+    d->events = nullptr;
+}
+
+CellTable &CTableCtrl::table() const { return d->table; }
+CTableCtrl::Locker CTableCtrl::Lock() const { return Locker(d->table.mutex()); }
+void CTableCtrl::SetEventSink(GridEvents *events) { d->events = events; }
+GridEvents *CTableCtrl::EventSink() const { return d->events; }
+
+// --- Table ------------------------------------------------------------------------------------
+
+bool CTableCtrl::BuildRows(int n)
+{
+    auto lock = Lock();
+    d->table.buildRows(n);
+    return true;
+}
+
+bool CTableCtrl::BuildColumns(int n)
+{
+    auto lock = Lock();
+    d->table.buildColumns(n);
+    return true;
+}
+
+void CTableCtrl::SetFixedRowCount(int n)
+{
+    auto lock = Lock();
+    d->table.setFixedRowCount(n);
+}
+
+void CTableCtrl::SetFixedColCount(int n)
+{
+    auto lock = Lock();
+    d->table.setFixedColCount(n);
+}
+
+void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
+{
+    auto lock = Lock();
+    DestroyCellObjects();
+    d->table.fieldNames().clear();
+    d->table.aliases().clear();
+    ClearTableContents();
+    RecordRange &range = d->table.recordRange();
+    range.firstRow = range.firstCol = range.lastRow = range.lastCol = 0;
+    range.currentRow = 0;
+    d->pressedButton = nullptr;
+    d->table.setTableScript(QString());
+    d->m_bFocusResult = true;
+    d->m_bEditResult = true;
+    ResetTableProperty();
+    if (d->cellButton)
+        delete d->cellButton.data();
+    BuildRows(std::clamp(rows, 0, CellTable::kMaxCount));
+    BuildColumns(std::clamp(cols, 0, CellTable::kMaxCount));
+    SetFixedRowCount(fixedRows);
+    SetFixedColCount(fixedCols);
+    d->table.resetColumnHeaders();
+    d->m_nTotalHeight = GetTotalHeight();
+    d->m_nTotalWidth = GetTotalWidth();
+    d->m_bEnterRight = true;
+}
+
+void CTableCtrl::ResetTableProperty()
+{
+    auto lock = Lock();
+    d->m_bAutoRowHeight = false;
+    d->m_bFocusResult = true;
+    d->m_bEditResult = true;
+    d->table.header().reset(d->table.rowCount(), d->table.colCount());
+    d->m_pDefLogFont.reset();
+    d->table.setDataSource(QString(), QString());
+    d->m_bFixedCellSelect = false;
+    PrintSettings &print = d->print;
+    print.fullPage = false;
+    print.zoom = 100;
+    print.direct = false;
+    print.pages.clear();
+    print.paperSize = -1;
+    print.copies = 1;
+    print.previewOptions = 0;
+    print.gridLines = true;
+    print.notPrintedSupport = true;
+    print.marginLeft = print.marginTop = print.marginRight = print.marginBottom = 0;
+    d->m_sel = CellRange{};
+    d->m_focus = CellPos{};
+    d->m_bSingleRowSelection = false;
+    d->m_bAllowMove = true;
+    d->m_nMouseMode = MouseIdle;
+}
+
+void CTableCtrl::ClearTableContents()
+{
+    auto lock = Lock();
+    d->print.notPrinted.clear();
+    DestroyCellObjects();
+    d->table.clear();
+}
+
+void CTableCtrl::DestroyCellObjects()
+{
+    auto lock = Lock();
+    for (const QPointer<QWidget> &control : std::as_const(d->inCellControls))
+        delete control.data();
+    d->inCellControls.clear();
+    d->images.clear();
+    FreeCellCharts();
+    d->print.notPrinted.clear();
+}
+
+void CTableCtrl::FreeCellCharts()
+{
+    auto lock = Lock();
+    d->charts.clear();
+}
+
+void CTableCtrl::AddCellChart(std::unique_ptr<CellGraphic> chart)
+{
+    auto lock = Lock();
+    if (chart)
+        d->charts.push_back(std::move(chart));
+}
+
+void CTableCtrl::AddCellImage(std::unique_ptr<CellGraphic> image)
+{
+    auto lock = Lock();
+    if (image)
+        d->images.push_back(std::move(image));
+}
+
+int CTableCtrl::CellChartCount() const
+{
+    auto lock = Lock();
+    return int(d->charts.size());
+}
+
+bool CTableCtrl::IsValidCell(int row, int col) const
+{
+    auto lock = Lock();
+    return d->table.isValidCell(row, col);
+}
+
+TableCell *CTableCtrl::CellRecordAt(int row, int col) const
+{
+    auto lock = Lock();
+    return d->table.cellAt(row, col);
+}
+
+int CTableCtrl::GetCellType(int row, int col) const
+{
+    auto lock = Lock();
+    const TableCell *cell = d->table.cellAt(row, col);
+    return cell ? cell->m_nKind : -1;
+}
+
+bool CTableCtrl::IsCellMerge(int row, int col) const
+{
+    auto lock = Lock();
+    const TableCell *cell = d->table.cellAt(row, col);
+    return cell ? cell->m_bCovered != 0 : true;
+}
+
+QString CTableCtrl::ColumnToLetters(int col) const
+{
+    auto lock = Lock();
+    return d->table.isValidCell(0, col) ? names::columnToLetters(col) : QString();
+}
+
+int CTableCtrl::LettersToColumn(const QString &letters) { return names::lettersToColumn(letters); }
+
+bool CTableCtrl::ParseCellRef(const QString &text, int &row, int &col)
+{
+    return names::parseCellRef(text, row, col);
+}
+
+QString CTableCtrl::FormatCellRef(int row, int col) const
+{
+    auto lock = Lock();
+    return d->table.isValidCell(row, col) ? ColumnToLetters(col) + QString::number(row) : QString();
+}
+
+int CTableCtrl::RowCount() const { return d->table.rowCount(); }
+int CTableCtrl::ColCount() const { return d->table.colCount(); }
+int CTableCtrl::FixedRowCount() const { return d->table.fixedRowCount(); }
+int CTableCtrl::FixedColCount() const { return d->table.fixedColCount(); }
+int CTableCtrl::NotScrollRows() const { return d->table.notScrollRows(); }
+int CTableCtrl::NotScrollCols() const { return d->table.notScrollCols(); }
+
+// --- Sizes --------------------------------------------------------------------------------------
+
+namespace {
+
+int saturate(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+int CTableCtrl::GetRowHeight(int row) const
+{
+    auto lock = Lock();
+    return d->table.rowHeight(row);
+}
+
+int CTableCtrl::GetColWidth(int col) const
+{
+    auto lock = Lock();
+    return d->table.colWidth(col);
+}
+
+bool CTableCtrl::SetRowHeight(int row, int height)
+{
+    auto lock = Lock();
+    return d->table.setRowHeight(row, height);
+}
+
+bool CTableCtrl::SetColWidth(int col, int width)
+{
+    auto lock = Lock();
+    return d->table.setColWidth(col, width);
+}
+
+int CTableCtrl::GetFixedRowsHeight() const
+{
+    auto lock = Lock();
+    return saturate(d->table.rowTop(std::min(d->table.fixedRowCount(), d->table.rowCount())));
+}
+
+int CTableCtrl::GetFixedColsWidth() const
+{
+    auto lock = Lock();
+    return saturate(d->table.colLeft(std::min(d->table.fixedColCount(), d->table.colCount())));
+}
+
+int CTableCtrl::GetFrozenRowsHeight() const
+{
+    auto lock = Lock();
+    const CellTable &t = d->table;
+    const int end = std::clamp(t.fixedRowCount() + std::max(t.notScrollRows(), 0), 0, t.rowCount());
+    return saturate(t.rowTop(end));
+}
+
+int CTableCtrl::GetFrozenColsWidth() const
+{
+    auto lock = Lock();
+    const CellTable &t = d->table;
+    const int end = std::clamp(t.fixedColCount() + std::max(t.notScrollCols(), 0), 0, t.colCount());
+    return saturate(t.colLeft(end));
+}
+
+int CTableCtrl::GetTotalHeight() const
+{
+    auto lock = Lock();
+    return saturate(d->table.totalHeight());
+}
+
+int CTableCtrl::GetTotalWidth() const
+{
+    auto lock = Lock();
+    return saturate(d->table.totalWidth());
+}
+
+// --- Flags --------------------------------------------------------------------------------------
+
+int CTableCtrl::MouseMode() const { return d->m_nMouseMode; }
+bool CTableCtrl::HeaderSelect() const { return d->m_bHeaderSelect; }
+void CTableCtrl::SetHeaderSelect(bool on) { d->m_bHeaderSelect = on; }
+bool CTableCtrl::MultiSelect() const { return d->m_bMultiSelect; }
+void CTableCtrl::SetMultiSelect(bool on) { d->m_bMultiSelect = on; }
+bool CTableCtrl::FixedCellSelect() const { return d->m_bFixedCellSelect; }
+void CTableCtrl::SetFixedCellSelect(bool on) { d->m_bFixedCellSelect = on; }
+bool CTableCtrl::SingleRowSelection() const { return d->m_bSingleRowSelection; }
+void CTableCtrl::SetSingleRowSelection(bool on) { d->m_bSingleRowSelection = on; }
+bool CTableCtrl::EnterRight() const { return d->m_bEnterRight; }
+void CTableCtrl::SetEnterRight(bool on) { d->m_bEnterRight = on; }
+
+void CTableCtrl::SetFocusCellShape(int shape)
+{
+    d->m_nEnterDirection = qint16(shape) >> 8;
+    d->m_nFocusShapeLow = shape & 0x0F;
+}
+
+int CTableCtrl::EnterDirection() const { return d->m_nEnterDirection; }
+bool CTableCtrl::AllowMove() const { return d->m_bAllowMove; }
+void CTableCtrl::SetAllowMove(bool on) { d->m_bAllowMove = on; }
+bool CTableCtrl::ReadOnly() const { return d->m_bReadOnly; }
+void CTableCtrl::SetReadOnly(bool on) { d->m_bReadOnly = on; }
+bool CTableCtrl::Border3D() const { return d->m_bBorder3D; }
+void CTableCtrl::SetBorder3D(bool on) { d->m_bBorder3D = on; }
+bool CTableCtrl::EditResult() const { return d->m_bEditResult; }
+
+// --- Messages -----------------------------------------------------------------------------------
+
+void CTableCtrl::OnEndEdit(int key, int flags)
+{
+    OnKeyDown(key, 1, flags);
+}
+
+void CTableCtrl::OnCellEditNotify(const QString &text)
+{
+    auto lock = Lock();
+    if (TableCell *cell = d->table.cellAt(d->m_focus.row, d->m_focus.col))
+        cell->m_strText = text;
+}
+
+void CTableCtrl::SetCellButtonsEnabled(bool enabled)
+{
+    auto lock = Lock();
+    for (const QPointer<QWidget> &button : std::as_const(d->inCellControls))
+        if (button)
+            button->setEnabled(enabled);
+}
+
+void CTableCtrl::OnButtonPressed(QWidget *button) { d->pressedButton = button; }
+QWidget *CTableCtrl::PressedButton() const { return d->pressedButton; }
+
+void CTableCtrl::OnSetCaption()
+{
+    setWindowTitle(QStringLiteral("设置"));
+}
+
+void CTableCtrl::OnFocusFirst()
+{
+    auto lock = Lock();
+    int row, col;
+    if (FindFirstEditableCell(row, col)) {
+        d->m_focus = d->m_anchor = {row, col};
+        d->m_sel = {row, col, row, col};
+    }
+}
+
+void CTableCtrl::OnAddButton(int row, int col)
+{
+    auto lock = Lock();
+    if (!d->hasWindow() || !d->table.isValidCell(row, col))
+        return;
+    // In-cell push buttons are created by the button cells; until a factory is installed there
+    // is nothing to place on the cell.
+}
+
+void CTableCtrl::SetLoadRunning(bool running) { d->loadRunning = running; }
+bool CTableCtrl::IsLoadRunning() const { return d->loadRunning; }
+
+void CTableCtrl::PostLoadDone(int firstRow, int lastRow)
+{
+    QMetaObject::invokeMethod(
+        this, [this, firstRow, lastRow] { OnLoadDone(firstRow, lastRow); }, Qt::QueuedConnection);
+}
+
+void CTableCtrl::OnLoadDone(int firstRow, int lastRow)
+{
+    auto lock = Lock();
+    const int count = d->table.recordRange().recordCount;
+    d->fire([&](GridEvents &e) { e.OnAfterVOComplete(qint16(firstRow), qint16(lastRow), count); });
+}
+
+qintptr CTableCtrl::SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam)
+{
+    switch (message) {
+    case UM_ENDEDIT: OnEndEdit(int(wParam), int(lParam)); return 0;
+    case UM_BUTTON_DISABLE: SetCellButtonsEnabled(false); return 0;
+    case UM_BUTTON_ENABLE: SetCellButtonsEnabled(true); return 0;
+    case UM_BUTTON_PRESSED: return 0; // a button identifies itself through OnButtonPressed
+    case UM_SEL_BKCOLOR: SetSelectionBkColor(Colorref(wParam)); return 0;
+    case UM_SEL_TEXTCOLOR: SetSelectionTextColor(Colorref(wParam)); return 0;
+    case UM_SEL_CHAR: SetSelectionChar(QChar(char16_t(wParam))); return 0;
+    case UM_SET_CAPTION: OnSetCaption(); return 0;
+    case UM_FOCUS_FIRST: OnFocusFirst(); return 0;
+    case UM_ADD_BUTTON: OnAddButton(int(wParam), int(lParam)); return 0;
+    case UM_LOAD_DONE: OnLoadDone(int(wParam), int(lParam)); return 1;
+    default: return 0;
+    }
+}
+
+void CTableCtrl::RecalcDependents(int row, int col)
+{
+    // The formula engine recomputes the cells in the link list of (row, col) here; a table
+    // without formulas has nothing to do.
+    Q_UNUSED(row);
+    Q_UNUSED(col);
+}
+
+} // namespace vorlyn

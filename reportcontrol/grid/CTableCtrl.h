@@ -1,0 +1,299 @@
+// The grid window of the report control: owns one table of cells, lays it out in pixel rows and
+// columns with ruler and non-scrolling rows and columns, paints it, and turns mouse and keys into
+// focus, selection, sizing, editing and clipboard operations. It paints its cells itself.
+#pragma once
+
+#include "reportcontrol/grid/CellRange.h"
+#include "reportcontrol/grid/Colorref.h"
+#include "reportcontrol/grid/TableMutex.h"
+
+#include <QAbstractScrollArea>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class QFontMetrics;
+class QMimeData;
+class QPainter;
+
+namespace vorlyn {
+
+class CellGraphic;
+class CellTable;
+class CTableCtrlPrivate;
+class GridEvents;
+class TableCell;
+
+// Windows scroll-bar codes, as the scroll handlers take them.
+enum class ScrollCode : int {
+    LineUp = 0, // also line left
+    LineDown = 1,
+    PageUp = 2,
+    PageDown = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    Top = 6,
+    Bottom = 7,
+    EndScroll = 8,
+};
+
+// What the mouse is doing.
+enum MouseMode : int {
+    MouseIdle = 0,
+    MousePressedCell = 1,
+    MouseSelectTable = 2,
+    MouseSelectColumns = 3,
+    MouseSelectRows = 4,
+    MouseSelectCells = 5,
+    MouseOverRowBorder = 7,
+    MouseSizingRow = 8,
+    MouseOverColBorder = 9,
+    MouseSizingCol = 10,
+    MousePressedFocus = 11,
+};
+
+// The range the last paint showed.
+struct VisibleRange {
+    int leadRow = 0; // leading scroll row
+    int leadCol = 0;
+    int lastRow = 0;
+    int lastCol = 0;
+};
+
+class CTableCtrl : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    using Locker = std::unique_lock<TableMutex>;
+
+    explicit CTableCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget *parent = nullptr);
+    ~CTableCtrl() override;
+
+    // The cells. Take Lock() around any use; the grid's own operations take it themselves.
+    CellTable &table() const;
+    Locker Lock() const;
+
+    // The receiver of the grid's events (the control); null: none.
+    void SetEventSink(GridEvents *events);
+    GridEvents *EventSink() const;
+
+    // --- Table ------------------------------------------------------------------------------
+    bool BuildRows(int n);
+    bool BuildColumns(int n);
+    void SetFixedRowCount(int n);
+    void SetFixedColCount(int n);
+    // The reset for a new document.
+    void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
+    void ResetTableProperty();
+    void ClearTableContents();
+    // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
+    void DestroyCellObjects();
+    void FreeCellCharts();
+    // The chart and picture objects of chart and image cells.
+    void AddCellChart(std::unique_ptr<CellGraphic> chart);
+    void AddCellImage(std::unique_ptr<CellGraphic> image);
+    int CellChartCount() const;
+
+    bool IsValidCell(int row, int col) const;
+    TableCell *CellRecordAt(int row, int col) const;
+    // The kind, or -1 (65535 as 16 bits) outside the table.
+    int GetCellType(int row, int col) const;
+    // The covered flag; true outside the table.
+    bool IsCellMerge(int row, int col) const;
+    // Empty for column 0 and outside the table.
+    QString ColumnToLetters(int col) const;
+    static int LettersToColumn(const QString &letters);
+    static bool ParseCellRef(const QString &text, int &row, int &col);
+    // Empty outside the table.
+    QString FormatCellRef(int row, int col) const;
+    int RowCount() const;
+    int ColCount() const;
+    int FixedRowCount() const;
+    int FixedColCount() const;
+    int NotScrollRows() const;
+    int NotScrollCols() const;
+
+    // --- Sizes ------------------------------------------------------------------------------
+    int GetRowHeight(int row) const; // -1 outside the table
+    int GetColWidth(int col) const;
+    bool SetRowHeight(int row, int height); // neither repaints nor updates the scroll bars
+    bool SetColWidth(int col, int width);
+    int GetFixedRowsHeight() const;
+    int GetFixedColsWidth() const;
+    int GetFrozenRowsHeight() const; // ruler plus non-scrolling rows
+    int GetFrozenColsWidth() const;
+    int GetTotalHeight() const;
+    int GetTotalWidth() const;
+
+    // --- Geometry and scrolling (client coordinates; rectangles are inclusive) -------------
+    CellPos TopLeftScrollCell() const;
+    CellPos BottomRightVisible(int topRow, int leftCol, QRect *covered = nullptr) const;
+    bool CellOrigin(int row, int col, QPoint &origin) const;
+    bool CellRect(int row, int col, QRect &rect) const;
+    // As if unscrolled with one ruler row and column: the geometry of printing.
+    bool CellOriginUnscrolled(int row, int col, QPoint &origin) const;
+    bool CellRectUnscrolled(int row, int col, QRect &rect) const;
+    // The cell under a client point, the master for a point on a merged area; -1 where none.
+    CellPos CellFromPoint(int x, int y) const;
+    bool IsCellInView(int row, int col) const;
+    void EnsureCellVisible(int row, int col);
+    void RedrawCell(int row, int col);
+    void InvalidateRange(int r1, int c1, int r2, int c2);
+    void UpdateScrollBars();
+    void SetNotScrollCount(int rows, int cols);
+    void SetRuler(bool show);
+    VisibleRange Visible() const;
+    int HScrollPos() const;
+    int VScrollPos() const;
+    int VScrollMax() const;
+    int HScrollMax() const;
+    void OnVScroll(ScrollCode code, int trackPos = 0);
+    void OnHScroll(ScrollCode code, int trackPos = 0);
+    // Lines per wheel notch; -1 scrolls a page per notch.
+    void SetWheelLines(int lines);
+    int WheelLines() const;
+
+    // --- Drawing -----------------------------------------------------------------------------
+    virtual void DrawTable(QPainter *painter);
+    virtual void DrawRulerCell(QPainter *painter, int row, int col, const QRect &rect, int flag = 0);
+    virtual bool DrawCellAt(QPainter *painter, int row, int col, const QRect &rect, bool selected, bool keepRect);
+    // Draws a cell record at another position: the master of a merged area whose own row or
+    // column is scrolled out of view, its text placed as if the whole area were visible.
+    bool DrawCellRecord(QPainter *painter, const TableCell &cell, int row, int col, const QRect &rect,
+                        bool selected, bool keepRect);
+    void FillCellBackground(QPainter *painter, const TableCell &cell, const QRect &rect);
+    void FillMergedBackground(QPainter *painter, const TableCell &master, int row, int col);
+    // A border line from penPos to (x, y) with the cell's pen for the edge: 1 and 3 right, 2 bottom,
+    // 4 the bottom width with the right colour. penPos moves to (x, y).
+    bool DrawBorderSegment(QPainter *painter, QPoint &penPos, int x, int y, const TableCell &cell, int edge);
+    // Shows or hides the mark of the focus cell; with a painter it is drawn on it at once.
+    bool DrawFocusMark(bool show, int row, int col, QPainter *painter = nullptr);
+    // Height of a text wrapped into the rectangle's width: whole lines of the text's width, 6 pixels
+    // between lines. 0 without metrics; 1 for a rectangle without width.
+    static int MeasureTextLines(const QFontMetrics *metrics, const QString &text, const QRect &rect);
+    static int MeasureTextLines(int textWidth, int lineHeight, const QRect &rect);
+    int GetCellTextHeight(int row, int col) const;
+    int GetRowMaxHeight(int row, bool useCurrentHeights) const;
+    void AutoFitVisibleRows(int leadRow, int leadCol, int lastRow, int lastCol);
+    void AutoFitRowHeights();
+    void SetAutoRowHeight(bool on);
+    bool AutoRowHeight() const;
+    void SetTableBkColor(Colorref colour);
+    Colorref TableBkColor() const;
+
+    // --- Focus, selection and input ----------------------------------------------------------
+    CellPos FocusCell(int row, int col);
+    CellPos SetCurCell(int row, int col);
+    CellPos GetCurCell() const;
+    void SelectRange(int r1, int c1, int r2, int c2, int flag = 0);
+    CellRange Selection() const;
+    CellPos Anchor() const;
+    void ExtendSelection(CellPos cell);
+    void SelectAll();
+    void SelectColumns(CellPos cell);
+    void SelectRows(CellPos cell);
+    void SelectCells(CellPos cell);
+    bool IsCellSelected(int row, int col) const;
+    bool FindFirstEditableCell(int &row, int &col) const;
+    // Moves a position reached by a navigation key off a covered or locked cell.
+    bool NextFocusableCell(CellPos &pos, int virtualKey);
+    virtual bool StartCellEdit(int row, int col, int character);
+    // Opens the in-place editor for a cell; true when one was opened.
+    virtual bool CreateCellEditor(const QRect &rect, int align, int childId, TableCell *cell, int character);
+    virtual void OnRulerRowClick(CellPos cell);
+    virtual void OnRulerColClick(CellPos cell);
+    void NotifyParent(int row, int col, int code);
+    void SetSelectionBkColor(Colorref colour);
+    void SetSelectionTextColor(Colorref colour);
+    void SetSelectionChar(QChar ch);
+    // A key press as the Windows virtual-key code, repeat count and flags.
+    void OnKeyDown(int virtualKey, int repeatCount, int flags);
+    void OnChar(int character);
+    int MouseMode() const;
+
+    bool HeaderSelect() const;
+    void SetHeaderSelect(bool on);
+    bool MultiSelect() const;
+    void SetMultiSelect(bool on);
+    bool FixedCellSelect() const;
+    void SetFixedCellSelect(bool on);
+    bool SingleRowSelection() const;
+    void SetSingleRowSelection(bool on);
+    bool EnterRight() const;
+    void SetEnterRight(bool on);
+    // The FocusCellShape value: its high byte is the Enter direction (1: right).
+    void SetFocusCellShape(int shape);
+    int EnterDirection() const;
+    bool AllowMove() const;
+    void SetAllowMove(bool on);
+    bool ReadOnly() const;
+    void SetReadOnly(bool on);
+    bool Border3D() const;
+    void SetBorder3D(bool on);
+    bool EditResult() const;
+
+    // --- Clipboard -----------------------------------------------------------------------------
+    virtual void ClearSelectionText();
+    virtual bool PasteText(int row, int col, const QMimeData *data);
+    // The selection as clipboard data (the caller owns it).
+    virtual QMimeData *CopySelectionText();
+    virtual void CutToClipboard();
+    virtual void CopyToClipboard();
+    virtual void PasteFromClipboard();
+    bool CanCopy() const;
+
+    // --- Messages between the grid's pieces -------------------------------------------------
+    // The end of an in-place edit: the plain grid takes the key as a key press.
+    virtual void OnEndEdit(int key, int flags);
+    // An in-place editor reports the edited text; it becomes the focus cell's text.
+    void OnCellEditNotify(const QString &text);
+    void SetCellButtonsEnabled(bool enabled);
+    void OnButtonPressed(QWidget *button);
+    QWidget *PressedButton() const;
+    void OnSetCaption();
+    void OnFocusFirst();
+    void OnAddButton(int row, int col);
+    // Set by the table loader while its worker runs: moving the focus then leaves the current record
+    // row alone. Any thread.
+    void SetLoadRunning(bool running);
+    bool IsLoadRunning() const;
+    // From any thread: the load has written its records; the grid reports it on its own thread.
+    void PostLoadDone(int firstRow, int lastRow);
+    void OnLoadDone(int firstRow, int lastRow);
+    // A message by number, as a host may send it; returns the handler's result.
+    qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
+
+    // Formula cells that read the cell are recomputed here.
+    void RecalcDependents(int row, int col);
+
+signals:
+    // A double click on a cell with a script, or the end of an edit of one: the control runs it.
+    void runCellScript(int row, int col);
+    // Focus entered or left a cell, or an edit is about to start (the notification codes).
+    void cellNotify(int code, int row, int col);
+    // The left button was released over a valid clicked cell.
+    void clickedCommand();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+    std::unique_ptr<CTableCtrlPrivate> d;
+    friend class CTableCtrlPrivate;
+};
+
+} // namespace vorlyn

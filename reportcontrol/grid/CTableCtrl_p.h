@@ -1,0 +1,155 @@
+// Private state of CTableCtrl, shared by the files that implement the grid.
+#pragma once
+
+#include "reportcontrol/grid/CTableCtrl.h"
+
+#include "reportcontrol/grid/CellFontRecord.h"
+#include "reportcontrol/grid/CellGraphic.h"
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/GridEvents.h"
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vorlyn {
+
+// Print settings the table reset gives their defaults; printing reads them.
+struct PrintSettings {
+    bool fullPage = false;
+    int zoom = 100;
+    bool direct = false;
+    QList<int> pages; // pages to print; empty: all
+    int paperSize = -1;
+    int copies = 1;
+    int previewOptions = 0;
+    bool gridLines = true;
+    bool notPrintedSupport = true;
+    int marginLeft = 0;
+    int marginTop = 0;
+    int marginRight = 0;
+    int marginBottom = 0;
+    QString headerText;
+    QString footerText;
+    bool headerLine = false;
+    bool footerLine = false;
+    bool controlBackColor = false;
+    bool pageNumbers = false;
+    QList<CellId> notPrinted; // cells that stay off paper
+};
+
+class CTableCtrlPrivate {
+public:
+    explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
+
+    CTableCtrl *q;
+    CellTable table;
+    GridEvents *events = nullptr;
+
+    // Geometry.
+    int m_nVScrollMax = 0;
+    int m_nHScrollMax = 0;
+    int m_nTotalHeight = 0;
+    int m_nTotalWidth = 0;
+    VisibleRange m_visible;
+    int m_nWheelLines = 3;
+
+    // Drawing.
+    std::unique_ptr<CellFontRecord> m_pDefLogFont;
+    bool m_bAutoRowHeight = false;
+    QHash<QByteArray, QFont> fontCache;
+    bool focusMarkShown = false;
+    int sizingLine = -1; // x of the column-sizing line or y of the row-sizing line; -1 none
+
+    // Input.
+    int m_nMouseMode = MouseIdle;
+    CellPos m_clickCell;
+    CellPos m_anchor;
+    CellPos m_focus;
+    CellRange m_sel;
+    QPoint m_ptDown;
+    QPoint m_ptLast;
+    int sizedIndex = -1; // the row or column being sized
+    bool m_bHeaderSelect = true;
+    bool m_bMultiSelect = true;
+    bool m_bFixedCellSelect = false;
+    bool m_bSingleRowSelection = false;
+    bool m_bEnterRight = false;
+    int m_nEnterDirection = 0;
+    int m_nFocusShapeLow = 0;
+    bool m_bFocusResult = true;
+    bool m_bEditResult = true;
+    bool m_bAllowMove = true;
+    bool m_bReadOnly = false;
+    bool m_bBorder3D = false;
+    int m_nSizeMargin = 3;
+    bool m_bRowSizing = true;
+    bool m_bColSizing = true;
+    Qt::KeyboardModifiers keyModifiers; // of the key event being handled
+    bool inKeyEvent = false;
+
+    // Objects that hang on cells and windows inside the grid.
+    std::vector<std::unique_ptr<CellGraphic>> charts;
+    std::vector<std::unique_ptr<CellGraphic>> images;
+    QList<QPointer<QWidget>> inCellControls; // in-cell push buttons
+    QPointer<QWidget> editor;                 // the in-place editor (child id 8)
+    QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
+    QPointer<QWidget> pressedButton;
+    PrintSettings print;
+    std::atomic<bool> loadRunning{false};
+
+    // Calls the event sink with the table lock let go, so a handler may wait for a worker that
+    // needs the lock; a throwing handler does not disturb the grid.
+    void fire(const std::function<void(GridEvents &)> &call);
+
+    int clientWidth() const;
+    int clientHeight() const;
+    bool onGuiThread() const;
+    bool hasWindow() const;
+    bool isFocusable(int row, int col) const;
+    // An in-place editor or control inside the grid (not the grid itself).
+    bool isChildWindow(const QWidget *w) const;
+    // Of the key event being handled, else as the keyboard has them now.
+    Qt::KeyboardModifiers modifiers() const;
+    bool selectionValid() const;
+    bool focusValid() const;
+    void closeCellButton();
+    void forEachSelected(const std::function<void(TableCell &)> &change);
+    QPoint clampSizingPoint(const QPoint &pt) const;
+    void hover(const QPoint &pt);
+    // The controls that open on a focused cell of kinds 800-899 (cell button), 502 (list) and
+    // 503 (date picker).
+    void openCellControl(int row, int col, int kind);
+    // Follows the hyperlink of the cell when the point is on its text; true when it did.
+    bool followLink(const CellPos &cell, const QPoint &pt);
+    // The rectangle of a cell over its whole merged area.
+    bool mergedRect(int row, int col, QRect &rect) const;
+    QFont fontFor(const CellFontRecord &record);
+    QFont defaultFont();
+    void drawSizingLine(QPainter &painter);
+    // Draws a cell's chart, picture, ledger form or text into rect; textShift moves the text box
+    // up and left by the part of a merged area that is scrolled out of view.
+    void drawCellContent(QPainter *painter, const TableCell &cell, const QRect &rect, bool selected, bool keepRect,
+                         const QPoint &textShift);
+    // The financial kinds: the unit header and digit columns of ledger paper, and amounts in
+    // Chinese capital numerals.
+    void drawLedgerHeader(QPainter *painter, const TableCell &cell, const QRect &rect);
+    void drawLedgerDigits(QPainter *painter, const TableCell &cell, const QRect &rect, const QString &text);
+    QString capitalAmountText(const QString &text) const;
+    void drawFocusMarkLines(QPainter &painter, const QRect &rect, bool show);
+    bool setScrollPos(Qt::Orientation orientation, int pos);
+    // A scroll-bar step: lines are rows or columns, pages the client less the frozen part.
+    void scroll(Qt::Orientation orientation, ScrollCode code, int trackPos);
+    void placeInCellControls();
+    CellPos lastVisibleCell() const;
+    QString fieldValue(int row, int col) const;
+};
+
+} // namespace vorlyn

@@ -1,0 +1,31 @@
+// Column letters and "A1" cell names, independent of any table. The grid's own operations add the
+// check that the position lies in the table.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace vorlyn::names {
+
+// The highest column the letter scheme names: 26 letters of the alphabet followed by Z.
+constexpr int kLastNamedColumn = 702;
+
+// Letters of column c >= 1: with q = c / 26 and r = c % 26, the first q letters of the alphabet
+// and the letter r, or for r = 0 the first q - 1 letters and Z (1 A, 27 AA, 53 ABA, 79 ABCA).
+// Empty for column 0 and for columns beyond kLastNamedColumn, where the scheme runs out of letters.
+QString columnToLetters(int col);
+
+// The inverse of columnToLetters: 0 for the empty text, -1 for a text the scheme never produces
+// (lower case, other characters, or a name such as "BA" that no column has).
+int lettersToColumn(QStringView letters);
+
+// Splits a cell name into row and column: the leading letters (upper-cased) give the column, the
+// digits after them (blanks skipped) the row, no digits giving row 0. Refuses an empty text (outputs untouched), and,
+// with both outputs set to 0, a text not starting with a letter, a text of letters only and letters
+// that name no column.
+bool parseCellRef(QStringView text, int &row, int &col);
+
+// "%s%d" of the column letters and the row.
+QString cellName(int row, int col);
+
+} // namespace vorlyn::names

@@ -1,0 +1,72 @@
+// Private state of CellTable.
+#pragma once
+
+#include "reportcontrol/grid/CellTable.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace vorlyn {
+
+// Running sums of a list of sizes, rebuilt on the first query after a change.
+class SizeList {
+public:
+    int count() const { return int(sizes_.size()); }
+    quint32 at(int i) const { return sizes_[size_t(i)]; }
+    void set(int i, quint32 size)
+    {
+        sizes_[size_t(i)] = size;
+        dirty_ = true;
+    }
+    void assign(int n, quint32 first, quint32 rest);
+    void clear()
+    {
+        sizes_.clear();
+        dirty_ = true;
+    }
+    qint64 before(int i) const; // sum of [0, i)
+    int atOffset(int from, qint64 offset) const;
+
+private:
+    void rebuild() const;
+
+    std::vector<quint32> sizes_;
+    mutable std::vector<qint64> prefix_;
+    mutable bool dirty_ = true;
+};
+
+class CellTablePrivate {
+public:
+    struct Slot {
+        TableCell *cell = nullptr;
+        quint32 generation = 0;
+    };
+
+    mutable TableMutex mutex;
+    TablePropertyRecord header;
+    int rows = 0;
+    int cols = 0;
+    int fixedRows = 0;
+    int fixedCols = 0;
+    int notScrollRows = 0;
+    int notScrollCols = 0;
+    int defRowHeight = 24;
+    int defColWidth = 60;
+    int rulerWidth = 30;
+    int rulerHeight = 20;
+    std::vector<TableRow> rowList;
+    SizeList rowHeights;
+    SizeList colWidths;
+    QStringList colHeaders;
+    std::vector<Slot> identities;
+    std::vector<quint32> freeSlots;
+    QString tableScript;
+    QString connectionString;
+    QString sourceName;
+    RecordRange recordRange;
+    QList<AliasEntry> aliases;
+    QList<FieldNameEntry> fieldNames;
+};
+
+} // namespace vorlyn

@@ -1,0 +1,35 @@
+// Money texts and rounding: fixed-width amounts for receipts and records, the rounding rules of the
+// back office and the till, and amounts in Chinese capital numerals.
+#pragma once
+
+#include "platform/db/Currency.h"
+
+#include <QString>
+
+namespace helpers {
+
+// The amount right-aligned in exactly w characters with d decimals (halves round up, towards plus
+// infinity: 2.5 -> 3, -2.5 -> -2). w asterisks when the integer part leaves no room, and also when
+// the rounding adds a digit (99.995 in 5 with 2 decimals); w blanks for d < 0.
+QString FormatAmount(db::Currency amount, int w, int d);
+
+// Rounded half away from zero to n decimals; for n < 0 the integer part (fraction dropped) is
+// rounded to tens, hundreds, ...; 0 when -n reaches the length of the integer part.
+db::Currency RoundAmount(db::Currency amount, int n);
+
+// The till's rounding rule. Mode 1: once, half away from zero, to n decimals (n < 0: the integer
+// part to tens, hundreds, ...). Mode 2: first to one more decimal, then to n (2.45 -> 2.5 -> 3).
+// Any other mode gives 0. Halves are judged on the value's shortest decimal form, so 2.345 is a
+// half and never 2.34499...
+double RoundValue(double value, int n, int mode);
+
+// One capital numeral per digit of the amount with n digits of which d are decimals (leading zeros
+// before the first significant digit become "※"). Shows a message and returns an empty text when
+// d >= n, d < 0 or n - d >= 13.
+QString CapitalDigits(db::Currency amount, int n, int d);
+
+// The amount in words as on a Chinese money form ("壹拾贰元叁角整"), to the thousandth (厘).
+// Shows a message and returns an empty text when the rounded amount has more than 12 characters.
+QString AmountInWords(db::Currency amount);
+
+} // namespace helpers

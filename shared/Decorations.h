@@ -1,0 +1,24 @@
+// Form decorations applied at load: an etched frame made of two rectangles, and a picture tiled
+// across a form's background.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+
+namespace helpers {
+
+// Screen pixels for a length in twips on the widget's screen (15 twips a pixel at 96 dpi).
+int TwipsToPixels(int twips, const QWidget *widget);
+
+// Moves rectangle b onto a's position and size, shifted by 10 twips: left and up for mode 1, right
+// and down for any other mode. With a dark-bordered a and a white-bordered b this etches a frame.
+void ShadowShape(QWidget *a, QWidget *b, int mode);
+
+// Paints the picture at its own size over the form's background, which keeps it through repaints:
+// mode "L" a column of copies at the left edge, "R" at the right edge, "C" copies covering the whole
+// form. Any other mode (also in lower case) and an empty picture paint nothing.
+void TilePicture(QWidget *form, const QPixmap &picture, const QString &mode);
+
+} // namespace helpers

@@ -1,0 +1,96 @@
+#include "shared/EnterChain.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace helpers {
+namespace {
+
+class SelectOnFocus : public QObject {
+public:
+    explicit SelectOnFocus(QLineEdit *box) : QObject(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        auto *box = static_cast<QLineEdit *>(watched);
+        // A click places the cursor after the focus arrives, so select once the click is done.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        else
+            box->selectAll();
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectAllOnFocus(QLineEdit *box)
+{
+    static const char *const installed = "shopSelectAllOnFocus";
+    if (box->property(installed).toBool())
+        return;
+    box->setProperty(installed, true);
+    box->installEventFilter(new SelectOnFocus(box));
+}
+
+EnterChain::EnterChain(QObject *parent) : QObject(parent) {}
+
+EnterChain::EnterChain(std::initializer_list<QWidget *> boxes, QObject *parent) : QObject(parent)
+{
+    for (QWidget *box : boxes)
+        add(box);
+}
+
+EnterChain &EnterChain::add(QWidget *box, std::function<bool()> onEnter)
+{
+    links_.append({box, std::move(onEnter)});
+    box->installEventFilter(this);
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+        SelectAllOnFocus(edit);
+    return *this;
+}
+
+QWidget *EnterChain::next(QWidget *box) const
+{
+    qsizetype i = 0;
+    while (i < links_.size() && links_[i].box != box)
+        ++i;
+    for (++i; i < links_.size(); ++i) {
+        QWidget *candidate = links_[i].box;
+        if (candidate && candidate->isEnabled() && candidate->isVisibleTo(candidate->window()))
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool EnterChain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto *box = static_cast<QWidget *>(watched);
+    for (const Link &link : links_) {
+        if (link.box != box)
+            continue;
+        // Copied: the handler may rebuild the chain or close the form.
+        const std::function<bool()> onEnter = link.onEnter;
+        const QPointer<EnterChain> self(this);
+        const QPointer<QWidget> from(box);
+        if (onEnter && !onEnter())
+            return true;
+        if (!self || !from)
+            return true;
+        if (QWidget *to = next(box))
+            to->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+} // namespace helpers

@@ -1,0 +1,60 @@
+// Key filters for text boxes: digits only, dates, no quotes, upper case. A filter takes the code of a
+// typed character and returns the code to let through (0 swallows the key); KeyFilter applies one to
+// the keys typed into a QLineEdit.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+
+namespace helpers {
+
+// Key codes: the ASCII code of a single-byte character, the two GBK bytes of a double-byte character
+// read as a signed 16-bit number (negative), 13 for Enter and 8 for Backspace.
+constexpr int KeyEnter = 13;
+constexpr int KeyBackspace = 8;
+
+// Digits, "-", ".", Enter and Backspace; everything else is swallowed.
+int NumericKeyFilter(int key);
+// "*" and "." become "-"; then "/", digits, "-", Enter and Backspace pass; the rest is swallowed.
+int DateKeyFilter(int key);
+// Swallows the apostrophe and the double quote; everything else passes.
+int QuoteKeyFilter(int key);
+// "a" to "z" become capitals; everything else passes unchanged.
+int UpperKeyFilter(int key);
+
+// The key code of one character (a surrogate pair is one): GBK-encoded as above; a character GBK
+// cannot encode gives 63 ("?"), as it would have been typed in the code page.
+int KeyCode(const QString &character);
+// The character of a key code: the inverse of KeyCode for ASCII and GBK double-byte codes.
+QString KeyText(int key);
+
+// Applies one filter to every character typed into a line edit, also to text committed by an input
+// method. A changed key arrives as the new character ("." typed into a date box arrives as "-").
+// Keys that type no character (arrows, Delete, Tab, Escape) and shortcuts with Ctrl, Alt or Meta are
+// not filtered, so moving, dialog keys and the clipboard keep working.
+class KeyFilter : public QObject {
+    Q_OBJECT
+public:
+    enum Kind { Numeric, Date, Quote, Upper };
+
+    // Installs itself on the box and lives as long as the box.
+    static KeyFilter *install(QLineEdit *box, Kind kind);
+
+    KeyFilter(Kind kind, QObject *parent);
+    Kind kind() const { return kind_; }
+    // The code this filter lets through for a typed key.
+    int apply(int key) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The text after filtering each character; empty when every character is swallowed.
+    QString filtered(const QString &typed) const;
+
+    Kind kind_;
+};
+
+} // namespace helpers

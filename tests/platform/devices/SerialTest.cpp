@@ -1,0 +1,200 @@
+#include "platform/serial/BarcodeReader.h"
+#include "platform/serial/Framing.h"
+#include "platform/serial/Serial.h"
+
+#include "tests/support/PtyPair.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace serial;
+using testing_support::PtyPair;
+using testing_support::ScopedEnv;
+
+namespace {
+
+TEST(Serial, SettingsTexts)
+{
+    struct Case {
+        const char *text;
+        std::optional<LineSettings> settings;
+    } cases[] = {
+        {"9600,N,8,1", LineSettings{}},
+        {"9600,n,8,1", LineSettings{}},
+        {" 9600 , N , 8 , 1 ", LineSettings{}},
+        {"19200,E,7,2", LineSettings{19200, QSerialPort::EvenParity, QSerialPort::Data7, QSerialPort::TwoStop}},
+        {"4800,o,8,1.5", LineSettings{4800, QSerialPort::OddParity, QSerialPort::Data8, QSerialPort::OneAndHalfStop}},
+        {"1200,m,5,1", LineSettings{1200, QSerialPort::MarkParity, QSerialPort::Data5, QSerialPort::OneStop}},
+        {"", std::nullopt},
+        {"9600", std::nullopt},
+        {"9600,N,8", std::nullopt},
+        {"9600,N,8,1,0", std::nullopt},
+        {"abc,N,8,1", std::nullopt},
+        {"-9600,N,8,1", std::nullopt},
+        {"9600,X,8,1", std::nullopt},
+        {"9600,N,4,1", std::nullopt},
+        {"9600,N,9,1", std::nullopt},
+        {"9600,N,8,3", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseSettings(QString::fromLatin1(c.text)), c.settings) << c.text;
+}
+
+TEST(Serial, HandshakingTexts)
+{
+    EXPECT_EQ(parseHandshaking(QString()), QSerialPort::NoFlowControl);
+    EXPECT_EQ(parseHandshaking(QStringLiteral("0")), QSerialPort::NoFlowControl);
+    EXPECT_EQ(parseHandshaking(QStringLiteral("1")), QSerialPort::SoftwareControl);
+    EXPECT_EQ(parseHandshaking(QStringLiteral(" 2 ")), QSerialPort::HardwareControl);
+    EXPECT_EQ(parseHandshaking(QStringLiteral("3")), QSerialPort::HardwareControl);
+    EXPECT_EQ(parseHandshaking(QStringLiteral("4")), std::nullopt);
+}
+
+TEST(Serial, PortNamesAndPaths)
+{
+    struct Case {
+        const char *text;
+        std::optional<int> port;
+    } cases[] = {
+        {"COM1", 1}, {"com2", 2}, {" COM4 ", 4}, {"COM12", 12},
+        {"LPT1", std::nullopt}, {"PRN", std::nullopt}, {"", std::nullopt}, {"COM", std::nullopt},
+        {"COM0", std::nullopt}, {"COM1X", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(comPortNumber(QString::fromLatin1(c.text)), c.port) << c.text;
+
+    ScopedEnv unset("SHOP_COM1", QString());
+    ScopedEnv set("SHOP_COM3", QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(devicePath(1), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(devicePath(2), QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(devicePath(3), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(devicePath(0), QString());
+}
+
+TEST(Framing, NumericValueReadsTheLeadingNumber)
+{
+    struct Case {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"0001.250", 1.25}, {"  12.5kg", 12.5}, {"-0.5", -0.5}, {"+3", 3}, {"1 2 3", 123}, {"1.2.3", 1.2},
+        {"12-3", 12},       {"1E3", 1000},      {"2d1", 20},    {"5e", 5}, {".5", 0.5},   {"abc", 0},
+        {"", 0},            {"-", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(numericValue(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(Framing, ScaleReadings)
+{
+    EXPECT_EQ(scaleWeight("\x02" "0001.250"), 1.25);
+    EXPECT_EQ(scaleWeight("S  12.500kg\r\n"), 12.5);   // characters after the ninth are ignored
+    EXPECT_EQ(scaleWeight("=0000.000"), 0.0);           // an empty pan is a reading of 0
+    EXPECT_EQ(scaleWeight("=123456789"), 12345678.0);
+    EXPECT_EQ(scaleWeight("ST,GS,+"), std::nullopt);    // no digits: not a weight
+    EXPECT_EQ(scaleWeight("7"), std::nullopt);          // only the skipped first character
+    EXPECT_EQ(scaleWeight(""), std::nullopt);
+}
+
+TEST(Framing, ReaderScansEndWithCrOrCrLf)
+{
+    BarcodeFramer framer;
+    EXPECT_TRUE(framer.feed("69012").isEmpty());
+    EXPECT_TRUE(framer.feed("3456789").isEmpty());
+    EXPECT_EQ(framer.pending(), QStringLiteral("690123456789"));
+    EXPECT_EQ(framer.feed("0\r\n"), QStringList{QStringLiteral("6901234567890")});
+    EXPECT_EQ(framer.feed("A1\rB2\r\n\r\nC3\r"), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}));
+    EXPECT_EQ(framer.feed("\nD4\r\n"), QStringList{QStringLiteral("D4")}); // the LF after the CR of the read before
+    EXPECT_EQ(framer.feed("\xD6\xD0" "1\r\n"), QStringList{QStringLiteral("中1")});
+    EXPECT_EQ(framer.pending(), QString());
+}
+
+TEST(Framing, ReaderScansKeepTheirLineEndWhenAsked)
+{
+    BarcodeFramer framer(false);
+    EXPECT_EQ(framer.feed("123\r\n"), QStringList{QStringLiteral("123\r\n")});
+    EXPECT_TRUE(framer.feed("456\r").isEmpty());
+    EXPECT_EQ(framer.feed("\n"), QStringList{QStringLiteral("456\r\n")});
+    EXPECT_EQ(framer.feed("7\r8"), QStringList{QStringLiteral("7\r")});
+    EXPECT_EQ(framer.pending(), QStringLiteral("8"));
+}
+
+TEST(SerialDevice, AReaderCodeTypedOnTheLineArrivesAsOneScan)
+{
+    PtyPair pty;
+    pty.bindCom(2);
+    BarcodeReader reader;
+    QStringList scans;
+    QObject::connect(&reader, &BarcodeReader::scanned, [&](const QString &code) { scans << code; });
+    ASSERT_TRUE(reader.open(QStringLiteral("COM2"), QStringLiteral("9600,n,8,1"), QStringLiteral("0"), true));
+    EXPECT_TRUE(reader.isOpen());
+
+    pty.send("6901234");
+    pty.send("567");
+    pty.send("890\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scans.isEmpty(); }, 5000));
+    EXPECT_EQ(scans, QStringList{QStringLiteral("6901234567890")});
+
+    pty.send("12345\r\n67890\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scans.size() == 3; }, 5000));
+    EXPECT_EQ(scans.mid(1), (QStringList{QStringLiteral("12345"), QStringLiteral("67890")}));
+}
+
+TEST(SerialDevice, PortTextsThatNameNoReaderAndPortsThatCannotOpen)
+{
+    BarcodeReader reader;
+    EXPECT_FALSE(reader.open(QStringLiteral("LPT1"), QStringLiteral("9600,n,8,1"), QStringLiteral("0"), true));
+    EXPECT_FALSE(reader.isOpen());
+
+    ScopedEnv missing("SHOP_COM4", QStringLiteral("/dev/shop-no-such-port"));
+    try {
+        reader.open(QStringLiteral("COM4"), QStringLiteral("9600,n,8,1"), QStringLiteral("0"), true);
+        ADD_FAILURE() << "a missing device opened";
+    } catch (const serial::Error &e) {
+        EXPECT_EQ(e.number(), errors::InvalidPortNumber);
+    }
+
+    PtyPair pty;
+    pty.bindCom(1);
+    try {
+        reader.open(QStringLiteral("COM1"), QStringLiteral("9600,Q,8,1"), QStringLiteral("0"), true);
+        ADD_FAILURE() << "bad settings were taken";
+    } catch (const serial::Error &e) {
+        EXPECT_EQ(e.number(), errors::InvalidPropertyValue);
+    }
+    EXPECT_FALSE(reader.isOpen());
+}
+
+TEST(SerialDevice, AQSerialPortOnTheSlaveTalksBothWays)
+{
+    PtyPair pty;
+    pty.bindCom(3);
+    QSerialPort port;
+    openPort(port, 3, QStringLiteral("19200,E,7,2"), QStringLiteral("1"));
+    EXPECT_EQ(port.baudRate(), 19200);
+    EXPECT_EQ(port.parity(), QSerialPort::EvenParity);
+    EXPECT_EQ(port.dataBits(), QSerialPort::Data7);
+    EXPECT_EQ(port.flowControl(), QSerialPort::SoftwareControl);
+
+    pty.send("=0001.250");
+    ASSERT_TRUE(port.waitForReadyRead(5000));
+    QByteArray reading = port.readAll();
+    while (reading.size() < 9 && port.waitForReadyRead(5000))
+        reading += port.readAll();
+    EXPECT_EQ(scaleWeight(reading), 1.25);
+
+    port.write("ATZ\r");
+    ASSERT_TRUE(port.waitForBytesWritten(5000));
+    EXPECT_EQ(pty.receive(4), QByteArray("ATZ\r"));
+
+    try {
+        openPort(port, 3, QStringLiteral("9600,N,8,1"), QString());
+        ADD_FAILURE() << "an open port opened again";
+    } catch (const serial::Error &e) {
+        EXPECT_EQ(e.number(), errors::PortAlreadyOpen);
+    }
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "shared/EnterChain.h"
+#include "shared/KeyFilters.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace helpers;
+
+namespace {
+
+// Types each character as one key press and release, as a keyboard or an input method would send it
+// (QTest::keyClicks cannot carry characters beyond Latin-1).
+void type(QWidget *box, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode() < 0x80 ? c.toUpper().unicode() : int(Qt::Key_unknown),
+                        Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+TEST(KeyFilters, CodesOfTypedCharacters)
+{
+    EXPECT_EQ(KeyCode(QStringLiteral("A")), 65);
+    EXPECT_EQ(KeyCode(QStringLiteral("中")), -10544); // GBK D6 D0 as a signed 16-bit number
+    EXPECT_EQ(KeyText(-10544), QStringLiteral("中"));
+    EXPECT_EQ(KeyText(45), QStringLiteral("-"));
+    EXPECT_EQ(KeyCode(QStringLiteral("\u0E01")), 63); // not in GBK: typed as "?"
+}
+
+TEST(KeyFilters, Rules)
+{
+    const int chinese = KeyCode(QStringLiteral("中"));
+    struct Case {
+        int (*filter)(int);
+        int key;
+        int passed;
+    } cases[] = {
+        {NumericKeyFilter, '7', '7'},       {NumericKeyFilter, '-', '-'},       {NumericKeyFilter, '.', '.'},
+        {NumericKeyFilter, KeyEnter, 13},   {NumericKeyFilter, KeyBackspace, 8}, {NumericKeyFilter, ' ', 0},
+        {NumericKeyFilter, '/', 0},         {NumericKeyFilter, 'a', 0},         {NumericKeyFilter, chinese, 0},
+        {NumericKeyFilter, 27, 0},
+        {DateKeyFilter, '.', '-'},          {DateKeyFilter, '*', '-'},          {DateKeyFilter, '/', '/'},
+        {DateKeyFilter, '5', '5'},          {DateKeyFilter, ' ', 0},            {DateKeyFilter, 'x', 0},
+        {DateKeyFilter, KeyEnter, 13},
+        {QuoteKeyFilter, '\'', 0},          {QuoteKeyFilter, '"', 0},           {QuoteKeyFilter, 'a', 'a'},
+        {QuoteKeyFilter, chinese, chinese},
+        {UpperKeyFilter, 'a', 'A'},         {UpperKeyFilter, 'z', 'Z'},         {UpperKeyFilter, 'Q', 'Q'},
+        {UpperKeyFilter, '5', '5'},         {UpperKeyFilter, chinese, chinese},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.filter(c.key), c.passed) << c.key;
+}
+
+TEST(KeyFilters, NumericBoxTakesOnlyNumbers)
+{
+    QLineEdit box;
+    KeyFilter::install(&box, KeyFilter::Numeric);
+    type(&box, QStringLiteral("12a b/3.中-5"));
+    EXPECT_EQ(box.text(), QStringLiteral("123.-5"));
+
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), QStringLiteral("123.-"));
+    QTest::keyClick(&box, Qt::Key_Left); // keys that type nothing still move the cursor
+    QTest::keyClick(&box, Qt::Key_Delete);
+    EXPECT_EQ(box.text(), QStringLiteral("123."));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier); // shortcuts still work
+    EXPECT_EQ(box.selectedText(), QStringLiteral("123."));
+}
+
+TEST(KeyFilters, DateBoxTurnsDotsAndStarsIntoDashes)
+{
+    QLineEdit box;
+    KeyFilter::install(&box, KeyFilter::Date);
+    QTest::keyClicks(&box, QStringLiteral("2003.5*20 x"));
+    EXPECT_EQ(box.text(), QStringLiteral("2003-5-20"));
+}
+
+TEST(KeyFilters, QuoteAndUpperBoxes)
+{
+    QLineEdit names;
+    KeyFilter::install(&names, KeyFilter::Quote);
+    type(&names, QStringLiteral("O'Neil \"苹果\""));
+    EXPECT_EQ(names.text(), QStringLiteral("ONeil 苹果"));
+
+    QLineEdit codes;
+    KeyFilter::install(&codes, KeyFilter::Upper);
+    type(&codes, QStringLiteral("pg1苹"));
+    EXPECT_EQ(codes.text(), QStringLiteral("PG1苹"));
+}
+
+TEST(KeyFilters, InputMethodTextIsFilteredToo)
+{
+    QLineEdit box;
+    KeyFilter::install(&box, KeyFilter::Numeric);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("苹1果2"));
+    QApplication::sendEvent(&box, &commit);
+    EXPECT_EQ(box.text(), QStringLiteral("12"));
+}
+
+class EnterChainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&form);
+        for (QLineEdit *box : {&code, &name, &skipped, &price}) {
+            box->setParent(&form);
+            layout->addWidget(box);
+        }
+        code.setText(QStringLiteral("0001"));
+        name.setText(QStringLiteral("苹果"));
+        price.setText(QStringLiteral("12.50"));
+        skipped.setEnabled(false);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    QWidget form;
+    QLineEdit code, name, skipped, price;
+};
+
+TEST_F(EnterChainTest, EnterMovesOnAndTheNextBoxSelectsItsText)
+{
+    int saves = 0;
+    EnterChain chain(&form);
+    chain.add(&code).add(&name).add(&skipped).add(&price, [&] { ++saves; return true; });
+    KeyFilter::install(&price, KeyFilter::Numeric);
+
+    code.setFocus();
+    QTest::keyClick(&code, Qt::Key_Return);
+    EXPECT_TRUE(name.hasFocus());
+    EXPECT_EQ(name.selectedText(), QStringLiteral("苹果"));
+
+    QTest::keyClick(&name, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(price.hasFocus()); // the disabled box is passed over
+    EXPECT_EQ(price.selectedText(), QStringLiteral("12.50"));
+
+    QTest::keyClick(&price, Qt::Key_Return);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(price.hasFocus());
+}
+
+TEST_F(EnterChainTest, ACheckThatFailsKeepsTheFocus)
+{
+    EnterChain chain(&form);
+    chain.add(&code, [&] { return code.text().size() == 4; }).add(&name);
+    code.setFocus();
+    code.setText(QStringLiteral("12"));
+    QTest::keyClick(&code, Qt::Key_Return);
+    EXPECT_TRUE(code.hasFocus());
+    code.setText(QStringLiteral("1234"));
+    QTest::keyClick(&code, Qt::Key_Return);
+    EXPECT_TRUE(name.hasFocus());
+}
+
+TEST_F(EnterChainTest, AClickSelectsTheWholeText)
+{
+    EnterChain chain{{&code, &name}, &form};
+    code.setFocus();
+    QTest::mouseClick(&name, Qt::LeftButton, Qt::NoModifier, QPoint(5, name.height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(name.hasFocus());
+    EXPECT_EQ(name.selectedText(), QStringLiteral("苹果"));
+}
+
+} // namespace
