@@ -93,6 +93,18 @@ void FindNextWithWildcard(benchmark::State &state)
 }
 BENCHMARK(FindNextWithWildcard)->Unit(benchmark::kMillisecond);
 
+// One statement as the forms send it, with its values: a bill line inserted and deleted again.
+void ExecuteInsertAndDelete(benchmark::State &state)
+{
+    Shop &s = shop();
+    for (auto _ : state) {
+        s.db.execute(QStringLiteral("insert into 商品信息 (编码, 品名, 单价1, 库存统计) values (?, ?, ?, True)"),
+                     {db::Value("X00001"), db::Value("临时商品"), db::Value(db::Currency::fromDouble(9.99))});
+        s.db.execute(QStringLiteral("delete * from 商品信息 where 编码 = ?"), {db::Value("X00001")});
+    }
+}
+BENCHMARK(ExecuteInsertAndDelete)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

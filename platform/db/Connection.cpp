@@ -26,7 +26,11 @@ UseLock::~UseLock()
 UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
 {
     release();
-    const QByteArray lockPath = QFile::encodeName(databasePath + QStringLiteral("-lock"));
+    // Beside the file itself, so that a path through a link finds the same lock.
+    QString file = QFileInfo(databasePath).canonicalFilePath();
+    if (file.isEmpty())
+        file = databasePath;
+    const QByteArray lockPath = QFile::encodeName(file + QStringLiteral("-lock"));
     int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0 && kind == Kind::Shared)
         fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);

@@ -216,11 +216,17 @@ void Transaction::commit()
     if (!active_)
         throw Error(jet::NoTransaction, QStringLiteral("Commit without a transaction under way."));
     Connection &c = live(c_);
-    if (savepoint_.isEmpty())
+    if (savepoint_.isEmpty()) {
         c.exec(QStringLiteral("COMMIT")); // a busy commit throws and stays open: the destructor rolls back
-    else
+        c.transactionDepth = 0;
+    } else {
+        if (sqlite3_get_autocommit(c.db)) {
+            active_ = false; // the outer transaction ended first: nothing is left to keep
+            throw Error(jet::NoTransaction, QStringLiteral("The transaction ended before this part of it was committed."));
+        }
         c.exec(QStringLiteral("RELEASE ") + savepoint_);
-    --c.transactionDepth;
+        --c.transactionDepth;
+    }
     active_ = false;
 }
 
@@ -232,13 +238,18 @@ void Transaction::rollback()
     if (!c_ || !c_->db)
         return;
     Connection &c = *c_;
-    --c.transactionDepth;
-    if (sqlite3_get_autocommit(c.db))
-        return; // SQLite already rolled back after an I/O or disk-full failure
-    if (savepoint_.isEmpty())
+    if (sqlite3_get_autocommit(c.db)) {
+        // SQLite rolled back already (after an I/O or disk-full failure), or the outer one ended.
+        c.transactionDepth = 0;
+        return;
+    }
+    if (savepoint_.isEmpty()) {
+        c.transactionDepth = 0;
         c.exec(QStringLiteral("ROLLBACK"));
-    else
+    } else {
+        --c.transactionDepth;
         c.exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepoint_));
+    }
 }
 
 } // namespace db

@@ -49,6 +49,9 @@ public:
     static Database create(const QString &path);
 
     bool isOpen() const { return bool(c_); }
+    // Closes the connection for every recordset opened on it as well (they then answer
+    // ObjectClosed, 3420). Destroying a Database without close() leaves the connection open while
+    // recordsets of it live.
     void close();
     // The file's path on this system (absolute, "/" separated, no trailing dot).
     QString path() const;
@@ -56,18 +59,38 @@ public:
     // folder, not this one: the till runs in its program folder and reads its own Mis that way.)
     QString folder() const;
 
-    // Runs one statement (Jet forms accepted, see the layer's translation). Returns the number of
-    // rows it changed. Values travel only as bound parameters ('?').
+    // Runs one statement. Returns the number of rows it changed. Values travel only as bound
+    // parameters ('?'). Jet's forms are translated here, once for every form:
+    //   "delete * from t", "delete t.* from t"      -> delete from t
+    //   "t in 'D:\x\Mis'", "t in Mis"              -> the file attached for the connection's life
+    //                                                 (a relative name against the current folder)
+    //   "select ... into t [in 'path'] from ..."    -> a new table with the declared types of the
+    //                                                 columns it is made from (no keys), then the rows
+    //   "insert into t select * from s"             -> by position, as Jet (column order matters)
+    //   True / False                                -> 1 / 0; #2003-5-20# -> '2003-05-20'
+    //   "x"  (Jet's double-quoted text)             -> 'x'; a & b -> a || b
+    //   select top n ...                            -> ... limit n; distinctrow -> distinct
+    //   like with * ? # [a-z] [!a] (and % _)        -> Jet's LIKE, without regard to case
+    //   iif, isnull, left, right, mid, len, int, val, cstr, ccur, cdbl, clng, ucase, lcase
+    //   create table / alter table ... add column with Jet types (text(n), currency, bit, ...)
+    //                                               -> the declared types of createTable
+    // A SELECT without INTO is refused (CannotExecuteSelect, 3065).
     int execute(const QString &sql, const Params &params = {});
-    // Runs a query and returns the first column of its first row (null when there is none).
+    // Runs a query and returns the first column of its first row (null when there is none),
+    // typed by its column (sum(实收) of a currency column is a Currency).
     Value scalar(const QString &sql, const Params &params = {});
-    // Opens a dynaset on a SELECT or on a table name.
+    // Opens a dynaset on a SELECT or on a table name (see Recordset).
     Recordset openRecordset(const QString &sqlOrTable, const Params &params = {});
-    // Begins a transaction (nested calls become savepoints).
+    // Begins a transaction (nested calls become savepoints). It takes the file's write lock at
+    // once, waiting up to a few seconds for another writer (RecordLocked, 3218, after that).
+    // Several connections (a till's file and the server's) each need their own; commit them in
+    // turn. A file attached through "in 'path'" is covered by the connection's transaction.
     Transaction transaction();
 
+    // Tables of the file (saved queries, createView, are no tables).
     bool tableExists(const QString &table) const;
     QStringList tableNames() const;
+    // The columns of a table or saved query in their order; TableNotFound (3078) when none.
     std::vector<ColumnInfo> columns(const QString &table) const;
 
     // The private state; used by the layer's own classes.

@@ -65,6 +65,11 @@ Error fileError(int err, const QString &what)
         return Error(jet::PermissionDenied, message);
     case ENOENT:
         return Error(jet::FileNotFound, message);
+    case ENODEV:
+    case ENXIO:
+        return Error(jet::DeviceUnavailable, message);
+    case ENOMEDIUM:
+        return Error(jet::DiskNotReady, message);
     default:
         return Error(jet::PathFileAccess, message);
     }
@@ -215,6 +220,8 @@ void compactInPlace(const QString &path, const QString &tempName)
     const QString file = absolutePath(path);
     checkExistingFile(file, jet::CannotFindFile);
     const QString temp = besides(file, tempName);
+    if (temp == file || QFileInfo(temp).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
+        throw Error(jet::BadFileName, QStringLiteral("The temporary name '%1' names the database itself.").arg(tempName));
     UseLock lock;
     if (lock.acquire(file, UseLock::Kind::Exclusive) == UseLock::Result::Conflict)
         inUse(jet::InUse, file);

@@ -689,12 +689,21 @@ SelectParts analyzeSelect(const Tokens &t)
         }
         p.fromEnd = j;
         depth = 0;
+        const bool where = j < t.size() && t[j].isWord("where");
+        if (where)
+            p.whereBegin = p.whereEnd = j + 1;
         for (; j < t.size(); ++j) {
             if (!atTopLevel(t[j], depth))
                 continue;
+            if (where && p.whereEnd == p.whereBegin && j > p.whereBegin
+                && (t[j].isWord("group") || t[j].isWord("having") || t[j].isWord("order") || t[j].isWord("limit")
+                    || t[j].isWord("union") || t[j].isWord("except") || t[j].isWord("intersect") || t[j].isWord("window")))
+                p.whereEnd = j;
             p.grouped = p.grouped || t[j].isWord("group") || t[j].isWord("having");
             p.compound = p.compound || t[j].isWord("union") || t[j].isWord("except") || t[j].isWord("intersect");
         }
+        if (where && p.whereEnd == p.whereBegin)
+            p.whereEnd = t.size();
         readRefs(t, p);
     }
     readItems(t, p);

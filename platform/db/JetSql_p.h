@@ -72,6 +72,7 @@ struct SelectParts {
     bool valid = false;
     bool distinct = false, grouped = false, compound = false, aggregate = false, window = false, derived = false;
     size_t listBegin = 0, listEnd = 0, fromBegin = 0, fromEnd = 0;
+    size_t whereBegin = 0, whereEnd = 0; // the WHERE condition without the word; empty when none
     std::vector<TableRef> refs;
     std::vector<SelectItem> items;
     // Rows of the result are rows of its tables: a dynaset can keep their rowids.

@@ -6,8 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace db {
 
@@ -80,6 +79,52 @@ QString rowidColumns(const std::vector<TableMeta> &tables, bool named)
     return s;
 }
 
+// The query that reads a window of rows by their rowids: a VALUES list numbers the rows and holds
+// the rowids of each table, and every table is joined by its rowid alone. The rows come back
+// whatever they hold now (a row edited out of the recordset's WHERE stays in it, as in a dynaset),
+// and a join reads the partner it had, not a cross product.
+QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, const std::vector<TableMeta> &tables, int paramCount)
+{
+    const int k = int(tables.size());
+    QStringList everyTable;
+    for (const TableMeta &t : tables)
+        everyTable << t.alias + QStringLiteral(".*");
+    // A bare "*" means every table of the FROM clause, not the list of rowids as well.
+    QString list;
+    int depth = 0;
+    for (size_t i = parts.listBegin; i < parts.listEnd; ++i) {
+        const bool alone = tokens[i].isOp("*") && depth == 0 && (i == parts.listBegin || tokens[i - 1].isOp(","))
+                        && (i + 1 == parts.listEnd || tokens[i + 1].isOp(","));
+        if (tokens[i].isOp("("))
+            ++depth;
+        else if (tokens[i].isOp(")"))
+            --depth;
+        list += tokens[i].space + (alone ? everyTable.join(QStringLiteral(", ")) : tokens[i].text);
+    }
+    QStringList keyColumns{QStringLiteral("__slot")};
+    for (int t = 0; t < k; ++t)
+        keyColumns << QStringLiteral("__k%1").arg(t);
+    QStringList rows;
+    for (int slot = 0; slot < RecordsetState::WindowRows; ++slot) {
+        QStringList row{QString::number(slot)};
+        for (int t = 0; t < k; ++t)
+            row << QStringLiteral("?%1").arg(paramCount + 1 + slot * k + t);
+        rows << QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QString from = QStringLiteral("__keys");
+    QStringList ids;
+    for (int t = 0; t < k; ++t) {
+        const TableMeta &m = tables[size_t(t)];
+        from += QStringLiteral(" %1 %2.%3 AS %4 ON %4.rowid = __keys.__k%5")
+                    .arg(t == 0 ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), quoteIdentifier(m.schema),
+                         quoteIdentifier(m.table), m.alias)
+                    .arg(t);
+        ids << m.alias + QStringLiteral(".rowid");
+    }
+    return QStringLiteral("WITH __keys(%1) AS (VALUES %2) SELECT%3, %4, __keys.__slot FROM %5")
+        .arg(keyColumns.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")), list, ids.join(QStringLiteral(", ")), from);
+}
+
 } // namespace
 
 // ---- state
@@ -103,7 +148,6 @@ void RecordsetState::load()
     paramCount = tr.paramCount;
     const sql::SelectParts parts = sql::analyzeSelect(tr.tokens);
 
-    dynaset = false;
     fields.clear();
     tables.clear();
     marks.clear();
@@ -115,97 +159,117 @@ void RecordsetState::load()
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
-
-    bool tablesOnly = parts.rowsAreTableRows();
-    if (tablesOnly) {
-        for (const sql::TableRef &ref : parts.refs) {
-            const ResolvedTable t = resolveTable(conn, ref.schema, ref.table);
-            if (t.schema.isEmpty() || t.isView) {
-                tablesOnly = false;
-                break;
-            }
-            tables.push_back(TableMeta{t.schema, t.table, ref.sqlName});
-        }
-    }
-    std::unique_ptr<Statement> capture;
-    if (tablesOnly) {
-        selectList = sql::join(tr.tokens, parts.listBegin, parts.listEnd);
-        fromClause = sql::join(tr.tokens, parts.fromBegin, parts.fromEnd);
-        captureSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
-                   + sql::join(tr.tokens, parts.fromEnd);
-        try {
-            capture = std::make_unique<Statement>(conn, captureSql);
-        } catch (const Error &) {
-            capture.reset(); // a table without rowids: read it as a snapshot
-        }
-    }
-    if (capture) {
-        dynaset = true;
-        const int k = int(tables.size());
-        const int m = capture->columnCount() - k;
-        for (const ResultColumn &col : describeResult(conn, *capture, m, tr.tokens, parts)) {
-            FieldMeta f = fieldFrom(conn, col);
-            int matches = 0;
-            for (int t = 0; t < k; ++t)
-                if (!col.originTable.isEmpty() && tables[size_t(t)].schema.compare(col.originDatabase, Qt::CaseInsensitive) == 0
-                    && tables[size_t(t)].table.compare(col.originTable, Qt::CaseInsensitive) == 0) {
-                    f.ref = t;
-                    ++matches;
-                }
-            if (matches != 1)
-                f.ref = -1; // a table read twice: which one is written is unclear, so neither is
-            fields.push_back(f);
-        }
-        capture->bindAll(params);
-        while (capture->step()) {
-            for (int t = 0; t < k; ++t) {
-                const Value id = capture->raw(m + t);
-                keys.push_back(id.isNull() ? NoRow : id.toInt());
-            }
-            marks.push_back(nextMark++);
-        }
-        capture->reset();
-        QStringList window;
-        for (int i = 0; i < WindowRows; ++i)
-            window << QStringLiteral("?%1").arg(paramCount + 1 + i);
-        windowSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
-                  + QStringLiteral(" WHERE %1.rowid IN (%2)").arg(tables[0].sqlName, window.join(QStringLiteral(", ")));
-        for (const TableMeta &t : tables)
-            versions.push_back(conn.versionOf(t.schema));
-    } else {
-        tables.clear();
-        Statement st(conn, tr.sql());
-        const int m = st.columnCount();
-        const auto columns = describeResult(conn, st, m, tr.tokens, parts);
-        for (const ResultColumn &col : columns)
-            fields.push_back(fieldFrom(conn, col));
-        st.bindAll(params);
-        while (st.step()) {
-            std::vector<Value> row;
-            row.reserve(size_t(m));
-            for (int i = 0; i < m; ++i)
-                row.push_back(readTyped(st, i, fields[size_t(i)].type));
-            rows.push_back(std::move(row));
-        }
-        st.reset();
-        // An untyped expression takes the type of its first value, for the grid and for finds.
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].type)
-                continue;
-            for (const auto &row : rows) {
-                const Value &v = row[i];
-                if (v.isNull())
-                    continue;
-                fields[i].info.type = v.type() == Value::Type::Text    ? ColumnType::Memo
-                                    : v.type() == Value::Type::Integer ? ColumnType::Long
-                                    : v.type() == Value::Type::Blob    ? ColumnType::Binary
-                                                                       : ColumnType::Double;
-                break;
-            }
-        }
-    }
+    dynaset = parts.rowsAreTableRows() && loadDynaset(tr, parts);
+    if (!dynaset)
+        loadSnapshot(tr, parts);
     nameFields(fields);
     pos = count() > 0 ? 0 : -1;
+}
+
+bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectParts &parts)
+{
+    Connection &conn = live(c);
+    tables.clear();
+    for (const sql::TableRef &ref : parts.refs) {
+        const ResolvedTable t = resolveTable(conn, ref.schema, ref.table);
+        if (t.schema.isEmpty() || t.isView)
+            return false;
+        tables.push_back(TableMeta{t.schema, t.table, ref.sqlName, quoteIdentifier(ref.alias.isEmpty() ? ref.table : ref.alias)});
+    }
+    selectList = sql::join(tr.tokens, parts.listBegin, parts.listEnd);
+    fromClause = sql::join(tr.tokens, parts.fromBegin, parts.fromEnd);
+    captureSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
+               + sql::join(tr.tokens, parts.fromEnd);
+    std::unique_ptr<Statement> capture;
+    try {
+        capture = std::make_unique<Statement>(conn, captureSql);
+    } catch (const Error &) {
+        return false; // a table without rowids: read it as a snapshot
+    }
+    const int k = int(tables.size());
+    const int m = capture->columnCount() - k;
+    for (const ResultColumn &col : describeResult(conn, *capture, m, tr.tokens, parts)) {
+        FieldMeta f = fieldFrom(conn, col);
+        int matches = 0;
+        for (int t = 0; t < k; ++t)
+            if (!col.originTable.isEmpty() && tables[size_t(t)].schema.compare(col.originDatabase, Qt::CaseInsensitive) == 0
+                && tables[size_t(t)].table.compare(col.originTable, Qt::CaseInsensitive) == 0) {
+                f.ref = t;
+                ++matches;
+            }
+        if (matches != 1)
+            f.ref = -1; // a table read twice: which one is written is unclear, so neither is
+        fields.push_back(f);
+    }
+    capture->bindAll(params);
+    while (capture->step()) {
+        for (int t = 0; t < k; ++t) {
+            const Value id = capture->raw(m + t);
+            keys.push_back(id.isNull() ? NoRow : id.toInt());
+        }
+        marks.push_back(nextMark++);
+    }
+    capture->reset();
+    windowSql = windowQuery(tr.tokens, parts, tables, paramCount);
+    partnerSql.clear();
+    loosePartnerSql.clear();
+    if (k > 1) {
+        QStringList partners;
+        for (int t = 1; t < k; ++t)
+            partners << tables[size_t(t)].sqlName + QStringLiteral(".rowid");
+        loosePartnerSql = QStringLiteral("SELECT ") + partners.join(QStringLiteral(", ")) + QStringLiteral(" FROM") + fromClause
+                        + QStringLiteral(" WHERE ") + tables[0].sqlName + QStringLiteral(".rowid = ?") + QString::number(paramCount + 1);
+        partnerSql = loosePartnerSql;
+        if (parts.whereEnd > parts.whereBegin)
+            partnerSql += QStringLiteral(" AND (") + sql::join(tr.tokens, parts.whereBegin, parts.whereEnd) + QLatin1Char(')');
+        // Without the WHERE clause only JOIN ... ON pairs the tables; a comma join would pair all.
+        bool commaJoin = false;
+        int depth = 0;
+        for (size_t i = parts.fromBegin; i < parts.fromEnd; ++i) {
+            depth += tr.tokens[i].isOp("(") ? 1 : tr.tokens[i].isOp(")") ? -1 : 0;
+            commaJoin = commaJoin || (depth == 0 && tr.tokens[i].isOp(","));
+        }
+        if (parts.whereEnd == parts.whereBegin || commaJoin)
+            loosePartnerSql.clear();
+    }
+    for (const TableMeta &t : tables)
+        versions.push_back(conn.versionOf(t.schema));
+    return true;
+}
+
+void RecordsetState::loadSnapshot(const sql::Translation &tr, const sql::SelectParts &parts)
+{
+    Connection &conn = live(c);
+    tables.clear();
+    fields.clear();
+    Statement st(conn, tr.sql());
+    const int m = st.columnCount();
+    for (const ResultColumn &col : describeResult(conn, st, m, tr.tokens, parts))
+        fields.push_back(fieldFrom(conn, col));
+    st.bindAll(params);
+    while (st.step()) {
+        std::vector<Value> row;
+        row.reserve(size_t(m));
+        for (int i = 0; i < m; ++i)
+            row.push_back(readTyped(st, i, fields[size_t(i)].type));
+        rows.push_back(std::move(row));
+    }
+    st.reset();
+    // An untyped expression takes the type of its first value, for the grid and for finds.
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].type)
+            continue;
+        for (const auto &row : rows) {
+            const Value &v = row[i];
+            if (v.isNull())
+                continue;
+            fields[i].info.type = v.type() == Value::Type::Text    ? ColumnType::Memo
+                                : v.type() == Value::Type::Integer ? ColumnType::Long
+                                : v.type() == Value::Type::Blob    ? ColumnType::Binary
+                                                                   : ColumnType::Double;
+            break;
+        }
+    }
 }
 
 std::uint64_t RecordsetState::versionStamp() const
@@ -229,44 +293,54 @@ void RecordsetState::readWindow(int row)
     Statement &st = *windowStatement;
     st.reset();
     st.bindAll(params);
-    for (int i = first; i < last; ++i) {
-        const std::int64_t id = key(i, 0);
-        st.bind(paramCount + 1 + (i - first), id == NoRow ? Value() : Value(id));
-    }
-    // The rows that came back, by the first table's rowid (a join may give several).
-    std::unordered_multimap<std::int64_t, std::pair<std::vector<std::int64_t>, std::vector<Value>>> read;
-    while (st.step()) {
-        std::vector<Value> values;
-        values.reserve(size_t(m));
-        for (int i = 0; i < m; ++i)
-            values.push_back(readTyped(st, i, fields[size_t(i)].type));
-        std::vector<std::int64_t> ids(static_cast<size_t>(k));
+    for (int i = first; i < last; ++i)
         for (int t = 0; t < k; ++t) {
-            const Value id = st.raw(m + t);
-            ids[size_t(t)] = id.isNull() ? NoRow : id.toInt();
+            const std::int64_t id = key(i, t);
+            st.bind(paramCount + 1 + (i - first) * k + t, id == NoRow ? Value() : Value(id));
         }
-        const std::int64_t anchor = ids[0];
-        read.emplace(anchor, std::make_pair(std::move(ids), std::move(values)));
-    }
-    st.reset();
     if (cache.size() > 4 * WindowRows)
         cache.clear();
-    for (int i = first; i < last; ++i) {
-        auto [begin, end] = read.equal_range(key(i, 0));
-        auto chosen = end;
-        for (auto it = begin; it != end && chosen == end; ++it)
-            if (std::equal(it->second.first.begin(), it->second.first.end(), keys.begin() + long(i) * k))
-                chosen = it;
-        if (chosen != end) {
-            cache[marks[size_t(i)]] = std::move(chosen->second.second); // rowids are unique: used once
-            continue;
+    while (st.step()) {
+        const int i = first + int(st.raw(m + k).toInt());
+        std::vector<Value> values;
+        values.reserve(size_t(m));
+        for (int f = 0; f < m; ++f)
+            values.push_back(readTyped(st, f, fields[size_t(f)].type));
+        for (int t = 1; t < k; ++t) {
+            const Value id = st.raw(m + t);
+            keys[size_t(i) * size_t(k) + size_t(t)] = id.isNull() ? NoRow : id.toInt(); // a partner may be gone
         }
-        if (begin == end || begin->second.second.empty())
-            continue; // gone from its table
-        // The joined row changed, or was not known after an add: take the one the join gives now.
-        std::copy(begin->second.first.begin(), begin->second.first.end(), keys.begin() + long(i) * k);
-        cache[marks[size_t(i)]] = begin->second.second;
+        cache[marks[size_t(i)]] = std::move(values);
     }
+    st.reset();
+}
+
+void RecordsetState::resolvePartners(int row)
+{
+    const int k = int(tables.size());
+    if (k < 2)
+        return;
+    Connection &conn = live(c);
+    bool known = true;
+    for (int t = 1; t < k; ++t)
+        known = known && key(row, t) != NoRow;
+    // The pairing under the recordset's own conditions; failing that (the row no longer meets
+    // them) the one it had, or for a new row the one its joins alone give.
+    for (const QString &sql : {partnerSql, known ? QString() : loosePartnerSql}) {
+        if (sql.isEmpty())
+            continue;
+        Statement st(conn, sql);
+        st.bindAll(params);
+        st.bind(paramCount + 1, Value(key(row, 0)));
+        if (st.step()) {
+            for (int t = 1; t < k; ++t) {
+                const Value id = st.raw(t - 1);
+                keys[size_t(row) * size_t(k) + size_t(t)] = id.isNull() ? NoRow : id.toInt();
+            }
+            break;
+        }
+    }
+    forget(row);
 }
 
 const std::vector<Value> &RecordsetState::valuesAt(int row)
@@ -618,6 +692,7 @@ void Recordset::update()
             st.run();
         }
         sp.release();
+        s.resolvePartners(row); // an edited key may pair the row with another
         s.forget(row);
         s.lastModified = s.markAt(row);
         s.mode = EditMode::None;
@@ -642,6 +717,7 @@ void Recordset::update()
     s.notify([](RecordsetListener &l) { l.didAppend(); });
     if (atEnd && !s.deleted)
         s.pos = s.count();
+    s.resolvePartners(newRow);
     s.lastModified = s.marks.back();
     s.mode = EditMode::None;
     s.pending.clear();
@@ -705,27 +781,28 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
                             .arg(ids.join(QStringLiteral(", ")), s.selectList, rowidColumns(s.tables, true), s.fromClause, tr.sql()));
         st.bindAll(s.params);
         st.bindAll(params, s.paramCount + 1);
-        // Rows of one table are known by their rowid; rows of a join by all their rowids.
-        std::unordered_set<std::int64_t> anchors;
-        std::set<std::vector<std::int64_t>> matches;
+        // Rows of one table are known by their rowid; rows of a join by all their rowids, where a
+        // partner that is missing on either side (an outer join, a partner deleted since) fits any.
+        std::unordered_multimap<std::int64_t, std::vector<std::int64_t>> matches;
         while (st.step()) {
             std::vector<std::int64_t> key(static_cast<size_t>(k));
             for (int t = 0; t < k; ++t) {
                 const Value v = st.raw(t);
                 key[size_t(t)] = v.isNull() ? RecordsetState::NoRow : v.toInt();
             }
-            anchors.insert(key[0]);
-            if (k > 1)
-                matches.insert(std::move(key));
+            const std::int64_t anchor = key[0];
+            matches.emplace(anchor, std::move(key));
         }
-        std::vector<std::int64_t> key(static_cast<size_t>(k));
-        for (int row = start; row >= 0 && row < n && !anchors.empty(); row += step) {
-            if (!anchors.count(s.key(row, 0)))
-                continue;
-            std::copy_n(s.keys.begin() + long(row) * k, k, key.begin());
-            if (k == 1 || matches.count(key)) {
-                hit = row;
-                break;
+        for (int row = start; row >= 0 && row < n && !matches.empty() && hit < 0; row += step) {
+            auto [begin, end] = matches.equal_range(s.key(row, 0));
+            for (auto it = begin; it != end && hit < 0; ++it) {
+                bool fits = true;
+                for (int t = 1; t < k && fits; ++t) {
+                    const std::int64_t mine = s.key(row, t), found = it->second[size_t(t)];
+                    fits = mine == found || mine == RecordsetState::NoRow || found == RecordsetState::NoRow;
+                }
+                if (fits)
+                    hit = row;
             }
         }
     } else {

@@ -1,5 +1,11 @@
 // A DAO-style dynaset: the set of rows is taken when it opens, edits show at once, added rows
 // appear at its end until it is reopened, a deleted row is gone and the current row moves on.
+//
+// A SELECT over tables (one, or joined) without grouping, DISTINCT or aggregates keeps the rowids
+// of its rows and reads the rows again by them: what this process writes shows at the next read,
+// what other programs write within a second. Fields of a join write to their own table; add and
+// delete work on the first table of the FROM clause. Any other SELECT (and a saved query) is a
+// read-only snapshot taken when it opens: edits fail with ReadOnly (3027).
 #pragma once
 
 #include "platform/db/Database.h"
@@ -32,7 +38,7 @@ public:
     // Position. After opening the first row is current (EOF and BOF when there is none).
     bool bof() const;
     bool eof() const;
-    void moveFirst();
+    void moveFirst(); // on an empty set these leave BOF and EOF as they are
     void moveLast();
     void moveNext();     // past the last row: EOF; at EOF: NoCurrentRecord (3021)
     void movePrevious(); // before the first row: BOF; at BOF: NoCurrentRecord

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Connection_p.h"
+#include "platform/db/JetSql_p.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Types_p.h"
 
@@ -36,9 +37,10 @@ struct FieldMeta {
 };
 
 struct TableMeta {
-    QString schema; // "main" or an attached alias
+    QString schema;  // "main" or an attached alias
     QString table;
     QString sqlName; // how the query names it
+    QString alias;   // the name it bears when the layer reads rows by rowid (quoted)
 };
 
 struct RecordsetState {
@@ -59,7 +61,7 @@ struct RecordsetState {
     std::vector<Bookmark> marks; // ascending
     std::vector<std::int64_t> keys;
     Bookmark nextMark = 0;
-    QString selectList, fromClause, captureSql, windowSql;
+    QString selectList, fromClause, captureSql, windowSql, partnerSql, loosePartnerSql;
     std::unique_ptr<Statement> windowStatement;
     std::vector<FileVersion> versions; // of the files its tables are in
 
@@ -89,8 +91,12 @@ struct RecordsetState {
     std::int64_t key(int row, int table) const { return keys[size_t(row) * tables.size() + size_t(table)]; }
 
     void load();
+    bool loadDynaset(const sql::Translation &tr, const sql::SelectParts &parts); // false: not one
+    void loadSnapshot(const sql::Translation &tr, const sql::SelectParts &parts);
     // Reads the rows around `row` into the cache.
     void readWindow(int row);
+    // Finds again the rows a join pairs with the first table's row (after an add or an edit).
+    void resolvePartners(int row);
     std::uint64_t versionStamp() const;
     const std::vector<Value> &valuesAt(int row); // throws RecordDeleted
     const std::vector<Value> &currentValues();

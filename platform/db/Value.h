@@ -36,7 +36,8 @@ public:
     // Conversions follow Jet/VB: null gives 0, "" or false; text is parsed with '.' as the decimal
     // point ("12.5"), a text that is no number gives 0; a Yes/No is -1 or 0 as a number in Jet but 1
     // or 0 here (stored 0/1); toBool is true for any non-zero number and for the texts "true", "-1",
-    // "1", "yes", "y" (any case).
+    // "1", "yes", "y" (any case). toInt rounds half to even, as VB's CLng (2.5 gives 2); toVariant
+    // gives a Currency as a double.
     std::int64_t toInt() const;
     double toDouble() const;
     Currency toCurrency() const;

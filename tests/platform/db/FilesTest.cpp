@@ -75,6 +75,7 @@ TEST_F(Files, FailedCompactionLeavesTheOriginal)
     // The temporary name is taken by a folder that cannot be deleted.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("MisBAK/x")));
     EXPECT_NE(errorOf([&] { db::compactInPlace(path(QStringLiteral("Mis")), QStringLiteral("MisBAK")); }), 0);
+    EXPECT_EQ(errorOf([&] { db::compactInPlace(path(QStringLiteral("Mis")), QStringLiteral("Mis.")); }), db::jet::BadFileName);
     // The temporary file cannot be written into a missing folder.
     EXPECT_NE(errorOf([&] { db::compactInPlace(path(QStringLiteral("Mis")), path(QStringLiteral("none/MisBAK"))); }), 0);
     QFile f(path(QStringLiteral("Mis")));
@@ -89,25 +90,34 @@ TEST_F(Files, CopyWhileAnotherConnectionWritesIsConsistent)
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
     std::thread writer([&] {
-        db::Database d = db::Database::open(path(QStringLiteral("Mis")));
-        for (int i = 0; !stop && i < 100000; ++i) {
-            // Two rows in one transaction: a consistent copy never holds an odd count.
-            db::Transaction t = d.transaction();
-            d.execute(QStringLiteral("insert into 商品信息 (编码) values (?)"), {Value(QStringLiteral("a%1").arg(i))});
-            d.execute(QStringLiteral("insert into 商品信息 (编码) values (?)"), {Value(QStringLiteral("b%1").arg(i))});
-            t.commit();
-            ++written;
+        try {
+            db::Database d = db::Database::open(path(QStringLiteral("Mis")));
+            for (int i = 0; !stop && i < 100000; ++i) {
+                // Two rows in one transaction: a consistent copy never holds an odd count.
+                db::Transaction t = d.transaction();
+                d.execute(QStringLiteral("insert into 商品信息 (编码) values (?)"), {Value(QStringLiteral("a%1").arg(i))});
+                d.execute(QStringLiteral("insert into 商品信息 (编码) values (?)"), {Value(QStringLiteral("b%1").arg(i))});
+                t.commit();
+                ++written;
+            }
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << "writer: " << e.number() << " " << e.message().toStdString();
+            written = 1000;
         }
     });
     while (written < 20)
         std::this_thread::yield();
     for (int k = 0; k < 5; ++k) {
         const QString copy = path(QStringLiteral("Mis2003-05-2%1").arg(k));
-        db::copyDatabase(path(QStringLiteral("Mis")), copy);
-        db::Database c = db::Database::open(copy);
-        EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 商品信息")).toInt() % 2, 0);
-        EXPECT_GE(c.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 40);
+        try {
+            db::copyDatabase(path(QStringLiteral("Mis")), copy);
+            db::Database c = db::Database::open(copy);
+            EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 商品信息")).toInt() % 2, 0);
+            EXPECT_GE(c.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 40);
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << e.number() << " " << e.message().toStdString();
+        }
     }
     stop = true;
     writer.join();

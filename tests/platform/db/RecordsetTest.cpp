@@ -222,6 +222,37 @@ TEST_F(Dynaset, JoinEditsTheFirstTableAndReadsTheOther)
     EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 5);
 }
 
+TEST_F(Dynaset, JoinsInTheWhereClauseAndOuterJoinsReadTheirOwnPartners)
+{
+    mis.execute(QStringLiteral("create table 库存管理 (编码 text(6), 库存量 double)"));
+    mis.execute(QStringLiteral("insert into 库存管理 select 编码, 10 from 商品信息"));
+    mis.execute(QStringLiteral("insert into 库存管理 values ('999999', 1)"));
+    Recordset stock = mis.openRecordset(QStringLiteral("select 库存管理.编码, 品名, 库存量 from 库存管理, 商品信息 "
+                                                       "where 库存管理.编码 = 商品信息.编码 and 库存量 > 5 order by 库存管理.编码 desc"));
+    ASSERT_EQ(stock.recordCount(), 5);
+    QStringList names;
+    for (; !stock.eof(); stock.moveNext())
+        names << stock["品名"].toString();
+    EXPECT_EQ(names.join(QLatin1Char(',')), QStringLiteral("酱油,花生油,apple pie,Apple,大米"));
+    // A row edited out of the WHERE clause stays in the set with its new values.
+    stock.moveFirst();
+    stock.edit();
+    stock.setValue(QStringLiteral("库存量"), Value(0));
+    stock.update();
+    stock.moveNext();
+    stock.moveFirst();
+    EXPECT_EQ(stock["库存量"], Value(0.0));
+    EXPECT_EQ(stock["品名"].toString(), QStringLiteral("酱油"));
+
+    Recordset all = mis.openRecordset(QStringLiteral("select 库存管理.*, 品名 from 库存管理 left join 商品信息 on 库存管理.编码 = 商品信息.编码"));
+    ASSERT_TRUE(all.findFirst(QStringLiteral("编码 = '999999'")));
+    EXPECT_TRUE(all["品名"].isNull());
+    mis.execute(QStringLiteral("delete * from 商品信息 where 编码 = '000001'"));
+    ASSERT_TRUE(all.findFirst(QStringLiteral("编码 = '000001'")));
+    EXPECT_TRUE(all["品名"].isNull()); // the partner is gone, the row is not
+    EXPECT_EQ(all["库存量"], Value(10.0));
+}
+
 TEST_F(Dynaset, AggregatesAndExpressionsAreReadOnlySnapshots)
 {
     Recordset rs = mis.openRecordset(QStringLiteral("select 库存统计, sum(单价1) as 合计, count(*) as 个数 from 商品信息 group by 库存统计"));

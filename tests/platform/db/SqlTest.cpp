@@ -151,6 +151,33 @@ TEST_F(Sql, SelectIntoTypesExpressionsByTheColumnsTheyRead)
     EXPECT_EQ(mis.scalar(QStringLiteral("select 合计 from 汇总 where 码 = '6901'")), Value(db::Currency::fromDouble(61.55)));
 }
 
+TEST_F(Sql, ShiftReportChainOfWorkTablesKeepsMoney)
+{
+    db::Database till = db::Database::create(path(QStringLiteral("Till")));
+    till.execute(QStringLiteral("create table 帐单头库 (记帐日期 text(10), 序号 text(4), 实收 currency, 分担金额 currency, "
+                                "折扣 currency, 营业外收入 currency, 结算方式 text(2))"));
+    till.execute(QStringLiteral("create table 结算方式 (编码 text(2), 结算方式 text(10), 统计类别 text(1))"));
+    till.execute(QStringLiteral("insert into 结算方式 values ('01', '现金', '1')"));
+    till.execute(QStringLiteral("insert into 结算方式 values ('02', '储值卡', '2')"));
+    for (const char *row : {"'0001', 0.1, 0, 0, 0, '01'", "'0002', 0.2, 0, 0.05, 0, '01'", "'0003', 12.345, 1, 0, 0.0001, '02'"})
+        till.execute(QStringLiteral("insert into 帐单头库 values ('2003-05-20', %1)").arg(QString::fromUtf8(row)));
+    till.execute(QStringLiteral("select 结算方式,sum(实收 + 分担金额) as 合计,sum(折扣) as 折扣合计,sum(营业外收入) as 营业外合计 "
+                                "into 交班审核1 from 帐单头库 where 记帐日期 = ? group by 结算方式"),
+                 {Value("2003-05-20")});
+    till.execute(QStringLiteral("select 结算方式.结算方式,合计,折扣合计,营业外合计,统计类别 into 交班审核 from 交班审核1,结算方式 "
+                                "where 交班审核1.结算方式 = 结算方式.编码"));
+    till.execute(QStringLiteral("select 统计类别,sum(合计) as 小_计 into 收入日报11 from 交班审核 group by 统计类别 order by 统计类别"));
+    db::Recordset rs = till.openRecordset(QStringLiteral("select * from 交班审核 order by 统计类别"));
+    EXPECT_EQ(rs["结算方式"].toString(), QStringLiteral("现金"));
+    EXPECT_EQ(rs["合计"], Value(db::Currency::fromDouble(0.3)));
+    EXPECT_EQ(rs["折扣合计"], Value(db::Currency::fromDouble(0.05)));
+    EXPECT_EQ(till.scalar(QStringLiteral("select 小_计 from 收入日报11 where 统计类别 = '2'")), Value(db::Currency::fromDouble(13.345)));
+    EXPECT_EQ(till.columns(QStringLiteral("收入日报11"))[1].type, ColumnType::Currency);
+    for (const char *table : {"交班审核1", "交班审核", "收入日报11"})
+        till.execute(QStringLiteral("drop table ") + QString::fromUtf8(table));
+    EXPECT_EQ(till.tableNames().size(), 2);
+}
+
 TEST_F(Sql, JetDdlMakesTheSameColumnsAsCreateTable)
 {
     mis.execute(QStringLiteral("create table 收入日报3 (折扣 currency, 名称 text(4) not null, 标志 bit, 次数 integer, 备注 memo)"));
@@ -189,12 +216,21 @@ TEST_F(Sql, SavedQueriesAndCounters)
     mis.execute(QStringLiteral("insert into 助记码信息 (字库) values ('b')"));
     EXPECT_EQ(mis.scalar(QStringLiteral("select max(ID) from 助记码信息")).toInt(), 2);
     EXPECT_EQ(mis.columns(QStringLiteral("助记码信息"))[0].type, ColumnType::Counter);
+    // A counter beside another key is numbered by the layer.
+    db::TableDef keyed = log;
+    keyed.name = QStringLiteral("字库");
+    keyed.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("字库")}, true, true}};
+    db::createTable(mis, keyed);
+    mis.execute(QStringLiteral("insert into 字库 (字库) values ('a')"));
+    mis.execute(QStringLiteral("insert into 字库 (字库) values ('b')"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select ID from 字库 where 字库 = 'B'")).toInt(), 2);
+    EXPECT_EQ(mis.columns(QStringLiteral("字库"))[0].type, ColumnType::Counter);
 
     db::createView(mis, QStringLiteral("苹果"), QStringLiteral("select * from 商品信息 where 品名 like 'apple*'"));
     EXPECT_EQ(codes(mis, QStringLiteral("苹果")), QStringLiteral("000002,000003"));
     EXPECT_FALSE(mis.tableExists(QStringLiteral("苹果")));
     EXPECT_TRUE(mis.tableExists(QStringLiteral("商品信息")));
-    EXPECT_EQ(mis.tableNames(), QStringList({QStringLiteral("助记码信息"), QStringLiteral("商品信息")}));
+    EXPECT_EQ(mis.tableNames(), QStringList({QStringLiteral("助记码信息"), QStringLiteral("商品信息"), QStringLiteral("字库")}));
 }
 
 } // namespace

@@ -37,6 +37,19 @@ TEST_F(Transactions, RollBackUnlessCommitted)
         EXPECT_THROW(t.commit(), db::Error);
     }
     EXPECT_EQ(codes(mis, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("1,3"));
+
+    // An outer transaction that ends first takes its inner part with it; the next one starts clean.
+    {
+        auto outer = std::make_unique<db::Transaction>(mis.transaction());
+        db::Transaction inner = mis.transaction();
+        mis.execute(QStringLiteral("insert into 商品信息 (编码) values ('4')"));
+        outer.reset();
+        EXPECT_EQ(errorOf([&] { inner.commit(); }), db::jet::NoTransaction);
+    }
+    db::Transaction again = mis.transaction();
+    mis.execute(QStringLiteral("insert into 商品信息 (编码) values ('5')"));
+    again.commit();
+    EXPECT_EQ(codes(mis, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("1,3,5"));
 }
 
 TEST_F(Transactions, CoverTheAttachedFileOfTheSameConnection)
@@ -71,8 +84,18 @@ TEST_F(Transactions, TwoConnectionsWriteTheSameFileInTurn)
     db::Transaction held = a.transaction();
     a.execute(QStringLiteral("insert into 商品信息 (编码) values ('A')"));
     // b's write waits on a's lock; a commits while it waits, then b's write goes through.
-    std::thread writer([&] { b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')")); });
-    held.commit();
+    std::thread writer([&] {
+        try {
+            b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')"));
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << e.number() << " " << e.message().toStdString();
+        }
+    });
+    try {
+        held.commit();
+    } catch (const db::Error &e) {
+        ADD_FAILURE() << e.number() << " " << e.message().toStdString();
+    }
     writer.join();
     EXPECT_EQ(codes(a, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("A,B"));
 }
