@@ -11,7 +11,6 @@
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,17 +49,9 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
     cmdCancel_ = new QPushButton(QStringLiteral("取消"), this);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
 
-    // The etched frame around the boxes: A dark, B white, moved onto A when the dialog shows.
-    auto *fields = new QWidget(this);
-    shapeB_ = new QFrame(fields);
-    shapeB_->setObjectName(QStringLiteral("B"));
-    shapeB_->setStyleSheet(QStringLiteral("QFrame#B { border: 1px solid white; }"));
-    shapeA_ = new QFrame(fields);
-    shapeA_->setObjectName(QStringLiteral("A"));
-    shapeA_->setStyleSheet(QStringLiteral("QFrame#A { border: 1px solid gray; }"));
-    shapeA_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    shapeB_->setAttribute(Qt::WA_TransparentForMouseEvents);
-
+    // The boxes sit in frame A; B is its etched shadow.
+    auto *fields = core::named<QFrame>(QStringLiteral("A"), this);
+    auto *shadow = core::named<QFrame>(QStringLiteral("B"), this);
     auto *grid = new QGridLayout(fields);
     grid->setContentsMargins(16, 16, 16, 16);
     const std::pair<const char *, QLineEdit *> rows[] = {{"操 作 员", txtUserName_},
@@ -72,13 +63,9 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
         grid->addWidget(new QLabel(QString::fromUtf8(label), fields), row, 0);
         grid->addWidget(box, row++, 1);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(core::buttonRow({cmdOK_, cmdCancel_}));
 
     auto *chain = new helpers::EnterChain(this);
     chain->add(txtUserName_).add(txtOldPassword_).add(txtNewPassword_).add(txtOkPassword_).add(cmdOK_, [this] {
@@ -87,17 +74,11 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
     });
     connect(cmdOK_, &QPushButton::clicked, this, &Pass::ok);
     connect(cmdCancel_, &QPushButton::clicked, this, &Pass::cancel);
+    core::etchedFrame(fields, shadow);
     txtUserName_->setFocus();
 
     mis_ = openMis();
     users_ = mis_.openRecordset(QStringLiteral("select * from 操作员表 order by 操作员"));
-}
-
-void Pass::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    shapeA_->setGeometry(shapeA_->parentWidget()->rect().adjusted(4, 4, -6, -6));
-    helpers::ShadowShape(shapeA_, shapeB_, 2);
 }
 
 void Pass::keyPressEvent(QKeyEvent *event)

@@ -17,7 +17,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void ok();
@@ -32,6 +31,4 @@ private:
     QLineEdit *txtOkPassword_;
     QPushButton *cmdOK_;
     QPushButton *cmdCancel_;
-    QFrame *shapeA_;
-    QFrame *shapeB_;
 };

@@ -1,5 +1,6 @@
 #include "management/core/Splash.h"
 
+#include "management/core/FormSupport.h"
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
 #include "shared/Helpers.h"
@@ -30,13 +31,8 @@ Splash::Splash(const QString &programFolder, QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("Splash { background: white; }"));
 
-    auto *fields = new QWidget(this);
-    shapeB_ = new QFrame(fields);
-    shapeB_->setObjectName(QStringLiteral("B"));
-    shapeB_->setStyleSheet(QStringLiteral("QFrame#B { border: 1px solid white; }"));
-    shapeA_ = new QFrame(fields);
-    shapeA_->setObjectName(QStringLiteral("A"));
-    shapeA_->setStyleSheet(QStringLiteral("QFrame#A { border: 1px solid gray; }"));
+    auto *fields = core::named<QFrame>(QStringLiteral("A"), this);
+    auto *shadow = core::named<QFrame>(QStringLiteral("B"), this);
     auto *column = new QVBoxLayout(fields);
     column->setContentsMargins(24, 24, 24, 24);
     column->addWidget(label(fields, "lblCompany", AppInfo.UserName, 16));
@@ -46,15 +42,9 @@ Splash::Splash(const QString &programFolder, QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fields);
     setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
+    core::etchedFrame(fields, shadow);
 
     db::compactInPlace(programFolder + QStringLiteral("/Query"), QStringLiteral("QueryBAK"));
 
     QTimer::singleShot(2000, this, &QDialog::accept);
-}
-
-void Splash::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    shapeA_->setGeometry(shapeA_->parentWidget()->rect().adjusted(4, 4, -6, -6));
-    helpers::ShadowShape(shapeA_, shapeB_, 2);
 }

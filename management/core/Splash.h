@@ -4,19 +4,10 @@
 
 #include <QDialog>
 
-class QFrame;
-
 class Splash : public QDialog {
     Q_OBJECT
 public:
     // Compacts Query in the program folder while it loads; a db::Error goes to the caller and
     // leaves Query as it was.
     explicit Splash(const QString &programFolder, QWidget *parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    QFrame *shapeA_;
-    QFrame *shapeB_;
 };
