@@ -18,8 +18,6 @@
 #include <QScreen>
 
 #include <cmath>
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -38,17 +36,7 @@ void reportFailure(int number, const QString &description)
     else if (number == db::jet::UnrecognizedFormat)
         inform(QStringLiteral("数据库格式错误，请用备份数据库进行替换！"), ProgramTitle);
     else
-        inform(QStringLiteral("未知错误！\r\n\r\n错误信息：[%1][%2]").arg(number).arg(description), ProgramTitle);
-}
-
-// Whether the folder answers within the time; a dead network mount leaves the check hanging in
-// its own thread instead of freezing the program.
-bool folderAnswers(const QString &folder, std::chrono::milliseconds within)
-{
-    auto answer = std::make_shared<std::promise<bool>>();
-    std::future<bool> result = answer->get_future();
-    std::thread([answer, folder] { answer->set_value(QFileInfo(folder).isDir()); }).detach();
-    return result.wait_for(within) == std::future_status::ready && result.get();
+        inform(unknownErrorText(number, description), ProgramTitle);
 }
 
 QString parameter(db::Database &mis, const QString &code)
@@ -74,7 +62,7 @@ void readConfig(const QString &programFolder)
 bool readShop()
 {
     // A data folder on a server that is switched off must not freeze the program.
-    if (!folderAnswers(db::resolvePath(AppInfo.DataPath), std::chrono::seconds(5)))
+    if (!db::folderReachable(db::resolvePath(AppInfo.DataPath), 5000))
         throw db::Error(db::jet::BadPath, QStringLiteral("数据路径不可用：") + AppInfo.DataPath);
     db::Database mis = openMis();
     db::Recordset serial = mis.openRecordset(QStringLiteral("Serial"));
