@@ -111,16 +111,23 @@ QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, co
             row << QStringLiteral("?%1").arg(paramCount + 1 + slot * k + t);
         rows << QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
+    // A row whose first table's row is gone is deleted; under a right join the first table may
+    // have had no row at all, and the row stands on its partners.
     QString from = QStringLiteral("__keys");
-    QStringList ids;
+    QStringList ids, partnerKeys;
     for (int t = 0; t < k; ++t) {
         const TableMeta &m = tables[size_t(t)];
         from += QStringLiteral(" %1 %2.%3 AS %4 ON %4.rowid = __keys.__k%5")
-                    .arg(t == 0 ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), quoteIdentifier(m.schema),
+                    .arg(t == 0 && k == 1 ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), quoteIdentifier(m.schema),
                          quoteIdentifier(m.table), m.alias)
                     .arg(t);
         ids << m.alias + QStringLiteral(".rowid");
+        if (t > 0)
+            partnerKeys << QStringLiteral("__keys.__k%1 IS NOT NULL").arg(t);
     }
+    if (k > 1)
+        from += QStringLiteral(" WHERE %1.rowid IS NOT NULL OR (__keys.__k0 IS NULL AND (%2))")
+                    .arg(tables[0].alias, partnerKeys.join(QStringLiteral(" OR ")));
     return QStringLiteral("WITH __keys(%1) AS (VALUES %2) SELECT%3, %4, __keys.__slot FROM %5")
         .arg(keyColumns.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")), list, ids.join(QStringLiteral(", ")), from);
 }

@@ -251,6 +251,17 @@ TEST_F(Dynaset, JoinsInTheWhereClauseAndOuterJoinsReadTheirOwnPartners)
     ASSERT_TRUE(all.findFirst(QStringLiteral("编码 = '000001'")));
     EXPECT_TRUE(all["品名"].isNull()); // the partner is gone, the row is not
     EXPECT_EQ(all["库存量"], Value(10.0));
+
+    // A right join keeps the rows that have no row of the first table.
+    mis.execute(QStringLiteral("insert into 商品信息 (编码,品名) values ('200009','醋')"));
+    Recordset right = mis.openRecordset(QStringLiteral("select 商品信息.编码, 品名, 库存量 from 库存管理 right join 商品信息 "
+                                                       "on 库存管理.编码 = 商品信息.编码 order by 商品信息.编码 desc"));
+    ASSERT_EQ(right.recordCount(), 5);
+    EXPECT_EQ(right["品名"].toString(), QStringLiteral("醋"));
+    EXPECT_TRUE(right["库存量"].isNull());
+    right.moveNext();
+    EXPECT_EQ(right["品名"].toString(), QStringLiteral("酱油"));
+    EXPECT_EQ(right["库存量"], Value(0.0));
 }
 
 TEST_F(Dynaset, AggregatesAndExpressionsAreReadOnlySnapshots)
