@@ -17,6 +17,19 @@ void append(std::vector<db::TableDef> &to, std::vector<db::TableDef> more)
         to.push_back(std::move(t));
 }
 
+// Temporary tables of the connection, made afresh: no other connection sees them and they vanish
+// when it closes.
+void createPrivateTables(db::Database &db, const std::vector<db::TableDef> &tables)
+{
+    for (const db::TableDef &table : tables) {
+        db::TableDef temporary = table;
+        temporary.temporary = true;
+        if (db.tableExists(table.name))
+            db.execute("drop table " + table.name);
+        db::createTable(db, temporary);
+    }
+}
+
 FileSchema serverMis()
 {
     using namespace tables;
@@ -141,13 +154,12 @@ void createFile(FileKind kind, const QString &path, const InstallSettings &setti
 
 void createShiftReportTables(db::Database &db)
 {
-    for (const db::TableDef &table : shiftReportTables()) {
-        db::TableDef temporary = table;
-        temporary.temporary = true;
-        if (db.tableExists(table.name))
-            db.execute("drop table " + table.name);
-        db::createTable(db, temporary);
-    }
+    createPrivateTables(db, shiftReportTables());
+}
+
+void createIncomeQueryTable(db::Database &db)
+{
+    createPrivateTables(db, {incomeQueryTable()});
 }
 
 } // namespace schema

@@ -62,4 +62,10 @@ void createFile(FileKind kind, const QString &path, const InstallSettings &setti
 void createShiftReportTables(db::Database &db);
 const std::vector<db::TableDef> &shiftReportTables();
 
+// The income query's work table 临时收入查询1 (统计类别, 小计, 分担), private to the connection in
+// the same way, so that two back-office PCs asking for their income at once do not drop or read
+// each other's sums. Fill it with INSERT ... SELECT.
+void createIncomeQueryTable(db::Database &db);
+const db::TableDef &incomeQueryTable();
+
 } // namespace schema

@@ -42,4 +42,11 @@ const std::vector<db::TableDef> &shiftReportTables()
     return list;
 }
 
+const db::TableDef &incomeQueryTable()
+{
+    static const db::TableDef t =
+        table("临时收入查询1", {text("统计类别", StatCategory), currency("小计"), currency("分担")});
+    return t;
+}
+
 } // namespace schema

@@ -83,3 +83,22 @@ TEST_F(ShiftReport, TwoTillsBuildingAtOnceKeepTheirOwnTables)
     for (const db::TableDef &t : schema::shiftReportTables())
         EXPECT_FALSE(other.tableExists(t.name)) << t.name.toStdString();
 }
+
+TEST_F(ShiftReport, TwoIncomeQueriesAtOnceKeepTheirOwnSums)
+{
+    db::Database pc1 = db::Database::open(pathOf("Mis"));
+    db::Database pc2 = db::Database::open(pathOf("Mis"));
+    const QString fill = "insert into 临时收入查询1 (统计类别,小计,分担) select 统计类别,sum(实收) as 小计,sum(分担金额) "
+                         "as 分担 from 帐单头库 where POS_ID=? group by 统计类别";
+    schema::createIncomeQueryTable(pc1);
+    pc1.execute(fill, {"01"});
+    schema::createIncomeQueryTable(pc2); // the other PC's "drop table" and rebuild
+    pc2.execute(fill, {"02"});
+    const QString read = "select 统计类别.统计类别,iif(isnull(小计),0,小计) as 合计 from 临时收入查询1 right join 统计类别 "
+                         "on 临时收入查询1.统计类别=统计类别.统计类别 where 统计类别.统计类别 in ('1','4') order by 1";
+    EXPECT_EQ(rowsOf(pc1, read), (QList<QStringList>{{"1", "10"}, {"4", "0"}}));
+    EXPECT_EQ(rowsOf(pc2, read), (QList<QStringList>{{"1", "0"}, {"4", "28"}}));
+    pc1.close();
+    pc2.close();
+    EXPECT_FALSE(db::Database::open(pathOf("Mis")).tableExists("临时收入查询1"));
+}
