@@ -132,6 +132,17 @@ void addPartners(db::Database &db)
               {"0001", "总店", "幸福路88号", "0571-88886666", "陈经理"});
 }
 
+// A goods' limits with the status and suggested purchase that the daily posting would give its
+// stock.
+void addStockLimits(db::Database &db, const QString &code, double highest, double lowest, double stock)
+{
+    const QString status = highest < stock ? "超储" : lowest > stock ? "需购" : "";
+    const double n = std::nearbyint((highest + lowest) * 0.618 + 0.01); // a half goes to the even neighbour
+    const int suggested = stock < n ? int(std::nearbyint(n - stock)) : 0;
+    insertRow(db, "库存管理", {"编码", "品种类别", "最高库存量", "最低库存量", "库存量", "库存状态", "建议购货"},
+              {code, code.left(2), highest, lowest, stock, status, suggested});
+}
+
 void addStockSetup(db::Database &db)
 {
     for (const auto &w : {std::pair{"01", "一号仓库"}, std::pair{"02", "二号仓库"}})
@@ -152,8 +163,7 @@ void addStockSetup(db::Database &db)
         const double onFloor = g.weighed ? 50.0 : 40.0 + 10 * (i++ % 5);
         insertRow(db, "库存信息", {"仓库", "编码", "品种类别", "库存量"}, {"00", code, code.left(2), onFloor});
         insertRow(db, "库存信息", {"仓库", "编码", "品种类别", "库存量"}, {"01", code, code.left(2), onFloor * 3});
-        insertRow(db, "库存管理", {"编码", "品种类别", "最高库存量", "最低库存量", "库存量"},
-                  {code, code.left(2), onFloor * 6, onFloor, onFloor * 4});
+        addStockLimits(db, code, onFloor * 6, onFloor, onFloor * 4);
     }
 }
 
@@ -205,6 +215,9 @@ void addCardsAndTexts(db::Database &db)
               {card, secret::hashPassword(card, secret::Strength::Card), issued.toString("yyyy-MM-dd"),
                issued.addYears(3).toString("yyyy-MM-dd"), "张明",
                "13800001111", true, true, false, "", "老顾客", db::Currency(200)});
+    // The stored value came from a top-up at the counter.
+    insertRow(db, "一卡通充值信息", {"卡号", "记帐日期", "记帐时间", "充值金额", "操作员", "备注"},
+              {card, issued.toString("yyyy-MM-dd"), "09:00", db::Currency(200), "1001", "开卡充值"});
 
     const struct {
         const char *item, *text;

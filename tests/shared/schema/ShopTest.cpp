@@ -21,7 +21,7 @@ protected:
         o.folder = pathOf("shop");
         o.tills = tills;
         o.demo = demo;
-        o.operatorPassword = "8642";
+        o.operatorPassword = "86#42";
         o.businessDate = "2024-05-06";
         return schema::layOutShop(o);
     }
@@ -72,7 +72,7 @@ TEST_F(Shop, EveryFileOpensWithItsTablesAndThePathsMeetUp)
     EXPECT_EQ(till.scalar("select count(*) from 系统参数信息").toInt(), 35);
     EXPECT_EQ(till.scalar("select count(*) from 页眉页脚").toInt(), 10);
     EXPECT_EQ(rowsOf(till, "select 站点名称,启用 from 网络站点 where 编码='02'"), (QList<QStringList>{{"收银机02", "True"}}));
-    EXPECT_TRUE(secret::verifyPassword(till.scalar("select 密码 from 操作员表 where 操作员='1001'").toString(), "8642"));
+    EXPECT_TRUE(secret::verifyPassword(till.scalar("select 密码 from 操作员表 where 操作员='1001'").toString(), "86#42"));
 }
 
 TEST_F(Shop, TheDemoShopHasGoodsPeopleAndStock)
@@ -91,7 +91,7 @@ TEST_F(Shop, TheDemoShopHasGoodsPeopleAndStock)
     EXPECT_EQ(rowsOf(server, "select 操作员 from 操作员表 order by 操作员"),
               (QList<QStringList>{{"1001"}, {"1002"}, {"1003"}}));
     for (const QStringList &row : rowsOf(server, "select 密码 from 操作员表"))
-        EXPECT_TRUE(secret::verifyPassword(row[0], "8642"));
+        EXPECT_TRUE(secret::verifyPassword(row[0], "86#42"));
     const QString cardHash = server.scalar("select 密码 from 一卡通信息 where 卡号='8800000000001'").toString();
     EXPECT_TRUE(secret::verifyPassword(cardHash, "8800000000001"));
 
@@ -100,10 +100,23 @@ TEST_F(Shop, TheDemoShopHasGoodsPeopleAndStock)
     EXPECT_EQ(till.scalar("select count(*) from 商品信息 where 促销类别 <> '' or 促销单价 <> 0").toInt(), 0);
     EXPECT_EQ(till.scalar("select count(*) from 操作员表").toInt(), 3);
     EXPECT_EQ(till.scalar("select 积分余额 from 一卡通信息").toString(), "0");
+    EXPECT_TRUE(secret::verifyPassword(till.scalar("select 密码 from 一卡通信息").toString(), "8800000000001"));
 
-    for (const QString &table : server.tableNames())
-        for (const QStringList &row : rowsOf(server, "select * from [" + table + "]"))
-            EXPECT_FALSE(row.contains("8642")) << table.toStdString();
+    // The stock limits carry what the daily posting would make of the stock, and the card's value
+    // came from a top-up.
+    EXPECT_EQ(rowsOf(server, "select 最高库存量,最低库存量,库存量,库存状态,建议购货 from 库存管理 where 编码='010001'"),
+              (QList<QStringList>{{"240", "40", "160", "", "13"}}));
+    EXPECT_EQ(server.scalar("select sum(库存量) from 库存信息 where 编码='010001'").toString(), "160");
+    EXPECT_EQ(server.scalar("select sum(充值金额) from 一卡通充值信息 where 卡号='8800000000001'").toString(), "200");
+
+    // No file of the shop holds a password in the clear, the tills' copies included.
+    for (const QString &file : schema::shopFiles(f)) {
+        db::Database db = db::Database::open(file);
+        for (const QString &table : db.tableNames())
+            for (const QStringList &row : rowsOf(db, "select * from [" + table + "]"))
+                for (const QString &value : row)
+                    EXPECT_FALSE(value.contains("86#42")) << table.toStdString() << " in " << file.toStdString();
+    }
 }
 
 TEST_F(Shop, ALaidOutShopIsNeverOverwritten)
