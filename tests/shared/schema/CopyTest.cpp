@@ -259,3 +259,90 @@ TEST_F(Copies, TheStationRestoreTakesTheServersBillsBack)
     EXPECT_EQ(rowsOf(station_, "select 序号,合计,结帐,结转 from 帐单头库"), (QList<QStringList>{{"0001", "12.5", "True", "True"}}));
     EXPECT_EQ(rowsOf(station_, "select 编码,数量,结帐,结转 from 帐单库"), (QList<QStringList>{{"010001", "5", "True", "True"}}));
 }
+
+TEST_F(Copies, TheLanExchangeCollectsATillsDayRowByRow)
+{
+    sellTwoBills();
+    station_.execute("update 帐单头库 set 帐单预结=True where 序号='0001'");
+    // A copy the till made at settlement, which the collection replaces.
+    server_.execute("insert into 帐单头库 (分店编码,记帐日期,POS_ID,序号,合计) values ('0001','2024-05-06','01','0001',1)");
+    server_.execute("delete * from 帐单头库 where 分店编码='0001' and 记帐日期='2024-05-06' and POS_ID='01'");
+    server_.execute("delete * from 帐单库 where 分店编码='0001' and 记帐日期='2024-05-06' and POS_ID='01'");
+    for (db::Recordset h = station_.openRecordset("select * from 帐单头库 where 结帐 = True and 记帐日期='2024-05-06'");
+         !h.eof(); h.moveNext()) {
+        // Values go in as plain text; 帐单预结 is the one Boolean written between apostrophes.
+        server_.execute(QString("insert into 帐单头库 (分店编码,记帐日期,记帐时间,POS_ID,序号,会员单位,一卡通,优惠级别,合计,折扣,"
+                                "实收,分担金额,营业外收入,结算方式,统计类别,操作员,帐单预结) values ('0001','%1','%2','01','%3',"
+                                "'%4',%5,'%6',%7,%8,%9,%10,%11,'%12','%13','%14','%15')")
+                            .arg(h["记帐日期"].toString(), h["记帐时间"].toString(), h["序号"].toString(),
+                                 h["会员单位"].toString(), h["一卡通"].toString(), h["优惠级别"].toString(),
+                                 h["合计"].toString(), h["折扣"].toString(), h["实收"].toString())
+                            .arg(h["分担金额"].toString(), h["营业外收入"].toString(), h["结算方式"].toString(),
+                                 h["统计类别"].toString(), h["操作员"].toString(), h["帐单预结"].toString()));
+        h.edit();
+        h.setValue("结转", true);
+        h.update();
+    }
+    for (db::Recordset l = station_.openRecordset("select * from 帐单库 where 记帐日期='2024-05-06' and 结帐 = True");
+         !l.eof(); l.moveNext())
+        server_.execute(QString("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,"
+                                "优惠小计,成本小计,销售类别,操作员,库存统计,库存记帐,帐单预结,仓库编码) values ('0001','%1','%2',"
+                                "'01','%3','%4',%5,%6,%7,%8,%9,%10,%11,'%12','%13',%14,False,%15,'%16')")
+                            .arg(l["记帐日期"].toString(), l["记帐时间"].toString(), l["序号"].toString(),
+                                 l["编码"].toString(), l["成本"].toString(), l["单价"].toString(), l["优惠价"].toString(),
+                                 l["数量"].toString(), l["小计"].toString())
+                            .arg(l["优惠小计"].toString(), l["成本小计"].toString(), l["销售类别"].toString(),
+                                 l["操作员"].toString(), l["库存统计"].toString(), l["帐单预结"].toString(),
+                                 l["仓库编码"].toString()));
+
+    EXPECT_EQ(rowsOf(server_, "select POS_ID,序号,合计,帐单预结 from 帐单头库"),
+              (QList<QStringList>{{"01", "0001", "12.5", "True"}}));
+    EXPECT_EQ(server_.scalar("select count(*) from 帐单头库 where 帐单预结 = True").toInt(), 1);
+    EXPECT_EQ(rowsOf(server_, "select 编码,成本小计,库存统计,库存记帐,仓库编码 from 帐单库 order by 编码"),
+              (QList<QStringList>{{"010001", "5.4", "True", "False", "00"}, {"020001", "2.4", "True", "False", "00"}}));
+    EXPECT_EQ(rowsOf(station_, "select 序号,结转 from 帐单头库 order by 序号"),
+              (QList<QStringList>{{"0001", "True"}, {"0002", "False"}}));
+}
+
+TEST_F(Copies, TheReportFormsFillQueryFromTheServer)
+{
+    server_.execute("insert into 商品信息 (编码,条码,品名,品名2,规格,单位,单价1,供应商) values "
+                    "('010001','6901234500011','方便面','红烧牛肉味油炸方便面五连包','105g*5','袋',12.5,'0001')");
+    server_.execute("insert into 入库单明细 (记帐日期,记帐单号,记帐单位,编码,单价,数量,小计,采购员,备注,记帐) values "
+                    "('2024-05-06',1,'0001','010001',9,20,180,'赵建国','首批','1001')");
+    server_.execute("insert into 帐单库 (分店编码,记帐日期,POS_ID,序号,编码,成本,单价,数量,小计,成本小计,帐单预结) values "
+                    "('0001','2024-05-06','01',?,'010001',9,12.5,?,?,?,False)",
+                    {"0001", 2, 25, 18});
+    server_.execute("insert into 帐单库 (分店编码,记帐日期,POS_ID,序号,编码,成本,单价,数量,小计,成本小计,帐单预结) values "
+                    "('0001','2024-05-06','01',?,'010001',9,12.5,?,?,?,False)",
+                    {"0002", 1.5, 18.75, 13.5});
+    for (const auto &[warehouse, quantity] : {std::pair{"00", 5.5}, std::pair{"01", 20.0}})
+        server_.execute("insert into 库存信息 (仓库,编码,品种类别,库存量) values (?,'010001','01',?)", {warehouse, quantity});
+
+    db::Database query = create(FileKind::Query, "Query");
+    const QString mis = " in '" + dataMis() + "' ";
+    query.execute("insert into 商品信息 (编码,条码,品名,规格,单位,单价1,供应商) select 编码,条码,品名2,规格,单位,单价1,供应商 "
+                  "from 商品信息" + mis);
+    query.execute("insert into 出入调明细查询 (记帐日期,记帐单号,记帐单位,编码,单价,数量,小计,采购员,备注) select 记帐日期,"
+                  "记帐单号,记帐单位,编码,单价,数量,小计,采购员,备注 from 入库单明细" + mis + "where len(记帐) > 0");
+    const QString bills = mis + "where 记帐日期 >='2024-05-06' and 记帐日期 <='2024-05-06' and 帐单预结 = False and "
+                                "编码 = '010001'";
+    query.execute("insert into 销售明细查询 (序号,编码,单价,成本,数量,金额,成本小计) select 序号,编码,单价,成本,数量,小计,"
+                  "成本小计 from 帐单库" + bills);
+    query.execute("insert into 销售汇总查询 (编码,数量小计,金额小计,成本小计) select 编码,sum(数量) as 数量小计,sum(小计) as "
+                  "金额小计,sum(成本小计) as 成本 from 帐单库" + bills + " group by 编码");
+    query.execute("update 销售汇总查询 set 销售毛利 = 金额小计 - 成本小计");
+    query.execute("update 销售汇总查询 set 销售毛利率 = 销售毛利 * 100/iif(金额小计=0,1,金额小计)");
+    query.execute("insert into 库存数量汇总 (编码,库存量) select 编码,sum(库存量) as 库存 from 库存信息" + mis + "group by 编码");
+
+    EXPECT_EQ(rowsOf(query, "select 记帐单号,品名,单价,数量,小计,采购员,备注 from 出入调明细查询 left join 商品信息 on "
+                            "出入调明细查询.编码 = 商品信息.编码"),
+              (QList<QStringList>{{"1", "红烧牛肉味油炸方便面五连包", "9", "20", "180", "赵建国", "首批"}}));
+    EXPECT_EQ(rowsOf(query, "select 序号,品名,数量,金额,成本小计 from 销售明细查询,商品信息 where 销售明细查询.编码 = "
+                            "商品信息.编码 order by 序号"),
+              (QList<QStringList>{{"0001", "红烧牛肉味油炸方便面五连包", "2", "25", "18"},
+                                  {"0002", "红烧牛肉味油炸方便面五连包", "1.5", "18.75", "13.5"}}));
+    EXPECT_EQ(rowsOf(query, "select 数量小计,金额小计,成本小计,销售毛利,round(销售毛利率,2) from 销售汇总查询"),
+              (QList<QStringList>{{"3.5", "43.75", "31.5", "12.25", "28"}}));
+    EXPECT_EQ(rowsOf(query, "select 编码,库存量 from 库存数量汇总"), (QList<QStringList>{{"010001", "25.5"}}));
+}
