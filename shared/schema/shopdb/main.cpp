@@ -32,7 +32,7 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     QTextStream out(stdout);
     if (parser.positionalArguments().size() != 1) {
-        err << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT]\n";
+        err << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd]\n";
         return 2;
     }
     bool numeric = false;
