@@ -319,10 +319,10 @@ bool CTableCtrl::DrawCellAt(QPainter *painter, int row, int col, const QRect &re
     if (cell->m_bNotDrawn)
         return true;
     QRect area = rect;
-    QRect last;
-    if (!keepRect && (cell->m_nSpanRows || cell->m_nSpanCols) && CellRect(cell->areaLastRow(), cell->areaLastCol(), last)) {
-        area.setRight(last.right());
-        area.setBottom(last.bottom());
+    QRect whole; // from this cell to the area's last cell, as far as it is shown
+    if (!keepRect && (cell->m_nSpanRows || cell->m_nSpanCols) && CellRect(row, col, whole)) {
+        area.setRight(whole.right());
+        area.setBottom(whole.bottom());
     }
     d->drawCellContent(painter, *cell, area, selected, keepRect, QPoint());
     return true;

@@ -97,7 +97,19 @@ bool CTableCtrl::CellRect(int row, int col, QRect &rect) const
         lastCol = cell->areaLastCol();
         CellOrigin(lastRow, lastCol, lastOrigin);
     }
-    rect = QRect(origin, QPoint(lastOrigin.x() + t.colWidth(lastCol) - 1, lastOrigin.y() + t.rowHeight(lastRow) - 1));
+    QPoint end(lastOrigin.x() + t.colWidth(lastCol) - 1, lastOrigin.y() + t.rowHeight(lastRow) - 1);
+    // A merged area that starts in the non-scrolling rows (columns) and ends in rows scrolled out
+    // above (left of) the view ends at the frozen edge: its hidden end takes no room, and reaching
+    // past the edge would lay the area over the first scrolling row shown.
+    if (lastRow != row || lastCol != col) {
+        const GridLayout g(t);
+        const CellPos lead = TopLeftScrollCell();
+        if (lastRow >= g.frozenRowEnd() && lastRow < lead.row + g.notScrollRows)
+            end.setY(lastOrigin.y() - 1);
+        if (lastCol >= g.frozenColEnd() && lastCol < lead.col + g.notScrollCols)
+            end.setX(lastOrigin.x() - 1);
+    }
+    rect = QRect(origin, end);
     return true;
 }
 

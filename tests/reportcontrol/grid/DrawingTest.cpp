@@ -152,6 +152,45 @@ TEST(Drawing, MergedAreaScrolledPartlyOutOfViewKeepsItsText)
     EXPECT_EQ(rows.pixelColor(150, 30), QColor(200, 230, 255));
 }
 
+TEST(Drawing, MergedAreaAcrossTheScrollBoundaryEndsAtTheFrozenEdge)
+{
+    // Row 1 and column 1 do not scroll; one area reaches from row 1 down into the scrolling rows,
+    // another from column 1 right into the scrolling columns.
+    auto grid = makeGrid(30, 12, QSize(400, 200));
+    grid->SetNotScrollCount(1, 1);
+    merge(*grid, 1, 2, 3, 3);
+    setText(*grid, 1, 2, QStringLiteral("冻结行"));
+    grid->CellRecordAt(1, 2)->m_crBack = rgb(255, 200, 200);
+    merge(*grid, 4, 1, 5, 2);
+    setText(*grid, 4, 1, QStringLiteral("冻结列"));
+    grid->CellRecordAt(4, 1)->m_crBack = rgb(200, 255, 200);
+    QRect rect;
+    ASSERT_TRUE(grid->CellRect(1, 2, rect));
+    EXPECT_EQ(rect, QRect(QPoint(90, 20), QPoint(209, 91))); // unscrolled: the whole area
+
+    // Rows 2 and 3 scrolled out: the area is row 1 alone, and the first scrolling row shown keeps
+    // its own (table) background.
+    grid->OnVScroll(ScrollCode::LineDown);
+    grid->OnVScroll(ScrollCode::LineDown);
+    grid->OnVScroll(ScrollCode::LineDown);
+    ASSERT_TRUE(grid->CellRect(1, 2, rect));
+    EXPECT_EQ(rect, QRect(QPoint(90, 20), QPoint(209, 43)));
+    QImage image = render(*grid);
+    savePng(image, QStringLiteral("merged_frozen_rows_scrolled"));
+    EXPECT_EQ(image.pixelColor(200, 40), QColor(255, 200, 200));
+    EXPECT_EQ(image.pixelColor(180, 55), QColor(Qt::white));
+
+    // Column 2 scrolled out: the other area ends at the non-scrolling column's right edge.
+    grid->OnVScroll(ScrollCode::Top);
+    grid->OnHScroll(ScrollCode::LineDown);
+    ASSERT_TRUE(grid->CellRect(4, 1, rect));
+    EXPECT_EQ(rect, QRect(QPoint(30, 92), QPoint(89, 139)));
+    image = render(*grid);
+    savePng(image, QStringLiteral("merged_frozen_cols_scrolled"));
+    EXPECT_EQ(image.pixelColor(60, 130), QColor(200, 255, 200));
+    EXPECT_EQ(image.pixelColor(120, 130), QColor(Qt::white));
+}
+
 TEST(Drawing, NumberKindsAndTextColours)
 {
     auto grid = makeGrid(8, 4, QSize(330, 220));
