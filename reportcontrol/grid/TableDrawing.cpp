@@ -33,9 +33,12 @@ bool isPrinter(const QPainter *painter)
 }
 
 // The outline and fill of a rectangle that leaves out its right and bottom pixel, as the cell
-// shading always did, so the border line stays visible.
+// shading always did, so the border line stays visible. A cell one pixel or less wide or high has
+// nothing left to shade (a smaller rectangle would turn over onto its neighbours).
 void shadeRect(QPainter *painter, const QRect &rect)
 {
+    if (rect.width() < 2 || rect.height() < 2)
+        return;
     painter->drawRect(QRect(rect.left(), rect.top(), rect.width() - 2, rect.height() - 2));
 }
 
@@ -457,9 +460,10 @@ void CTableCtrlPrivate::drawFocusMarkLines(QPainter &painter, const QRect &rect,
     painter.save();
     painter.setPen(QPen(show ? Qt::black : Qt::white, 1));
     // Inside the bottom and right edges; the far end point is left out as a line end always was.
-    if (rect.right() - 2 >= rect.left() + 1)
+    // A line with no room inside the cell is left out, so it cannot land on a neighbour.
+    if (rect.right() - 2 >= rect.left() + 1 && rect.bottom() - 1 >= rect.top())
         painter.drawLine(QPoint(rect.left() + 1, rect.bottom() - 1), QPoint(rect.right() - 2, rect.bottom() - 1));
-    if (rect.bottom() - 2 >= rect.top() + 1)
+    if (rect.bottom() - 2 >= rect.top() + 1 && rect.right() - 1 >= rect.left())
         painter.drawLine(QPoint(rect.right() - 1, rect.top() + 1), QPoint(rect.right() - 1, rect.bottom() - 2));
     painter.restore();
 }

@@ -264,7 +264,12 @@ TEST(Drawing, ZeroSizedRowsColumnsAndClientDrawSafely)
     setText(*grid, 2, 2, QStringLiteral("hidden"));
     grid->CellRecordAt(2, 2)->m_nAlign = 0x0101;
     setText(*grid, 1, 1, QStringLiteral("x"));
-    render(*grid);
+    // The shading of selected cells without width stays off their neighbours.
+    grid_test::focusGrid(*grid);
+    grid->SetCurCell(3, 2);
+    grid->SelectRange(2, 2, 3, 2);
+    const QImage shaded = render(*grid);
+    EXPECT_EQ(countPixels(shaded, QRect(QPoint(80, 45), QPoint(88, 66)), isInk), 0);
     EXPECT_EQ(grid->GetCellTextHeight(2, 2) > 0, true);
     EXPECT_EQ(CTableCtrl::MeasureTextLines(250, 14, QRect(QPoint(0, 0), QPoint(100, 20))), 54);
     EXPECT_EQ(CTableCtrl::MeasureTextLines(250, 14, QRect(QPoint(5, 0), QPoint(5, 20))), 1);
