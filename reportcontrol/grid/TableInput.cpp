@@ -701,8 +701,9 @@ void CTableCtrl::keyPressEvent(QKeyEvent *event)
     const int flags = event->isAutoRepeat() ? 0x4000 : 0;
     if (key != 0)
         OnKeyDown(key, 1, flags);
+    // The Delete key comes with the character DEL on some keyboards; it is a key, never typing.
     const QString text = event->text();
-    if (!text.isEmpty())
+    if (!text.isEmpty() && key != vk::Delete)
         OnChar(text.at(0).unicode());
     d->inKeyEvent = false;
     event->accept();

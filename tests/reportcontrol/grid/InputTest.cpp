@@ -291,6 +291,10 @@ TEST(Mouse, ClicksMoveTheFocusAndAClickOnTheFocusCellEdits)
     grid.edits.clear();
     QTest::keyClick(&grid, Qt::Key_X, Qt::NoModifier);
     EXPECT_EQ(grid.edits, QStringList{QStringLiteral("5 120 8 90,116")});
+    // Delete clears, even where the keyboard sends it with the character DEL; it types nothing.
+    grid.edits.clear();
+    QTest::sendKeyEvent(QTest::Click, &grid, Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
+    EXPECT_TRUE(grid.edits.isEmpty());
 }
 
 TEST(Mouse, DragSelectsUnlessMultiSelectIsOff)
