@@ -180,6 +180,7 @@ void CTableCtrl::ResetTableProperty()
     print.marginLeft = print.marginTop = print.marginRight = print.marginBottom = 0;
     d->m_sel = CellRange{};
     d->m_focus = CellPos{};
+    d->focusMark = CellPos{};
     d->m_bSingleRowSelection = false;
     d->m_bAllowMove = true;
     d->m_nMouseMode = MouseIdle;

@@ -65,7 +65,7 @@ public:
     std::unique_ptr<CellFontRecord> m_pDefLogFont;
     bool m_bAutoRowHeight = false;
     QHash<QByteArray, QFont> fontCache;
-    bool focusMarkShown = false;
+    CellPos focusMark; // the cell whose focus mark shows; none: no mark
     int sizingLine = -1; // x of the column-sizing line or y of the row-sizing line; -1 none
 
     // Input.

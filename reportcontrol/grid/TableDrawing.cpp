@@ -132,7 +132,7 @@ void CTableCtrl::paintEvent(QPaintEvent *event)
 
     const bool editing = d->editor && d->editor->isVisible();
     QRect rect;
-    if (d->focusMarkShown && !editing && CellRect(d->m_focus.row, d->m_focus.col, rect))
+    if (!editing && CellRect(d->focusMark.row, d->focusMark.col, rect))
         d->drawFocusMarkLines(painter, rect, true);
     d->drawSizingLine(painter);
 }
@@ -488,7 +488,10 @@ bool CTableCtrl::DrawFocusMark(bool show, int row, int col, QPainter *painter)
     if (!CellRect(row, col, rect))
         return false;
     if (!painter) {
-        d->focusMarkShown = show;
+        if (show)
+            d->focusMark = {row, col};
+        else if (d->focusMark == CellPos{row, col})
+            d->focusMark = {};
         viewport()->update(rect.adjusted(0, 0, 1, 1));
         return true;
     }

@@ -59,7 +59,7 @@ CellPos CTableCtrl::FocusCell(int row, int col)
     CellPlace place;
     place.window = this;
     QRect rect;
-    if (CellRect(row, col, rect)) {
+    if (d->mergedRect(row, col, rect)) {
         place.x = rect.left() + (d->m_bBorder3D ? 3 : 0);
         place.y = rect.bottom();
         place.width = rect.right() - rect.left();
@@ -93,7 +93,7 @@ CellPos CTableCtrl::FocusCell(int row, int col)
 
     const CellPos old = d->m_focus;
     d->m_focus = {row, col};
-    d->focusMarkShown = false;
+    d->focusMark = {};
     if (t.isValidCell(old.row, old.col))
         NotifyParent(old.row, old.col, NM_FOCUS_LEAVE);
     if (t.isValidCell(row, col)) {
@@ -375,7 +375,7 @@ bool CTableCtrl::StartCellEdit(int row, int col, int character)
     if (d->m_bReadOnly || !d->m_bEditResult || !d->table.isValidCell(row, col))
         return false;
     QRect rect;
-    CellRect(row, col, rect);
+    d->mergedRect(row, col, rect);
     rect.setRight(std::min(rect.right(), d->clientWidth() - 1));
     NotifyParent(row, col, NM_EDIT_START);
     if (d->editor) {

@@ -227,6 +227,19 @@ TEST(Drawing, NumberKindsAndTextColours)
     EXPECT_GT(ink.right(), inner(1, 1).right() - 6);
 }
 
+TEST(Drawing, FocusMarkStandsOnTheCellItIsShownFor)
+{
+    auto grid = makeGrid(5, 5, QSize(330, 150));
+    grid->DrawFocusMark(true, 3, 3);
+    // Cell (3, 3) spans (150, 68) - (209, 91): the mark runs inside its right and bottom edges.
+    QImage image = render(*grid);
+    EXPECT_EQ(image.pixelColor(208, 80), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(180, 90), QColor(Qt::black));
+    grid->DrawFocusMark(false, 3, 3);
+    image = render(*grid);
+    EXPECT_EQ(image.pixelColor(208, 80), QColor(Qt::white));
+}
+
 TEST(Drawing, BackgroundsAndTheTableBackground)
 {
     auto grid = makeGrid(5, 4, QSize(300, 150));

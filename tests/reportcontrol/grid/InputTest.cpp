@@ -236,6 +236,13 @@ TEST(Keys, FocusEventsNameAliasAndFieldCells)
     EXPECT_EQ(events.lastPlace.width, 59);
     EXPECT_EQ(events.lastPlace.height, 23);
     EXPECT_EQ(events.lastPlace.window, grid.get());
+    // Inside a merged area the place is that of the whole area.
+    grid_test::merge(*grid, 2, 4, 3, 5);
+    grid->FocusCell(3, 5);
+    EXPECT_EQ(events.lastPlace.x, 210);
+    EXPECT_EQ(events.lastPlace.y, 91);
+    EXPECT_EQ(events.lastPlace.width, 119);
+    EXPECT_EQ(events.lastPlace.height, 47);
 
     grid->SetLoadRunning(true); // a running load owns the current record row
     grid->FocusCell(7, 3);
