@@ -4,11 +4,13 @@
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/GridMembers.h"
 
+#include <QFontInfo>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace vorlyn;
 using grid_test::makeGrid;
@@ -56,6 +58,31 @@ QRect inkBox(const QImage &image, const QRect &area, const std::function<bool(QC
             if (test(image.pixelColor(x, y)))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+TEST(Drawing, FontRecordsBecomeQtFonts)
+{
+    CellFontRecord record;
+    InitCellLogFont(record);
+    const QFont song = toQFont(record);
+    EXPECT_EQ(song.pixelSize(), 14);
+    EXPECT_EQ(song.weight(), QFont::Normal);
+    EXPECT_TRUE(QFontInfo(song).family().contains(QStringLiteral("CJK"))) << QFontInfo(song).family().toStdString();
+
+    struct Case { qint32 height; qint32 weight; int pixels; int shown; } cases[] = {
+        {-20, 700, 20, QFont::Bold}, {20, 0, 20, QFont::Normal}, {0, 400, 14, QFont::Normal},
+        {std::numeric_limits<qint32>::min(), 5000, 0x7FFF, 1000},
+    };
+    for (const Case &c : cases) {
+        record.lfHeight = c.height;
+        record.lfWeight = c.weight;
+        const QFont font = toQFont(record);
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.height;
+        EXPECT_EQ(font.weight(), c.shown) << c.weight;
+    }
+    record.lfItalic = record.lfUnderline = record.lfStrikeOut = 1;
+    const QFont marked = toQFont(record);
+    EXPECT_TRUE(marked.italic() && marked.underline() && marked.strikeOut());
 }
 
 TEST(Drawing, BordersHaveTheirColourAndWidth)
