@@ -420,11 +420,7 @@ void CTableCtrl::OnSetCaption()
 void CTableCtrl::OnFocusFirst()
 {
     auto lock = Lock();
-    int row, col;
-    if (FindFirstEditableCell(row, col)) {
-        d->m_focus = d->m_anchor = {row, col};
-        d->m_sel = {row, col, row, col};
-    }
+    d->takeFirstEditableCell();
 }
 
 void CTableCtrl::OnAddButton(int row, int col)

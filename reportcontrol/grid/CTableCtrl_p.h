@@ -121,6 +121,9 @@ public:
     bool selectionValid() const;
     bool focusValid() const;
     void closeCellButton();
+    // The first editable cell becomes focus, anchor and one-cell selection at once, without an
+    // event; none when the table has no such cell.
+    CellPos takeFirstEditableCell();
     void forEachSelected(const std::function<void(TableCell &)> &change);
     QPoint clampSizingPoint(const QPoint &pt) const;
     void hover(const QPoint &pt);

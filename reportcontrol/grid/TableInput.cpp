@@ -263,6 +263,21 @@ bool CTableCtrl::FindFirstEditableCell(int &row, int &col) const
     return false;
 }
 
+CellPos CTableCtrlPrivate::takeFirstEditableCell()
+{
+    int row, col;
+    if (!q->FindFirstEditableCell(row, col))
+        return {};
+    // What was focused and selected is repainted, so none of its shading stays on the screen.
+    if (selectionValid())
+        q->InvalidateRange(m_sel.startRow, m_sel.startCol, m_sel.endRow, m_sel.endCol);
+    if (focusValid())
+        q->RedrawCell(m_focus.row, m_focus.col);
+    m_focus = m_anchor = {row, col};
+    m_sel = {row, col, row, col};
+    return m_focus;
+}
+
 bool CTableCtrl::NextFocusableCell(CellPos &pos, int virtualKey)
 {
     auto lock = Lock();
@@ -458,17 +473,11 @@ void CTableCtrl::mousePressEvent(QMouseEvent *event)
     CellTable &t = d->table;
     const GridLayout g(t);
 
-    if (!d->selectionValid() || !d->focusValid()) {
-        int row, col;
-        if (FindFirstEditableCell(row, col)) {
-            d->m_focus = d->m_anchor = {row, col};
-            d->m_sel = {row, col, row, col};
-        } else {
-            const CellPos hit = CellFromPoint(pt.x(), pt.y());
-            if (t.isValidCell(hit.row, hit.col))
-                d->fire([&](GridEvents &e) { e.OnClick(hit.row, hit.col); });
-            return;
-        }
+    if ((!d->selectionValid() || !d->focusValid()) && d->takeFirstEditableCell().row < 0) {
+        const CellPos hit = CellFromPoint(pt.x(), pt.y());
+        if (t.isValidCell(hit.row, hit.col))
+            d->fire([&](GridEvents &e) { e.OnClick(hit.row, hit.col); });
+        return;
     }
     d->m_ptDown = pt;
     d->m_clickCell = CellFromPoint(pt.x(), pt.y());
@@ -732,13 +741,8 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
 {
     auto lock = Lock();
     CellTable &t = d->table;
-    if (!d->selectionValid() || !d->focusValid()) {
-        int row, col;
-        if (!FindFirstEditableCell(row, col))
-            return;
-        d->m_focus = d->m_anchor = {row, col};
-        d->m_sel = {row, col, row, col};
-    }
+    if ((!d->selectionValid() || !d->focusValid()) && d->takeFirstEditableCell().row < 0)
+        return;
 
     bool dispose = true;
     {
@@ -835,12 +839,8 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
     }
     case vk::Home: {
         OnVScroll(ScrollCode::Top);
-        int row, col;
-        if (FindFirstEditableCell(row, col)) {
-            d->m_focus = d->m_anchor = {row, col};
-            d->m_sel = {row, col, row, col};
-            target.row = row;
-        }
+        if (const CellPos first = d->takeFirstEditableCell(); first.row >= 0)
+            target.row = first.row;
         break;
     }
     case vk::End:

@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/VirtualKeys.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -185,6 +186,34 @@ TEST(Keys, KeysScrollTheFocusCellIntoView)
     }
     EXPECT_EQ(grid->GetCurCell(), (CellPos{1, 13}));
     EXPECT_TRUE(grid->IsCellInView(1, 13));
+}
+
+// Collects the regions a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST(Keys, HomeRepaintsTheBlockItLeaves)
+{
+    auto grid = makeGrid(10, 6);
+    grid_test::focusGrid(*grid);
+    grid->SetCurCell(5, 4);
+    grid->SelectRange(3, 2, 5, 4);
+    PaintRecorder paints;
+    grid->viewport()->installEventFilter(&paints);
+    QApplication::processEvents();
+    paints.painted = QRegion();
+    QTest::keyClick(grid.get(), Qt::Key_Home); // at the top already: nothing scrolls
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetCurCell(), (CellPos{1, 4}));
+    EXPECT_TRUE(paints.painted.contains(centre(*grid, 4, 3)));
 }
 
 TEST(Keys, HostCanTakeAKeyOverAndNoMoveHoldsTheFocus)
