@@ -373,6 +373,7 @@ TEST(Drawing, ReportSampleForTheEye)
         grid->CellRecordAt(2, c)->m_crBack = rgb(220, 220, 220);
     }
     grid->SetColWidth(2, 120);
+    grid->SetColWidth(4, 80);
     const char *rows[][4] = {{"000101", "矿泉水", "24", "36"},
                              {"000102", "方便面", "10", "-25.5"},
                              {"000103", "洗发水", "3", "1234.56"}};
