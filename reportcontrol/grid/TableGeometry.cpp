@@ -381,16 +381,24 @@ void CTableCtrlPrivate::scroll(Qt::Orientation orientation, ScrollCode code, int
     const int frozen = vertical ? q->GetFrozenRowsHeight() : q->GetFrozenColsWidth();
     const int client = vertical ? clientHeight() : clientWidth();
     const int page = client - frozen;
+    // A row (column) hidden by a size of 0 is no line of its own: the step goes over it to the
+    // next one that shows, else hidden rows would stop line scrolling where they stand.
+    auto lineStep = [&](int from, int direction) {
+        for (int i = from; i >= fixed && i < count; i += direction)
+            if (sizeOf(i) > 0)
+                return sizeOf(i);
+        return 0;
+    };
     bool moved = false;
     switch (code) {
     case ScrollCode::LineUp:
         if (pos >= 1 && leadIndex > fixed)
-            moved = setScrollPos(orientation, std::max(0, pos - sizeOf(leadIndex - 1)));
+            moved = setScrollPos(orientation, std::max(0, pos - lineStep(leadIndex - 1, -1)));
         break;
     case ScrollCode::LineDown:
         // A line down is taken up to the end of the range, a line right only before it.
         if ((vertical ? pos <= max : pos < max) && count > 0)
-            moved = setScrollPos(orientation, pos + sizeOf(leadIndex));
+            moved = setScrollPos(orientation, pos + lineStep(leadIndex, 1));
         break;
     case ScrollCode::PageUp:
         // A client no larger than the frozen rows or columns has no page to move by.
