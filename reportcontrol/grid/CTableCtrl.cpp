@@ -180,6 +180,7 @@ void CTableCtrl::ResetTableProperty()
     print.marginLeft = print.marginTop = print.marginRight = print.marginBottom = 0;
     d->m_sel = CellRange{};
     d->m_focus = CellPos{};
+    d->focusMark = CellPos{};
     d->m_bSingleRowSelection = false;
     d->m_bAllowMove = true;
     d->m_nMouseMode = MouseIdle;
@@ -419,11 +420,7 @@ void CTableCtrl::OnSetCaption()
 void CTableCtrl::OnFocusFirst()
 {
     auto lock = Lock();
-    int row, col;
-    if (FindFirstEditableCell(row, col)) {
-        d->m_focus = d->m_anchor = {row, col};
-        d->m_sel = {row, col, row, col};
-    }
+    d->takeFirstEditableCell();
 }
 
 void CTableCtrl::OnAddButton(int row, int col)

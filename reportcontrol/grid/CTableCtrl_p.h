@@ -65,7 +65,7 @@ public:
     std::unique_ptr<CellFontRecord> m_pDefLogFont;
     bool m_bAutoRowHeight = false;
     QHash<QByteArray, QFont> fontCache;
-    bool focusMarkShown = false;
+    CellPos focusMark; // the cell whose focus mark shows; none: no mark
     int sizingLine = -1; // x of the column-sizing line or y of the row-sizing line; -1 none
 
     // Input.
@@ -121,6 +121,9 @@ public:
     bool selectionValid() const;
     bool focusValid() const;
     void closeCellButton();
+    // The first editable cell becomes focus, anchor and one-cell selection at once, without an
+    // event; none when the table has no such cell.
+    CellPos takeFirstEditableCell();
     void forEachSelected(const std::function<void(TableCell &)> &change);
     QPoint clampSizingPoint(const QPoint &pt) const;
     void hover(const QPoint &pt);

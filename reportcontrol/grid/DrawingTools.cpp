@@ -8,8 +8,9 @@ namespace vorlyn {
 QFont toQFont(const CellFontRecord &record)
 {
     QFont font(record.faceName());
-    const int height = record.lfHeight == 0 ? kDefaultFontHeight : std::abs(record.lfHeight);
-    font.setPixelSize(std::max(height, 1));
+    // A height read from a report file may be anything; no cell shows a font beyond 16 bits.
+    const qint64 height = record.lfHeight == 0 ? kDefaultFontHeight : std::abs(qint64(record.lfHeight));
+    font.setPixelSize(int(std::min<qint64>(height, 0x7FFF)));
     const int weight = record.lfWeight <= 0 ? kWeightNormal : std::clamp(record.lfWeight, 1, 1000);
     font.setWeight(QFont::Weight(weight));
     font.setItalic(record.lfItalic != 0);

@@ -118,7 +118,8 @@ QString FormatThousands(QStringView text, int decimals)
     // A text such as "--5" leaves a negative value after the first sign; group its digits only.
     const QString innerSign = p.value < 0 ? QStringLiteral("-") : QString();
     const QString formatted = fixed(std::fabs(p.value), decimals);
-    if (std::fabs(p.value) < 1000)
+    // A value too large for a double reads as infinity, which has no digits to group.
+    if (std::fabs(p.value) < 1000 || !std::isfinite(p.value))
         return sign + innerSign + formatted;
     const qsizetype fraction = decimals == 0 ? 0 : decimals + 1;
     return sign + innerSign + groupThousands(formatted.left(formatted.size() - fraction))

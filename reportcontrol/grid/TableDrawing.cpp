@@ -33,9 +33,12 @@ bool isPrinter(const QPainter *painter)
 }
 
 // The outline and fill of a rectangle that leaves out its right and bottom pixel, as the cell
-// shading always did, so the border line stays visible.
+// shading always did, so the border line stays visible. A cell one pixel or less wide or high has
+// nothing left to shade (a smaller rectangle would turn over onto its neighbours).
 void shadeRect(QPainter *painter, const QRect &rect)
 {
+    if (rect.width() < 2 || rect.height() < 2)
+        return;
     painter->drawRect(QRect(rect.left(), rect.top(), rect.width() - 2, rect.height() - 2));
 }
 
@@ -129,7 +132,7 @@ void CTableCtrl::paintEvent(QPaintEvent *event)
 
     const bool editing = d->editor && d->editor->isVisible();
     QRect rect;
-    if (d->focusMarkShown && !editing && CellRect(d->m_focus.row, d->m_focus.col, rect))
+    if (!editing && CellRect(d->focusMark.row, d->focusMark.col, rect))
         d->drawFocusMarkLines(painter, rect, true);
     d->drawSizingLine(painter);
 }
@@ -319,10 +322,10 @@ bool CTableCtrl::DrawCellAt(QPainter *painter, int row, int col, const QRect &re
     if (cell->m_bNotDrawn)
         return true;
     QRect area = rect;
-    QRect last;
-    if (!keepRect && (cell->m_nSpanRows || cell->m_nSpanCols) && CellRect(cell->areaLastRow(), cell->areaLastCol(), last)) {
-        area.setRight(last.right());
-        area.setBottom(last.bottom());
+    QRect whole; // from this cell to the area's last cell, as far as it is shown
+    if (!keepRect && (cell->m_nSpanRows || cell->m_nSpanCols) && CellRect(row, col, whole)) {
+        area.setRight(whole.right());
+        area.setBottom(whole.bottom());
     }
     d->drawCellContent(painter, *cell, area, selected, keepRect, QPoint());
     return true;
@@ -457,9 +460,10 @@ void CTableCtrlPrivate::drawFocusMarkLines(QPainter &painter, const QRect &rect,
     painter.save();
     painter.setPen(QPen(show ? Qt::black : Qt::white, 1));
     // Inside the bottom and right edges; the far end point is left out as a line end always was.
-    if (rect.right() - 2 >= rect.left() + 1)
+    // A line with no room inside the cell is left out, so it cannot land on a neighbour.
+    if (rect.right() - 2 >= rect.left() + 1 && rect.bottom() - 1 >= rect.top())
         painter.drawLine(QPoint(rect.left() + 1, rect.bottom() - 1), QPoint(rect.right() - 2, rect.bottom() - 1));
-    if (rect.bottom() - 2 >= rect.top() + 1)
+    if (rect.bottom() - 2 >= rect.top() + 1 && rect.right() - 1 >= rect.left())
         painter.drawLine(QPoint(rect.right() - 1, rect.top() + 1), QPoint(rect.right() - 1, rect.bottom() - 2));
     painter.restore();
 }
@@ -484,7 +488,10 @@ bool CTableCtrl::DrawFocusMark(bool show, int row, int col, QPainter *painter)
     if (!CellRect(row, col, rect))
         return false;
     if (!painter) {
-        d->focusMarkShown = show;
+        if (show)
+            d->focusMark = {row, col};
+        else if (d->focusMark == CellPos{row, col})
+            d->focusMark = {};
         viewport()->update(rect.adjusted(0, 0, 1, 1));
         return true;
     }

@@ -97,7 +97,19 @@ bool CTableCtrl::CellRect(int row, int col, QRect &rect) const
         lastCol = cell->areaLastCol();
         CellOrigin(lastRow, lastCol, lastOrigin);
     }
-    rect = QRect(origin, QPoint(lastOrigin.x() + t.colWidth(lastCol) - 1, lastOrigin.y() + t.rowHeight(lastRow) - 1));
+    QPoint end(lastOrigin.x() + t.colWidth(lastCol) - 1, lastOrigin.y() + t.rowHeight(lastRow) - 1);
+    // A merged area that starts in the non-scrolling rows (columns) and ends in rows scrolled out
+    // above (left of) the view ends at the frozen edge: its hidden end takes no room, and reaching
+    // past the edge would lay the area over the first scrolling row shown.
+    if (lastRow != row || lastCol != col) {
+        const GridLayout g(t);
+        const CellPos lead = TopLeftScrollCell();
+        if (lastRow >= g.frozenRowEnd() && lastRow < lead.row + g.notScrollRows)
+            end.setY(lastOrigin.y() - 1);
+        if (lastCol >= g.frozenColEnd() && lastCol < lead.col + g.notScrollCols)
+            end.setX(lastOrigin.x() - 1);
+    }
+    rect = QRect(origin, end);
     return true;
 }
 
@@ -369,16 +381,24 @@ void CTableCtrlPrivate::scroll(Qt::Orientation orientation, ScrollCode code, int
     const int frozen = vertical ? q->GetFrozenRowsHeight() : q->GetFrozenColsWidth();
     const int client = vertical ? clientHeight() : clientWidth();
     const int page = client - frozen;
+    // A row (column) hidden by a size of 0 is no line of its own: the step goes over it to the
+    // next one that shows, else hidden rows would stop line scrolling where they stand.
+    auto lineStep = [&](int from, int direction) {
+        for (int i = from; i >= fixed && i < count; i += direction)
+            if (sizeOf(i) > 0)
+                return sizeOf(i);
+        return 0;
+    };
     bool moved = false;
     switch (code) {
     case ScrollCode::LineUp:
         if (pos >= 1 && leadIndex > fixed)
-            moved = setScrollPos(orientation, std::max(0, pos - sizeOf(leadIndex - 1)));
+            moved = setScrollPos(orientation, std::max(0, pos - lineStep(leadIndex - 1, -1)));
         break;
     case ScrollCode::LineDown:
         // A line down is taken up to the end of the range, a line right only before it.
         if ((vertical ? pos <= max : pos < max) && count > 0)
-            moved = setScrollPos(orientation, pos + sizeOf(leadIndex));
+            moved = setScrollPos(orientation, pos + lineStep(leadIndex, 1));
         break;
     case ScrollCode::PageUp:
         // A client no larger than the frozen rows or columns has no page to move by.

@@ -59,7 +59,7 @@ CellPos CTableCtrl::FocusCell(int row, int col)
     CellPlace place;
     place.window = this;
     QRect rect;
-    if (CellRect(row, col, rect)) {
+    if (d->mergedRect(row, col, rect)) {
         place.x = rect.left() + (d->m_bBorder3D ? 3 : 0);
         place.y = rect.bottom();
         place.width = rect.right() - rect.left();
@@ -93,7 +93,7 @@ CellPos CTableCtrl::FocusCell(int row, int col)
 
     const CellPos old = d->m_focus;
     d->m_focus = {row, col};
-    d->focusMarkShown = false;
+    d->focusMark = {};
     if (t.isValidCell(old.row, old.col))
         NotifyParent(old.row, old.col, NM_FOCUS_LEAVE);
     if (t.isValidCell(row, col)) {
@@ -263,6 +263,21 @@ bool CTableCtrl::FindFirstEditableCell(int &row, int &col) const
     return false;
 }
 
+CellPos CTableCtrlPrivate::takeFirstEditableCell()
+{
+    int row, col;
+    if (!q->FindFirstEditableCell(row, col))
+        return {};
+    // What was focused and selected is repainted, so none of its shading stays on the screen.
+    if (selectionValid())
+        q->InvalidateRange(m_sel.startRow, m_sel.startCol, m_sel.endRow, m_sel.endCol);
+    if (focusValid())
+        q->RedrawCell(m_focus.row, m_focus.col);
+    m_focus = m_anchor = {row, col};
+    m_sel = {row, col, row, col};
+    return m_focus;
+}
+
 bool CTableCtrl::NextFocusableCell(CellPos &pos, int virtualKey)
 {
     auto lock = Lock();
@@ -375,7 +390,7 @@ bool CTableCtrl::StartCellEdit(int row, int col, int character)
     if (d->m_bReadOnly || !d->m_bEditResult || !d->table.isValidCell(row, col))
         return false;
     QRect rect;
-    CellRect(row, col, rect);
+    d->mergedRect(row, col, rect);
     rect.setRight(std::min(rect.right(), d->clientWidth() - 1));
     NotifyParent(row, col, NM_EDIT_START);
     if (d->editor) {
@@ -458,17 +473,11 @@ void CTableCtrl::mousePressEvent(QMouseEvent *event)
     CellTable &t = d->table;
     const GridLayout g(t);
 
-    if (!d->selectionValid() || !d->focusValid()) {
-        int row, col;
-        if (FindFirstEditableCell(row, col)) {
-            d->m_focus = d->m_anchor = {row, col};
-            d->m_sel = {row, col, row, col};
-        } else {
-            const CellPos hit = CellFromPoint(pt.x(), pt.y());
-            if (t.isValidCell(hit.row, hit.col))
-                d->fire([&](GridEvents &e) { e.OnClick(hit.row, hit.col); });
-            return;
-        }
+    if ((!d->selectionValid() || !d->focusValid()) && d->takeFirstEditableCell().row < 0) {
+        const CellPos hit = CellFromPoint(pt.x(), pt.y());
+        if (t.isValidCell(hit.row, hit.col))
+            d->fire([&](GridEvents &e) { e.OnClick(hit.row, hit.col); });
+        return;
     }
     d->m_ptDown = pt;
     d->m_clickCell = CellFromPoint(pt.x(), pt.y());
@@ -701,8 +710,9 @@ void CTableCtrl::keyPressEvent(QKeyEvent *event)
     const int flags = event->isAutoRepeat() ? 0x4000 : 0;
     if (key != 0)
         OnKeyDown(key, 1, flags);
+    // The Delete key comes with the character DEL on some keyboards; it is a key, never typing.
     const QString text = event->text();
-    if (!text.isEmpty())
+    if (!text.isEmpty() && key != vk::Delete)
         OnChar(text.at(0).unicode());
     d->inKeyEvent = false;
     event->accept();
@@ -731,13 +741,8 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
 {
     auto lock = Lock();
     CellTable &t = d->table;
-    if (!d->selectionValid() || !d->focusValid()) {
-        int row, col;
-        if (!FindFirstEditableCell(row, col))
-            return;
-        d->m_focus = d->m_anchor = {row, col};
-        d->m_sel = {row, col, row, col};
-    }
+    if ((!d->selectionValid() || !d->focusValid()) && d->takeFirstEditableCell().row < 0)
+        return;
 
     bool dispose = true;
     {
@@ -834,12 +839,8 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
     }
     case vk::Home: {
         OnVScroll(ScrollCode::Top);
-        int row, col;
-        if (FindFirstEditableCell(row, col)) {
-            d->m_focus = d->m_anchor = {row, col};
-            d->m_sel = {row, col, row, col};
-            target.row = row;
-        }
+        if (const CellPos first = d->takeFirstEditableCell(); first.row >= 0)
+            target.row = first.row;
         break;
     }
     case vk::End:

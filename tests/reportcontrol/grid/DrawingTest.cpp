@@ -4,11 +4,13 @@
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/GridMembers.h"
 
+#include <QFontInfo>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace vorlyn;
 using grid_test::makeGrid;
@@ -56,6 +58,31 @@ QRect inkBox(const QImage &image, const QRect &area, const std::function<bool(QC
             if (test(image.pixelColor(x, y)))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+TEST(Drawing, FontRecordsBecomeQtFonts)
+{
+    CellFontRecord record;
+    InitCellLogFont(record);
+    const QFont song = toQFont(record);
+    EXPECT_EQ(song.pixelSize(), 14);
+    EXPECT_EQ(song.weight(), QFont::Normal);
+    EXPECT_TRUE(QFontInfo(song).family().contains(QStringLiteral("CJK"))) << QFontInfo(song).family().toStdString();
+
+    struct Case { qint32 height; qint32 weight; int pixels; int shown; } cases[] = {
+        {-20, 700, 20, QFont::Bold}, {20, 0, 20, QFont::Normal}, {0, 400, 14, QFont::Normal},
+        {std::numeric_limits<qint32>::min(), 5000, 0x7FFF, 1000},
+    };
+    for (const Case &c : cases) {
+        record.lfHeight = c.height;
+        record.lfWeight = c.weight;
+        const QFont font = toQFont(record);
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.height;
+        EXPECT_EQ(font.weight(), c.shown) << c.weight;
+    }
+    record.lfItalic = record.lfUnderline = record.lfStrikeOut = 1;
+    const QFont marked = toQFont(record);
+    EXPECT_TRUE(marked.italic() && marked.underline() && marked.strikeOut());
 }
 
 TEST(Drawing, BordersHaveTheirColourAndWidth)
@@ -152,6 +179,45 @@ TEST(Drawing, MergedAreaScrolledPartlyOutOfViewKeepsItsText)
     EXPECT_EQ(rows.pixelColor(150, 30), QColor(200, 230, 255));
 }
 
+TEST(Drawing, MergedAreaAcrossTheScrollBoundaryEndsAtTheFrozenEdge)
+{
+    // Row 1 and column 1 do not scroll; one area reaches from row 1 down into the scrolling rows,
+    // another from column 1 right into the scrolling columns.
+    auto grid = makeGrid(30, 12, QSize(400, 200));
+    grid->SetNotScrollCount(1, 1);
+    merge(*grid, 1, 2, 3, 3);
+    setText(*grid, 1, 2, QStringLiteral("冻结行"));
+    grid->CellRecordAt(1, 2)->m_crBack = rgb(255, 200, 200);
+    merge(*grid, 4, 1, 5, 2);
+    setText(*grid, 4, 1, QStringLiteral("冻结列"));
+    grid->CellRecordAt(4, 1)->m_crBack = rgb(200, 255, 200);
+    QRect rect;
+    ASSERT_TRUE(grid->CellRect(1, 2, rect));
+    EXPECT_EQ(rect, QRect(QPoint(90, 20), QPoint(209, 91))); // unscrolled: the whole area
+
+    // Rows 2 and 3 scrolled out: the area is row 1 alone, and the first scrolling row shown keeps
+    // its own (table) background.
+    grid->OnVScroll(ScrollCode::LineDown);
+    grid->OnVScroll(ScrollCode::LineDown);
+    grid->OnVScroll(ScrollCode::LineDown);
+    ASSERT_TRUE(grid->CellRect(1, 2, rect));
+    EXPECT_EQ(rect, QRect(QPoint(90, 20), QPoint(209, 43)));
+    QImage image = render(*grid);
+    savePng(image, QStringLiteral("merged_frozen_rows_scrolled"));
+    EXPECT_EQ(image.pixelColor(200, 40), QColor(255, 200, 200));
+    EXPECT_EQ(image.pixelColor(180, 55), QColor(Qt::white));
+
+    // Column 2 scrolled out: the other area ends at the non-scrolling column's right edge.
+    grid->OnVScroll(ScrollCode::Top);
+    grid->OnHScroll(ScrollCode::LineDown);
+    ASSERT_TRUE(grid->CellRect(4, 1, rect));
+    EXPECT_EQ(rect, QRect(QPoint(30, 92), QPoint(89, 139)));
+    image = render(*grid);
+    savePng(image, QStringLiteral("merged_frozen_cols_scrolled"));
+    EXPECT_EQ(image.pixelColor(60, 130), QColor(200, 255, 200));
+    EXPECT_EQ(image.pixelColor(120, 130), QColor(Qt::white));
+}
+
 TEST(Drawing, NumberKindsAndTextColours)
 {
     auto grid = makeGrid(8, 4, QSize(330, 220));
@@ -186,6 +252,19 @@ TEST(Drawing, NumberKindsAndTextColours)
     // Right alignment puts the number at the cell's right edge.
     const QRect ink = inkBox(image, inner(1, 1), isRed);
     EXPECT_GT(ink.right(), inner(1, 1).right() - 6);
+}
+
+TEST(Drawing, FocusMarkStandsOnTheCellItIsShownFor)
+{
+    auto grid = makeGrid(5, 5, QSize(330, 150));
+    grid->DrawFocusMark(true, 3, 3);
+    // Cell (3, 3) spans (150, 68) - (209, 91): the mark runs inside its right and bottom edges.
+    QImage image = render(*grid);
+    EXPECT_EQ(image.pixelColor(208, 80), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(180, 90), QColor(Qt::black));
+    grid->DrawFocusMark(false, 3, 3);
+    image = render(*grid);
+    EXPECT_EQ(image.pixelColor(208, 80), QColor(Qt::white));
 }
 
 TEST(Drawing, BackgroundsAndTheTableBackground)
@@ -225,7 +304,12 @@ TEST(Drawing, ZeroSizedRowsColumnsAndClientDrawSafely)
     setText(*grid, 2, 2, QStringLiteral("hidden"));
     grid->CellRecordAt(2, 2)->m_nAlign = 0x0101;
     setText(*grid, 1, 1, QStringLiteral("x"));
-    render(*grid);
+    // The shading of selected cells without width stays off their neighbours.
+    grid_test::focusGrid(*grid);
+    grid->SetCurCell(3, 2);
+    grid->SelectRange(2, 2, 3, 2);
+    const QImage shaded = render(*grid);
+    EXPECT_EQ(countPixels(shaded, QRect(QPoint(80, 45), QPoint(88, 66)), isInk), 0);
     EXPECT_EQ(grid->GetCellTextHeight(2, 2) > 0, true);
     EXPECT_EQ(CTableCtrl::MeasureTextLines(250, 14, QRect(QPoint(0, 0), QPoint(100, 20))), 54);
     EXPECT_EQ(CTableCtrl::MeasureTextLines(250, 14, QRect(QPoint(5, 0), QPoint(5, 20))), 1);
@@ -289,6 +373,7 @@ TEST(Drawing, ReportSampleForTheEye)
         grid->CellRecordAt(2, c)->m_crBack = rgb(220, 220, 220);
     }
     grid->SetColWidth(2, 120);
+    grid->SetColWidth(4, 80);
     const char *rows[][4] = {{"000101", "矿泉水", "24", "36"},
                              {"000102", "方便面", "10", "-25.5"},
                              {"000103", "洗发水", "3", "1234.56"}};

@@ -97,6 +97,25 @@ TEST(Geometry, ScrollingKeepsNonScrollingRowsAndColumnsInPlace)
     EXPECT_EQ(grid->TopLeftScrollCell().col, 4); // a position inside a column snaps to the next one
 }
 
+TEST(Geometry, HiddenRowsAndColumnsDoNotStopLineScrolling)
+{
+    auto grid = makeGrid(40, 20, QSize(400, 300));
+    grid->SetRowHeight(3, 0);
+    grid->SetRowHeight(4, 0);
+    grid->SetColWidth(2, 0);
+    for (int i = 0; i < 3; ++i)
+        grid->OnVScroll(ScrollCode::LineDown);
+    EXPECT_EQ(grid->VScrollPos(), 3 * 24); // rows 1 and 2, then over the hidden rows, row 5
+    EXPECT_EQ(grid->TopLeftScrollCell().row, 6);
+    grid->OnVScroll(ScrollCode::LineUp);
+    grid->OnVScroll(ScrollCode::LineUp);
+    EXPECT_EQ(grid->VScrollPos(), 24);
+    grid->OnHScroll(ScrollCode::LineDown);
+    grid->OnHScroll(ScrollCode::LineDown);
+    EXPECT_EQ(grid->HScrollPos(), 2 * 60);
+    EXPECT_EQ(grid->TopLeftScrollCell().col, 4);
+}
+
 TEST(Geometry, ScrollRangeFollowsTheTable)
 {
     auto small = makeGrid(5, 4, QSize(400, 300));

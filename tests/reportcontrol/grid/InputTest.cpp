@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/VirtualKeys.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -187,6 +188,34 @@ TEST(Keys, KeysScrollTheFocusCellIntoView)
     EXPECT_TRUE(grid->IsCellInView(1, 13));
 }
 
+// Collects the regions a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST(Keys, HomeRepaintsTheBlockItLeaves)
+{
+    auto grid = makeGrid(10, 6);
+    grid_test::focusGrid(*grid);
+    grid->SetCurCell(5, 4);
+    grid->SelectRange(3, 2, 5, 4);
+    PaintRecorder paints;
+    grid->viewport()->installEventFilter(&paints);
+    QApplication::processEvents();
+    paints.painted = QRegion();
+    QTest::keyClick(grid.get(), Qt::Key_Home); // at the top already: nothing scrolls
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetCurCell(), (CellPos{1, 4}));
+    EXPECT_TRUE(paints.painted.contains(centre(*grid, 4, 3)));
+}
+
 TEST(Keys, HostCanTakeAKeyOverAndNoMoveHoldsTheFocus)
 {
     auto grid = makeGrid(10, 6);
@@ -236,6 +265,13 @@ TEST(Keys, FocusEventsNameAliasAndFieldCells)
     EXPECT_EQ(events.lastPlace.width, 59);
     EXPECT_EQ(events.lastPlace.height, 23);
     EXPECT_EQ(events.lastPlace.window, grid.get());
+    // Inside a merged area the place is that of the whole area.
+    grid_test::merge(*grid, 2, 4, 3, 5);
+    grid->FocusCell(3, 5);
+    EXPECT_EQ(events.lastPlace.x, 210);
+    EXPECT_EQ(events.lastPlace.y, 91);
+    EXPECT_EQ(events.lastPlace.width, 119);
+    EXPECT_EQ(events.lastPlace.height, 47);
 
     grid->SetLoadRunning(true); // a running load owns the current record row
     grid->FocusCell(7, 3);
@@ -291,6 +327,10 @@ TEST(Mouse, ClicksMoveTheFocusAndAClickOnTheFocusCellEdits)
     grid.edits.clear();
     QTest::keyClick(&grid, Qt::Key_X, Qt::NoModifier);
     EXPECT_EQ(grid.edits, QStringList{QStringLiteral("5 120 8 90,116")});
+    // Delete clears, even where the keyboard sends it with the character DEL; it types nothing.
+    grid.edits.clear();
+    QTest::sendKeyEvent(QTest::Click, &grid, Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
+    EXPECT_TRUE(grid.edits.isEmpty());
 }
 
 TEST(Mouse, DragSelectsUnlessMultiSelectIsOff)
