@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QFontInfo>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -91,6 +94,8 @@ TEST_F(LoggingIn, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
         type(login, "txtPassword", QStringLiteral("a'b\"中c"));
         EXPECT_EQ(login->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->text(), QStringLiteral("abc"));
         type(login, "txtPassword", QString());
+        EXPECT_EQ(login->frameGeometry().center(), login->screen()->availableGeometry().center())
+            << "centred on the screen";
         // Enter moves from box to box and does not press OK from the password box.
         QTest::keyClick(login->findChild<QLineEdit *>(QStringLiteral("txtPassword")), Qt::Key_Return);
         EXPECT_TRUE(login->isVisible());
@@ -300,14 +305,24 @@ TEST_F(PasswordChange, AnotherOperatorsPasswordLeavesTheLoggedInOperator)
     EXPECT_EQ(CurrentOperator.Password, QString());
 }
 
-TEST_F(PasswordChange, NewPasswordBoxesTakeSixSingleByteCharacters)
+TEST_F(PasswordChange, NewPasswordBoxesTakeSixSingleByteCharactersInTheDialogsFont)
 {
     AppInfo.DataPath = shop_.data;
-    ::Pass pass;
+    MDIFrm frame({});
+    ::Pass pass(&frame); // over the main window, as the menu opens it
+    pass.show();
     type(&pass, "txtNewPassword", QStringLiteral("a'b中c\"defgh"));
     auto *box = pass.findChild<QLineEdit *>(QStringLiteral("txtNewPassword"));
     EXPECT_EQ(box->text(), QStringLiteral("abcdef"));
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box), int('*'));
+    // Every control keeps the dialog's 宋体 12, the password boxes too.
+    const QFontInfo song(QFont(QStringLiteral("宋体"), 12));
+    for (QWidget *w : pass.findChildren<QWidget *>()) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(QFontInfo(w->font()).family(), song.family());
+        EXPECT_EQ(QFontInfo(w->font()).pointSize(), 12);
+    }
 }
 
 } // namespace
