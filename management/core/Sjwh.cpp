@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <array>
@@ -60,6 +61,8 @@ Sjwh::Sjwh(QWidget *parent)
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setMinimumSize(120, 200);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
 
     auto *checks = new QGridLayout;
     int i = 0;
@@ -69,8 +72,13 @@ Sjwh::Sjwh(QWidget *parent)
         groups_.push_back(box);
         ++i;
     }
+    // Compaction is no group of tables: it stands apart, under a line.
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    checks->addWidget(line, i / 2 + 1, 0, 1, 2);
     chkYssj_ = core::named<QCheckBox>(QStringLiteral("chkYssj"), QStringLiteral("压缩数据"), this);
-    checks->addWidget(chkYssj_, i / 2, i % 2);
+    checks->addWidget(chkYssj_, i / 2 + 2, 0);
 
     cmdClear_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(0)"), QStringLiteral("清空(&A)"), this);
     cmdExit_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(1)"), QStringLiteral("退出(&X)"), this);
