@@ -12,8 +12,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <array>
@@ -49,6 +49,29 @@ const std::array<TableGroup, 13> &tableGroups()
 
 const QString Title = QStringLiteral("【数据维护】");
 
+// The window's picture: a database drum.
+QPixmap databasePicture()
+{
+    QPixmap picture(72, 96);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen line(QColor(0x30, 0x50, 0x80), 2);
+    const QRectF top(4, 4, 64, 20);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xa8, 0xc4, 0xe8));
+    p.drawRect(QRectF(4, 14, 64, 68));
+    p.drawEllipse(top.translated(0, 68));
+    p.setPen(line);
+    p.drawLine(QPointF(4, 14), QPointF(4, 82));
+    p.drawLine(QPointF(68, 14), QPointF(68, 82));
+    for (int ring : {24, 46, 68})
+        p.drawArc(top.translated(0, ring), 180 * 16, 180 * 16);
+    p.setBrush(QColor(0xd8, 0xe6, 0xf6));
+    p.drawEllipse(top);
+    return picture;
+}
+
 } // namespace
 
 Sjwh::Sjwh(QWidget *parent)
@@ -62,7 +85,7 @@ Sjwh::Sjwh(QWidget *parent)
     picture->setFrameShadow(QFrame::Sunken);
     picture->setMinimumSize(120, 200);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
+    picture->setPixmap(databasePicture());
 
     auto *checks = new QGridLayout;
     int i = 0;
