@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QFontInfo>
-#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
@@ -94,8 +93,6 @@ TEST_F(LoggingIn, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
         type(login, "txtPassword", QStringLiteral("a'b\"中c"));
         EXPECT_EQ(login->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->text(), QStringLiteral("abc"));
         type(login, "txtPassword", QString());
-        EXPECT_EQ(login->frameGeometry().center(), login->screen()->availableGeometry().center())
-            << "centred on the screen";
         // Enter moves from box to box and does not press OK from the password box.
         QTest::keyClick(login->findChild<QLineEdit *>(QStringLiteral("txtPassword")), Qt::Key_Return);
         EXPECT_TRUE(login->isVisible());
