@@ -14,12 +14,11 @@ Backup::Backup(QWidget *parent)
               + QStringLiteral("Mis") + AppInfo.BusinessDate + QStringLiteral("]"));
 }
 
-bool Backup::copy()
+// BackupDatabase tells the user itself when the copy fails.
+bool Backup::copy() { return BackupDatabase(this); }
+
+void Backup::reportDone()
 {
-    // BackupDatabase tells the user itself when the copy fails.
-    if (!BackupDatabase(this))
-        return false;
     ui::message(this, QStringLiteral("数据文件备份完毕！"), QStringLiteral("【数据文件备份】"), ui::Buttons::Ok,
                 ui::Icon::Information);
-    return true;
 }

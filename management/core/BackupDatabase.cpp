@@ -11,6 +11,8 @@ QString backupCopyPath() { return AppInfo.ProgramFolder + QStringLiteral("/Mis")
 bool BackupDatabase(QWidget *parent)
 {
     try {
+        // The hourglass only while the file is copied: a failure is told with the normal pointer.
+        core::WaitCursor wait;
         // Others may be writing: the copy goes through the engine, which hands over a consistent
         // state of the file instead of the bytes of a half-written page.
         db::copyDatabase(misPath(), backupCopyPath());

@@ -37,11 +37,8 @@ void CopyWindow::run()
 {
     cmdRun_->hide();
     cmdExit_->setFocus();
-    bool done = false;
-    {
-        core::WaitCursor wait;
-        done = copy();
-    }
-    if (done)
-        cmdRun_->show();
+    if (!copy())
+        return;
+    cmdRun_->show();
+    reportDone();
 }

@@ -15,8 +15,11 @@ protected:
     CopyWindow(const QString &prefix, const QString &runCaption, QWidget *parent);
 
     void setNotice(const QString &text);
-    // Runs the copy under the hourglass; the run button comes back only when it returns true.
+    // Makes the copy under the hourglass; on failure tells the user (with the normal pointer back)
+    // and returns false, which leaves the run button hidden.
     virtual bool copy() = 0;
+    // Tells the user that the copy was made, once the pointer is normal and the run button back.
+    virtual void reportDone() = 0;
 
 private:
     void run();

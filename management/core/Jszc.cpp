@@ -19,7 +19,7 @@ Jszc::Jszc(QWidget *parent)
 
     auto *frame = named<QFrame>(QStringLiteral("fraJszc"), this);
     frame->setFrameShape(QFrame::Box);
-    auto *fixedText = named<QLabel>(QStringLiteral("lblFixedText"), QStringLiteral("本系统由\r\n") + AppInfo.FixedText, frame);
+    auto *fixedText = named<QLabel>(QStringLiteral("lblFixedText"), AppInfo.FixedText, frame);
     QFont large = fixedText->font();
     large.setPointSize(large.pointSize() + 4);
     fixedText->setFont(large);

@@ -6,6 +6,7 @@
 #include "management/core/MainDatabase.h"
 #include "management/core/PasswordBox.h"
 #include "platform/secret/Password.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "shared/Helpers.h"
 
@@ -49,6 +50,7 @@ Login::Login(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(300, 130)));
+    shell::centreWindow(this); // on the screen, not on the main window
 
     helpers::KeyFilter::install(txtUserName_, helpers::KeyFilter::Quote);
     auto *chain = new helpers::EnterChain(this);

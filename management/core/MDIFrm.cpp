@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -36,11 +37,23 @@ MDIFrm::MDIFrm(FormTable forms, QWidget *parent) : QMainWindow(parent), forms_(s
 {
     setObjectName(QStringLiteral("MDIFrm"));
     setWindowTitle(ProgramTitle + QStringLiteral("【用户名称：") + AppInfo.UserName + QStringLiteral("】"));
-    setStyleSheet(QStringLiteral("MDIFrm { background: white; }"));
-    setCentralWidget(new QWidget(this));
-    centralWidget()->setObjectName(QStringLiteral("Background"));
+    // A palette rather than a style sheet: a style sheet here would reach every form opened over
+    // the window and drop the fonts the forms set for themselves.
+    auto *background = new QWidget(this);
+    background->setObjectName(QStringLiteral("Background"));
+    QPalette white = background->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    background->setPalette(white);
+    background->setAutoFillBackground(true);
+    setCentralWidget(background);
     buildMenu();
     buildStatusBar();
+    // Restored from maximised, the window stands in the middle of the screen.
+    if (const QScreen *s = screen()) {
+        const QSize area = s->availableGeometry().size();
+        resize(QSize(800, 600).expandedTo(area * 3 / 4).boundedTo(area));
+        shell::centreWindow(this);
+    }
     qApp->installEventFilter(this);
 }
 

@@ -19,7 +19,7 @@ QString restoreFailure(const db::Error &e)
         return QStringLiteral("系统找不到指定的文件，请确认文件是否存在！");
     case db::jet::DiskFull:
         return QStringLiteral("磁盘已满，请作废部分文件后从新开始！");
-    case 68: // device unavailable
+    case db::jet::DeviceUnavailable:
         return QStringLiteral("指定设备不可用或该驱动器不存在！");
     default:
         if (core::isInUse(e))
@@ -43,6 +43,7 @@ bool Restore::copy()
     const QString source = backupCopyPath();
     const QString target = misPath();
     try {
+        core::WaitCursor wait;
         if (!QFileInfo(source).isFile())
             throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));
         // Replacing the file under a till that is writing to it would lose or corrupt its work:
@@ -54,7 +55,11 @@ bool Restore::copy()
         ui::message(this, restoreFailure(e), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
+    return true;
+}
+
+void Restore::reportDone()
+{
     ui::message(this, QStringLiteral("数据文件恢复完毕！"), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok,
                 ui::Icon::Information);
-    return true;
 }

@@ -10,4 +10,5 @@ public:
 
 protected:
     bool copy() override;
+    void reportDone() override;
 };

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,29 @@ const std::array<TableGroup, 13> &tableGroups()
 
 const QString Title = QStringLiteral("【数据维护】");
 
+// The window's picture: a database drum.
+QPixmap databasePicture()
+{
+    QPixmap picture(72, 96);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen line(QColor(0x30, 0x50, 0x80), 2);
+    const QRectF top(4, 4, 64, 20);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xa8, 0xc4, 0xe8));
+    p.drawRect(QRectF(4, 14, 64, 68));
+    p.drawEllipse(top.translated(0, 68));
+    p.setPen(line);
+    p.drawLine(QPointF(4, 14), QPointF(4, 82));
+    p.drawLine(QPointF(68, 14), QPointF(68, 82));
+    for (int ring : {24, 46, 68})
+        p.drawArc(top.translated(0, ring), 180 * 16, 180 * 16);
+    p.setBrush(QColor(0xd8, 0xe6, 0xf6));
+    p.drawEllipse(top);
+    return picture;
+}
+
 } // namespace
 
 Sjwh::Sjwh(QWidget *parent)
@@ -60,6 +84,8 @@ Sjwh::Sjwh(QWidget *parent)
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setMinimumSize(120, 200);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(databasePicture());
 
     auto *checks = new QGridLayout;
     int i = 0;
@@ -69,8 +95,13 @@ Sjwh::Sjwh(QWidget *parent)
         groups_.push_back(box);
         ++i;
     }
+    // Compaction is no group of tables: it stands apart, under a line.
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    checks->addWidget(line, i / 2 + 1, 0, 1, 2);
     chkYssj_ = core::named<QCheckBox>(QStringLiteral("chkYssj"), QStringLiteral("压缩数据"), this);
-    checks->addWidget(chkYssj_, i / 2, i % 2);
+    checks->addWidget(chkYssj_, i / 2 + 2, 0);
 
     cmdClear_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(0)"), QStringLiteral("清空(&A)"), this);
     cmdExit_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(1)"), QStringLiteral("退出(&X)"), this);

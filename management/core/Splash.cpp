@@ -29,7 +29,10 @@ Splash::Splash(const QString &programFolder, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Splash"));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral("Splash { background: white; }"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
 
     auto *fields = core::named<QFrame>(QStringLiteral("A"), this);
     auto *shadow = core::named<QFrame>(QStringLiteral("B"), this);

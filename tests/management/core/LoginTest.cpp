@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QFontInfo>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -300,14 +302,24 @@ TEST_F(PasswordChange, AnotherOperatorsPasswordLeavesTheLoggedInOperator)
     EXPECT_EQ(CurrentOperator.Password, QString());
 }
 
-TEST_F(PasswordChange, NewPasswordBoxesTakeSixSingleByteCharacters)
+TEST_F(PasswordChange, NewPasswordBoxesTakeSixSingleByteCharactersInTheDialogsFont)
 {
     AppInfo.DataPath = shop_.data;
-    ::Pass pass;
+    MDIFrm frame({});
+    ::Pass pass(&frame); // over the main window, as the menu opens it
+    pass.show();
     type(&pass, "txtNewPassword", QStringLiteral("a'b中c\"defgh"));
     auto *box = pass.findChild<QLineEdit *>(QStringLiteral("txtNewPassword"));
     EXPECT_EQ(box->text(), QStringLiteral("abcdef"));
     EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box), int('*'));
+    // Every control keeps the dialog's 宋体 12, the password boxes too.
+    const QFontInfo song(QFont(QStringLiteral("宋体"), 12));
+    for (QWidget *w : pass.findChildren<QWidget *>()) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(QFontInfo(w->font()).family(), song.family());
+        EXPECT_EQ(QFontInfo(w->font()).pointSize(), 12);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 
 namespace {
 
@@ -36,6 +37,10 @@ TEST_F(Startup, FillsTheRecordsShowsTheMainWindowAndLogsIn)
 
     MDIFrm &frame = *session->frame;
     EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(frame.isMaximized());
+    const QRect screen = frame.screen()->availableGeometry();
+    EXPECT_EQ(frame.normalGeometry().center(), screen.center()) << "restored, it stands in the middle";
+    EXPECT_GE(frame.normalGeometry().width(), std::min(800, screen.width()));
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("【Lumora管理系统】【用户名称： 星光超市 】"));
     EXPECT_EQ(frame.panelText(2), QString::fromLatin1(Today));
     EXPECT_EQ(frame.panelText(4), CurrentOperator.Name);

@@ -9,10 +9,49 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 
 namespace {
+
+// Passes every request on to the recorder and notes, at each message box, whether the hourglass
+// is still on and whether the window's run button is back.
+class StateAtMessage final : public ui::Responder {
+public:
+    struct Seen {
+        bool hourglass;
+        bool runButtonShown;
+        bool operator==(const Seen &) const = default;
+    };
+
+    StateAtMessage(ui::Responder &next, QWidget *runButton) : next_(next), runButton_(runButton)
+    {
+        previous_ = ui::setResponder(this);
+    }
+    ~StateAtMessage() override { ui::setResponder(previous_); }
+
+    std::vector<Seen> seen;
+
+    ui::Button message(QWidget *parent, const ui::Message &message) override
+    {
+        seen.push_back({QGuiApplication::overrideCursor() != nullptr, runButton_->isVisible()});
+        return next_.message(parent, message);
+    }
+    std::optional<QString> input(QWidget *p, const ui::Input &i) override { return next_.input(p, i); }
+    int runModal(QDialog *dialog) override { return next_.runModal(dialog); }
+    QString file(QWidget *p, const ui::FileRequest &r) override { return next_.file(p, r); }
+    bool print(QWidget *p, QPrinter *printer) override { return next_.print(p, printer); }
+    std::optional<QFont> font(QWidget *p, const QFont &f) override { return next_.font(p, f); }
+    std::optional<QColor> colour(QWidget *p, const QColor &c) override { return next_.colour(p, c); }
+
+private:
+    ui::Responder &next_;
+    QWidget *runButton_;
+    ui::Responder *previous_ = nullptr;
+};
+
+using Seen = StateAtMessage::Seen;
 
 class BackupRestoreTest : public ShopFixture {
 protected:
@@ -68,9 +107,11 @@ TEST_F(BackupRestoreTest, BackupWhileAnotherPcWritesCopiesTheCommittedState)
 
     Backup form;
     form.show();
+    StateAtMessage state(recorder_, control<QWidget>(&form, QStringLiteral("cmdBackup(0)")));
     click(&form, QStringLiteral("cmdBackup(0)"));
 
     EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("数据文件备份完毕！")});
+    EXPECT_EQ(state.seen, (std::vector<Seen>{{false, true}})) << "normal pointer and the button back first";
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件备份】"));
     EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdBackup(0)"))->isVisible());
     ASSERT_TRUE(QFile::exists(copyPath()));
@@ -99,7 +140,9 @@ TEST_F(BackupRestoreTest, FailedBackupWarnsAndLeavesOnlyTheExitButton)
     AppInfo.DataPath = shop_.data + QStringLiteral("/gone");
     Backup form;
     form.show();
+    StateAtMessage state(recorder_, control<QWidget>(&form, QStringLiteral("cmdBackup(0)")));
     click(&form, QStringLiteral("cmdBackup(0)"));
+    EXPECT_EQ(state.seen, (std::vector<Seen>{{false, false}})) << "told with the normal pointer";
     ASSERT_EQ(recorder_.messages().size(), 1u);
     EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("系统错误：\r\n\r\n错误信息：[")));
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据备份管理】"));
@@ -125,7 +168,9 @@ TEST_F(BackupRestoreTest, RestoreWithoutACopyLeavesTheDatabaseUntouched)
     const QByteArray before = fileHash(misPath());
     Restore form;
     form.show();
+    StateAtMessage state(recorder_, control<QWidget>(&form, QStringLiteral("cmdRestore(0)")));
     click(&form, QStringLiteral("cmdRestore(0)"));
+    EXPECT_EQ(state.seen, (std::vector<Seen>{{false, false}}));
     EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("系统找不到指定的文件，请确认文件是否存在！")});
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件恢复】"));
     EXPECT_EQ(recorder_.messages().back().icon, ui::Icon::Warning);
@@ -142,8 +187,10 @@ TEST_F(BackupRestoreTest, RestoreBringsBackTheDaysCopy)
     }
     Restore form;
     form.show();
+    StateAtMessage state(recorder_, control<QWidget>(&form, QStringLiteral("cmdRestore(0)")));
     click(&form, QStringLiteral("cmdRestore(0)"));
     EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("数据文件恢复完毕！")});
+    EXPECT_EQ(state.seen, (std::vector<Seen>{{false, true}})) << "normal pointer and the button back first";
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件恢复】"));
     EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
     EXPECT_FALSE(hasMark(misPath(), QStringLiteral("after the backup")));
