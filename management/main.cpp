@@ -1,14 +1,15 @@
 // Lumora, the back office of the shop.
 #include "management/Forms.h"
+#include "management/core/MainDatabase.h"
 #include "management/core/Startup.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
+    app.setErrorHandler(reportUnexpectedError);
     ui::installFontSubstitutes();
     StartupOptions options;
     options.programFolder = shell::programFolder();

@@ -2,6 +2,10 @@
 
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
+#include "platform/ui/Ui.h"
+
+#include <QApplication>
+#include <QWidget>
 
 QString misPath() { return db::resolvePath(AppInfo.DataPath + QStringLiteral("/Mis")); }
 
@@ -10,4 +14,23 @@ db::Database openMis() { return db::Database::open(misPath(), db::OpenMode::Shar
 QString unknownErrorText(int number, const QString &description)
 {
     return QStringLiteral("未知错误！\r\n\r\n错误信息：[%1][%2]").arg(number).arg(description);
+}
+
+void reportUnexpectedError(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error &e) {
+        text = unknownErrorText(e.number(), e.message());
+    } catch (const std::exception &e) {
+        text = unknownErrorText(db::jet::General, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        text = unknownErrorText(db::jet::General, QString());
+    }
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    const QString title = front ? front->windowTitle() : QStringLiteral("Lumora管理系统");
+    ui::message(front, text, ui::boxTitle(title), ui::Buttons::Ok, ui::Icon::Information);
 }

@@ -1,8 +1,8 @@
 // Test entry point: one offscreen QApplication for the whole run, so forms and widgets can be
 // created and driven by events in any test.
+#include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +11,7 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     ui::installFontSubstitutes();
     return RUN_ALL_TESTS();
 }
