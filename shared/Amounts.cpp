@@ -1,10 +1,12 @@
 #include "shared/Amounts.h"
 
+#include "platform/db/Error.h"
 #include "platform/ui/Ui.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace helpers {
@@ -122,8 +124,6 @@ QString FormatAmount(db::Currency amount, int w, int d)
 
 db::Currency RoundAmount(db::Currency amount, int n)
 {
-    if (-n >= integerLength(amount))
-        return {};
     if (n >= 4)
         return amount;
     const int64_t v = amount.tenThousandths();
@@ -131,8 +131,16 @@ db::Currency RoundAmount(db::Currency amount, int n)
         const int64_t div = pow10(4 - n);
         return db::Currency::fromTenThousandths(roundDiv(v, div) * div);
     }
+    // The fraction is dropped (towards zero, so that -1249.9 goes the way 1249.9 goes) and the
+    // whole units are rounded half away from zero: 9999 to thousands of tens is 10000, not 0.
+    if (-n > 15) // beyond any currency's integer part: less than half of 10^-n
+        return {};
     const int64_t m = pow10(-n);
-    return db::Currency::fromTenThousandths(roundDiv(floorDiv(v, db::Currency::Scale), m) * m * db::Currency::Scale);
+    int64_t units = 0, result = 0;
+    if (__builtin_mul_overflow(roundDiv(v / db::Currency::Scale, m), m, &units)
+        || __builtin_mul_overflow(units, db::Currency::Scale, &result))
+        throw db::Error(db::jet::Overflow, QStringLiteral("Overflow: the rounded amount is beyond the range of a currency value"));
+    return db::Currency::fromTenThousandths(result);
 }
 
 double RoundValue(double value, int n, int mode)
@@ -142,8 +150,9 @@ double RoundValue(double value, int n, int mode)
     if (mode == 1) {
         if (n >= 0)
             return roundDecimal(value, n);
+        // As RoundAmount: the fraction goes towards zero, so that negatives mirror positives.
         const double m = std::pow(10.0, -n);
-        return roundDecimal(std::floor(value) / m, 0) * m;
+        return roundDecimal(std::trunc(value) / m, 0) * m;
     }
     if (mode == 2) {
         if (n >= 0)
@@ -185,12 +194,13 @@ QString CapitalDigits(db::Currency amount, int n, int d)
 QString AmountInWords(db::Currency amount)
 {
     const int64_t v = amount.tenThousandths();
-    if (QString::number(roundDiv(v, db::Currency::Scale)).size() > 12) {
+    // Beyond 12 characters, and also where the amount in thousandths would leave the currency's
+    // range (from about 922,337,203,685.48 on), the amount has no words.
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max() / 1000;
+    if (QString::number(roundDiv(v, db::Currency::Scale)).size() > 12 || v > largest || v < -largest) {
         tellRange(QStringLiteral("数值超出范围！"));
         return {};
     }
-    // Thousandths are computed from the ten-thousandths, so every amount that passes the length
-    // test has its words, however close it comes to the currency's range.
     const int64_t thousandths = roundDiv(v, 10);
     if (thousandths == 0)
         return QStringLiteral("零元");

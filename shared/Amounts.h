@@ -13,12 +13,13 @@ namespace helpers {
 // the rounding adds a digit (99.995 in 5 with 2 decimals); w blanks for d < 0.
 QString FormatAmount(db::Currency amount, int w, int d);
 
-// Rounded half away from zero to n decimals; for n < 0 the integer part (fraction dropped) is
-// rounded to tens, hundreds, ...; 0 when -n reaches the length of the integer part.
+// Rounded half away from zero to n decimals; for n < 0 the whole units (the fraction dropped, towards
+// zero) are rounded half away from zero to tens, hundreds, ...: 1249.9 and n = -2 give 1200, 9999 and
+// n = -4 give 10000. Overflow (6) when the result leaves the currency's range.
 db::Currency RoundAmount(db::Currency amount, int n);
 
-// The till's rounding rule. Mode 1: once, half away from zero, to n decimals (n < 0: the integer
-// part to tens, hundreds, ...). Mode 2: first to one more decimal, then to n (2.45 -> 2.5 -> 3).
+// The till's rounding rule. Mode 1: once, half away from zero, to n decimals (n < 0: the whole
+// units, fraction dropped towards zero, to tens, hundreds, ...). Mode 2: first to one more decimal, then to n (2.45 -> 2.5 -> 3).
 // Any other mode gives 0. Halves are judged on the value's shortest decimal form, so 2.345 is a
 // half and never 2.34499...
 double RoundValue(double value, int n, int mode);
@@ -29,7 +30,8 @@ double RoundValue(double value, int n, int mode);
 QString CapitalDigits(db::Currency amount, int n, int d);
 
 // The amount in words as on a Chinese money form ("壹拾贰元叁角整"), to the thousandth (厘).
-// Shows a message and returns an empty text when the rounded amount has more than 12 characters.
+// Shows a message and returns an empty text when the rounded amount has more than 12 characters or
+// its thousandfold leaves the currency's range.
 QString AmountInWords(db::Currency amount);
 
 } // namespace helpers

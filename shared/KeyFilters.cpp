@@ -2,10 +2,15 @@
 
 #include "platform/text/Gbk.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <cstdint>
 
@@ -59,6 +64,8 @@ KeyFilter *KeyFilter::install(QLineEdit *box, Kind kind)
 {
     auto *filter = new KeyFilter(kind, box);
     box->installEventFilter(filter);
+    // Text dropped from elsewhere would pass unfiltered; the shop's text boxes never took drops.
+    box->setAcceptDrops(false);
     return filter;
 }
 
@@ -92,10 +99,30 @@ QString KeyFilter::filtered(const QString &typed) const
     return result;
 }
 
+bool KeyFilter::paste(QLineEdit *box, int mode) const
+{
+    if (box->isReadOnly())
+        return false;
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Mode(mode));
+    const QString passed = filtered(text);
+    if (passed == text)
+        return false; // the box pastes it as it would
+    // A paste whose every character is swallowed changes nothing, as those keys typed would not.
+    if (!passed.isEmpty()) {
+        if (mode == QClipboard::Selection)
+            box->deselect();
+        box->insert(passed);
+    }
+    return true;
+}
+
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *box = qobject_cast<QLineEdit *>(watched);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (box && key->matches(QKeySequence::Paste))
+            return paste(box, QClipboard::Clipboard);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace) {
@@ -127,6 +154,27 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         QCoreApplication::sendEvent(watched, &changed);
         return true;
     }
+    if (box && event->type() == QEvent::ContextMenu) {
+        // The box's own menu, with its paste going through the filter.
+        QMenu *menu = box->createStandardContextMenu();
+        for (QAction *action : menu->actions()) {
+            // The paste entry is the one connected to the box's paste (Qt connects it by name or by
+            // member, depending on its version); its caption may be translated.
+            const bool pastes = disconnect(action, &QAction::triggered, box, &QLineEdit::paste)
+                                || disconnect(action, SIGNAL(triggered()), box, SLOT(paste()));
+            if (pastes)
+                connect(action, &QAction::triggered, box, [this, box] {
+                    if (!paste(box, QClipboard::Clipboard))
+                        box->paste();
+                });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if (box && event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+        && QGuiApplication::clipboard()->supportsSelection())
+        return paste(box, QClipboard::Selection); // the X11 selection, pasted by the middle button
     return false;
 }
 

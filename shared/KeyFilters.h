@@ -30,10 +30,11 @@ int KeyCode(const QString &character);
 // The character of a key code: the inverse of KeyCode for ASCII and GBK double-byte codes.
 QString KeyText(int key);
 
-// Applies one filter to every character typed into a line edit, also to text committed by an input
-// method. A changed key arrives as the new character ("." typed into a date box arrives as "-").
-// Keys that type no character (arrows, Delete, Tab, Escape) and shortcuts with Ctrl, Alt or Meta are
-// not filtered, so moving, dialog keys and the clipboard keep working.
+// Applies one filter to every character typed into a line edit, to text committed by an input method
+// and to pasted text (the paste key, the box's context menu, the middle button). A changed key
+// arrives as the new character ("." typed into a date box arrives as "-"). Keys that type no
+// character (arrows, Delete, Tab, Escape) and the other shortcuts with Ctrl, Alt or Meta are not
+// filtered, so moving, dialog keys, copy and cut keep working. The box takes no drops.
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +54,9 @@ protected:
 private:
     // The text after filtering each character; empty when every character is swallowed.
     QString filtered(const QString &typed) const;
+    // Pastes the clipboard (a QClipboard::Mode) filtered; false when it needs no filtering and the
+    // box may paste it itself.
+    bool paste(QLineEdit *box, int mode) const;
 
     Kind kind_;
 };

@@ -34,9 +34,9 @@ QString MidByWidth(const QString &text, int s, int w, const QString &rule = QStr
 
 // Every occurrence of search replaced, searching the new text again from its start after each
 // replacement, so that an occurrence formed by the replacement and its surroundings is replaced too
-// ("aab" with "ab" -> "b" gives "b"). An empty search, or a replacement that contains the search,
-// would repeat without end: those are replaced in one left-to-right pass instead, and so is a
-// rewriting that keeps forming new occurrences far beyond the text's own length.
+// ("aab" with "ab" -> "b" gives "b"). Two cases would repeat without end: an empty search leaves the
+// text unchanged, and a replacement that contains the search is replaced in one left-to-right pass;
+// so is a rewriting that keeps forming new occurrences far beyond the text's own length.
 QString ReplaceAll(const QString &text, const QString &search, const QString &replacement);
 
 } // namespace helpers

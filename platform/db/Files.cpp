@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -249,13 +250,17 @@ bool folderReachable(const QString &path, int msTimeout)
     const QString folder = absolutePath(path);
     // A dead network mount can block stat() for minutes: the probe runs in a thread that may be
     // left behind.
-    std::thread([probe, folder] {
-        const bool ok = QFileInfo(folder).isDir();
-        std::lock_guard<std::mutex> g(probe->m);
-        probe->reachable = ok;
-        probe->done = true;
-        probe->cv.notify_all();
-    }).detach();
+    try {
+        std::thread([probe, folder] {
+            const bool ok = QFileInfo(folder).isDir();
+            std::lock_guard<std::mutex> g(probe->m);
+            probe->reachable = ok;
+            probe->done = true;
+            probe->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        return QFileInfo(folder).isDir(); // no thread to be had: ask directly rather than fail
+    }
     std::unique_lock<std::mutex> g(probe->m);
     probe->cv.wait_for(g, std::chrono::milliseconds(msTimeout), [&] { return probe->done; });
     return probe->done && probe->reachable;

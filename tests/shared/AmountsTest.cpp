@@ -1,5 +1,6 @@
 #include "shared/Amounts.h"
 
+#include "platform/db/Error.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,26 @@ TEST(Amounts, RoundAmount)
         double result;
     } cases[] = {
         {2.345, 2, 2.35},    {-2.345, 2, -2.35}, {2.5, 0, 3},         {-2.5, 0, -3},
-        {1234.56, -5, 0},    {9999, -4, 0},      {1249.9, -2, 1200},  {1250.7, -2, 1300},
-        {-1250, -2, -1300},  {1.2345, 4, 1.2345}, {1.2345, 6, 1.2345}, {0.05, 1, 0.1},
+        {1234.56, -5, 0},    {1249.9, -2, 1200},  {1250.7, -2, 1300},  {-1250, -2, -1300},
+        {1.2345, 4, 1.2345}, {1.2345, 6, 1.2345}, {0.05, 1, 0.1},      {0.0049, 2, 0},
+        // Half away from zero at every place, however short the integer part.
+        {9999, -4, 10000},   {5000, -4, 10000},   {4999, -4, 0},       {8, -1, 10},
+        {-5000, -4, -10000}, {123, -20, 0},
+        // A negative amount loses its fraction towards zero, as a positive one does.
+        {-1249.9, -2, -1200}, {-1250.7, -2, -1300}, {-0.9, -1, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RoundAmount(money(c.amount), c.n), money(c.result)) << c.amount << " " << c.n;
+
+    const auto largest = db::Currency::fromTenThousandths(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(RoundAmount(largest, -16), db::Currency());
+    EXPECT_EQ(RoundAmount(-largest, -32767), db::Currency());
+    try {
+        RoundAmount(largest, -15); // 922,337,203,685,477 to the nearest 10^15
+        ADD_FAILURE() << "no overflow reported";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.number(), db::jet::Overflow);
+    }
 }
 
 TEST(Amounts, RoundValue)
@@ -68,6 +84,7 @@ TEST(Amounts, RoundValue)
         {2.45, 0, 2, 3},      {2.45, 0, 1, 2},      {2.345, 2, 1, 2.35},  {1.005, 2, 1, 1.01},
         {-2.5, 0, 1, -3},     {1249, -2, 2, 1300},  {14.5, -1, 2, 20},    {1249.9, -2, 1, 1200},
         {1250.7, -2, 1, 1300}, {1.25, 3, 1, 1.25},  {0.445, 1, 2, 0.5},  {123.456, 2, 3, 0},
+        {-1249.9, -2, 1, -1200}, {-1250.7, -2, 1, -1300}, {-2.45, 0, 2, -3},
         {7, 0, 0, 0},         {1e300, -400, 1, 0},  {5, -400, 2, 0},
     };
     for (const Case &c : cases)
@@ -117,19 +134,25 @@ TEST(Amounts, AmountInWords)
         {-1000000, QStringLiteral("负壹佰万元整")},
         {0, QStringLiteral("零元")},
         {0.0004, QStringLiteral("零元")}, // nothing left at the thousandth
-        {999999999999, QStringLiteral("玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元整")},
-        // A thousandfold beyond the currency range still has its words.
-        {922337203686.5, QStringLiteral("玖仟贰佰贰拾叁亿叁仟柒佰贰拾万叁仟陆佰捌拾陆元伍角整")},
+        {100000000, QStringLiteral("壹亿元整")},
+        {100010000, QStringLiteral("壹亿零壹万元整")},
+        {10000.01, QStringLiteral("壹万元零壹分")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AmountInWords(money(c.amount)).toStdString(), c.words.toStdString()) << c.amount;
+    // The largest amounts whose thousandfold a currency still holds.
+    EXPECT_EQ(AmountInWords(db::Currency::fromTenThousandths(9223372036854700)),
+              QStringLiteral("玖仟贰佰贰拾叁亿叁仟柒佰贰拾万叁仟陆佰捌拾伍元肆角柒分"));
     EXPECT_TRUE(recorder.messages().empty());
 
     EXPECT_EQ(AmountInWords(money(1e12)), QString());
     EXPECT_EQ(AmountInWords(money(999999999999.5)), QString());
     EXPECT_EQ(AmountInWords(money(-100000000000)), QString());
+    // Twelve characters, but a thousandfold beyond the currency's range: refused, not overflowed.
+    EXPECT_EQ(AmountInWords(db::Currency::fromTenThousandths(9223372036854800)), QString());
+    EXPECT_EQ(AmountInWords(money(999999999999)), QString());
     EXPECT_EQ(AmountInWords(db::Currency::fromTenThousandths(std::numeric_limits<std::int64_t>::max())), QString());
-    ASSERT_EQ(recorder.messages().size(), 4u);
+    ASSERT_EQ(recorder.messages().size(), 6u);
     EXPECT_EQ(recorder.lastMessage(), QStringLiteral("数值超出范围！"));
     EXPECT_EQ(recorder.messages()[0].title, QStringLiteral("人民币"));
 }

@@ -1,9 +1,13 @@
 #include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,6 +110,50 @@ TEST(KeyFilters, InputMethodTextIsFilteredToo)
     commit.setCommitString(QStringLiteral("苹1果2"));
     QApplication::sendEvent(&box, &commit);
     EXPECT_EQ(box.text(), QStringLiteral("12"));
+}
+
+TEST(KeyFilters, PastedTextIsFilteredToo)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QLineEdit box;
+    KeyFilter::install(&box, KeyFilter::Numeric);
+    clipboard->setText(QStringLiteral("苹1果2.5x"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("12.5"));
+    // Nothing left to paste: the selection stays, as it does for a swallowed key.
+    box.selectAll();
+    clipboard->setText(QStringLiteral("abc"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("12.5"));
+    EXPECT_EQ(box.selectedText(), QStringLiteral("12.5"));
+
+    // The paste of the box's context menu.
+    QLineEdit date;
+    KeyFilter::install(&date, KeyFilter::Date);
+    date.show();
+    clipboard->setText(QStringLiteral("2003.5*20 x"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), date.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&date, &menuEvent);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(date.text(), QStringLiteral("2003-5-20"));
+
+    // A text that passes whole is pasted by the box itself.
+    QLineEdit codes;
+    KeyFilter::install(&codes, KeyFilter::Upper);
+    clipboard->setText(QStringLiteral("PG01"));
+    QTest::keyClick(&codes, Qt::Key_V, Qt::ControlModifier);
+    clipboard->setText(QStringLiteral("x'y"));
+    QTest::keyClick(&codes, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(codes.text(), QStringLiteral("PG01X'Y"));
+    EXPECT_FALSE(codes.acceptDrops());
 }
 
 class EnterChainTest : public ::testing::Test {

@@ -87,12 +87,12 @@ TEST_F(Files, FailedCompactionLeavesTheOriginal)
 TEST_F(Files, CopyWhileAnotherConnectionWritesIsConsistent)
 {
     makeShop(QStringLiteral("Mis")).close();
-    std::atomic<bool> stop{false};
     std::atomic<int> written{0};
-    std::thread writer([&] {
-        try {
+    // A jthread: asked to stop and joined however the test body ends.
+    std::jthread writer([&](std::stop_token stop) {
+        reportFailures("writer", [&] {
             db::Database d = db::Database::open(path(QStringLiteral("Mis")));
-            for (int i = 0; !stop && i < 100000; ++i) {
+            for (int i = 0; !stop.stop_requested() && i < 100000; ++i) {
                 // Two rows in one transaction: a consistent copy never holds an odd count.
                 db::Transaction t = d.transaction();
                 d.execute(QStringLiteral("insert into 商品信息 (编码) values (?)"), {Value(QStringLiteral("a%1").arg(i))});
@@ -100,26 +100,22 @@ TEST_F(Files, CopyWhileAnotherConnectionWritesIsConsistent)
                 t.commit();
                 ++written;
             }
-        } catch (const db::Error &e) {
-            ADD_FAILURE() << "writer: " << e.number() << " " << e.message().toStdString();
-            written = 1000;
-        }
+        });
+        written = 1000; // ended: the copies need not wait for it
     });
     while (written < 20)
         std::this_thread::yield();
     for (int k = 0; k < 5; ++k) {
-        const QString copy = path(QStringLiteral("Mis2003-05-2%1").arg(k));
-        try {
+        reportFailures("copy", [&] {
+            const QString copy = path(QStringLiteral("Mis2003-05-2%1").arg(k));
             db::copyDatabase(path(QStringLiteral("Mis")), copy);
             db::Database c = db::Database::open(copy);
             EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
             EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 商品信息")).toInt() % 2, 0);
             EXPECT_GE(c.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 40);
-        } catch (const db::Error &e) {
-            ADD_FAILURE() << e.number() << " " << e.message().toStdString();
-        }
+        });
     }
-    stop = true;
+    writer.request_stop();
     writer.join();
 }
 

@@ -32,6 +32,21 @@ inline db::TableDef goodsTable(const QString &name = QStringLiteral("商品信�
     return t;
 }
 
+// Runs f and reports what it throws as a test failure: a worker thread's body, where an escaping
+// exception would end the whole run.
+inline void reportFailures(const char *who, const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const db::Error &e) {
+        ADD_FAILURE() << who << ": " << e.number() << " " << e.message().toStdString();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << who << ": " << e.what();
+    } catch (...) {
+        ADD_FAILURE() << who << ": an unknown exception";
+    }
+}
+
 // The Jet number of the Error that f throws; 0 when it throws none.
 inline int errorOf(const std::function<void()> &f)
 {

@@ -83,19 +83,10 @@ TEST_F(Transactions, TwoConnectionsWriteTheSameFileInTurn)
     db::Database b = db::Database::open(path(QStringLiteral("Mis")));
     db::Transaction held = a.transaction();
     a.execute(QStringLiteral("insert into 商品信息 (编码) values ('A')"));
-    // b's write waits on a's lock; a commits while it waits, then b's write goes through.
-    std::thread writer([&] {
-        try {
-            b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')"));
-        } catch (const db::Error &e) {
-            ADD_FAILURE() << e.number() << " " << e.message().toStdString();
-        }
-    });
-    try {
-        held.commit();
-    } catch (const db::Error &e) {
-        ADD_FAILURE() << e.number() << " " << e.message().toStdString();
-    }
+    // b's write waits on a's lock; a commits while it waits, then b's write goes through. The
+    // writer is joined however the test body ends.
+    std::jthread writer([&] { reportFailures("writer", [&] { b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')")); }); });
+    reportFailures("commit", [&] { held.commit(); });
     writer.join();
     EXPECT_EQ(codes(a, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("A,B"));
 }
@@ -125,7 +116,7 @@ TEST_F(Transactions, TwoProcessesWriteTheSameFile)
         }
         _exit(status);
     }
-    writeRows(QStringLiteral("p"));
+    reportFailures("parent", [&] { writeRows(QStringLiteral("p")); }); // the child is waited for in any case
     int status = -1;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
