@@ -188,10 +188,12 @@ void addOperators(db::Database &db, const QString &password)
     };
     add("1002", "王丽", {"收银管理", "收银报表", "收银作废", "收银退款", "票据重印", "调整日期"});
     QStringList storeRights;
-    for (const RightTab &tab : menuRightTabs())
-        if (tab.caption == "库房管理" || tab.caption == "查询/打印") {
-            storeRights << tab.groupRight << tab.rights;
-        }
+    for (const QString tab : {"库房管理", "查询/打印"}) {
+        storeRights << rights::tabByCaption(tab)->groupRight;
+        for (const rights::ItemRight &r : rights::itemRights())
+            if (r.tab == tab)
+                storeRights << r.column;
+    }
     add("1003", "李强", storeRights);
 
     insertRow(db, "分级折扣", {"操作员", "折扣级别", "消费金额", "折扣限额"}, {"1002", "01", 100.0, 5.0});

@@ -126,16 +126,15 @@ void writeServerRows(db::Database &db, const InstallSettings &s)
     QStringList columns = {"操作员", "姓名", "密码", "收银级别", "销售管理"};
     db::Params values = {"1001", "管理员", secret::hashPassword(s.operatorPassword, secret::Strength::Operator),
                          "1", true};
-    for (const RightTab &tab : menuRightTabs()) {
-        QStringList rights = tab.rights;
+    QStringList granted;
+    for (const rights::Tab &tab : rights::tabs())
         if (!tab.groupRight.isEmpty())
-            rights.prepend(tab.groupRight);
-        for (const QString &r : rights) {
-            columns << r;
-            values.push_back(true);
-        }
-    }
-    for (const QString &r : cashierRights()) {
+            granted << tab.groupRight;
+    for (const rights::ItemRight &r : rights::itemRights())
+        granted << r.column;
+    for (const rights::CashierRight &r : rights::cashierRights())
+        granted << r.column;
+    for (const QString &r : granted) {
         columns << r;
         values.push_back(true);
     }

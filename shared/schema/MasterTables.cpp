@@ -129,12 +129,11 @@ db::TableDef serverOperators()
 {
     // The station's columns first, in their order; then every menu right, group rights first.
     db::TableDef t = stationOperators();
-    for (const RightTab &tab : menuRightTabs())
+    for (const rights::Tab &tab : rights::tabs())
         if (!tab.groupRight.isEmpty())
             t.columns.push_back(yesNo(tab.groupRight.toUtf8().constData()));
-    for (const RightTab &tab : menuRightTabs())
-        for (const QString &right : tab.rights)
-            t.columns.push_back(yesNo(right.toUtf8().constData()));
+    for (const rights::ItemRight &right : rights::itemRights())
+        t.columns.push_back(yesNo(right.column.toUtf8().constData()));
     return t;
 }
 

@@ -1,11 +1,15 @@
 // Which menu items an operator sees, from the operator's rights, and the guard where a form opens.
 #include "management/core/Globals.h"
 #include "management/core/MDIFrm.h"
+#include "platform/db/Database.h"
 #include "shared/schema/OperatorRights.h"
+#include "shared/schema/Schema.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QMap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,24 +152,22 @@ TEST(ApplyRights, EveryItemRightNamesAMenuItemAndEveryTabAMenu)
     EXPECT_EQ(rights::allMenuRights().size(), 82);
 }
 
-TEST(ApplyRights, TheRightsTableHoldsTheColumnsOfTheOperatorTable)
+TEST(ApplyRights, EveryRightIsAYesNoColumnOfTheInstalledOperatorTable)
 {
-    for (const schema::RightTab &tab : schema::menuRightTabs()) {
-        SCOPED_TRACE(tab.caption.toStdString());
-        const rights::Tab *ours = rights::tabByCaption(tab.caption);
-        ASSERT_NE(ours, nullptr);
-        EXPECT_EQ(ours->groupRight, tab.groupRight);
-        QStringList columns;
-        for (const rights::ItemRight &r : rights::itemRights())
-            if (r.tab == tab.caption)
-                columns << r.column;
-        EXPECT_EQ(columns, tab.rights);
-    }
-    QStringList cashier;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Mis"));
+    schema::createFile(schema::FileKind::ServerMis, path);
+    db::Database mis = db::Database::open(path);
+    QMap<QString, db::ColumnType> types;
+    for (const db::ColumnInfo &c : mis.columns(QStringLiteral("操作员表")))
+        types.insert(c.name, c.type);
+
+    QStringList expected(rights::allMenuRights().begin(), rights::allMenuRights().end());
     for (const rights::CashierRight &r : rights::cashierRights())
-        cashier << r.column;
-    EXPECT_EQ(QSet<QString>(cashier.begin(), cashier.end()),
-              QSet<QString>(schema::cashierRights().begin(), schema::cashierRights().end()));
+        expected << r.column;
+    for (const QString &column : expected)
+        EXPECT_EQ(types.value(column, db::ColumnType::Binary), db::ColumnType::YesNo) << column.toStdString();
+    EXPECT_EQ(types.value(rights::CashierLevelColumn), db::ColumnType::Text);
 }
 
 class TestForm : public QDialog {
