@@ -10,11 +10,11 @@
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/Shell.h"
+#include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <cmath>
@@ -101,11 +101,7 @@ QString businessDateOf(const QString &stored)
 
 short goodsCodeLengthOf(const QString &stored)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch m = number.match(stored);
-    if (!m.hasMatch())
-        return 0;
-    const double value = std::nearbyint(m.captured(1).toDouble()); // halves to even, as the integer conversion
+    const double value = std::nearbyint(text::leadingNumber(stored)); // halves to even, as the integer conversion
     return short(std::clamp(value, -32768.0, 32767.0));
 }
 

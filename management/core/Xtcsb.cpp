@@ -7,6 +7,7 @@
 #include "management/core/MDIFrm.h"
 #include "management/core/WriteLog.h"
 #include "platform/db/RecordsetModel.h"
+#include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"
 #include "shared/TextWidth.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -30,15 +30,6 @@ const QString Table = QStringLiteral("系统参数信息");
 const QString Code = QStringLiteral("参数编码");
 const QString Meaning = QStringLiteral("参数说明");
 const QString Content = QStringLiteral("参数内容");
-
-// The number at the start of a text as the shop's old code read it: blanks skipped, then digits
-// with at most one decimal point; 0 when there is none.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
 
 } // namespace
 
@@ -149,7 +140,7 @@ bool Xtcsb::storeValue(const QString &typed)
     // What the running program keeps of the value; applied once the row is stored.
     std::function<void()> apply = [] {};
     if (code == QLatin1String("SPXXBMCD")) {
-        const int read = int(std::floor(leadingNumber(typed)));
+        const int read = int(std::floor(text::leadingNumber(typed)));
         const int length = std::clamp(read, 4, 6);
         if (length != read)
             txt_csnr_->setText(QString::number(length));

@@ -1,43 +1,10 @@
 #include "platform/serial/Framing.h"
 
 #include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
 
-#include <charconv>
-#include <string>
 
 namespace serial {
-
-double numericValue(QStringView text)
-{
-    std::string number;
-    bool digits = false, point = false, exponent = false;
-    for (QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            continue;
-        const char ch = c.toLatin1();
-        const bool atStart = number.empty() || number.back() == 'e';
-        if (ch >= '0' && ch <= '9') {
-            digits = true;
-        } else if ((ch == '+' || ch == '-') && atStart) {
-        } else if (ch == '.' && !point && !exponent) {
-            point = true;
-        } else if ((ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D') && digits && !exponent) {
-            exponent = true;
-            number += 'e';
-            continue;
-        } else {
-            break;
-        }
-        number += ch;
-    }
-    if (!number.empty() && number.front() == '+')
-        number.erase(0, 1);
-    while (!number.empty() && (number.back() == 'e' || number.back() == '+' || number.back() == '-'))
-        number.pop_back();
-    double value = 0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    return value;
-}
 
 QStringList BarcodeFramer::feed(const QByteArray &bytes)
 {
@@ -89,7 +56,7 @@ std::optional<double> scaleWeight(const QByteArray &reading)
         anyDigit = anyDigit || c.isDigit();
     if (!anyDigit)
         return std::nullopt;
-    return numericValue(field);
+    return text::leadingNumber(field);
 }
 
 } // namespace serial

@@ -11,11 +11,6 @@
 
 namespace serial {
 
-// The number at the start of a text, read as the settings tables and device readings are read:
-// blanks anywhere are skipped, then an optional sign, digits, a decimal point and an exponent
-// (E or D) are taken up to the first other character. 0 when the text does not start with a number.
-double numericValue(QStringView text);
-
 // Collects a barcode reader's characters into scans. A scan ends with CR or CR LF (an LF that
 // follows the CR belongs to it, also when it arrives in the next read). With stripLineEnd the
 // scan text comes without its line end and empty scans are dropped; without it the text keeps the

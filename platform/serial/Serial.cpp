@@ -1,6 +1,7 @@
 #include "platform/serial/Serial.h"
 
 #include "platform/serial/Framing.h"
+#include "platform/text/Number.h"
 
 #include <QRegularExpression>
 
@@ -75,7 +76,7 @@ std::optional<LineSettings> parseSettings(const QString &text)
 
 std::optional<QSerialPort::FlowControl> parseHandshaking(const QString &text)
 {
-    const double code = numericValue(text);
+    const double code = text::leadingNumber(text);
     if (code == 0)
         return QSerialPort::NoFlowControl;
     if (code == 1)

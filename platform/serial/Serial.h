@@ -53,7 +53,7 @@ struct LineSettings {
 std::optional<LineSettings> parseSettings(const QString &text);
 
 // The handshaking text: 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both, of which the port keeps RTS/CTS
-// (QSerialPort does one or the other). Read as a number (numericValue), so an empty text is 0.
+// (QSerialPort does one or the other). Read as a number (text::leadingNumber), so an empty text is 0.
 // nullopt for other numbers.
 std::optional<QSerialPort::FlowControl> parseHandshaking(const QString &text);
 

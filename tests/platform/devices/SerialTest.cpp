@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include "platform/text/Number.h"
+
 #include <gtest/gtest.h>
 
 using namespace serial;
@@ -84,7 +86,7 @@ TEST(Framing, NumericValueReadsTheLeadingNumber)
         {"", 0},            {"-", 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(numericValue(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(text::leadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST(Framing, ScaleReadings)
