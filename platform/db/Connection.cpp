@@ -239,8 +239,53 @@ sqlite3 *Connection::handle() const
     return db;
 }
 
+void Connection::schemaChanged()
+{
+    ++schemaGeneration;
+    statements.clear();
+}
+
+std::shared_ptr<CachedTranslation> Connection::translate(const QString &jetSql)
+{
+    if (const auto it = translations.constFind(jetSql); it != translations.cend()) {
+        const std::shared_ptr<CachedTranslation> &t = *it;
+        bool same = true;
+        for (const auto &[file, schema] : t->files)
+            same = same && schemaFor(file) == schema;
+        if (same)
+            return t;
+    }
+    auto t = std::make_shared<CachedTranslation>();
+    t->tr = sql::translate(jetSql, [&](const QString &file) {
+        QString schema = schemaFor(file);
+        t->files.emplace_back(file, schema);
+        return schema;
+    });
+    t->sql = t->tr.sql();
+    if (translations.size() >= 500)
+        translations.clear();
+    translations.insert(jetSql, t);
+    return t;
+}
+
+std::shared_ptr<CachedTranslation> Connection::translateExpression(const QString &jetExpression, int firstParam)
+{
+    // Criteria are kept beside statements under a key no statement can have.
+    const QString key = QStringLiteral("\x01%1\x01").arg(firstParam) + jetExpression;
+    if (const auto it = translations.constFind(key); it != translations.cend())
+        return *it;
+    auto t = std::make_shared<CachedTranslation>();
+    t->tr = sql::translateExpression(jetExpression, firstParam);
+    t->sql = t->tr.sql();
+    if (translations.size() >= 500)
+        translations.clear();
+    translations.insert(key, t);
+    return t;
+}
+
 void Connection::close()
 {
+    statements.clear();
     if (db) {
         // Recordsets may still hold prepared statements; the handle then closes with the last one.
         sqlite3_close_v2(db);
@@ -344,6 +389,8 @@ Connection &live(const std::shared_ptr<Connection> &c)
 {
     if (!c || !c->db)
         throw Error(jet::ObjectClosed, QStringLiteral("The database is not open."));
+    if (c->owner != std::this_thread::get_id())
+        throw Error(jet::General, QStringLiteral("The database '%1' was opened by another thread; a thread opens its own.").arg(c->path));
     return *c;
 }
 
@@ -377,44 +424,112 @@ void Savepoint::release()
     done_ = true;
 }
 
-// ---- Statement
+// ---- statements
 
-Statement::Statement(Connection &c, const QString &sql) : c_(&c)
+sqlite3_stmt *StatementCache::take(const QString &sql)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(c.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s_, &tail);
-    if (rc != SQLITE_OK) {
-        Error e = sqliteError(c.db, rc);
-        sqlite3_finalize(s_);
-        s_ = nullptr;
-        throw e;
+    const auto it = idle_.find(sql);
+    if (it == idle_.end())
+        return nullptr;
+    sqlite3_stmt *s = it->s;
+    idle_.erase(it);
+    return s;
+}
+
+void StatementCache::give(const QString &sql, sqlite3_stmt *s)
+{
+    auto it = idle_.find(sql);
+    if (it != idle_.end()) {
+        sqlite3_finalize(s); // a second one of the same text was in use: one is enough
+        it->used = ++tick_;
+        return;
     }
-    if (!s_)
-        throw Error(jet::SyntaxError, QStringLiteral("The statement is empty."));
-    if (tail) {
-        const QString rest = QString::fromUtf8(tail).trimmed();
-        if (!rest.isEmpty() && rest != QLatin1String(";")) {
+    if (idle_.size() >= Capacity) {
+        // The one used least lately goes.
+        auto oldest = idle_.begin();
+        for (auto i = idle_.begin(); i != idle_.end(); ++i)
+            if (i->used < oldest->used)
+                oldest = i;
+        sqlite3_finalize(oldest->s);
+        idle_.erase(oldest);
+    }
+    idle_.insert(sql, Idle{s, ++tick_});
+}
+
+void StatementCache::clear()
+{
+    for (const Idle &i : std::as_const(idle_))
+        sqlite3_finalize(i.s);
+    idle_.clear();
+}
+
+Statement::Statement(Connection &c, const QString &sql) : c_(&c), sql_(sql)
+{
+    s_ = c.statements.take(sql);
+    if (!s_) {
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v3(c.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s_, &tail);
+        if (rc != SQLITE_OK) {
+            Error e = sqliteError(c.db, rc);
             sqlite3_finalize(s_);
             s_ = nullptr;
-            throw Error(jet::SyntaxError, QStringLiteral("Characters found after end of SQL statement: %1").arg(rest));
+            throw e;
+        }
+        if (!s_)
+            throw Error(jet::SyntaxError, QStringLiteral("The statement is empty."));
+        if (tail) {
+            const QString rest = QString::fromUtf8(tail).trimmed();
+            if (!rest.isEmpty() && rest != QLatin1String(";")) {
+                sqlite3_finalize(s_);
+                s_ = nullptr;
+                throw Error(jet::SyntaxError, QStringLiteral("Characters found after end of SQL statement: %1").arg(rest));
+            }
         }
     }
+    reprepares_ = sqlite3_stmt_status(s_, SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
+void Statement::release()
+{
+    if (!s_)
+        return;
+    if (c_ && c_->db && sqlite3_db_handle(s_) == c_->db) {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+        c_->statements.give(sql_, std::exchange(s_, nullptr));
+    } else {
+        sqlite3_finalize(std::exchange(s_, nullptr)); // its connection closed meanwhile
+    }
+    held_.clear();
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(s_);
+    release();
 }
 
 Statement &Statement::operator=(Statement &&o) noexcept
 {
     if (this != &o) {
-        sqlite3_finalize(s_);
+        release();
         c_ = o.c_;
         s_ = std::exchange(o.s_, nullptr);
+        sql_ = std::move(o.sql_);
+        reprepares_ = o.reprepares_;
+        held_ = std::move(o.held_);
     }
     return *this;
+}
+
+// SQLite prepares a statement again when the schema changed under it, also by another program.
+void Statement::noticeReprepare()
+{
+    const int n = sqlite3_stmt_status(s_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (n != reprepares_) {
+        reprepares_ = n;
+        ++c_->schemaGeneration;
+    }
 }
 
 void Statement::bind(int index, const Value &v)
@@ -439,8 +554,11 @@ void Statement::bind(int index, const Value &v)
         break;
     }
     case Value::Type::Text: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        rc = sqlite3_bind_text64(s_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (held_.size() <= size_t(index))
+            held_.resize(size_t(index) + 1);
+        QByteArray &utf8 = held_[size_t(index)];
+        utf8 = v.toString().toUtf8(); // the text it replaces is no longer bound
+        rc = sqlite3_bind_text64(s_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
         break;
     }
     case Value::Type::Bool:
@@ -469,6 +587,7 @@ void Statement::bindAll(const Params &params, int first)
 bool Statement::step()
 {
     const int rc = sqlite3_step(s_);
+    noticeReprepare();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -498,8 +617,10 @@ int Statement::run()
 
 void Statement::reset()
 {
+    noticeReprepare();
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
+    held_.clear();
 }
 
 int Statement::columnCount() const

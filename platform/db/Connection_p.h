@@ -3,12 +3,16 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/JetSql_p.h"
+#include "platform/db/Types_p.h"
 
+#include <QHash>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,8 +52,61 @@ private:
 using FileVersion = std::shared_ptr<std::atomic<std::uint64_t>>;
 FileVersion fileVersion(const QString &absolutePath);
 
+// Prepared statements of one connection kept for reuse, keyed by their SQL text: preparing costs
+// more than running a short statement (and on a shop table compiles its checks and triggers).
+// A statement is taken out while in use and handed back reset; a second user of the same text
+// meanwhile gets a statement of its own.
+class StatementCache {
+public:
+    static constexpr int Capacity = 200;
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    sqlite3_stmt *take(const QString &sql);
+    void give(const QString &sql, sqlite3_stmt *s);
+    // Finalizes every idle statement.
+    void clear();
+
+private:
+    struct Idle {
+        sqlite3_stmt *s = nullptr;
+        std::uint64_t used = 0;
+    };
+    QHash<QString, Idle> idle_;
+    std::uint64_t tick_ = 0;
+};
+
+// A statement's translation, kept by its connection: a form's SQL is translated once.
+struct CachedTranslation {
+    sql::Translation tr;
+    QString sql; // tr.sql()
+    // The files it names ("in 'path'") and the schema each was reached under: a hit is good only
+    // while they are still reached so (a relative path follows the current folder).
+    std::vector<std::pair<QString, QString>> files;
+    const sql::SelectParts &select()
+    {
+        if (!partsRead) {
+            parts = sql::analyzeSelect(tr.tokens);
+            partsRead = true;
+        }
+        return parts;
+    }
+    // The type of a scalar query's column, as read under one schema generation.
+    std::optional<DeclaredType> scalarType;
+    std::uint64_t scalarGeneration = 0;
+    bool scalarTyped = false;
+
+private:
+    sql::SelectParts parts;
+    bool partsRead = false;
+};
+
 struct Connection {
     sqlite3 *db = nullptr;
+    // The thread that opened the connection: the only one that may use it (see Database.h).
+    std::thread::id owner = std::this_thread::get_id();
     QString path;   // absolute, "/" separated
     QString folder; // folder of path
     OpenMode mode = OpenMode::Shared;
@@ -65,6 +122,12 @@ struct Connection {
     int aliasCounter = 0;
     int transactionDepth = 0;
     int savepointCounter = 0;
+    StatementCache statements;
+    QHash<QString, std::shared_ptr<CachedTranslation>> translations;
+    // Moves on whenever the schema of a file of the connection changed (its own DDL, or a change
+    // by another connection that SQLite noticed when it prepared a statement again): what the
+    // layer learned of tables and columns before then is read anew.
+    std::uint64_t schemaGeneration = 0;
 
     Connection() = default;
     ~Connection();
@@ -80,6 +143,12 @@ struct Connection {
     void wrote();
     // The write count of the file under a schema name.
     FileVersion versionOf(const QString &schema) const;
+    // The connection's own DDL ran: statements prepared before it are dropped.
+    void schemaChanged();
+    // The translation of a statement (see sql::translate), from the cache when it holds one.
+    std::shared_ptr<CachedTranslation> translate(const QString &jetSql);
+    // The translation of a criteria expression whose parameters start at ?firstParam.
+    std::shared_ptr<CachedTranslation> translateExpression(const QString &jetExpression, int firstParam);
     // The schema name under which a database file is reachable from this connection: "main" for
     // its own file, otherwise an alias of an ATTACH made on first use and kept for the connection's
     // life (a DETACH is impossible inside a transaction). The path is resolved against the current
@@ -101,13 +170,17 @@ void checkExistingFile(const QString &absolute, int missingFileNumber);
 // Checks that the folder of a new file exists and that its name is valid.
 void checkNewFile(const QString &absolute);
 
-// A prepared statement. Values bind to ?1, ?2, ... in order.
+// A prepared statement. Values bind to ?1, ?2, ... in order. It comes from the connection's cache
+// of statements when one of the same text is idle there, and goes back to it reset.
 class Statement {
 public:
     Statement() = default;
     Statement(Connection &c, const QString &sql);
     ~Statement();
-    Statement(Statement &&o) noexcept : c_(o.c_), s_(std::exchange(o.s_, nullptr)) {}
+    Statement(Statement &&o) noexcept
+        : c_(o.c_), s_(std::exchange(o.s_, nullptr)), sql_(std::move(o.sql_)), reprepares_(o.reprepares_), held_(std::move(o.held_))
+    {
+    }
     Statement &operator=(Statement &&o) noexcept;
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -132,11 +205,18 @@ public:
     Value raw(int i) const;
 
 private:
+    void release();
+    void noticeReprepare();
     Connection *c_ = nullptr;
     sqlite3_stmt *s_ = nullptr;
+    QString sql_;
+    int reprepares_ = 0;
+    std::vector<QByteArray> held_; // by parameter: texts bound without a copy, kept while bound
 };
 
-// The connection behind a handle; ObjectClosed (3420) when there is none or it was closed.
+// The connection behind a handle; ObjectClosed (3420) when there is none or it was closed. A
+// connection used from another thread than the one that opened it is a fault of the caller:
+// General (3000) says so instead of letting two threads share SQLite's handle and the caches.
 Connection &live(const std::shared_ptr<Connection> &c);
 
 // Throws TooFewParameters (3061) or InvalidArgument (3001) when the values do not match the '?'s.

@@ -100,29 +100,49 @@ QString Database::folder() const
 int Database::execute(const QString &sql, const Params &params)
 {
     Connection &c = live(c_);
-    const sql::Translation tr = sql::translate(sql, schemaResolver(c));
+    const std::shared_ptr<CachedTranslation> t = c.translate(sql);
+    const sql::Translation &tr = t->tr;
     checkParamCount(tr.paramCount, params);
     switch (tr.kind) {
-    case sql::Kind::SelectInto:
-        return selectInto(c, tr, params);
+    case sql::Kind::SelectInto: {
+        const int rows = selectInto(c, tr, params);
+        c.schemaChanged();
+        return rows;
+    }
     case sql::Kind::Select:
         throw Error(jet::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
     case sql::Kind::CreateTable:
     case sql::Kind::AlterTable: {
         if (!tr.droppedColumn.isEmpty())
             dropJetTriggers(c, tr.schema, tr.table);
-        Statement st(c, tr.sql());
-        st.bindAll(params);
-        st.run();
-        const ResolvedTable t = resolveTable(c, tr.schema, tr.table);
-        if (!t.schema.isEmpty() && !t.isView)
-            refreshJetTriggers(c, t.schema, t.table);
+        {
+            Statement st(c, t->sql);
+            st.bindAll(params);
+            st.run();
+        }
+        c.schemaChanged();
+        const ResolvedTable rt = resolveTable(c, tr.schema, tr.table);
+        if (!rt.schema.isEmpty() && !rt.isView)
+            refreshJetTriggers(c, rt.schema, rt.table);
         return 0;
     }
-    default: {
-        Statement st(c, tr.sql());
+    case sql::Kind::Insert:
+    case sql::Kind::Update:
+    case sql::Kind::Delete: {
+        Statement st(c, t->sql);
         st.bindAll(params);
         return st.run();
+    }
+    default: {
+        // DROP TABLE, indexes, views, pragmas: what was prepared before may no longer hold.
+        int rows = 0;
+        {
+            Statement st(c, t->sql);
+            st.bindAll(params);
+            rows = st.run();
+        }
+        c.schemaChanged();
+        return rows;
     }
     }
 }
@@ -130,16 +150,19 @@ int Database::execute(const QString &sql, const Params &params)
 Value Database::scalar(const QString &sql, const Params &params)
 {
     Connection &c = live(c_);
-    const sql::Translation tr = sql::translate(sql, schemaResolver(c));
-    checkParamCount(tr.paramCount, params);
-    Statement st(c, tr.sql());
+    const std::shared_ptr<CachedTranslation> t = c.translate(sql);
+    checkParamCount(t->tr.paramCount, params);
+    Statement st(c, t->sql);
     st.bindAll(params);
     if (!st.step())
         return Value();
-    const auto columns = describeResult(c, st, 1, tr.tokens, sql::analyzeSelect(tr.tokens));
-    const Value v = readTyped(st, 0, columns.front().type);
-    st.reset();
-    return v;
+    // The column's type is learned once for the schema as it stands.
+    if (!t->scalarTyped || t->scalarGeneration != c.schemaGeneration) {
+        t->scalarType = describeResult(c, st, 1, t->tr.tokens, t->select()).front().type;
+        t->scalarGeneration = c.schemaGeneration;
+        t->scalarTyped = true;
+    }
+    return readTyped(st, 0, t->scalarType);
 }
 
 Recordset Database::openRecordset(const QString &sqlOrTable, const Params &params)

@@ -144,16 +144,87 @@ int RecordsetState::rowOfMark(Bookmark b) const
     return it != marks.end() && *it == b ? int(it - marks.begin()) : -1;
 }
 
+int RecordsetState::fieldIndex(const QString &name) const
+{
+    if (const auto it = fieldByName.constFind(name); it != fieldByName.cend())
+        return *it;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    const int dot = int(name.indexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        const QString table = name.left(dot), column = name.mid(dot + 1);
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].table.compare(table, Qt::CaseInsensitive) == 0 && fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
+                return int(i);
+    }
+    return -1;
+}
+
+const Value *RecordsetState::pendingValue(int field) const
+{
+    for (const auto &[f, v] : pending)
+        if (f == field)
+            return &v;
+    return nullptr;
+}
+
+void RecordsetState::setPending(int field, Value value)
+{
+    auto it = std::lower_bound(pending.begin(), pending.end(), field, [](const auto &p, int f) { return p.first < f; });
+    if (it != pending.end() && it->first == field)
+        it->second = std::move(value);
+    else
+        pending.insert(it, {field, std::move(value)});
+}
+
+const QString &RecordsetState::writeSql(int table, bool insert, const std::vector<int> &columns)
+{
+    for (const WriteSql &w : writeSqls)
+        if (w.table == table && w.insert == insert && w.fields == columns)
+            return w.sql;
+    // Names go in by concatenation only: a name may hold "%1" and must stay as it is.
+    const TableMeta &t = tables[size_t(table)];
+    QString sql;
+    if (insert && columns.empty()) {
+        sql = QStringLiteral("INSERT INTO ") + t.sqlTarget() + QStringLiteral(" DEFAULT VALUES");
+    } else if (insert) {
+        QString names, marks;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0) {
+                names += QStringLiteral(", ");
+                marks += QStringLiteral(", ");
+            }
+            names += quoteIdentifier(fields[size_t(columns[i])].column);
+            marks += QLatin1Char('?') + QString::number(i + 1);
+        }
+        sql = QStringLiteral("INSERT INTO ") + t.sqlTarget() + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks
+            + QLatin1Char(')');
+    } else {
+        QString sets;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                sets += QStringLiteral(", ");
+            sets += quoteIdentifier(fields[size_t(columns[i])].column) + QStringLiteral(" = ?") + QString::number(i + 1);
+        }
+        sql = QStringLiteral("UPDATE ") + t.sqlTarget() + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE rowid = ?")
+            + QString::number(columns.size() + 1);
+    }
+    writeSqls.push_back(WriteSql{table, insert, columns, sql});
+    return writeSqls.back().sql;
+}
+
 void RecordsetState::load()
 {
     Connection &conn = live(c);
     const QString text = isTableName(source) ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
-    const sql::Translation tr = sql::translate(text, schemaResolver(conn));
+    const std::shared_ptr<CachedTranslation> cached = conn.translate(text);
+    const sql::Translation &tr = cached->tr;
     if (tr.kind != sql::Kind::Select)
         throw Error(jet::SyntaxError, QStringLiteral("A recordset opens on a SELECT or a table name: %1").arg(source));
     checkParamCount(tr.paramCount, params);
     paramCount = tr.paramCount;
-    const sql::SelectParts parts = sql::analyzeSelect(tr.tokens);
+    const sql::SelectParts &parts = cached->select();
 
     fields.clear();
     tables.clear();
@@ -163,6 +234,8 @@ void RecordsetState::load()
     windowStatement.reset();
     versions.clear();
     cache.clear();
+    writeSqls.clear();
+    fieldByName.clear();
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
@@ -170,6 +243,8 @@ void RecordsetState::load()
     if (!dynaset)
         loadSnapshot(tr, parts);
     nameFields(fields);
+    for (size_t i = fields.size(); i-- > 0;)
+        fieldByName.insert(fields[i].info.name, int(i)); // the first of a name wins
     pos = count() > 0 ? 0 : -1;
 }
 
@@ -549,19 +624,7 @@ QString Recordset::fieldName(int index) const
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    const RecordsetState &s = open(s_);
-    for (size_t i = 0; i < s.fields.size(); ++i)
-        if (s.fields[i].info.name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    const int dot = int(name.indexOf(QLatin1Char('.')));
-    if (dot > 0) {
-        const QString table = name.left(dot), column = name.mid(dot + 1);
-        for (size_t i = 0; i < s.fields.size(); ++i)
-            if (s.fields[i].table.compare(table, Qt::CaseInsensitive) == 0
-                && s.fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
-                return int(i);
-    }
-    return -1;
+    return open(s_).fieldIndex(name);
 }
 
 ColumnInfo Recordset::fieldInfo(int index) const
@@ -581,11 +644,11 @@ Value Recordset::value(const QString &name) const
 Value Recordset::value(int index) const
 {
     RecordsetState &s = open(s_);
-    fieldName(index);
+    if (index < 0 || index >= int(s.fields.size()))
+        fieldName(index); // throws ItemNotFound
     if (s.mode != EditMode::None) {
-        const auto it = s.pending.find(index);
-        if (it != s.pending.end())
-            return it->second;
+        if (const Value *v = s.pendingValue(index))
+            return *v;
         if (s.mode == EditMode::Add)
             return Value();
     }
@@ -625,46 +688,36 @@ void Recordset::setValue(const QString &name, const Value &value)
     const FieldMeta &f = s.fields[size_t(i)];
     if (f.ref < 0 || f.column.isEmpty())
         throw Error(jet::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(name));
-    s.pending[i] = f.type ? valueForColumn(value, f.type->type) : value;
+    s.setPending(i, f.type ? valueForColumn(value, f.type->type) : value);
 }
 
 namespace {
 
-// The pending values of one table as "col" = ?n lists and their values.
+// The fields set in one table and their values, in the order of the fields.
 struct TableWrite {
-    QStringList columns;
+    int table = 0;
+    std::vector<int> fields;
     Params values;
 };
 
-std::map<int, TableWrite> pendingByTable(const RecordsetState &s)
+std::vector<TableWrite> pendingByTable(const RecordsetState &s)
 {
-    std::map<int, TableWrite> out;
+    std::vector<TableWrite> out;
     for (const auto &[field, value] : s.pending) {
-        const FieldMeta &f = s.fields[size_t(field)];
-        TableWrite &w = out[f.ref];
-        w.columns << quoteIdentifier(f.column);
-        w.values.push_back(value);
+        const int table = s.fields[size_t(field)].ref;
+        auto w = std::find_if(out.begin(), out.end(), [&](const TableWrite &t) { return t.table == table; });
+        if (w == out.end())
+            w = out.insert(std::upper_bound(out.begin(), out.end(), table, [](int t, const TableWrite &x) { return t < x.table; }),
+                           TableWrite{table, {}, {}});
+        w->fields.push_back(field);
+        w->values.push_back(value);
     }
     return out;
 }
 
-QString tableSql(const TableMeta &t)
+std::int64_t insertRow(RecordsetState &s, Connection &c, const TableWrite &w)
 {
-    return quoteIdentifier(t.schema) + QLatin1Char('.') + quoteIdentifier(t.table);
-}
-
-std::int64_t insertRow(Connection &c, const TableMeta &t, const TableWrite &w)
-{
-    QString sql;
-    if (w.columns.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tableSql(t));
-    } else {
-        QStringList marks;
-        for (qsizetype i = 0; i < w.columns.size(); ++i)
-            marks << QStringLiteral("?%1").arg(i + 1);
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableSql(t), w.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    Statement st(c, sql);
+    Statement st(c, s.writeSql(w.table, true, w.fields));
     st.bindAll(w.values);
     st.run();
     return sqlite3_last_insert_rowid(c.db);
@@ -678,27 +731,27 @@ void Recordset::update()
     if (s.mode == EditMode::None)
         updateWithoutEdit();
     Connection &c = live(s.c);
-    auto writes = pendingByTable(s);
+    const std::vector<TableWrite> writes = pendingByTable(s);
     if (s.mode == EditMode::Edit) {
         if (s.deleted || s.pos < 0 || s.pos >= s.count())
             noCurrentRecord();
         const int row = s.pos;
-        Savepoint sp(c);
-        for (const auto &[table, w] : writes) {
-            const std::int64_t id = s.key(row, table);
+        // One statement is whole or nothing by itself; a row of a join writes several.
+        std::optional<Savepoint> sp;
+        if (writes.size() > 1)
+            sp.emplace(c);
+        for (const TableWrite &w : writes) {
+            const std::int64_t id = s.key(row, w.table);
             if (id == RecordsetState::NoRow)
-                throw Error(jet::FieldNotUpdatable, QStringLiteral("The row has no record in table '%1' to update.").arg(s.tables[size_t(table)].table));
-            QStringList sets;
-            for (qsizetype i = 0; i < w.columns.size(); ++i)
-                sets << QStringLiteral("%1 = ?%2").arg(w.columns[i]).arg(i + 1);
-            Statement st(c, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                .arg(tableSql(s.tables[size_t(table)]), sets.join(QStringLiteral(", ")))
-                                .arg(w.columns.size() + 1));
+                throw Error(jet::FieldNotUpdatable,
+                            QStringLiteral("The row has no record in table '%1' to update.").arg(s.tables[size_t(w.table)].table));
+            Statement st(c, s.writeSql(w.table, false, w.fields));
             st.bindAll(w.values);
-            st.bind(int(w.columns.size()) + 1, Value(id));
+            st.bind(int(w.fields.size()) + 1, Value(id));
             st.run();
         }
-        sp.release();
+        if (sp)
+            sp->release();
         s.resolvePartners(row); // an edited key may pair the row with another
         s.forget(row);
         s.lastModified = s.markAt(row);
@@ -710,12 +763,16 @@ void Recordset::update()
     // AddNew: the first table gets its row even when no field of it was set.
     const int k = int(s.tables.size());
     std::vector<std::int64_t> ids(size_t(k), RecordsetState::NoRow);
-    Savepoint sp(c);
-    ids[0] = insertRow(c, s.tables[0], writes[0]);
-    for (const auto &[table, w] : writes)
-        if (table > 0)
-            ids[size_t(table)] = insertRow(c, s.tables[size_t(table)], w);
-    sp.release();
+    std::optional<Savepoint> sp;
+    if (!writes.empty() && (writes.size() > 1 || writes.front().table != 0))
+        sp.emplace(c);
+    const bool firstSet = !writes.empty() && writes.front().table == 0;
+    ids[0] = insertRow(s, c, firstSet ? writes.front() : TableWrite{});
+    for (const TableWrite &w : writes)
+        if (w.table > 0)
+            ids[size_t(w.table)] = insertRow(s, c, w);
+    if (sp)
+        sp->release();
     const int newRow = s.count();
     const bool atEnd = s.pos >= newRow;
     s.notify([newRow](RecordsetListener &l) { l.aboutToAppend(newRow); });
@@ -750,7 +807,7 @@ void Recordset::remove()
     s.mode = EditMode::None;
     s.pending.clear();
     const int row = s.pos;
-    Statement st(c, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(tableSql(s.tables[0])));
+    Statement st(c, QStringLiteral("DELETE FROM ") + s.tables[0].sqlTarget() + QStringLiteral(" WHERE rowid = ?1"));
     st.bind(1, Value(s.key(row, 0)));
     st.run();
     s.notify([row](RecordsetListener &l) { l.aboutToRemove(row); });

@@ -41,6 +41,8 @@ struct TableMeta {
     QString table;
     QString sqlName; // how the query names it
     QString alias;   // the name it bears when the layer reads rows by rowid (quoted)
+    // The table as a statement of the layer names it: "schema"."table".
+    QString sqlTarget() const { return quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(table); }
 };
 
 struct RecordsetState {
@@ -79,11 +81,29 @@ struct RecordsetState {
     std::chrono::steady_clock::time_point cacheTime;
 
     Recordset::EditMode mode = Recordset::EditMode::None;
-    std::map<int, Value> pending;
+    // The values set since addNew() or edit(), by field index in ascending order.
+    std::vector<std::pair<int, Value>> pending;
     Bookmark lastModified = -1;
     bool noMatch = false;
 
     std::vector<RecordsetListener *> listeners;
+
+    // Field names as given, for the lookups of a form that reads and sets fields by name.
+    QHash<QString, int> fieldByName;
+    // The SQL of the writes made through the recordset, by table and the fields they set: a form
+    // sets the same fields row after row.
+    struct WriteSql {
+        int table = 0;
+        bool insert = false;
+        std::vector<int> fields;
+        QString sql;
+    };
+    std::vector<WriteSql> writeSqls;
+
+    int fieldIndex(const QString &name) const; // -1 when unknown
+    const Value *pendingValue(int field) const;
+    void setPending(int field, Value value);
+    const QString &writeSql(int table, bool insert, const std::vector<int> &fields);
 
     int count() const { return dynaset ? int(marks.size()) : int(rows.size()); }
     Bookmark markAt(int row) const { return dynaset ? marks[size_t(row)] : Bookmark(row); }

@@ -222,6 +222,7 @@ void dropJetTriggers(Connection &c, const QString &schema, const QString &table)
     const QString s = quoteIdentifier(schema);
     c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3")
                .arg(s, quoteIdentifier(QStringLiteral("jet_insert_") + table), quoteIdentifier(QStringLiteral("jet_update_") + table)));
+    c.schemaChanged();
 }
 
 void refreshJetTriggers(Connection &c, const QString &schema, const QString &table)
@@ -255,6 +256,7 @@ void refreshJetTriggers(Connection &c, const QString &schema, const QString &tab
         c.exec(QStringLiteral("CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 WHEN %5 BEGIN UPDATE %4 SET %6 WHERE rowid = NEW.rowid; END")
                    .arg(s, quoteIdentifier(QStringLiteral("jet_update_") + table), updatedColumns.join(QLatin1String(", ")), t,
                         fixUpdate.join(QLatin1String(" OR ")), setUpdate.join(QLatin1String(", "))));
+    c.schemaChanged();
 }
 
 } // namespace db
