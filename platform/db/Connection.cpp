@@ -362,7 +362,8 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+    // A connection belongs to one thread (see Database.h): SQLite need not lock it on every call.
+    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h, flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error e = sqliteError(h, rc);
         sqlite3_close_v2(h);

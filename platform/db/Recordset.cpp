@@ -83,7 +83,8 @@ QString rowidColumns(const std::vector<TableMeta> &tables, bool named)
 // the rowids of each table, and every table is joined by its rowid alone. The rows come back
 // whatever they hold now (a row edited out of the recordset's WHERE stays in it, as in a dynaset),
 // and a join reads the partner it had, not a cross product.
-QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, const std::vector<TableMeta> &tables, int paramCount)
+QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, const std::vector<TableMeta> &tables, int paramCount,
+                    int slotCount)
 {
     const int k = int(tables.size());
     QStringList everyTable;
@@ -105,7 +106,7 @@ QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, co
     for (int t = 0; t < k; ++t)
         keyColumns << QStringLiteral("__k%1").arg(t);
     QStringList rows;
-    for (int slot = 0; slot < RecordsetState::WindowRows; ++slot) {
+    for (int slot = 0; slot < slotCount; ++slot) {
         QStringList row{QString::number(slot)};
         for (int t = 0; t < k; ++t)
             row << QStringLiteral("?%1").arg(paramCount + 1 + slot * k + t);
@@ -117,10 +118,8 @@ QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, co
     QStringList ids, partnerKeys;
     for (int t = 0; t < k; ++t) {
         const TableMeta &m = tables[size_t(t)];
-        from += QStringLiteral(" %1 %2.%3 AS %4 ON %4.rowid = __keys.__k%5")
-                    .arg(t == 0 && k == 1 ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), quoteIdentifier(m.schema),
-                         quoteIdentifier(m.table), m.alias)
-                    .arg(t);
+        from += (t == 0 && k == 1 ? QStringLiteral(" JOIN ") : QStringLiteral(" LEFT JOIN ")) + m.sqlTarget() + QStringLiteral(" AS ")
+              + m.alias + QStringLiteral(" ON ") + m.alias + QStringLiteral(".rowid = __keys.__k") + QString::number(t);
         ids << m.alias + QStringLiteral(".rowid");
         if (t > 0)
             partnerKeys << QStringLiteral("__keys.__k%1 IS NOT NULL").arg(t);
@@ -231,9 +230,15 @@ void RecordsetState::load()
     marks.clear();
     keys.clear();
     rows.clear();
-    windowStatement.reset();
+    for (auto &st : windowStatement)
+        st.reset();
+    rangeStatement.reset();
+    findSqls.clear();
+    keyIndex.clear();
+    keysIndexed = false;
     versions.clear();
-    cache.clear();
+    dropCache();
+    nextWindow = -1;
     writeSqls.clear();
     fieldByName.clear();
     mode = Recordset::EditMode::None;
@@ -265,8 +270,13 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
     std::unique_ptr<Statement> capture;
     try {
         capture = std::make_unique<Statement>(conn, captureSql);
-    } catch (const Error &) {
-        return false; // a table without rowids: read it as a snapshot
+    } catch (const Error &e) {
+        // A table without rowids (WITHOUT ROWID) is read as a snapshot; any other failure (a busy
+        // file, a fault in the statement) is the caller's to hear, not a puzzling 3027 later.
+        if (e.sqliteCode() == SQLITE_ERROR && e.message().startsWith(QLatin1String("no such column"))
+            && e.message().contains(QLatin1String("rowid"), Qt::CaseInsensitive))
+            return false;
+        throw;
     }
     const int k = int(tables.size());
     const int m = capture->columnCount() - k;
@@ -283,16 +293,29 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
             f.ref = -1; // a table read twice: which one is written is unclear, so neither is
         fields.push_back(f);
     }
+    for (const TableMeta &t : tables)
+        versions.push_back(conn.versionOf(t.schema));
+    // The keys come from the query itself, so that the rows keep the order of its plan (a query
+    // of the rowids alone would run over another index); their values are read by windows.
     capture->bindAll(params);
+    sqlite3_stmt *st = capture->get();
     while (capture->step()) {
-        for (int t = 0; t < k; ++t) {
-            const Value id = capture->raw(m + t);
-            keys.push_back(id.isNull() ? NoRow : id.toInt());
-        }
+        for (int t = 0; t < k; ++t)
+            keys.push_back(sqlite3_column_type(st, m + t) == SQLITE_NULL ? NoRow : sqlite3_column_int64(st, m + t));
         marks.push_back(nextMark++);
     }
     capture->reset();
-    windowSql = windowQuery(tr.tokens, parts, tables, paramCount);
+    nextWindow = 0; // the first rows are read as a walk would read them
+    windowSql[0] = windowQuery(tr.tokens, parts, tables, paramCount, SmallWindow);
+    windowSql[1] = windowQuery(tr.tokens, parts, tables, paramCount, LargeWindow);
+    // Rows of one table whose rowids lie close together are read by one range of rowids: SQLite
+    // then steps through the table instead of looking up each row.
+    rangeSql.clear();
+    if (k == 1)
+        rangeSql = QStringLiteral("SELECT") + sql::join(tr.tokens, parts.listBegin, parts.listEnd) + QStringLiteral(", ") + tables[0].alias
+                 + QStringLiteral(".rowid FROM ") + tables[0].sqlTarget() + QStringLiteral(" AS ") + tables[0].alias + QStringLiteral(" WHERE ")
+                 + tables[0].alias + QStringLiteral(".rowid BETWEEN ?") + QString::number(paramCount + 1) + QStringLiteral(" AND ?")
+                 + QString::number(paramCount + 2);
     partnerSql.clear();
     loosePartnerSql.clear();
     if (k > 1) {
@@ -314,8 +337,6 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
         if (parts.whereEnd == parts.whereBegin || commaJoin)
             loosePartnerSql.clear();
     }
-    for (const TableMeta &t : tables)
-        versions.push_back(conn.versionOf(t.schema));
     return true;
 }
 
@@ -362,17 +383,68 @@ std::uint64_t RecordsetState::versionStamp() const
     return stamp;
 }
 
+bool RecordsetState::readRange(int first, int last)
+{
+    if (rangeSql.isEmpty())
+        return false;
+    for (int i = first + 1; i < last; ++i)
+        if (key(i, 0) <= key(i - 1, 0))
+            return false;
+    const std::int64_t low = key(first, 0), high = key(last - 1, 0);
+    if (high - low >= 2 * std::int64_t(last - first))
+        return false; // too many rows between them belong to no row of the recordset
+    if (!rangeStatement)
+        rangeStatement = std::make_unique<Statement>(live(c), rangeSql);
+    Statement &st = *rangeStatement;
+    const int m = int(fields.size());
+    st.reset();
+    st.bindAll(params);
+    sqlite3_bind_int64(st.get(), paramCount + 1, low);
+    sqlite3_bind_int64(st.get(), paramCount + 2, high);
+    Block block;
+    block.marks.assign(marks.begin() + first, marks.begin() + last);
+    block.present.assign(size_t(last - first), 0);
+    block.values.resize(size_t(last - first) * size_t(m));
+    int slot = 0;
+    while (st.step()) {
+        // Both ascend: a rowid in the range that no row of the recordset has is passed over.
+        const std::int64_t id = sqlite3_column_int64(st.get(), m);
+        while (slot < last - first && key(first + slot, 0) < id)
+            ++slot;
+        if (slot == last - first)
+            break;
+        if (key(first + slot, 0) != id)
+            continue;
+        for (int f = 0; f < m; ++f)
+            block.values[size_t(slot) * size_t(m) + size_t(f)] = readTyped(st, f, fields[size_t(f)].type);
+        block.present[size_t(slot)] = 1;
+    }
+    st.reset();
+    addBlock(std::move(block));
+    return true;
+}
+
 void RecordsetState::readWindow(int row)
 {
     Connection &conn = live(c);
-    if (!windowStatement)
-        windowStatement = std::make_unique<Statement>(conn, windowSql);
+    const bool walk = row == nextWindow;
+    const int size = walk ? LargeWindow : SmallWindow;
+    if (walk) {
+        const int last = std::min(count(), row + size);
+        if (readRange(row, last)) {
+            nextWindow = last;
+            return;
+        }
+    }
+    std::unique_ptr<Statement> &statement = windowStatement[walk ? 1 : 0];
+    if (!statement)
+        statement = std::make_unique<Statement>(conn, windowSql[walk ? 1 : 0]);
     const int n = count();
-    const int first = std::max(0, std::min(row - WindowRows / 4, n - WindowRows));
-    const int last = std::min(n, first + WindowRows);
+    const int first = walk ? row : std::max(0, std::min(row - size / 4, n - size));
+    const int last = std::min(n, first + size);
     const int k = int(tables.size());
     const int m = int(fields.size());
-    Statement &st = *windowStatement;
+    Statement &st = *statement;
     st.reset();
     st.bindAll(params);
     for (int i = first; i < last; ++i)
@@ -380,21 +452,105 @@ void RecordsetState::readWindow(int row)
             const std::int64_t id = key(i, t);
             st.bind(paramCount + 1 + (i - first) * k + t, id == NoRow ? Value() : Value(id));
         }
-    if (cache.size() > 4 * WindowRows)
-        cache.clear();
+    Block block;
+    block.marks.assign(marks.begin() + first, marks.begin() + last);
+    block.present.assign(size_t(last - first), 0);
+    block.values.resize(size_t(last - first) * size_t(m));
     while (st.step()) {
-        const int i = first + int(st.raw(m + k).toInt());
-        std::vector<Value> values;
-        values.reserve(size_t(m));
+        const int slot = sqlite3_column_int(st.get(), m + k);
+        const int i = first + slot;
         for (int f = 0; f < m; ++f)
-            values.push_back(readTyped(st, f, fields[size_t(f)].type));
+            block.values[size_t(slot) * size_t(m) + size_t(f)] = readTyped(st, f, fields[size_t(f)].type);
+        block.present[size_t(slot)] = 1;
         for (int t = 1; t < k; ++t) {
             const Value id = st.raw(m + t);
             keys[size_t(i) * size_t(k) + size_t(t)] = id.isNull() ? NoRow : id.toInt(); // a partner may be gone
         }
-        cache[marks[size_t(i)]] = std::move(values);
     }
     st.reset();
+    addBlock(std::move(block));
+    nextWindow = last;
+}
+
+const QString &RecordsetState::findSql(const QString &criteria)
+{
+    for (const auto &[c, sql] : findSqls)
+        if (c == criteria)
+            return sql;
+    if (findSqls.size() >= 16)
+        findSqls.erase(findSqls.begin());
+    // The criteria names the recordset's own fields, so it runs over the recordset's select list.
+    findSqls.emplace_back(criteria, QStringLiteral("SELECT * FROM (SELECT") + selectList + rowidColumns(tables, true) + QStringLiteral(" FROM")
+                                        + fromClause + QStringLiteral(") WHERE (") + criteria + QLatin1Char(')'));
+    return findSqls.back().second;
+}
+
+void RecordsetState::indexKeys()
+{
+    if (keysIndexed)
+        return;
+    keyIndex.clear();
+    keyIndex.reserve(marks.size());
+    for (size_t i = 0; i < marks.size(); ++i)
+        keyIndex.emplace(key(int(i), 0), marks[i]);
+    keysIndexed = true;
+}
+
+void RecordsetState::freshen()
+{
+    const std::uint64_t stamp = versionStamp();
+    const auto now = std::chrono::steady_clock::now();
+    if (stamp != cacheStamp || now - cacheTime > std::chrono::milliseconds(CacheMs)) {
+        dropCache();
+        cacheStamp = stamp;
+        cacheTime = now;
+    }
+}
+
+void RecordsetState::dropCache()
+{
+    cache.clear();
+    lastRow = -1;
+    lastValues = nullptr;
+}
+
+void RecordsetState::addBlock(Block block)
+{
+    if (block.marks.empty())
+        return;
+    if (cache.size() >= CachedBlocks)
+        cache.erase(cache.begin());
+    cache.push_back(std::move(block));
+    lastRow = -1;
+    lastValues = nullptr;
+}
+
+const Value *RecordsetState::cachedValues(Bookmark mark) const
+{
+    const size_t m = fields.size();
+    for (auto b = cache.rbegin(); b != cache.rend(); ++b) {
+        if (mark < b->marks.front() || mark > b->marks.back())
+            continue;
+        const auto it = std::lower_bound(b->marks.begin(), b->marks.end(), mark);
+        if (it != b->marks.end() && *it == mark) {
+            const size_t i = size_t(it - b->marks.begin());
+            if (b->present[i])
+                return b->values.data() + i * m;
+        }
+    }
+    return nullptr;
+}
+
+void RecordsetState::forget(int row)
+{
+    const Bookmark mark = markAt(row);
+    for (Block &b : cache) {
+        const auto it = std::lower_bound(b.marks.begin(), b.marks.end(), mark);
+        if (it != b.marks.end() && *it == mark)
+            b.present[size_t(it - b.marks.begin())] = 0;
+    }
+    lastRow = -1;
+    lastValues = nullptr;
 }
 
 void RecordsetState::resolvePartners(int row)
@@ -425,29 +581,27 @@ void RecordsetState::resolvePartners(int row)
     forget(row);
 }
 
-const std::vector<Value> &RecordsetState::valuesAt(int row)
+const Value *RecordsetState::valuesAt(int row)
 {
     if (!dynaset)
-        return rows[size_t(row)];
-    const std::uint64_t stamp = versionStamp();
-    const auto now = std::chrono::steady_clock::now();
-    if (stamp != cacheStamp || now - cacheTime > std::chrono::milliseconds(CacheMs)) {
-        cache.clear();
-        cacheStamp = stamp;
-        cacheTime = now;
-    }
+        return rows[size_t(row)].data();
+    if (row == lastRow && versionStamp() == cacheStamp)
+        return lastValues;
+    freshen();
     const Bookmark mark = marks[size_t(row)];
-    auto it = cache.find(mark);
-    if (it == cache.end()) {
+    const Value *values = cachedValues(mark);
+    if (!values) {
         readWindow(row);
-        it = cache.find(mark);
-        if (it == cache.end())
+        values = cachedValues(mark);
+        if (!values)
             recordDeleted();
     }
-    return it->second;
+    lastRow = row;
+    lastValues = values;
+    return values;
 }
 
-const std::vector<Value> &RecordsetState::currentValues()
+const Value *RecordsetState::currentValues()
 {
     if (deleted)
         recordDeleted();
@@ -579,7 +733,7 @@ void Recordset::move(int rows)
 {
     RecordsetState &s = open(s_);
     if (rows == 0) {
-        s.cache.clear(); // DAO: Move 0 reads the current row again
+        s.dropCache(); // DAO: Move 0 reads the current row again
         s.currentValues();
         return;
     }
@@ -778,6 +932,8 @@ void Recordset::update()
     s.notify([newRow](RecordsetListener &l) { l.aboutToAppend(newRow); });
     s.marks.push_back(s.nextMark++);
     s.keys.insert(s.keys.end(), ids.begin(), ids.end());
+    if (s.keysIndexed)
+        s.keyIndex.emplace(ids[0], s.marks.back());
     s.notify([](RecordsetListener &l) { l.didAppend(); });
     if (atEnd && !s.deleted)
         s.pos = s.count();
@@ -811,7 +967,15 @@ void Recordset::remove()
     st.bind(1, Value(s.key(row, 0)));
     st.run();
     s.notify([row](RecordsetListener &l) { l.aboutToRemove(row); });
-    s.cache.erase(s.marks[size_t(row)]);
+    s.forget(row);
+    if (s.keysIndexed) {
+        auto [begin, end] = s.keyIndex.equal_range(s.key(row, 0));
+        for (auto it = begin; it != end; ++it)
+            if (it->second == s.marks[size_t(row)]) {
+                s.keyIndex.erase(it);
+                break;
+            }
+    }
     s.marks.erase(s.marks.begin() + row);
     const auto k = long(s.tables.size());
     s.keys.erase(s.keys.begin() + row * k, s.keys.begin() + (row + 1) * k);
@@ -834,40 +998,47 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
     const int n = s.count();
     int hit = -1;
     if (s.dynaset) {
-        const sql::Translation tr = sql::translateExpression(criteria, s.paramCount + 1);
-        checkParamCount(tr.paramCount, params);
+        const std::shared_ptr<CachedTranslation> tr = c.translateExpression(criteria, s.paramCount + 1);
+        checkParamCount(tr->tr.paramCount, params);
         const int k = int(s.tables.size());
-        QStringList ids;
-        for (int t = 0; t < k; ++t)
-            ids << QStringLiteral("__r%1").arg(t);
-        // The criteria names the recordset's own fields, so it runs over the recordset's select list.
-        Statement st(c, QStringLiteral("SELECT %1 FROM (SELECT%2%3 FROM%4) WHERE (%5)")
-                            .arg(ids.join(QStringLiteral(", ")), s.selectList, rowidColumns(s.tables, true), s.fromClause, tr.sql()));
+        const int m = int(s.fields.size());
+        Statement st(c, s.findSql(tr->sql));
         st.bindAll(s.params);
         st.bindAll(params, s.paramCount + 1);
+        s.indexKeys();
         // Rows of one table are known by their rowid; rows of a join by all their rowids, where a
         // partner that is missing on either side (an outer join, a partner deleted since) fits any.
-        std::unordered_multimap<std::int64_t, std::vector<std::int64_t>> matches;
+        // The found row's values come along, so that reading it costs nothing more.
+        std::vector<std::int64_t> found(static_cast<size_t>(k), RecordsetState::NoRow);
+        RecordsetState::Block hitValues;
         while (st.step()) {
-            std::vector<std::int64_t> key(static_cast<size_t>(k));
-            for (int t = 0; t < k; ++t) {
-                const Value v = st.raw(t);
-                key[size_t(t)] = v.isNull() ? RecordsetState::NoRow : v.toInt();
-            }
-            const std::int64_t anchor = key[0];
-            matches.emplace(anchor, std::move(key));
-        }
-        for (int row = start; row >= 0 && row < n && !matches.empty() && hit < 0; row += step) {
-            auto [begin, end] = matches.equal_range(s.key(row, 0));
-            for (auto it = begin; it != end && hit < 0; ++it) {
+            for (int t = 0; t < k; ++t)
+                found[size_t(t)] = sqlite3_column_type(st.get(), m + t) == SQLITE_NULL ? RecordsetState::NoRow
+                                                                                       : sqlite3_column_int64(st.get(), m + t);
+            const auto [begin, end] = s.keyIndex.equal_range(found[0]);
+            for (auto it = begin; it != end; ++it) {
+                const int row = s.rowOfMark(it->second);
+                if (row < 0 || (step > 0 ? row < start || (hit >= 0 && row >= hit) : row > start || (hit >= 0 && row <= hit)))
+                    continue;
                 bool fits = true;
                 for (int t = 1; t < k && fits; ++t) {
-                    const std::int64_t mine = s.key(row, t), found = it->second[size_t(t)];
-                    fits = mine == found || mine == RecordsetState::NoRow || found == RecordsetState::NoRow;
+                    const std::int64_t mine = s.key(row, t);
+                    fits = mine == found[size_t(t)] || mine == RecordsetState::NoRow || found[size_t(t)] == RecordsetState::NoRow;
                 }
-                if (fits)
-                    hit = row;
+                if (!fits)
+                    continue;
+                hit = row;
+                hitValues.marks.assign(1, it->second);
+                hitValues.present.assign(1, k == 1 ? 1 : 0); // a join's partner is read as the window reads it
+                hitValues.values.resize(size_t(m));
+                for (int f = 0; f < m; ++f)
+                    hitValues.values[size_t(f)] = readTyped(st, f, s.fields[size_t(f)].type);
             }
+        }
+        st.reset();
+        if (hit >= 0 && n > 0) {
+            s.freshen();
+            s.addBlock(std::move(hitValues));
         }
     } else {
         const int m = int(s.fields.size());
