@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -211,6 +212,112 @@ FileVersion fileVersion(const QString &absolutePath)
     return v;
 }
 
+// ---- waiting for a file's lock
+
+std::uint64_t FileQueue::join()
+{
+    std::lock_guard<std::mutex> g(m_);
+    queue_.push_back(++next_);
+    ++waiting_;
+    return next_;
+}
+
+void FileQueue::leave(std::uint64_t ticket)
+{
+    {
+        std::lock_guard<std::mutex> g(m_);
+        const auto it = std::find(queue_.begin(), queue_.end(), ticket);
+        if (it == queue_.end())
+            return;
+        queue_.erase(it);
+        --waiting_;
+    }
+    cv_.notify_all();
+}
+
+bool FileQueue::waitHead(std::uint64_t ticket, Clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> g(m_);
+    return cv_.wait_until(g, deadline, [&] { return !queue_.empty() && queue_.front() == ticket; });
+}
+
+void FileQueue::pause(Clock::duration most)
+{
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait_for(g, most);
+}
+
+void FileQueue::notify()
+{
+    {
+        std::lock_guard<std::mutex> g(m_); // a waiter between its test and its wait still hears it
+    }
+    cv_.notify_all();
+}
+
+std::shared_ptr<FileQueue> fileQueue(const QString &absolutePath)
+{
+    static std::mutex m;
+    static std::map<QString, std::shared_ptr<FileQueue>> queues;
+    QString key = QFileInfo(absolutePath).canonicalFilePath();
+    if (key.isEmpty())
+        key = absolutePath;
+    std::lock_guard<std::mutex> g(m);
+    std::shared_ptr<FileQueue> &q = queues[key];
+    if (!q)
+        q = std::make_shared<FileQueue>();
+    return q;
+}
+
+namespace {
+
+// SQLite's busy handler for the layer's connections: queued in order of arrival within the
+// process, polling briefly for a lock another process holds, until the connection's timeout.
+int waitForLock(void *context, int count)
+{
+    Connection &c = *static_cast<Connection *>(context);
+    const auto now = FileQueue::Clock::now();
+    if (count == 0 && c.ticket == 0)
+        c.waitingSince = now;
+    const auto deadline = c.waitingSince + std::chrono::milliseconds(c.busyTimeoutMs);
+    if (now >= deadline) {
+        c.doneWaiting();
+        return 0;
+    }
+    if (sqlite3_txn_state(c.db, nullptr) == SQLITE_TXN_NONE) {
+        if (c.ticket == 0)
+            c.ticket = c.queue->join();
+        if (!c.queue->waitHead(c.ticket, deadline)) {
+            c.doneWaiting();
+            return 0;
+        }
+    }
+    c.queue->pause(std::min<FileQueue::Clock::duration>(std::chrono::milliseconds(1), deadline - FileQueue::Clock::now()));
+    return 1;
+}
+
+} // namespace
+
+void Connection::awaitTurn()
+{
+    if (!queue || !queue->anyWaiting() || ticket != 0 || sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE)
+        return;
+    waitingSince = FileQueue::Clock::now();
+    ticket = queue->join();
+    if (!queue->waitHead(ticket, waitingSince + std::chrono::milliseconds(busyTimeoutMs))) {
+        doneWaiting();
+        throw Error(jet::RecordLocked, QStringLiteral("Could not update; the database '%1' is locked by another user.").arg(path));
+    }
+}
+
+void Connection::doneWaiting()
+{
+    if (ticket != 0) {
+        queue->leave(ticket);
+        ticket = 0;
+    }
+}
+
 void Connection::wrote()
 {
     if (version)
@@ -286,7 +393,9 @@ std::shared_ptr<CachedTranslation> Connection::translateExpression(const QString
 void Connection::close()
 {
     statements.clear();
+    doneWaiting();
     if (db) {
+        sqlite3_busy_handler(db, nullptr, nullptr);
         // Recordsets may still hold prepared statements; the handle then closes with the last one.
         sqlite3_close_v2(db);
         db = nullptr;
@@ -299,7 +408,10 @@ void Connection::exec(const QString &sql)
 {
     char *err = nullptr;
     const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    doneWaiting();
     wrote(); // COMMIT, ROLLBACK and DDL change what others read; a pragma more does no harm
+    if (queue && queue->anyWaiting() && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE)
+        queue->notify(); // a commit or rollback let go of the file
     if (rc != SQLITE_OK) {
         sqlite3_free(err);
         throw sqliteError(db, rc);
@@ -374,7 +486,8 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
     }
     c->db = h;
     c->version = fileVersion(absolutePath);
-    sqlite3_busy_timeout(h, BusyTimeoutMs);
+    c->queue = fileQueue(absolutePath);
+    sqlite3_busy_handler(h, waitForLock, c.get());
     registerFunctions(h);
     // The schema read fails here for a file that is no database.
     c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -588,6 +701,7 @@ void Statement::bindAll(const Params &params, int first)
 bool Statement::step()
 {
     const int rc = sqlite3_step(s_);
+    c_->doneWaiting();
     noticeReprepare();
     if (rc == SQLITE_ROW)
         return true;
@@ -601,6 +715,8 @@ bool Statement::step()
 int Statement::run()
 {
     const bool writes = !sqlite3_stmt_readonly(s_);
+    if (writes)
+        c_->awaitTurn(); // a write on its own takes the lock from nothing: it queues as a transaction does
     try {
         while (step()) {
         }
@@ -611,8 +727,11 @@ int Statement::run()
     }
     const int changes = sqlite3_changes(c_->db);
     sqlite3_reset(s_);
-    if (writes)
+    if (writes) {
         c_->wrote();
+        if (c_->queue->anyWaiting() && sqlite3_txn_state(c_->db, nullptr) == SQLITE_TXN_NONE)
+            c_->queue->notify();
+    }
     return changes;
 }
 

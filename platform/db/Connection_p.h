@@ -10,8 +10,12 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,6 +50,32 @@ public:
 private:
     int fd_ = -1;
 };
+
+// The connections of this process that wait for one file's lock, in the order they came: SQLite
+// itself lets a waiter sleep and try again, so that one that came later may well get the lock
+// first, and a writer that goes on committing can starve the others. A waiter that holds no
+// lock goes only when those before it went; one that holds a lock already (a transaction that
+// commits) never queues, as it would wait for those waiting for it.
+class FileQueue {
+public:
+    using Clock = std::chrono::steady_clock;
+    std::uint64_t join();
+    void leave(std::uint64_t ticket);
+    // Waits until the ticket heads the queue; false when the deadline came first.
+    bool waitHead(std::uint64_t ticket, Clock::time_point deadline);
+    // Waits until a connection of this process lets go of the file, at most `most`.
+    void pause(Clock::duration most);
+    void notify();
+    bool anyWaiting() const { return waiting_.load(std::memory_order_relaxed) > 0; }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::uint64_t> queue_;
+    std::uint64_t next_ = 0;
+    std::atomic<int> waiting_{0};
+};
+std::shared_ptr<FileQueue> fileQueue(const QString &absolutePath);
 
 // A count of the writes made to one database file by the connections of this process. A
 // recordset keeps the rows it read until the count of one of its files moves on.
@@ -128,6 +158,12 @@ struct Connection {
     // by another connection that SQLite noticed when it prepared a statement again): what the
     // layer learned of tables and columns before then is read anew.
     std::uint64_t schemaGeneration = 0;
+    // Waiting for the file's lock: the queue of the file, this connection's place in it (0: none)
+    // and since when it waits.
+    std::shared_ptr<FileQueue> queue;
+    std::uint64_t ticket = 0;
+    FileQueue::Clock::time_point waitingSince;
+    int busyTimeoutMs = BusyTimeoutMs;
 
     Connection() = default;
     ~Connection();
@@ -143,6 +179,11 @@ struct Connection {
     void wrote();
     // The write count of the file under a schema name.
     FileVersion versionOf(const QString &schema) const;
+    // Before a write that takes the file's lock from nothing: waits behind the connections of this
+    // process that wait already; RecordLocked (3218) when the wait runs out.
+    void awaitTurn();
+    // The call that waited is over, whatever it gave: the next in the queue goes.
+    void doneWaiting();
     // The connection's own DDL ran: statements prepared before it are dropped.
     void schemaChanged();
     // The translation of a statement (see sql::translate), from the cache when it holds one.

@@ -209,7 +209,9 @@ Transaction::Transaction(Database &db) : c_(db.connection())
     Connection &c = live(c_);
     if (c.transactionDepth == 0) {
         // IMMEDIATE takes the write lock at the start, waiting out other writers, so that two
-        // connections never deadlock upgrading their read locks.
+        // connections never deadlock upgrading their read locks; writers of this process take
+        // their turns in the order they came.
+        c.awaitTurn();
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         savepoint_ = QStringLiteral("tx%1").arg(++c.savepointCounter);
