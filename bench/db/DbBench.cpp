@@ -1,7 +1,6 @@
 // The database layer against raw SQLite on the same file and the same rows, in one run. Each
 // side-by-side benchmark times the layer and its floor (the sqlite3 C API with one prepared
-// statement) in turns and prints the floor's time and the ratio of the medians beside the layer's
-// time. The goals: inserts at most 1.3x raw, reads and finds at most 1.5x raw, and the shop
+// statement) in turns and prints the best time of each and their ratio. The goals: inserts at most 1.3x raw, reads and finds at most 1.5x raw, and the shop
 // table's own width checks and triggers at most 1.3x the same rows in a plain table.
 #include "platform/db/Database.h"
 #include "platform/db/Functions_p.h"
@@ -170,14 +169,14 @@ double seconds(const std::function<void()> &work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> v)
+// The best of the runs: on a shared machine the others' load only ever adds time.
+double best(const std::vector<double> &v)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 // Runs the layer and its floor in turns (the order alternating), with `reset` untimed after each;
-// the benchmark's own time is the layer's, the counters give the floor and the ratio of medians.
+// the benchmark's own time is the layer's, the counters give the best of each side and their ratio.
 void sideBySide(benchmark::State &state, const std::function<void()> &layer, const std::function<void()> &raw,
                 const std::function<void()> &reset = {})
 {
@@ -201,9 +200,9 @@ void sideBySide(benchmark::State &state, const std::function<void()> &layer, con
         rawTimes.push_back(r);
         state.SetIterationTime(l);
     }
-    state.counters["raw_ms"] = median(rawTimes) * 1e3;
-    state.counters["layer_ms"] = median(layerTimes) * 1e3;
-    state.counters["ratio"] = median(layerTimes) / median(rawTimes);
+    state.counters["raw_ms"] = best(rawTimes) * 1e3;
+    state.counters["layer_ms"] = best(layerTimes) * 1e3;
+    state.counters["ratio"] = best(layerTimes) / best(rawTimes);
 }
 
 // A folder with a shop file holding the goods table (empty, or with `rows` goods) and the plain one.

@@ -9,7 +9,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -24,7 +26,7 @@ UseLock::~UseLock()
     release();
 }
 
-UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
+UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool create)
 {
     release();
     // Beside the file itself, so that a path through a link finds the same lock.
@@ -32,11 +34,23 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
     if (file.isEmpty())
         file = databasePath;
     const QByteArray lockPath = QFile::encodeName(file + QStringLiteral("-lock"));
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT && create) {
+        fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, FileMode);
+        if (fd >= 0)
+            ::fchmod(fd, FileMode); // whatever the umask: the shop's other accounts (the group) take it too
+        else if (errno == EEXIST)
+            fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (fd < 0 && kind == Kind::Shared)
-        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // a read lock needs no more
+    if (fd < 0) {
+        // Exclusive use needs the lock written: a lock file of another account (or one that is
+        // no file) may well be held, so it never counts as free.
+        if (kind == Kind::Exclusive && errno != ENOENT)
+            return Result::Conflict;
         return Result::Unavailable;
+    }
     struct flock fl {};
     fl.l_type = kind == Kind::Shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -48,7 +62,7 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
     }
     const int err = errno;
     ::close(fd);
-    return err == EAGAIN || err == EACCES ? Result::Conflict : Result::Unavailable;
+    return err == EAGAIN || err == EACCES || kind == Kind::Exclusive ? Result::Conflict : Result::Unavailable;
 }
 
 void UseLock::release()
@@ -180,6 +194,25 @@ void checkExistingFile(const QString &absolute, int missingFileNumber)
 void checkNewFile(const QString &absolute)
 {
     checkFolderAndName(QFileInfo(absolute), absolute);
+}
+
+bool isDatabaseFile(const QString &absolute)
+{
+    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    const int fd = ::open(QFile::encodeName(absolute).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char start[16] = {};
+    const ssize_t n = ::pread(fd, start, sizeof start, 0);
+    ::close(fd);
+    return n == ssize_t(sizeof start) && std::memcmp(start, header, sizeof start) == 0;
+}
+
+void checkDatabaseFile(const QString &absolute)
+{
+    // Before any lock is taken: a lock file appears only beside a database.
+    if (!isDatabaseFile(absolute))
+        throw Error(jet::UnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(absolute));
 }
 
 QString quoteIdentifier(const QString &name)
@@ -436,6 +469,7 @@ QString Connection::schemaFor(const QString &fileSpec)
         exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(attached.front().alias)));
         attached.erase(attached.begin());
     }
+    checkDatabaseFile(abs);
     auto fileLock = std::make_unique<UseLock>();
     if (fileLock->acquire(canonical, UseLock::Kind::Shared) == UseLock::Result::Conflict)
         throw Error(jet::InUse, QStringLiteral("The database '%1' is opened exclusively by another user.").arg(abs));
@@ -454,28 +488,33 @@ QString Connection::schemaFor(const QString &fileSpec)
     return alias;
 }
 
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create)
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags)
 {
     auto c = std::make_shared<Connection>();
     c->path = absolutePath;
     c->folder = QFileInfo(absolutePath).absolutePath();
     c->mode = mode;
+    if (!create)
+        checkDatabaseFile(absolutePath);
     if (lock != LockUse::None) {
         const auto kind = lock == LockUse::Exclusive ? UseLock::Kind::Exclusive : UseLock::Kind::Shared;
-        if (c->lock.acquire(absolutePath, kind) == UseLock::Result::Conflict)
+        const UseLock::Result r = c->lock.acquire(absolutePath, kind);
+        if (r == UseLock::Result::Conflict)
             throw Error(jet::InUse,
                         lock == LockUse::Exclusive
                             ? QStringLiteral("The database '%1' is opened by another user.").arg(absolutePath)
                             : QStringLiteral("The database '%1' is opened exclusively by another user.").arg(absolutePath));
+        if (r == UseLock::Result::Unavailable && kind == UseLock::Kind::Exclusive)
+            throw Error(jet::InUse, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.")
+                                        .arg(absolutePath));
     }
-    if (!create && QFileInfo(absolutePath).size() == 0)
-        throw Error(jet::UnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(absolutePath));
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *h = nullptr;
     // A connection belongs to one thread (see Database.h): SQLite need not lock it on every call.
-    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h, flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h,
+                                   flags | extraFlags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error e = sqliteError(h, rc);
         sqlite3_close_v2(h);

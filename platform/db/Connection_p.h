@@ -27,6 +27,9 @@ namespace db {
 
 // How long a statement waits for another connection's lock before it reports RecordLocked.
 constexpr int BusyTimeoutMs = 5000;
+// Database files, their backups and lock files: readable and writable by the owner and the group
+// (the shop's accounts), by no one else.
+constexpr unsigned FileMode = 0660;
 
 // A lock on the file "<database>-lock" beside a database, held while a connection has the database
 // open (shared) or while a whole-file operation works on it (exclusive). SQLite itself holds no
@@ -42,9 +45,12 @@ public:
     UseLock(const UseLock &) = delete;
     UseLock &operator=(const UseLock &) = delete;
 
-    // Unavailable when the lock file cannot be opened (a read-only folder): nobody can then take
-    // it exclusively either, and the caller goes on without it.
-    Result acquire(const QString &databasePath, Kind kind);
+    // A shared lock is Unavailable when the lock file cannot be had (a read-only folder without
+    // one): nobody can then take it exclusively either, and the caller goes on without it. An
+    // exclusive lock whose file exists but cannot be written is a Conflict (it may be held), and
+    // Unavailable when no lock file exists and none can be made. `create` false: no lock file is
+    // made where there is none (beside a file that is no database).
+    Result acquire(const QString &databasePath, Kind kind, bool create = true);
     void release();
 
 private:
@@ -200,8 +206,12 @@ struct Connection {
 enum class LockUse { None, Shared, Exclusive };
 
 // Opens (or creates) a connection to an absolute path that was checked to exist; configures the
-// journal, busy timeout and the layer's SQL functions.
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create);
+// journal, busy timeout and the layer's SQL functions. An existing file must be a database
+// (UnrecognizedFormat, 3343, before any lock file is made). extraFlags: more SQLITE_OPEN_ flags.
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags = 0);
+// Whether a file starts as an SQLite database does.
+bool isDatabaseFile(const QString &absolute);
+void checkDatabaseFile(const QString &absolute);
 
 // An absolute, resolved path for a path as the forms give it (see resolvePath).
 QString absolutePath(const QString &path);

@@ -4,7 +4,14 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Recordset_p.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -72,9 +79,23 @@ Database Database::create(const QString &path)
 {
     const QString abs = absolutePath(path);
     checkNewFile(abs);
-    if (QFileInfo::exists(abs))
-        throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(abs));
-    auto c = openConnection(abs, OpenMode::Shared, LockUse::Shared, true);
+    // Made here, exclusively and for the owner and group only, before SQLite writes into it.
+    const int fd = ::open(QFile::encodeName(abs).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(abs));
+        throw Error(errno == ENOSPC ? jet::DiskFull : jet::PermissionDenied,
+                    QStringLiteral("Cannot create the database '%1': %2").arg(abs, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::fchmod(fd, FileMode);
+    ::close(fd);
+    std::shared_ptr<Connection> c;
+    try {
+        c = openConnection(abs, OpenMode::Shared, LockUse::Shared, true);
+    } catch (...) {
+        ::unlink(QFile::encodeName(abs).constData());
+        throw;
+    }
     // Writing the header makes the file a database at once, not an empty file.
     c->exec(QStringLiteral("PRAGMA application_id = 1397247824; PRAGMA user_version = 1"));
     return Database(std::move(c));
