@@ -238,6 +238,8 @@ void RecordsetState::load()
     keysIndexed = false;
     versions.clear();
     dropCache();
+    currentRow = -1;
+    currentBlock.reset();
     nextWindow = -1;
     writeSqls.clear();
     fieldByName.clear();
@@ -520,22 +522,28 @@ void RecordsetState::addBlock(Block block)
         return;
     if (cache.size() >= CachedBlocks)
         cache.erase(cache.begin());
-    cache.push_back(std::move(block));
+    cache.push_back(std::make_shared<Block>(std::move(block)));
     lastRow = -1;
     lastValues = nullptr;
 }
 
-const Value *RecordsetState::cachedValues(Bookmark mark) const
+const Value *RecordsetState::cachedValues(Bookmark mark, std::shared_ptr<Block> *block, size_t *index) const
 {
     const size_t m = fields.size();
     for (auto b = cache.rbegin(); b != cache.rend(); ++b) {
-        if (mark < b->marks.front() || mark > b->marks.back())
+        const Block &x = **b;
+        if (mark < x.marks.front() || mark > x.marks.back())
             continue;
-        const auto it = std::lower_bound(b->marks.begin(), b->marks.end(), mark);
-        if (it != b->marks.end() && *it == mark) {
-            const size_t i = size_t(it - b->marks.begin());
-            if (b->present[i])
-                return b->values.data() + i * m;
+        const auto it = std::lower_bound(x.marks.begin(), x.marks.end(), mark);
+        if (it != x.marks.end() && *it == mark) {
+            const size_t i = size_t(it - x.marks.begin());
+            if (!x.present[i])
+                continue;
+            if (block)
+                *block = *b;
+            if (index)
+                *index = i;
+            return x.values.data() + i * m;
         }
     }
     return nullptr;
@@ -544,13 +552,15 @@ const Value *RecordsetState::cachedValues(Bookmark mark) const
 void RecordsetState::forget(int row)
 {
     const Bookmark mark = markAt(row);
-    for (Block &b : cache) {
-        const auto it = std::lower_bound(b.marks.begin(), b.marks.end(), mark);
-        if (it != b.marks.end() && *it == mark)
-            b.present[size_t(it - b.marks.begin())] = 0;
+    for (const std::shared_ptr<Block> &b : cache) {
+        const auto it = std::lower_bound(b->marks.begin(), b->marks.end(), mark);
+        if (it != b->marks.end() && *it == mark)
+            b->present[size_t(it - b->marks.begin())] = 0;
     }
     lastRow = -1;
     lastValues = nullptr;
+    if (row == currentRow)
+        currentRow = -1;
 }
 
 void RecordsetState::resolvePartners(int row)
@@ -607,11 +617,22 @@ const Value *RecordsetState::currentValues()
         recordDeleted();
     if (pos < 0 || pos >= count())
         noCurrentRecord();
-    return valuesAt(pos);
+    if (!dynaset)
+        return rows[size_t(pos)].data();
+    if (pos == currentRow && currentBlock)
+        return currentBlock->values.data() + currentIndex * fields.size();
+    valuesAt(pos); // reads it when it is not in the cache
+    const Value *values = cachedValues(marks[size_t(pos)], &currentBlock, &currentIndex);
+    if (!values)
+        recordDeleted();
+    currentRow = pos;
+    return values;
 }
 
 void RecordsetState::moveTo(int row)
 {
+    currentRow = -1;
+    currentBlock.reset();
     pos = std::clamp(row, -1, count());
     deleted = false;
     mode = Recordset::EditMode::None;
@@ -734,6 +755,7 @@ void Recordset::move(int rows)
     RecordsetState &s = open(s_);
     if (rows == 0) {
         s.dropCache(); // DAO: Move 0 reads the current row again
+        s.currentRow = -1;
         s.currentValues();
         return;
     }

@@ -88,13 +88,19 @@ struct RecordsetState {
         std::vector<char> present;    // 0 for a row found deleted or forgotten since
         std::vector<Value> values;    // fields.size() per row
     };
-    std::vector<Block> cache;         // the newest last
+    std::vector<std::shared_ptr<Block>> cache; // the newest last
     std::uint64_t cacheStamp = 0;
     std::chrono::steady_clock::time_point cacheTime;
-    // The row read last and its values, until the cache changes: a form reads a row's fields one
-    // after the other, and only a move to another row looks at the clock.
+    // The row read last and its values, until the cache changes: a grid reads a row's cells one
+    // after the other, and only another row looks at the clock.
     int lastRow = -1;
     const Value *lastValues = nullptr;
+    // The current row as it was read when it became current: a form reading one field after the
+    // other gets them all from one reading of the row (its block stays while it is current). A
+    // move, an edit of the row or Move 0 reads it again.
+    int currentRow = -1;
+    std::shared_ptr<Block> currentBlock;
+    size_t currentIndex = 0;
     int nextWindow = -1; // the row after the last window: reading it is a walk
 
     Recordset::EditMode mode = Recordset::EditMode::None;
@@ -154,7 +160,8 @@ struct RecordsetState {
     // Drops the rows read when this process wrote to a file of the recordset or a moment passed.
     void freshen();
     void addBlock(Block block);
-    const Value *cachedValues(Bookmark mark) const;
+    // The values of a mark and the block they are in.
+    const Value *cachedValues(Bookmark mark, std::shared_ptr<Block> *block = nullptr, size_t *index = nullptr) const;
     void moveTo(int row);
 
     template <typename F> void notify(F f)

@@ -328,12 +328,12 @@ TEST_F(Dynaset, ReadsWhileAnotherConnectionWrites)
             mis.execute(QStringLiteral("insert into 库存 values (?, 0, 0)"), {Value(QString::number(i))});
         t.commit();
     }
-    std::atomic<bool> stop{false};
     std::atomic<int> writes{0};
-    std::jthread writer([&] {
+    // A jthread: asked to stop and joined however the test body ends.
+    std::jthread writer([&](std::stop_token stop) {
         reportFailures("writer", [&] {
             db::Database d = db::Database::open(path(QStringLiteral("Mis")));
-            while (!stop) {
+            while (!stop.stop_requested()) {
                 d.execute(QStringLiteral("update 库存 set 入库 = 入库 + 1, 出库 = 出库 + 1 where 编码 like ?"), {Value(QString::number(writes % 10) + "*")});
                 ++writes;
             }
@@ -349,7 +349,6 @@ TEST_F(Dynaset, ReadsWhileAnotherConnectionWrites)
             ASSERT_EQ(rs["入库"], rs["出库"]) << rs["编码"].toString().toStdString();
         EXPECT_EQ(rows, 3000);
     }
-    stop = true;
 }
 
 TEST_F(Dynaset, OpensOnATableOfAnotherFile)
