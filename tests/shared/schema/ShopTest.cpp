@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <utility>
+
 using schema::FileKind;
 
 namespace {
@@ -154,4 +156,41 @@ TEST_F(Shop, TheCommandLaysOutAShopAndRefusesASecondTime)
     shopdb.start(SHOPDB_PATH, {pathOf("bad"), "--tills", "many"});
     ASSERT_TRUE(shopdb.waitForFinished(60000));
     EXPECT_EQ(shopdb.exitCode(), 2);
+}
+
+// Every file of a shop opens in the standard sqlite3 shell: reading as it is, and with the
+// layer's functions loaded, the integrity check and writes under the width rule and the rounding.
+TEST_F(Shop, TheStandardShellReadsChecksAndWritesEveryFile)
+{
+    const schema::ShopFolders f = layOut(1, false);
+    auto shell = [](const QString &file, const QString &sql, bool load) {
+        QProcess p;
+        QStringList args;
+        if (load) {
+            QString module = SHOPSQL_PATH;
+            module.chop(3); // ".so": the shell adds it and finds the entry point by the name
+            args << "-cmd" << ".load " + module;
+        }
+        args << "-bail" << file << sql;
+        p.start(SQLITE3_SHELL, args);
+        p.waitForFinished(60000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed()};
+    };
+    for (const QString &file : schema::shopFiles(f)) {
+        EXPECT_EQ(shell(file, "select count(*) > 0 from sqlite_master", false), std::pair(0, QString("1"))) << file.toStdString();
+        EXPECT_EQ(shell(file, "pragma integrity_check", true), std::pair(0, QString("ok"))) << file.toStdString();
+    }
+    const QString mis = f.data + "/Mis";
+    EXPECT_EQ(shell(mis, "insert into 仓库信息 values ('09', '九号仓库'); "
+                         "insert into 客户帐卡 (帐号, 客户名称, 挂帐金额, 帐号封锁) values ('000009', '九号客户', 1.23456, 'yes'); "
+                         "select 挂帐金额 || ',' || 帐号封锁 from 客户帐卡 where 帐号 = '000009'",
+                    true),
+              std::pair(0, QString("1.2346,1")));
+    const auto [code, message] = shell(mis, "insert into 仓库信息 values ('10', '一个名字太长太长太长太长太长的仓库')", true);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(message.contains("CHECK constraint failed")) << message.toStdString();
+    db::Database server = db::Database::open(mis);
+    EXPECT_EQ(server.scalar("select 仓库名称 from 仓库信息 where 编码 = '09'").toString(), "九号仓库");
+    EXPECT_EQ(server.scalar("select 挂帐金额 from 客户帐卡 where 帐号 = '000009'"), db::Value(db::Currency::fromTenThousandths(12346)));
+    EXPECT_EQ(server.scalar("select count(*) from 仓库信息 where 编码 = '10'").toInt(), 0);
 }
