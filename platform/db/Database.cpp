@@ -92,12 +92,14 @@ Database Database::create(const QString &path)
     std::shared_ptr<Connection> c;
     try {
         c = openConnection(abs, OpenMode::Shared, LockUse::Shared, true);
+        // Writing the header makes the file a database at once, not an empty file.
+        c->exec(QStringLiteral("PRAGMA application_id = 1397247824; PRAGMA user_version = 1"));
     } catch (...) {
-        ::unlink(QFile::encodeName(abs).constData());
+        if (c)
+            c->close();
+        ::unlink(QFile::encodeName(abs).constData()); // made above: no half-made database stays
         throw;
     }
-    // Writing the header makes the file a database at once, not an empty file.
-    c->exec(QStringLiteral("PRAGMA application_id = 1397247824; PRAGMA user_version = 1"));
     return Database(std::move(c));
 }
 

@@ -6,6 +6,8 @@
 #include "platform/db/Error.h"
 #include "platform/secret/Password.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -193,4 +195,58 @@ TEST_F(Shop, TheStandardShellReadsChecksAndWritesEveryFile)
     EXPECT_EQ(server.scalar("select 仓库名称 from 仓库信息 where 编码 = '09'").toString(), "九号仓库");
     EXPECT_EQ(server.scalar("select 挂帐金额 from 客户帐卡 where 帐号 = '000009'"), db::Value(db::Currency::fromTenThousandths(12346)));
     EXPECT_EQ(server.scalar("select count(*) from 仓库信息 where 编码 = '10'").toInt(), 0);
+}
+
+// Every fault in how the command is called exits 2, whatever option it lies in.
+TEST_F(Shop, TheCommandExitsTwoForEveryUsageError)
+{
+    const QList<QStringList> calls = {
+        {},
+        {pathOf("a"), pathOf("b")},
+        {pathOf("a"), "--tills", "many"},
+        {pathOf("a"), "--tills", "0"},
+        {pathOf("a"), "--tills", "100"},
+        {pathOf("a"), "--date", "2024-13-01"},
+        {pathOf("a"), "--date", "6.5.2024"},
+        {pathOf("a"), "--bogus"},
+        {pathOf("a"), "--tills"},
+    };
+    for (const QStringList &args : calls) {
+        QProcess shopdb;
+        shopdb.start(SHOPDB_PATH, args);
+        ASSERT_TRUE(shopdb.waitForFinished(60000));
+        EXPECT_EQ(shopdb.exitCode(), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(shopdb.readAllStandardError().contains("usage: shopdb")) << args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pathOf("a")));
+}
+
+// A layout that fails part-way (here the till's file cannot get its journal) takes away what it
+// made, names the file, exits 1, and leaves what was there before; the next run then goes through.
+TEST_F(Shop, AFailedLayoutRemovesWhatItMadeAndNothingElse)
+{
+    ASSERT_TRUE(QDir().mkpath(pathOf("shop/data")));
+    QFile note(pathOf("shop/data/readme.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("the shop's own note");
+    note.close();
+    ASSERT_TRUE(QDir().mkpath(pathOf("shop/till01/Mis-journal")));
+
+    QProcess shopdb;
+    shopdb.start(SHOPDB_PATH, {pathOf("shop")});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(shopdb.readAllStandardError()).contains(pathOf("shop/till01/Mis"))) << "the failed file is named";
+
+    QStringList left;
+    QDirIterator it(pathOf("shop"), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next().mid(pathOf("shop/").size());
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"data", "data/readme.txt", "till01", "till01/Mis-journal"}));
+
+    ASSERT_TRUE(QDir().rmdir(pathOf("shop/till01/Mis-journal")));
+    shopdb.start(SHOPDB_PATH, {pathOf("shop")});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 0) << shopdb.readAllStandardError().toStdString();
 }
