@@ -295,6 +295,7 @@ public:
     void AppendRow();
     bool DeleteRow(int row);
     int InsertCol(int col);
+    void AppendCol();
     bool DeleteCol(int col);
     bool SetColHeader(int col, const QString &text);
     QString GetColHeader(int col) const;

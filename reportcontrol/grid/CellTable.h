@@ -170,6 +170,8 @@ public:
     void appendRow();
     bool deleteRow(int row);
     int insertCol(int col);
+    // A column of plain cells at the right end (the first body column of a table without one).
+    void appendCol();
     bool deleteCol(int col);
     // Border patterns 1-8; false for another kind or a corner outside the table.
     bool setRangeBorder(int r1, int c1, int r2, int c2, int kind);

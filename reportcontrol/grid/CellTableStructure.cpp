@@ -336,6 +336,19 @@ int CellTable::insertCol(int col)
     return col;
 }
 
+void CellTable::appendCol()
+{
+    if (d->cols >= kMaxCount)
+        return;
+    const int col = d->cols++;
+    for (int r = 0; r < d->rows; ++r)
+        d->rowList[size_t(r)].cells_.push_back(createPlainCell(r, col));
+    if (d->rows > 0 && d->colWidths.count() == col)
+        d->colWidths.insert(col, quint32(std::max(col == 0 ? d->rulerWidth : d->defColWidth, 0)));
+    if (d->colHeaders.size() == col)
+        d->colHeaders.append(names::columnToLetters(col));
+}
+
 bool CellTable::deleteCol(int col)
 {
     if (col < 1 || col >= d->cols)

@@ -113,6 +113,13 @@ int CTableCtrl::InsertCol(int col)
     return result;
 }
 
+void CTableCtrl::AppendCol()
+{
+    auto lock = Lock();
+    d->table.appendCol();
+    d->structureChanged();
+}
+
 bool CTableCtrl::DeleteCol(int col)
 {
     auto lock = Lock();
