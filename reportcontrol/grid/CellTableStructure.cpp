@@ -414,17 +414,21 @@ QList<CellId> CellTable::releaseCells(bool rows, int index)
                 const TableCell *bound = cellById(tokens[k].cell);
                 if (!bound || !doomed(*bound))
                     continue;
+                const bool isStart = tokens[k].op == ':' && k + 1 < tokens.size();
                 const TableCell *partner = nullptr;
-                if (tokens[k].op == ':' && k + 1 < tokens.size())
+                if (isStart)
                     partner = cellById(tokens[k + 1].cell);
                 else if (k > 0 && tokens[k - 1].op == ':')
                     partner = cellById(tokens[k - 1].cell);
                 const TableCell *replacement = nullptr;
                 if (partner && !doomed(*partner)) {
-                    if (rows)
-                        replacement = cellAt(bound->row() + (partner->row() > bound->row() ? 1 : -1), bound->col());
-                    else
-                        replacement = cellAt(bound->row(), bound->col() + (partner->col() > bound->col() ? 1 : -1));
+                    // Only a range in order has cells left between the deleted end and the other.
+                    const int from = rows ? bound->row() : bound->col();
+                    const int to = rows ? partner->row() : partner->col();
+                    if (isStart ? from < to : from > to) {
+                        const int step = isStart ? 1 : -1;
+                        replacement = rows ? cellAt(from + step, bound->col()) : cellAt(bound->row(), from + step);
+                    }
                 }
                 if (replacement) {
                     tokens[k].cell = replacement->id();
