@@ -93,26 +93,22 @@ double formulaValue(QStringView text, qsizetype *consumed)
     qsizetype i = 0;
     while (i < n && isBlank(text[i]))
         ++i;
+    // Only digits, a point, a sign and an exponent reach the conversion, in the C locale: no
+    // hexadecimal form, no infinity or not-a-number word, no comma as a decimal point.
     std::string number;
+    const auto take = [&](QChar ch) { number += char(ch.unicode()); };
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-')
-            number += '-';
+            take(text[i]);
         ++i;
     }
     int digits = 0;
-    while (i < n && isDigit(text[i])) {
-        number += char(text[i].unicode());
-        ++i;
-        ++digits;
-    }
+    for (; i < n && isDigit(text[i]); ++i, ++digits)
+        take(text[i]);
     if (i < n && text[i] == u'.') {
-        number += '.';
-        ++i;
-        while (i < n && isDigit(text[i])) {
-            number += char(text[i].unicode());
-            ++i;
-            ++digits;
-        }
+        take(text[i++]);
+        for (; i < n && isDigit(text[i]); ++i, ++digits)
+            take(text[i]);
     }
     if (digits == 0) {
         if (consumed)
@@ -121,21 +117,19 @@ double formulaValue(QStringView text, qsizetype *consumed)
     }
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        std::string exponent = "e";
         if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            exponent += char(text[j++].unicode());
-        const qsizetype firstDigit = j;
-        while (j < n && isDigit(text[j]))
-            exponent += char(text[j++].unicode());
-        if (j > firstDigit) {
-            number += exponent;
-            i = j;
+            ++j;
+        qsizetype end = j;
+        while (end < n && isDigit(text[end]))
+            ++end;
+        if (end > j) {
+            for (qsizetype k = i; k < end; ++k)
+                take(text[k]);
+            i = end;
         }
     }
     if (consumed)
         *consumed = i;
-    // Only digits, a point, a sign and an exponent reach the conversion, in the C locale: no
-    // hexadecimal form, no infinity or not-a-number word, no comma as a decimal point.
     return strtod_l(number.c_str(), nullptr, cLocale());
 }
 
