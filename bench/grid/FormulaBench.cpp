@@ -42,29 +42,23 @@ std::unique_ptr<CTableCtrl> listing(int n)
     return grid;
 }
 
-void BM_RecalcPriceChange(benchmark::State &state)
+// One input of the middle row changed: column 3 (a price, read by the row's amount, which the total
+// reads) or column 5 (a mark that only its row's formula reads).
+void BM_RecalcOneInput(benchmark::State &state)
 {
     const int n = int(state.range(0));
+    const int col = int(state.range(1));
     auto grid = listing(n);
     const quint64 before = grid->table().recalcCount();
     int value = 0;
     for (auto _ : state)
-        grid->SetCellText(n / 2, 3, QString::number(++value % 50));
+        grid->SetCellText(n / 2, col, QString::number(++value % 50));
     state.counters["recalcs_per_change"] = double(grid->table().recalcCount() - before) / double(state.iterations());
 }
-BENCHMARK(BM_RecalcPriceChange)->Arg(1'000)->Arg(5'000)->Arg(20'000)->Unit(benchmark::kMicrosecond);
-
-void BM_RecalcMarkChange(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    auto grid = listing(n);
-    const quint64 before = grid->table().recalcCount();
-    int value = 0;
-    for (auto _ : state)
-        grid->SetCellText(n / 2, 5, QString::number(++value % 50));
-    state.counters["recalcs_per_change"] = double(grid->table().recalcCount() - before) / double(state.iterations());
-}
-BENCHMARK(BM_RecalcMarkChange)->Arg(1'000)->Arg(5'000)->Arg(20'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecalcOneInput)
+    ->ArgsProduct({{1'000, 5'000, 20'000}, {3, 5}})
+    ->ArgNames({"rows", "col"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The grid's change of one price on 5 000 rows against its floor, in one run, with the ratio.
 void BM_RecalcAgainstFloor(benchmark::State &state)

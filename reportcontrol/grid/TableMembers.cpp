@@ -5,6 +5,8 @@
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridMembers.h"
 
+#include <functional>
+
 namespace vorlyn::members {
 namespace {
 
@@ -73,42 +75,51 @@ bool DeleteCol(CTableCtrl &grid, int col)
     return grid.IsValidCell(1, col) && grid.DeleteCol(col);
 }
 
-bool SetRows(CTableCtrl &grid, int rows)
+namespace {
+
+// The change handler of Rows and Cols over one dimension: count() includes the ruler.
+struct Dimension {
+    std::function<int()> count;
+    std::function<void()> append;
+    std::function<void(int)> insert;
+    std::function<void(int)> remove;
+};
+
+bool resize(CTableCtrl &grid, const Dimension &dim, int wanted)
 {
-    if (rows < 0 || rows >= CellTable::kMaxCount)
+    if (wanted < 0 || wanted >= CellTable::kMaxCount)
         return false;
     auto lock = grid.Lock();
-    if (grid.RowCount() == 0)
-        grid.AppendRow(); // the ruler row
-    while (grid.RowCount() - 1 < rows) {
-        if (grid.RowCount() >= 2)
-            grid.InsertRow(grid.RowCount() - 1);
+    if (dim.count() == 0)
+        dim.append(); // the ruler
+    while (dim.count() - 1 < wanted) {
+        if (dim.count() >= 2)
+            dim.insert(dim.count() - 1);
         else
-            grid.AppendRow();
+            dim.append();
     }
-    while (grid.RowCount() - 1 > rows)
-        grid.DeleteRow(grid.RowCount() >= 3 ? grid.RowCount() - 2 : 1);
+    while (dim.count() - 1 > wanted)
+        dim.remove(dim.count() >= 3 ? dim.count() - 2 : 1);
     Redraw(grid);
     return true;
 }
 
+} // namespace
+
+bool SetRows(CTableCtrl &grid, int rows)
+{
+    return resize(grid,
+                  {[&] { return grid.RowCount(); }, [&] { grid.AppendRow(); }, [&](int i) { grid.InsertRow(i); },
+                   [&](int i) { grid.DeleteRow(i); }},
+                  rows);
+}
+
 bool SetCols(CTableCtrl &grid, int cols)
 {
-    if (cols < 0 || cols >= CellTable::kMaxCount)
-        return false;
-    auto lock = grid.Lock();
-    if (grid.ColCount() == 0)
-        grid.AppendCol(); // the ruler column
-    while (grid.ColCount() - 1 < cols) {
-        if (grid.ColCount() >= 2)
-            grid.InsertCol(grid.ColCount() - 1);
-        else
-            grid.AppendCol();
-    }
-    while (grid.ColCount() - 1 > cols)
-        grid.DeleteCol(grid.ColCount() >= 3 ? grid.ColCount() - 2 : 1);
-    Redraw(grid);
-    return true;
+    return resize(grid,
+                  {[&] { return grid.ColCount(); }, [&] { grid.AppendCol(); }, [&](int i) { grid.InsertCol(i); },
+                   [&](int i) { grid.DeleteCol(i); }},
+                  cols);
 }
 
 void MergeCells(CTableCtrl &grid, int fromRow, int fromCol, int toRow, int toCol)
@@ -369,45 +380,40 @@ bool IsEof(CTableCtrl &grid)
     return range.currentRow == range.lastRow;
 }
 
-bool MoveFirst(CTableCtrl &grid)
+namespace {
+
+// Sets the current record row to where `target` says; false, and nothing moved, without a range.
+bool moveRecord(CTableCtrl &grid, const std::function<int(const RecordRange &)> &target)
 {
     auto lock = grid.Lock();
     if (!grid.table().recordRangeSet())
         return false;
     RecordRange &range = grid.table().recordRange();
-    range.currentRow = range.firstRow;
+    range.currentRow = target(range);
     return true;
+}
+
+} // namespace
+
+bool MoveFirst(CTableCtrl &grid)
+{
+    return moveRecord(grid, [](const RecordRange &r) { return r.firstRow; });
 }
 
 bool MoveLast(CTableCtrl &grid)
 {
-    auto lock = grid.Lock();
-    if (!grid.table().recordRangeSet())
-        return false;
-    RecordRange &range = grid.table().recordRange();
-    range.currentRow = range.lastRow;
-    return true;
+    return moveRecord(grid, [](const RecordRange &r) { return r.lastRow; });
 }
 
+// Never past the last record row nor before the first: a loop until IsEof ends there.
 bool MoveNext(CTableCtrl &grid)
 {
-    auto lock = grid.Lock();
-    if (!grid.table().recordRangeSet())
-        return false;
-    RecordRange &range = grid.table().recordRange();
-    // Never past the last record row: a loop until IsEof ends there.
-    range.currentRow = std::clamp(range.currentRow + 1, range.firstRow, range.lastRow);
-    return true;
+    return moveRecord(grid, [](const RecordRange &r) { return std::clamp(r.currentRow + 1, r.firstRow, r.lastRow); });
 }
 
 bool MovePrev(CTableCtrl &grid)
 {
-    auto lock = grid.Lock();
-    if (!grid.table().recordRangeSet())
-        return false;
-    RecordRange &range = grid.table().recordRange();
-    range.currentRow = std::clamp(range.currentRow - 1, range.firstRow, range.lastRow);
-    return true;
+    return moveRecord(grid, [](const RecordRange &r) { return std::clamp(r.currentRow - 1, r.firstRow, r.lastRow); });
 }
 
 bool MoveTo(CTableCtrl &grid, int recordId)

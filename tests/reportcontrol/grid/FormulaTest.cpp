@@ -257,41 +257,41 @@ TEST_F(Links, LinkTextsListTheReadersInOrder)
     EXPECT_EQ(grid.GetLinkNodeText(5, 5), QString());
 }
 
+struct RecalcCase {
+    const char *name;
+    const char *formulas; // "B1=A1*2;C1=B1+1"
+    const char *changed;  // the cell set to "2"
+    quint64 recalcs;
+    const char *expected; // "C1=5"
+};
+
+// Every chain is followed to its end; a cycle stops where it closes (the changed cell computed once
+// more); a cell reached along two paths is computed on each and ends with the final values.
+const RecalcCase kRecalcCases[] = {
+    {"chain", "B1=A1*2;C1=B1+1", "A1", 2, "B1=4;C1=5"},
+    {"cycle", "A3=B3+1;B3=A3+1", "A3", 2, "B3=3;A3=4"},
+    {"diamond", "B5=A5+1;C5=A5*10;D5=B5+C5", "A5", 4, "D5=23"},
+    {"self", "A7=A7+1", "A7", 1, "A7=3"},
+    {"ring of three", "B2=A2;C2=B2;A2=C2", "A2", 3, "A2=2;B2=2;C2=2"},
+};
+
 TEST_F(Links, ChainsCyclesAndDiamondsEnd)
 {
-    // A chain: C1 reads B1, which reads A1.
-    members::SetCellFormula(grid, 1, 2, QStringLiteral("A1*2"));
-    members::SetCellFormula(grid, 1, 3, QStringLiteral("B1+1"));
-    quint64 before = recalcs();
-    grid.SetCellText(1, 1, QStringLiteral("5"));
-    EXPECT_EQ(at(grid, "B1"), QStringLiteral("10"));
-    EXPECT_EQ(at(grid, "C1"), QStringLiteral("11"));
-    EXPECT_EQ(recalcs() - before, 2u);
-
-    // A cycle: A3 and B3 read each other. Changing A3 computes B3, then A3 once more, and stops.
-    members::SetCellFormula(grid, 3, 1, QStringLiteral("B3+1"));
-    members::SetCellFormula(grid, 3, 2, QStringLiteral("A3+1"));
-    before = recalcs();
-    grid.SetCellText(3, 1, QStringLiteral("1"));
-    EXPECT_EQ(recalcs() - before, 2u);
-    EXPECT_EQ(at(grid, "B3"), QStringLiteral("2"));
-    EXPECT_EQ(at(grid, "A3"), QStringLiteral("3"));
-
-    // A diamond: D5 reads B5 and C5, which both read A5; D5 is computed along both paths and
-    // ends with the final values.
-    members::SetCellFormula(grid, 5, 2, QStringLiteral("A5+1"));
-    members::SetCellFormula(grid, 5, 3, QStringLiteral("A5*10"));
-    members::SetCellFormula(grid, 5, 4, QStringLiteral("B5+C5"));
-    before = recalcs();
-    grid.SetCellText(5, 1, QStringLiteral("2"));
-    EXPECT_EQ(recalcs() - before, 4u);
-    EXPECT_EQ(at(grid, "D5"), QStringLiteral("23"));
-
-    // A cell that reads itself is computed once.
-    members::SetCellFormula(grid, 7, 1, QStringLiteral("A7+1"));
-    before = recalcs();
-    grid.SetCellText(7, 1, QStringLiteral("1"));
-    EXPECT_EQ(recalcs() - before, 1u);
+    for (const RecalcCase &c : kRecalcCases) {
+        grid.ResetTable(10, 6, 1, 1);
+        for (const QString &pair : QString::fromLatin1(c.formulas).split(u';')) {
+            int row = 0, col = 0;
+            names::parseCellRef(pair.section(u'=', 0, 0), row, col);
+            members::SetCellFormula(grid, row, col, pair.section(u'=', 1));
+        }
+        int row = 0, col = 0;
+        names::parseCellRef(QString::fromLatin1(c.changed), row, col);
+        const quint64 before = recalcs();
+        grid.SetCellText(row, col, QStringLiteral("2"));
+        EXPECT_EQ(recalcs() - before, c.recalcs) << c.name;
+        for (const QString &pair : QString::fromLatin1(c.expected).split(u';'))
+            EXPECT_EQ(at(grid, pair.section(u'=', 0, 0).toLatin1().constData()), pair.section(u'=', 1)) << c.name;
+    }
 }
 
 TEST_F(Links, FormulasAboveAnInsertedRowStillFollowTheirCells)
