@@ -231,6 +231,21 @@ TEST_F(Links, FormulaTextsKeepTheirBindings)
     EXPECT_EQ(grid.GetLinkNodeText(1, 1), QStringLiteral("2:2;"));
 }
 
+// Letters name columns up to 702 ("ABC...XYZZ"); a cell moved past it can no longer be written in a
+// formula.
+TEST_F(Links, ACellPastTheLastNamedColumnReadsAsREF)
+{
+    const QString last = names::columnToLetters(names::kLastNamedColumn);
+    grid.ResetTable(3, names::kLastNamedColumn + 1, 1, 1);
+    members::SetCellFormula(grid, 2, 1, last + QStringLiteral("1*2"));
+    grid.SetCellText(1, names::kLastNamedColumn, QStringLiteral("4"));
+    EXPECT_EQ(grid.CellTextAt(2, 1), QStringLiteral("8"));
+    grid.InsertCol(2);
+    EXPECT_EQ(members::GetCellFormula(grid, 2, 1), QStringLiteral("#REF!*2"));
+    grid.DeleteCol(3);
+    EXPECT_EQ(members::GetCellFormula(grid, 2, 1), last + QStringLiteral("1*2"));
+}
+
 TEST_F(Links, AFormulaOnAMergedCellNamesTheMaster)
 {
     members::SetCellFormula(grid, 5, 5, QStringLiteral("B2+1"));
