@@ -1,5 +1,6 @@
 // The cells of one report table: rows of cell records, row heights, column widths, column headers,
-// the table header and the named cells. Knows no widget; every access happens under mutex(), which
+// the table header, formulas and their links, the table's structural changes, the named cells and
+// the record range. Knows no widget; every access happens under mutex(), which
 // the user-interface thread takes in the grid and a filling worker takes for each record.
 #pragma once
 
@@ -31,11 +32,6 @@ public:
     virtual void chartCellChanged(int row, int col) = 0;
 };
 
-// What a structural change did to the cells: the focus and the attached objects follow it.
-struct StructureChange {
-    bool done = false;
-    int index = -1; // the row or column inserted or deleted
-};
 
 class CellTable {
 public:
@@ -130,7 +126,7 @@ public:
     void setFillBand(bool defined);
 
     // --- Formulas and dependency links ------------------------------------------------------------
-    // Positions are grid indices; the caller checks them unless said otherwise.
+    // A position outside the table changes nothing and reads as empty (false, "").
     void setObserver(TableObserver *observer);
     // Binds the formula to the cell and registers it with the cells it reads; does not compute it.
     bool setCellFormula(int row, int col, const QString &formula);
