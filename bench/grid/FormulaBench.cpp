@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -61,6 +62,13 @@ BENCHMARK(BM_RecalcOneInput)
     ->Unit(benchmark::kMicrosecond);
 
 // The grid's change of one price on 5 000 rows against its floor, in one run, with the ratio.
+double number(const std::string &text)
+{
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 void BM_RecalcAgainstFloor(benchmark::State &state)
 {
     constexpr int n = 5'000;
@@ -80,7 +88,7 @@ void BM_RecalcAgainstFloor(benchmark::State &state)
         prices[n / 2 - 1] = std::to_string(value % 50);
         double total = 0;
         for (int i = 0; i < n; ++i)
-            total += std::strtod(quantities[size_t(i)].c_str(), nullptr) * std::strtod(prices[size_t(i)].c_str(), nullptr);
+            total += number(quantities[size_t(i)]) * number(prices[size_t(i)]);
         sink += total;
         const auto t2 = Clock::now();
         gridTime += std::chrono::duration<double>(t1 - t0).count();

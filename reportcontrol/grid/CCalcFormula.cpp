@@ -130,6 +130,11 @@ double formulaValue(QStringView text, qsizetype *consumed)
     }
     if (consumed)
         *consumed = i;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc() && end == number.data() + number.size())
+        return value;
+    // Beyond the range of a double: the C library's answer (infinity or 0) in the C locale.
     return strtod_l(number.c_str(), nullptr, cLocale());
 }
 
@@ -255,6 +260,12 @@ QString CCalcFormula::cellText(int row, int col) const
     return cell ? cell->m_strText : QString();
 }
 
+double CCalcFormula::cellValue(int row, int col) const
+{
+    const TableCell *cell = owner_ ? owner_->cellAt(row, col) : nullptr;
+    return cell ? formulaValue(cell->m_strText) : 0;
+}
+
 bool CCalcFormula::inTable(int row, int col) const
 {
     return owner_ && owner_->isValidCell(row, col);
@@ -286,7 +297,7 @@ QString CCalcFormula::CallFunction(const QString &name, const QString &arguments
             if (args.inOrder() && inTable(args.r1, args.c1) && inTable(args.r2, args.c2))
                 for (int r = args.r1; r <= args.r2; ++r)
                     for (int c = args.c1; c <= args.c2; ++c)
-                        total += formulaValue(cellText(r, c));
+                        total += cellValue(r, c);
             if (sum)
                 return exactText(total);
             return exactText(area == 0 ? 0 : total / double(area));
@@ -299,7 +310,7 @@ QString CCalcFormula::CallFunction(const QString &name, const QString &arguments
             const int lastCol = std::min(args.c2, owner_->colCount() - 1);
             for (int r = std::max(args.r1, 0); r <= lastRow; ++r)
                 for (int c = std::max(args.c1, 0); c <= lastCol; ++c) {
-                    const double v = formulaValue(cellText(r, c));
+                    const double v = cellValue(r, c);
                     if (first || (max ? v > best : v < best))
                         best = v;
                     first = false;
@@ -315,7 +326,7 @@ QString CCalcFormula::CallFunction(const QString &name, const QString &arguments
         if (splitFormulaReference(item, row, col)) {
             ++taken.references;
             if (inTable(row, col))
-                taken.values.append(formulaValue(cellText(row, col)));
+                taken.values.append(cellValue(row, col));
             continue;
         }
         qsizetype used = 0;

@@ -50,6 +50,8 @@ private:
     // The value of a list without brackets, before it is shown with six decimals.
     double evaluateValue(QList<FormulaToken> tokens) const;
     QString cellText(int row, int col) const;
+    // The value of a cell's text, read in place.
+    double cellValue(int row, int col) const;
     bool inTable(int row, int col) const;
 
     QString formula_;
