@@ -210,6 +210,8 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     EXPECT_EQ(members::GetAliasCell(grid, QStringLiteral("Gone")), QString());
     EXPECT_EQ(members::GetAliasCount(grid), 1);
     EXPECT_EQ(members::GetAliasRowColStr(grid, QStringLiteral("total")), QStringLiteral("B7"));
+    EXPECT_EQ(grid.GetLinkNodeText(3, 2), QStringLiteral("7:2;3:4;"));
+    EXPECT_EQ(grid.GetLinkNodeText(4, 2), QStringLiteral("7:2;")); // the row below moved up
     expectSound(grid);
 
     // The range's first row: its start moves to the next row.
