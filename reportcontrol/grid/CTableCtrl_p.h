@@ -7,6 +7,7 @@
 #include "reportcontrol/grid/CellGraphic.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridEvents.h"
+#include "reportcontrol/grid/TablePainter.h"
 
 #include <QFont>
 #include <QHash>
@@ -45,13 +46,18 @@ struct PrintSettings {
     QList<CellId> notPrinted; // cells that stay off paper
 };
 
-class CTableCtrlPrivate : public TableObserver {
+class CTableCtrlPrivate : public TableObserver, public CellArt {
 public:
     explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
 
     // A recomputed cell is repainted where it shows; a chart takes its new data.
     void cellRecalculated(int row, int col) override;
     void chartCellChanged(int row, int col) override;
+    // What the table painter draws with: the cells' fonts, their charts and pictures, the
+    // window's ruler colours.
+    QFont cellFont(const CellFontRecord *record) override;
+    CellGraphic *cellGraphic(const TableCell &cell) override;
+    QColor rulerColour(QPalette::ColorRole role) const override;
     // Invalidates the cell's rectangle over its merged area when it shows.
     void repaintCell(int row, int col);
     // After rows or columns went: the objects of freed cells go too, and focus and selection stay
@@ -151,15 +157,6 @@ public:
     QFont fontFor(const CellFontRecord &record);
     QFont defaultFont();
     void drawSizingLine(QPainter &painter);
-    // Draws a cell's chart, picture, ledger form or text into rect; textShift moves the text box
-    // up and left by the part of a merged area that is scrolled out of view.
-    void drawCellContent(QPainter *painter, const TableCell &cell, const QRect &rect, bool selected, bool keepRect,
-                         const QPoint &textShift);
-    // The financial kinds: the unit header and digit columns of ledger paper, and amounts in
-    // Chinese capital numerals.
-    void drawLedgerHeader(QPainter *painter, const TableCell &cell, const QRect &rect);
-    void drawLedgerDigits(QPainter *painter, const TableCell &cell, const QRect &rect, const QString &text);
-    QString capitalAmountText(const QString &text) const;
     void drawFocusMarkLines(QPainter &painter, const QRect &rect, bool show);
     bool setScrollPos(Qt::Orientation orientation, int pos);
     // A scroll-bar step: lines are rows or columns, pages the client less the frozen part.
