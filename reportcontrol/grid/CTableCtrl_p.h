@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/CellFontRecord.h"
 #include "reportcontrol/grid/CellGraphic.h"
 #include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/CViewPrintPreview.h"
 #include "reportcontrol/grid/GridEvents.h"
 #include "reportcontrol/grid/TablePainter.h"
 
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -22,13 +24,16 @@
 
 namespace vorlyn {
 
-// Print settings the table reset gives their defaults; printing reads them.
+// Print settings the table reset gives their defaults; printing reads them. The control's print
+// properties are kept here too, except print cell backgrounds, which the table header carries.
 struct PrintSettings {
     bool fullPage = false;
     int zoom = 100;
-    bool direct = false;
-    QList<int> pages; // pages to print; empty: all
+    bool direct = false; // landscape
+    QList<int> pages;    // pages to print; empty: all
     int paperSize = -1;
+    int paperWidth = 0;  // tenths of a millimetre, with paper size 256
+    int paperHeight = 0;
     int copies = 1;
     int previewOptions = 0;
     bool gridLines = true;
@@ -43,7 +48,11 @@ struct PrintSettings {
     bool footerLine = false;
     bool controlBackColor = false;
     bool pageNumbers = false;
+    bool previewOpen = false;
+    bool rulerShown = true; // the ruler prints when shown and nothing is frozen
+    QString documentName;
     QList<CellId> notPrinted; // cells that stay off paper
+    QSet<CellId> pageBreaks;  // the ruler cells of rows that start a new page
 };
 
 class CTableCtrlPrivate : public TableObserver, public CellArt {
@@ -122,6 +131,7 @@ public:
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
     QPointer<QWidget> pressedButton;
     PrintSettings print;
+    QPointer<CViewPrintPreview> preview; // the print preview window of this grid
     std::atomic<bool> loadRunning{false};
     QString autoMergeField; // the field whose runs of equal values the loader merges
 
@@ -164,6 +174,9 @@ public:
     void placeInCellControls();
     CellPos lastVisibleCell() const;
     QString fieldValue(int row, int col) const;
+    bool rulerPrinted() const;
+    bool notPrintedMode() const;
+    bool isNotPrinted(const TableCell &cell) const;
 };
 
 } // namespace vorlyn
