@@ -160,6 +160,10 @@ QWidget *CViewPrintPreview::buildToolbar()
             view_->SetZoomState(view_->ZoomState() - 1);
     });
     connect(landscape_, &QCheckBox::clicked, this, &CViewPrintPreview::onLandscape);
+    // After every command the toolbar shows the state again, as the host may have changed the
+    // grid's options meanwhile.
+    for (QPushButton *b : bar->findChildren<QPushButton *>())
+        connect(b, &QPushButton::clicked, this, &CViewPrintPreview::updateToolbar);
     return bar;
 }
 

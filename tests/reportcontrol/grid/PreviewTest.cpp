@@ -1,0 +1,274 @@
+#include "GridFixture.h"
+
+#include "reportcontrol/grid/CMyPreviewView.h"
+#include "reportcontrol/grid/CViewPrintPreview.h"
+#include "reportcontrol/grid/PrinterSetup.h"
+#include "reportcontrol/grid/TableCell.h"
+
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vorlyn;
+using testing_support::MessageRecorder;
+using testing_support::ScopedEnv;
+
+namespace {
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.filePath(QStringLiteral("report.pdf"));
+        env = std::make_unique<ScopedEnv>("SHOP_REPORT_PDF", pdf);
+    }
+
+    // A listing of `rows` goods under a frozen heading row: two portrait A4 pages for 60 rows.
+    std::unique_ptr<CTableCtrl> report(int rows, const QString &title = QStringLiteral("商品销售汇总表"))
+    {
+        auto grid = std::make_unique<CTableCtrl>();
+        grid->ResetTable(rows + 2, 4, 1, 1);
+        grid->SetNotScrollCount(1, 0);
+        grid->CellRecordAt(1, 1)->m_strText = QStringLiteral("商品名称");
+        for (int r = 2; r < rows + 2; ++r)
+            grid->CellRecordAt(r, 1)->m_strText = QStringLiteral("矿泉水%1").arg(r);
+        grid->SetPrintPageNo(true);
+        grid->SetPrintHeaderText(title);
+        return grid;
+    }
+
+    static CViewPrintPreview *previewOf(CTableCtrl &grid)
+    {
+        const QList<CViewPrintPreview *> all = grid.findChildren<CViewPrintPreview *>();
+        return all.size() == 1 ? all.front() : nullptr;
+    }
+
+    template <typename W>
+    static W *control(CViewPrintPreview *preview, int id)
+    {
+        W *w = preview->findChild<W *>(QStringLiteral("id%1").arg(id));
+        EXPECT_TRUE(w) << id;
+        return w;
+    }
+
+    static QString text(CViewPrintPreview *preview, int id) { return control<QLineEdit>(preview, id)->text(); }
+
+    static void click(CViewPrintPreview *preview, int id)
+    {
+        QTest::mouseClick(preview->findChild<QWidget *>(QStringLiteral("id%1").arg(id)), Qt::LeftButton);
+    }
+
+    static void type(CViewPrintPreview *preview, int id, const QString &typed)
+    {
+        QLineEdit *edit = control<QLineEdit>(preview, id);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir dir;
+    QString pdf;
+    std::unique_ptr<ScopedEnv> env;
+    MessageRecorder recorder;
+};
+
+TEST_F(Preview, OpensOnceOnTopAndShowsThePages)
+{
+    auto grid = report(60);
+    grid->ShowPrintPreview();
+    grid->ShowPrintPreview();
+    CViewPrintPreview *preview = previewOf(*grid);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(grid->IsPreviewOpen());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览"));
+    EXPECT_TRUE(preview->isMaximized());
+    EXPECT_TRUE(preview->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(preview->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(control<QPushButton>(preview, 58116)->text(), QStringLiteral("打 印"));
+    EXPECT_EQ(control<QCheckBox>(preview, 225)->text(), QStringLiteral("横向打印"));
+    EXPECT_EQ(text(preview, 203), QStringLiteral("第1/2页"));
+    EXPECT_EQ(text(preview, 226), QStringLiteral("1-2"));
+    EXPECT_EQ(text(preview, 228), QStringLiteral("1"));
+    EXPECT_FALSE(control<QPushButton>(preview, 58118)->isEnabled()); // nothing to zoom out of
+
+    // The page shows on screen with its text.
+    CMyPreviewView *view = preview->View();
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    view->viewport()->render(&image);
+    grid_test::savePng(image, QStringLiteral("preview"));
+    const QRect page = view->PageRect(1);
+    ASSERT_FALSE(page.isEmpty());
+    int ink = 0;
+    for (int y = page.top() + 2; y < page.bottom() - 2; ++y)
+        for (int x = page.left() + 2; x < page.right() - 2; ++x)
+            ink += image.pixelColor(x, y).lightness() < 200;
+    EXPECT_GT(ink, 200);
+
+    click(preview, 58114);
+    EXPECT_EQ(text(preview, 203), QStringLiteral("第2/2页"));
+    click(preview, 58114);
+    EXPECT_EQ(text(preview, 203), QStringLiteral("第2/2页"));
+    click(preview, 58115);
+    EXPECT_EQ(text(preview, 203), QStringLiteral("第1/2页"));
+
+    QPointer<CViewPrintPreview> closing(preview);
+    click(preview, 58112);
+    settle();
+    EXPECT_FALSE(closing);
+    EXPECT_FALSE(grid->IsPreviewOpen());
+    grid->ShowPrintPreview();
+    EXPECT_TRUE(previewOf(*grid));
+}
+
+TEST_F(Preview, LandscapeCutsThePagesAgainAndATypedRangeStaysUntilThen)
+{
+    auto grid = report(60);
+    grid->ShowPrintPreview();
+    CViewPrintPreview *preview = previewOf(*grid);
+    ASSERT_TRUE(preview);
+    type(preview, 226, QStringLiteral("2"));
+    click(preview, 58114);
+    EXPECT_EQ(text(preview, 226), QStringLiteral("2"));
+
+    click(preview, 225);
+    EXPECT_TRUE(grid->PrintDirectH());
+    EXPECT_EQ(ApplicationPrinterSetup().orientation, QPageLayout::Landscape);
+    EXPECT_EQ(preview->View()->ZoomState(), CMyPreviewView::WholePages);
+    EXPECT_EQ(text(preview, 203), QStringLiteral("第1/3页"));
+    EXPECT_EQ(text(preview, 226), QStringLiteral("1-3"));
+}
+
+TEST_F(Preview, CopiesBoxShowsOneForNothing)
+{
+    auto grid = report(3);
+    grid->ShowPrintPreview();
+    CViewPrintPreview *preview = previewOf(*grid);
+    ASSERT_TRUE(preview);
+    type(preview, 228, QStringLiteral("0"));
+    EXPECT_EQ(text(preview, 228), QStringLiteral("1"));
+    type(preview, 228, QString());
+    EXPECT_EQ(text(preview, 228), QStringLiteral("1"));
+    type(preview, 228, QStringLiteral("x3"));
+    EXPECT_EQ(text(preview, 228), QStringLiteral("3")); // digits only
+    click(preview, 230);
+    QTest::keyClick(control<QLineEdit>(preview, 228), Qt::Key_Up);
+    EXPECT_EQ(text(preview, 228), QStringLiteral("4"));
+
+    grid->SetPreviewOption(4 | 2 | 8);
+    click(preview, 58115);
+    EXPECT_FALSE(control<QLineEdit>(preview, 228)->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(preview, 226)->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(preview, 225)->isEnabled());
+}
+
+TEST_F(Preview, PrintsWithItsOptions)
+{
+    struct Case {
+        int options;
+        int dialogs;      // print dialogs shown
+        int pages;        // pages in the PDF
+        bool staysOpen;
+    } cases[] = {
+        {0, 0, 2, false},  // range 2, two copies, no dialog, then closed
+        {1, 1, 4, false},  // the dialog: every page, the copies of the box
+        {16, 0, 2, true},  // stays open after printing
+    };
+    for (const Case &c : cases) {
+        QFile::remove(pdf);
+        auto grid = report(60);
+        grid->SetPreviewOption(c.options);
+        grid->ShowPrintPreview();
+        QPointer<CViewPrintPreview> preview = previewOf(*grid);
+        ASSERT_TRUE(preview);
+        type(preview, 226, QStringLiteral("2"));
+        type(preview, 228, QStringLiteral("2"));
+        const int dialogsBefore = recorder.printDialogs();
+        recorder.answerPrint(true);
+        click(preview, 58116);
+        settle();
+        EXPECT_EQ(recorder.printDialogs() - dialogsBefore, c.dialogs) << c.options;
+        const QStringList pages = grid_test::pdfPages(pdf);
+        ASSERT_EQ(pages.size(), c.pages) << c.options;
+        EXPECT_TRUE(grid_test::pdfShows(pages.back(), QStringLiteral("第 2 / 2 页"))) << c.options;
+        EXPECT_EQ(bool(preview), c.staysOpen) << c.options;
+        EXPECT_FALSE(grid->IsPreviewOpen()) << c.options;
+        if (c.options == 1)
+            recorder.clear();
+        EXPECT_TRUE(recorder.messages().empty()) << c.options;
+    }
+}
+
+TEST_F(Preview, ClicksOnAPageZoomInAndOut)
+{
+    auto grid = report(60);
+    grid->ShowPrintPreview();
+    CViewPrintPreview *preview = previewOf(*grid);
+    ASSERT_TRUE(preview);
+    CMyPreviewView *view = preview->View();
+    QList<int> states;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->PageRect(view->CurrentPage()).center());
+        states << view->ZoomState();
+    }
+    EXPECT_EQ(states, (QList<int>{1, 2, 1, 0}));
+    // A click beside the page does nothing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(view->ZoomState(), 0);
+
+    click(preview, 58117);
+    click(preview, 58117);
+    EXPECT_EQ(view->ZoomState(), 2);
+    EXPECT_FALSE(control<QPushButton>(preview, 58117)->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(preview, 58113)->isEnabled()); // two pages only when whole
+    click(preview, 58118);
+    click(preview, 58118);
+    EXPECT_EQ(view->ZoomState(), 0);
+    click(preview, 58113);
+    EXPECT_EQ(view->PagesShown(), 2);
+    EXPECT_FALSE(view->PageRect(2).isEmpty());
+}
+
+TEST_F(Preview, EachWindowKnowsItsOwnGrid)
+{
+    auto first = report(3, QStringLiteral("甲报表"));
+    first->SetPrintDirectH(true);
+    first->SetPrintPaperSize(8, 0, 0);
+    auto second = report(3, QStringLiteral("乙报表"));
+    first->ShowPrintPreview();
+    const std::optional<QPageSize> firstPaper = ApplicationPrinterSetup().paper;
+    second->ShowPrintPreview();
+    // The first report's landscape A3 does not carry over into the second preview.
+    ASSERT_TRUE(firstPaper);
+    EXPECT_EQ(firstPaper->id(), QPageSize::A3);
+    EXPECT_EQ(ApplicationPrinterSetup().orientation, QPageLayout::Portrait);
+    EXPECT_FALSE(ApplicationPrinterSetup().paper && ApplicationPrinterSetup().paper->id() == QPageSize::A3);
+
+    CViewPrintPreview *secondPreview = previewOf(*second);
+    ASSERT_TRUE(secondPreview);
+    EXPECT_EQ(secondPreview->Grid(), second.get());
+    EXPECT_EQ(previewOf(*first)->Grid(), first.get());
+    click(secondPreview, 58116);
+    const QStringList pages = grid_test::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("乙报表")));
+
+    // A grid that goes takes its preview with it.
+    QPointer<CViewPrintPreview> firstPreview = previewOf(*first);
+    first.reset();
+    EXPECT_FALSE(firstPreview);
+}
+
+} // namespace
