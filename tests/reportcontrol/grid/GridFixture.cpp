@@ -99,6 +99,30 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
+PrintingTest::PrintingTest()
+    : pdf(dir.filePath(QStringLiteral("report.pdf"))), env("SHOP_REPORT_PDF", pdf)
+{
+}
+
+std::unique_ptr<CTableCtrl> PrintingTest::salesReport(int rows, const QString &title)
+{
+    auto grid = std::make_unique<CTableCtrl>();
+    grid->ResetTable(rows + 2, 4, 1, 1);
+    grid->SetNotScrollCount(1, 0);
+    const char *heads[] = {"商品编码", "商品名称", "销售金额"};
+    for (int c = 1; c <= 3; ++c)
+        grid->CellRecordAt(1, c)->m_strText = QString::fromUtf8(heads[c - 1]);
+    grid->SetColWidth(2, 160);
+    for (int r = 2; r < rows + 2; ++r) {
+        grid->CellRecordAt(r, 1)->m_strText = QString::number(r + 10000);
+        grid->CellRecordAt(r, 2)->m_strText = QStringLiteral("矿泉水%1").arg(r);
+        grid->CellRecordAt(r, 3)->m_strText = QString::number(r * 1.5, 'f', 2);
+    }
+    grid->SetPrintPageNo(true);
+    grid->SetPrintHeaderText(title);
+    return grid;
+}
+
 static QString cell(int row, int col)
 {
     return QStringLiteral("%1,%2").arg(row).arg(col);

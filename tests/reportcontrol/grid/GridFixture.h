@@ -5,9 +5,15 @@
 #include "reportcontrol/grid/CTableCtrl.h"
 #include "reportcontrol/grid/GridEvents.h"
 
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ScopedEnv.h"
+
 #include <QImage>
 #include <QSize>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -41,6 +47,22 @@ QString pdfText(const QString &path);
 QStringList pdfPages(const QString &path);
 // The page shows the text; spaces do not count (the PDF keeps narrow gaps, not space characters).
 bool pdfShows(const QString &page, const QString &text);
+
+// Reports printed by a test go to a PDF file in a temporary folder; message boxes and the print
+// dialog are recorded.
+class PrintingTest : public ::testing::Test {
+protected:
+    PrintingTest();
+
+    // A sales listing of `rows` goods (code, name, amount) under a frozen heading row, printed
+    // with page numbers under the title: two portrait A4 pages for 60 rows.
+    static std::unique_ptr<vorlyn::CTableCtrl> salesReport(int rows, const QString &title = QStringLiteral("商品销售汇总表"));
+
+    QTemporaryDir dir;
+    QString pdf;
+    testing_support::ScopedEnv env;
+    testing_support::MessageRecorder recorder;
+};
 
 class RecordingEvents : public vorlyn::GridEvents {
 public:

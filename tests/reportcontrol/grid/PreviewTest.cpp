@@ -5,46 +5,25 @@
 #include "reportcontrol/grid/PrinterSetup.h"
 #include "reportcontrol/grid/TableCell.h"
 
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/ScopedEnv.h"
-
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace vorlyn;
-using testing_support::MessageRecorder;
-using testing_support::ScopedEnv;
 
 namespace {
 
-class Preview : public ::testing::Test {
+class Preview : public grid_test::PrintingTest {
 protected:
-    void SetUp() override
+    static CViewPrintPreview *openPreview(CTableCtrl &grid)
     {
-        ASSERT_TRUE(dir.isValid());
-        pdf = dir.filePath(QStringLiteral("report.pdf"));
-        env = std::make_unique<ScopedEnv>("SHOP_REPORT_PDF", pdf);
-    }
-
-    // A listing of `rows` goods under a frozen heading row: two portrait A4 pages for 60 rows.
-    std::unique_ptr<CTableCtrl> report(int rows, const QString &title = QStringLiteral("商品销售汇总表"))
-    {
-        auto grid = std::make_unique<CTableCtrl>();
-        grid->ResetTable(rows + 2, 4, 1, 1);
-        grid->SetNotScrollCount(1, 0);
-        grid->CellRecordAt(1, 1)->m_strText = QStringLiteral("商品名称");
-        for (int r = 2; r < rows + 2; ++r)
-            grid->CellRecordAt(r, 1)->m_strText = QStringLiteral("矿泉水%1").arg(r);
-        grid->SetPrintPageNo(true);
-        grid->SetPrintHeaderText(title);
-        return grid;
+        grid.ShowPrintPreview();
+        return previewOf(grid);
     }
 
     static CViewPrintPreview *previewOf(CTableCtrl &grid)
@@ -79,18 +58,13 @@ protected:
 
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QTemporaryDir dir;
-    QString pdf;
-    std::unique_ptr<ScopedEnv> env;
-    MessageRecorder recorder;
 };
 
 TEST_F(Preview, OpensOnceOnTopAndShowsThePages)
 {
-    auto grid = report(60);
+    auto grid = salesReport(60);
     grid->ShowPrintPreview();
-    grid->ShowPrintPreview();
-    CViewPrintPreview *preview = previewOf(*grid);
+    CViewPrintPreview *preview = openPreview(*grid);
     ASSERT_TRUE(preview);
     EXPECT_TRUE(grid->IsPreviewOpen());
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览"));
@@ -135,9 +109,8 @@ TEST_F(Preview, OpensOnceOnTopAndShowsThePages)
 
 TEST_F(Preview, LandscapeCutsThePagesAgainAndATypedRangeStaysUntilThen)
 {
-    auto grid = report(60);
-    grid->ShowPrintPreview();
-    CViewPrintPreview *preview = previewOf(*grid);
+    auto grid = salesReport(60);
+    CViewPrintPreview *preview = openPreview(*grid);
     ASSERT_TRUE(preview);
     type(preview, 226, QStringLiteral("2"));
     click(preview, 58114);
@@ -153,9 +126,8 @@ TEST_F(Preview, LandscapeCutsThePagesAgainAndATypedRangeStaysUntilThen)
 
 TEST_F(Preview, CopiesBoxShowsOneForNothing)
 {
-    auto grid = report(3);
-    grid->ShowPrintPreview();
-    CViewPrintPreview *preview = previewOf(*grid);
+    auto grid = salesReport(3);
+    CViewPrintPreview *preview = openPreview(*grid);
     ASSERT_TRUE(preview);
     type(preview, 228, QStringLiteral("0"));
     EXPECT_EQ(text(preview, 228), QStringLiteral("1"));
@@ -188,7 +160,7 @@ TEST_F(Preview, PrintsWithItsOptions)
     };
     for (const Case &c : cases) {
         QFile::remove(pdf);
-        auto grid = report(60);
+        auto grid = salesReport(60);
         grid->SetPreviewOption(c.options);
         grid->ShowPrintPreview();
         QPointer<CViewPrintPreview> preview = previewOf(*grid);
@@ -213,9 +185,8 @@ TEST_F(Preview, PrintsWithItsOptions)
 
 TEST_F(Preview, ClicksOnAPageZoomInAndOut)
 {
-    auto grid = report(60);
-    grid->ShowPrintPreview();
-    CViewPrintPreview *preview = previewOf(*grid);
+    auto grid = salesReport(60);
+    CViewPrintPreview *preview = openPreview(*grid);
     ASSERT_TRUE(preview);
     CMyPreviewView *view = preview->View();
     QList<int> states;
@@ -243,10 +214,10 @@ TEST_F(Preview, ClicksOnAPageZoomInAndOut)
 
 TEST_F(Preview, EachWindowKnowsItsOwnGrid)
 {
-    auto first = report(3, QStringLiteral("甲报表"));
+    auto first = salesReport(3, QStringLiteral("甲报表"));
     first->SetPrintDirectH(true);
     first->SetPrintPaperSize(8, 0, 0);
-    auto second = report(3, QStringLiteral("乙报表"));
+    auto second = salesReport(3, QStringLiteral("乙报表"));
     first->ShowPrintPreview();
     const std::optional<QPageSize> firstPaper = ApplicationPrinterSetup().paper;
     second->ShowPrintPreview();

@@ -5,20 +5,15 @@
 #include "reportcontrol/grid/PrinterSetup.h"
 #include "reportcontrol/grid/TableCell.h"
 
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/ScopedEnv.h"
-
 #include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 using namespace vorlyn;
-using testing_support::MessageRecorder;
 using testing_support::ScopedEnv;
 
 namespace {
@@ -199,45 +194,12 @@ TEST(PrintSettings, CellsOffPaperAndBreaksFollowTheirRows)
 
 // --- Printing to a PDF file -----------------------------------------------------------------------
 
-class PrintToPdf : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        pdf = dir.filePath(QStringLiteral("report.pdf"));
-        env = std::make_unique<ScopedEnv>("SHOP_REPORT_PDF", pdf);
-    }
-
-    // A sales listing of `rows` goods under a frozen heading row, printed with page numbers.
-    std::unique_ptr<CTableCtrl> report(int rows)
-    {
-        auto grid = std::make_unique<CTableCtrl>();
-        grid->ResetTable(rows + 2, 4, 1, 1);
-        grid->SetNotScrollCount(1, 0);
-        const char *heads[] = {"商品编码", "商品名称", "销售金额"};
-        for (int c = 1; c <= 3; ++c)
-            grid->CellRecordAt(1, c)->m_strText = QString::fromUtf8(heads[c - 1]);
-        grid->SetColWidth(2, 160);
-        for (int r = 2; r < rows + 2; ++r) {
-            grid->CellRecordAt(r, 1)->m_strText = QStringLiteral("%1").arg(r + 10000);
-            grid->CellRecordAt(r, 2)->m_strText = QStringLiteral("矿泉水%1").arg(r);
-            grid->CellRecordAt(r, 3)->m_strText = QString::number(r * 1.5, 'f', 2);
-        }
-        grid->SetPrintPageNo(true);
-        grid->SetPrintHeaderText(QStringLiteral("商品销售汇总表"));
-        grid->SetPrintFooterText(QStringLiteral("制表人 王丽"));
-        return grid;
-    }
-
-    QTemporaryDir dir;
-    QString pdf;
-    std::unique_ptr<ScopedEnv> env;
-    MessageRecorder recorder;
-};
+using PrintToPdf = grid_test::PrintingTest;
 
 TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
 {
-    auto grid = report(60);
+    auto grid = salesReport(60);
+    grid->SetPrintFooterText(QStringLiteral("制表人 王丽"));
     grid->CellRecordAt(5, 2)->m_strText = QStringLiteral("不打印的格");
     grid->AddNotPrintCell(5, 2);
     grid->PrintTable(false);
@@ -262,7 +224,7 @@ TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
 
 TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
 {
-    auto grid = report(60);
+    auto grid = salesReport(60);
     grid->SetPageBreak(10, true);
     grid->ParsePageList(QStringLiteral("2-3"));
     grid->SetPrintCopies(2);
@@ -284,7 +246,7 @@ TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
 
 TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
 {
-    auto grid = report(10);
+    auto grid = salesReport(10);
     grid->SetPrintDirectH(true);
     grid->SetPrintPaperSize(8, 0, 0); // A3
     grid->ParsePageList(QStringLiteral("2"));
@@ -322,7 +284,7 @@ TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
 
 TEST_F(PrintToPdf, FailuresAreTold)
 {
-    auto grid = report(3);
+    auto grid = salesReport(3);
     {
         ScopedEnv unwritable("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("missing/folder/report.pdf")));
         grid->PrintTable(false);
