@@ -202,8 +202,10 @@ int CXmlDoc::parseElement(int parent, int depth)
             return fail("Tag starts with quote");
         const char first = doc_[token.left];
         if (first == '?' || first == '!') {
+            // A node the byte after "<" does not mark ("< !x") would be met again and again:
+            // it is no node this reader can step over.
             token.next = open;
-            if (!skipNode(token))
+            if (!skipNode(token) || token.next <= open)
                 return fail("Invalid node");
         } else if (first == '/') {
             --nextFree_; // the parent's end tag: no further child, the entry goes back

@@ -129,6 +129,7 @@ TEST(XmlDoc, MalformedDocumentsFailWithTheirMessage)
         {"<!x", "Invalid node"},
         {"<?x", "Invalid node"},
         {"<!-- open <a/>", "Invalid node"},
+        {"< !x><a/>", "Invalid node"}, // a blank after "<": nothing to step over, no endless loop
         {"<a", "End of tag not found"},
         {"<a>", "Element tag not found"},
         {"<a>x<", "Abrupt end within tag"},
