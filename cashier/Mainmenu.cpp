@@ -10,6 +10,7 @@
 #include "shared/Dates.h"
 #include "shared/Decorations.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
@@ -84,6 +85,11 @@ Mainmenu::Mainmenu(TillFormTable forms, QWidget *parent) : QWidget(parent), form
 
     auto *statusBar = named<QStatusBar>(QStringLiteral("StatusBar"), this);
     statusBar->setSizeGripEnabled(false);
+    // Plain under the tiled picture, so that the panels can be read.
+    QPalette plain = statusBar->palette();
+    plain.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    statusBar->setPalette(plain);
+    statusBar->setAutoFillBackground(true);
     const char *designTexts[] = {"", "", "收银员：", "", "网络状态", "", "版本", ""};
     for (int i = 0; i < 8; ++i) {
         auto *panel = named<QLabel>(QStringLiteral("Panel%1").arg(i + 1), QString::fromUtf8(designTexts[i]), statusBar);
@@ -103,10 +109,16 @@ Mainmenu::Mainmenu(TillFormTable forms, QWidget *parent) : QWidget(parent), form
     shell::coverScreen(this);
     helpers::TilePicture(this, tillPicture(), QStringLiteral("C"));
     colourFocus(this);
-    QPalette first = cmdMain_[0]->palette();
-    first.setColor(QPalette::Button, focusColour());
-    cmdMain_[0]->setPalette(first);
-    cmdMain_[0]->setFocus();
+    // The first button the cashier can use starts with the focus and its colour.
+    for (QPushButton *button : cmdMain_) {
+        if (!button->isEnabled())
+            continue;
+        QPalette p = button->palette();
+        p.setColor(QPalette::Button, focusColour());
+        button->setPalette(p);
+        button->setFocus();
+        break;
+    }
 
     // While the menu is open the till is the machine: the system's key combinations and the
     // screen saver stay away.

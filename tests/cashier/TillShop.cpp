@@ -23,6 +23,7 @@ void TillShop::SetUp()
     schema::ShopOptions options;
     options.folder = dir_.filePath(QStringLiteral("shop%1").arg(++shops_));
     options.tills = 1;
+    options.demo = demo_;
     options.businessDate = QString::fromLatin1(BusinessDay);
     shop_ = schema::layOutShop(options);
     programDir_.reset();

@@ -54,6 +54,7 @@ protected:
     void queueStart(const QString &code = QStringLiteral("1001"), const QString &password = {});
     std::unique_ptr<till::TillSession> start();
 
+    bool demo_ = false; // lay out the demo shop's goods and people
     QTemporaryDir dir_;
     int shops_ = 0;
     schema::ShopFolders shop_;
