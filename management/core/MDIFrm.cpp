@@ -2,7 +2,7 @@
 
 #include "management/core/Globals.h"
 #include "management/core/WriteLog.h"
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"
@@ -33,7 +33,7 @@ QString plainCaption(QString caption)
 
 } // namespace
 
-MDIFrm::MDIFrm(FormTable forms, QWidget *parent) : QMainWindow(parent), forms_(std::move(forms))
+MDIFrm::MDIFrm(forms::FormTable forms, QWidget *parent) : QMainWindow(parent), forms_(std::move(forms))
 {
     setObjectName(QStringLiteral("MDIFrm"));
     setWindowTitle(ProgramTitle + QStringLiteral("【用户名称：") + AppInfo.UserName + QStringLiteral("】"));
@@ -89,14 +89,23 @@ void MDIFrm::buildMenu()
             action->setShortcut(QKeySequence(item.shortcut));
         action->setVisible(!item.hidden);
         if (item.command == menu::Command::Form) {
-            bool built = false;
-            for (const FormEntry &entry : forms_)
-                built = built || entry.menuItem == item.name;
-            action->setEnabled(built);
+            action->setEnabled(forms::findForm(forms_, item.form) != nullptr);
         } else if (item.command == menu::Command::None) {
             action->setEnabled(false);
         }
         items_.insert(item.name, action);
+    }
+    // A submenu that would open onto nothing but greyed items is greyed itself; the deepest
+    // submenus come first, so a menu holding only such submenus is greyed as well.
+    const std::vector<menu::Item> &all = menu::items();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->command != menu::Command::Submenu)
+            continue;
+        bool anyEnabled = false;
+        for (const menu::Item &child : all)
+            if (child.parent == it->name && child.command != menu::Command::Separator && !child.hidden)
+                anyEnabled = anyEnabled || items_.value(child.name)->isEnabled();
+        items_.value(it->name)->setEnabled(anyEnabled);
     }
 }
 
@@ -197,10 +206,7 @@ bool MDIFrm::runItem(const QString &name)
 // command can be reached as well.
 bool MDIFrm::openForm(const menu::Item &item)
 {
-    const FormEntry *entry = nullptr;
-    for (const FormEntry &e : forms_)
-        if (e.menuItem == item.name)
-            entry = &e;
+    const forms::FormEntry *entry = forms::findForm(forms_, item.form);
     if (!entry)
         return false;
     if (!menu::itemsOnScreen(CurrentOperator.Rights).contains(item.name)) {
@@ -209,12 +215,10 @@ bool MDIFrm::openForm(const menu::Item &item)
         return false;
     }
     try {
-        std::unique_ptr<QDialog> form(entry->create(*this));
+        std::unique_ptr<QDialog> form(entry->create(this));
         ui::runModal(form.get());
     } catch (const db::Error &e) {
-        ui::message(this,
-                    unknownErrorText(e.number(), e.message()),
-                    ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
+        forms::showError(this, e, QStringLiteral("Lumora管理系统"));
     }
     return true;
 }
@@ -236,7 +240,7 @@ void MDIFrm::closeEvent(QCloseEvent *event)
         WriteLog(QStringLiteral("退出！"));
     } catch (const db::Error &e) {
         // The program ends after a Yes in any case; the operator learns that the row is missing.
-        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + core::errorDetail(e),
+        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + forms::errorDetail(e),
                     ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
     }
     event->accept();

@@ -1,5 +1,8 @@
 // The About, support and tips windows: what they show from AppInfo and the tips file.
-#include "tests/management/coreforms/ShopFixture.h"
+#include "tests/support/BackOffice.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include "management/core/About.h"
 #include "management/core/Globals.h"
@@ -13,15 +16,17 @@
 #include <QSettings>
 #include <QSet>
 
+using namespace testing_support;
+
 namespace {
 
-class HelpWindowsTest : public ShopFixture {
+class HelpWindowsTest : public FormTest {
 protected:
     void SetUp() override
     {
-        ShopFixture::SetUp();
+        FormTest::SetUp();
         // The per-user settings of this test only.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir(shop_.root()).filePath(QStringLiteral("settings")));
         AppInfo.UserName = QStringLiteral("  城东 Lumora 超市 ");
         AppInfo.FixedText = QStringLiteral("零售管理软件");
         AppInfo.SupportText = QStringLiteral("电话 010-12345678");
@@ -29,7 +34,7 @@ protected:
 
     void writeTips(const QByteArray &content)
     {
-        QFile file(shop_.data + QStringLiteral("/TIPOFDAY.TXT"));
+        QFile file(shop_.dataFolder() + QStringLiteral("/TIPOFDAY.TXT"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
