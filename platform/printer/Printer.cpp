@@ -54,10 +54,10 @@ bool Port::isOpen() const { return device_ && device_->isOpen(); }
 void Port::open(const QString &port, const QString &settings, const QString &handshaking)
 {
     if (isOpen())
-        throw Error(errors::FileAlreadyOpen, QStringLiteral("打印端口已打开"));
+        throw Error(errors::FileAlreadyOpen, QStringLiteral("The printer port is already open."));
     const QString path = portPath(port);
     if (path.isEmpty())
-        throw Error(errors::BadFileName, QStringLiteral("无效的打印端口：%1").arg(port));
+        throw Error(errors::BadFileName, QStringLiteral("Bad printer port: %1").arg(port));
 
     const std::optional<int> com = serial::comPortNumber(port.trimmed());
     if (com && isTerminal(path)) {
@@ -78,7 +78,7 @@ void Port::open(const QString &port, const QString &settings, const QString &han
     // A device must exist already; only a plain file standing in for the printer is created.
     const bool device = path.startsWith(QLatin1String("/dev/"));
     if (!device && !QFileInfo(path).absoluteDir().exists())
-        throw Error(errors::PathNotFound, QStringLiteral("找不到打印文件的路径：%1").arg(path));
+        throw Error(errors::PathNotFound, QStringLiteral("Path of the printer file not found: %1").arg(path));
     auto file = std::make_unique<QFile>(path);
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append;
     if (device)
@@ -86,7 +86,7 @@ void Port::open(const QString &port, const QString &settings, const QString &han
     if (!file->open(mode)) {
         const int number = file->error() == QFileDevice::PermissionsError ? errors::PermissionDenied
                                                                           : errors::DeviceIoError;
-        throw Error(number, QStringLiteral("打印端口 %1 (%2)：%3").arg(port, path, file->errorString()));
+        throw Error(number, QStringLiteral("Printer port %1 (%2): %3").arg(port, path, file->errorString()));
     }
     device_ = std::move(file);
 }
@@ -94,17 +94,17 @@ void Port::open(const QString &port, const QString &settings, const QString &han
 void Port::write(const QByteArray &bytes)
 {
     if (!isOpen())
-        throw Error(errors::BadFileName, QStringLiteral("打印端口未打开"));
+        throw Error(errors::BadFileName, QStringLiteral("The printer port is not open."));
     if (device_->write(bytes) != bytes.size())
-        throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(device_->errorString()));
+        throw Error(errors::DeviceIoError, QStringLiteral("Printer output error: %1").arg(device_->errorString()));
     if (auto *file = qobject_cast<QFile *>(device_.get())) {
         if (!file->flush())
-            throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(file->errorString()));
+            throw Error(errors::DeviceIoError, QStringLiteral("Printer output error: %1").arg(file->errorString()));
         return;
     }
     while (device_->bytesToWrite() > 0) {
         if (!device_->waitForBytesWritten(WriteTimeoutMs))
-            throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(device_->errorString()));
+            throw Error(errors::DeviceIoError, QStringLiteral("Printer output error: %1").arg(device_->errorString()));
     }
 }
 
