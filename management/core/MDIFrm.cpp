@@ -6,6 +6,7 @@
 #include "management/core/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/LockKeys.h"
 #include "platform/ui/Ui.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -30,6 +32,31 @@ QString plainCaption(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
 }
+
+// A status panel that gives up width when the window is narrow: its text ends in an ellipsis (and
+// shows whole as the tooltip) instead of pushing the panels after it off the bar.
+class Panel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        const int frame = 2 * frameWidth() + 2 * margin() + 4;
+        return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) + frame, QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter), shown);
+        setToolTip(shown == text() ? QString() : text());
+    }
+};
 
 } // namespace
 
@@ -113,7 +140,7 @@ void MDIFrm::buildStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     for (int i = 1; i <= 8; ++i) {
-        auto *label = new QLabel(statusBar());
+        auto *label = new Panel(statusBar());
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         statusBar()->addWidget(label, i == 1 || i == 8 ? 1 : 0);
@@ -124,36 +151,33 @@ void MDIFrm::buildStatusBar()
     showKeyStates();
     auto *clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &MDIFrm::showClock);
+    // The lock keys may be switched in another window: their panels follow once a second too.
+    connect(clock, &QTimer::timeout, this, &MDIFrm::showKeyStates);
     clock->start(1000);
 }
 
 void MDIFrm::showClock() { setPanelText(3, QTime::currentTime().toString(QStringLiteral("hh:mm"))); }
 
-// The lock states cannot be asked of the window system here; they follow the lock keys that the
-// program sees pressed.
+// The lock panels show what the window system reports; a state it cannot tell (and the insert
+// mode, which no keyboard indicator carries) leaves its panel empty rather than showing a guess.
 void MDIFrm::showKeyStates()
 {
-    const auto show = [this](int panel, const QString &text, bool on) {
-        setPanelText(panel, text);
-        panels_[panel - 1]->setEnabled(on);
+    const auto show = [this](int panel, const QString &text, std::optional<bool> on) {
+        setPanelText(panel, on ? text : QString());
+        panels_[panel - 1]->setEnabled(on.value_or(false));
     };
-    show(5, QStringLiteral("CAPS"), capsLock_);
-    show(6, QStringLiteral("NUM"), numLock_);
-    show(7, QStringLiteral("Ins"), insert_);
+    const ui::LockStates locks = ui::lockStates();
+    show(5, QStringLiteral("CAPS"), locks.capsLock);
+    show(6, QStringLiteral("NUM"), locks.numLock);
+    show(7, QStringLiteral("Ins"), std::nullopt);
 }
 
 bool MDIFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->isAutoRepeat()) {
-            switch (key->key()) {
-            case Qt::Key_CapsLock: capsLock_ = !capsLock_; showKeyStates(); break;
-            case Qt::Key_NumLock: numLock_ = !numLock_; showKeyStates(); break;
-            case Qt::Key_Insert: insert_ = !insert_; showKeyStates(); break;
-            default: break;
-            }
-        }
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+            showKeyStates();
     }
     return QMainWindow::eventFilter(watched, event);
 }

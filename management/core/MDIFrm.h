@@ -48,9 +48,6 @@ private:
     forms::FormTable forms_;
     QHash<QString, QAction *> items_;
     QList<QLabel *> panels_;
-    bool capsLock_ = false;
-    bool numLock_ = true;
-    bool insert_ = true;
 };
 
 // Opens an address (a web address or a file path) with its default program, in the data folder.

@@ -3,10 +3,15 @@
 #include "management/Forms.h"
 #include "management/core/Globals.h"
 #include "management/core/MDIFrm.h"
+#include "platform/ui/LockKeys.h"
+#include "tests/support/BackOffice.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ShellRecorder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -112,15 +117,63 @@ TEST(MainMenu, ASubmenuOfOnlyDisabledItemsIsDisabledItself)
 
 TEST(MainMenu, ShowsTitleAndStatusPanels)
 {
+    testing_support::GlobalRecordsGuard records;
     AppInfo.UserName = QStringLiteral("星光超市");
     AppInfo.FixedText = QStringLiteral("欢迎使用");
     MDIFrm frame(lumoraForms());
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("【Lumora管理系统】【用户名称：星光超市】"));
     EXPECT_EQ(frame.panelText(1), QStringLiteral("欢迎使用【Lumora管理系统】"));
     EXPECT_EQ(frame.panelText(3).size(), 5); // the clock, "hh:mm"
-    EXPECT_EQ(frame.panelText(5), QStringLiteral("CAPS"));
-    EXPECT_EQ(frame.panelText(6), QStringLiteral("NUM"));
-    EXPECT_EQ(frame.panelText(7), QStringLiteral("Ins"));
+}
+
+TEST(MainMenu, LockPanelsShowWhatTheWindowSystemTellsAndNothingElse)
+{
+    // The offscreen platform cannot tell: no state is shown, rather than a guess.
+    {
+        MDIFrm frame(lumoraForms());
+        for (int panel : {5, 6, 7})
+            EXPECT_EQ(frame.panelText(panel), QString()) << panel;
+    }
+    ui::setLockStateSource([] { return ui::LockStates{true, false}; });
+    MDIFrm frame(lumoraForms());
+    ui::setLockStateSource({});
+    auto *caps = frame.findChild<QLabel *>(QStringLiteral("Panel5"));
+    auto *num = frame.findChild<QLabel *>(QStringLiteral("Panel6"));
+    EXPECT_EQ(caps->text(), QStringLiteral("CAPS"));
+    EXPECT_TRUE(caps->isEnabled()) << "Caps Lock on";
+    EXPECT_EQ(num->text(), QStringLiteral("NUM"));
+    EXPECT_FALSE(num->isEnabled()) << "Num Lock off";
+    EXPECT_EQ(frame.panelText(7), QString()) << "no indicator tells the insert mode";
+}
+
+TEST(MainMenu, ANarrowWindowKeepsEveryStatusPanelOnTheBar)
+{
+    testing_support::GlobalRecordsGuard records;
+    AppInfo.FixedText = QStringLiteral("欢迎使用");
+    AppInfo.SupportText = QStringLiteral("北京星光科技有限公司 电话 010-88888888 传真 010-88888889 地址 北京市海淀区");
+    MDIFrm frame(lumoraForms());
+    frame.setPanelText(2, QStringLiteral("2003-05-20"));
+    frame.setPanelText(4, QStringLiteral("管理员"));
+    frame.setPanelText(8, QStringLiteral("技术支持：") + AppInfo.SupportText);
+    for (int width : {640, 800, 1024}) {
+        SCOPED_TRACE(width);
+        frame.resize(width, 480);
+        frame.show();
+        QApplication::processEvents();
+        // On a 640-pixel screen the window manager makes the window that wide whatever it asks for.
+        EXPECT_LE(frame.minimumSizeHint().width(), width);
+        EXPECT_EQ(frame.width(), width);
+        QStatusBar *bar = frame.statusBar();
+        ASSERT_NE(bar, nullptr);
+        for (int panel = 1; panel <= 8; ++panel) {
+            auto *label = frame.findChild<QLabel *>(QStringLiteral("Panel%1").arg(panel));
+            const QRect r = label->geometry();
+            EXPECT_GE(r.left(), 0) << panel;
+            EXPECT_LE(r.right(), bar->width() - 1) << panel;
+            EXPECT_TRUE(label->isVisible()) << panel;
+        }
+        EXPECT_GE(frame.findChild<QLabel *>(QStringLiteral("Panel8"))->width(), 30) << "the support panel keeps a width";
+    }
 }
 
 TEST(MainMenu, TheHelpItemsOpenTheirAddressesInTheBrowser)
