@@ -227,3 +227,25 @@ TEST_F(BackupRestoreTest, BackupWhileTheDatabaseIsHeldExclusivelyTellsToSkipIt)
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据备份管理】"));
     EXPECT_FALSE(QFile::exists(copyPath()));
 }
+
+namespace {
+
+// A business date that is no date would name the copy "Mis/../../data/His": the server's His
+// replaced by a copy of Mis. Only a real date names a backup file.
+TEST_F(BackupRestoreTest, ABusinessDateThatIsNoDateNamesNoFile)
+{
+    const QString his = shop_.dataFolder() + QStringLiteral("/His");
+    const QByteArray before = fileHash(his);
+    ASSERT_FALSE(before.isEmpty());
+    AppInfo.BusinessDate = QStringLiteral("/../../data/His");
+
+    EXPECT_FALSE(BackupDatabase(nullptr));
+    EXPECT_EQ(fileHash(his), before);
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("系统错误：\r\n\r\n错误信息：[52]")))
+        << recorder_.lastMessage().toStdString();
+    EXPECT_THROW(Restore restore, db::Error) << "the restore window names no source either";
+    EXPECT_EQ(fileHash(his), before);
+}
+
+} // namespace
