@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "management/Forms.h"
 #include "management/core/About.h"
 #include "management/core/Globals.h"
 #include "management/core/Jszc.h"
@@ -139,3 +140,26 @@ TEST_F(HelpWindowsTest, TipsSwitchedOffCloseTheWindowAtOnce)
     EXPECT_EQ(ui::runModal(&tip), int(QDialog::Rejected));
     EXPECT_FALSE(tip.isVisible());
 }
+
+namespace {
+
+using FixedDialogs = FormTest;
+
+// The dialogs whose forms have a fixed frame can be neither resized nor maximised.
+TEST_F(FixedDialogs, KeepTheirSizeAndShowNoMaximiseBox)
+{
+    for (const char *name : {"Login", "Pass", "Backup", "Restore", "Sjwh", "Blackbox", "About", "Jszc"}) {
+        SCOPED_TRACE(name);
+        const forms::FormEntry *entry = forms::findForm(lumoraForms(), QString::fromLatin1(name));
+        ASSERT_NE(entry, nullptr);
+        std::unique_ptr<QDialog> form(entry->create(nullptr));
+        form->show();
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
+        EXPECT_EQ(form->size(), form->minimumSize());
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(form->isSizeGripEnabled());
+    }
+}
+
+} // namespace
