@@ -36,9 +36,7 @@ protected:
 
     static void retype(Blackbox &form, const char *box, const QString &text)
     {
-        auto *edit = control<QLineEdit>(&form, QString::fromLatin1(box));
-        edit->clear();
-        typeKeys(edit, text);
+        type(&form, QString::fromLatin1(box), text);
     }
 
     // The 摘要 column of the rows the list window shows, in its order.
