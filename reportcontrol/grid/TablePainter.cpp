@@ -50,13 +50,14 @@ void drawTextBox(QPainter &painter, const QRect &box, int hAlign, const QString 
     const Qt::Alignment align = hAlign == 1 ? Qt::AlignHCenter : hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
     const QString text = textLines(rawText);
     const QFontMetrics metrics(painter.font(), painter.device());
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    if (!text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(text) <= box.width()) {
+    // A line that fits needs no clip (a clip costs a path on every page of a PDF).
+    if (!text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(text) <= box.width()
+        && metrics.height() <= box.height()) {
         painter.drawText(box, int(align | Qt::AlignTop | Qt::TextSingleLine), text);
-        painter.restore();
         return;
     }
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
     QTextLayout layout(text, painter.font(), painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -400,7 +401,9 @@ void TablePainter::drawCell(QPainter &painter, const TableCell &cell, const QRec
     // The box of the text: the cell less its right and bottom pixel, moved back by what of the
     // area is out of view.
     QRect box(QPoint(rect.left() - textShift.x(), rect.top() - textShift.y()), QPoint(rect.right() - 1, rect.bottom() - 1));
-    painter.setClipRect(rect, Qt::IntersectClip);
+    // The box reaches out of the cell only where part of a merged area lies out of view.
+    if (!textShift.isNull())
+        painter.setClipRect(rect, Qt::IntersectClip);
     const int hAlign = cell.horizontalAlign();
     const int vAlign = cell.verticalAlign();
     if (hAlign <= 2) {
