@@ -192,7 +192,9 @@ public:
     virtual void BeginPrint(PrintInfo &info);
     // Draws info's current page onto the painter at info's viewport.
     virtual void PrintPage(QPainter *painter, PrintInfo &info);
+    // Frees the page list and the page frame's font.
     virtual void EndPrint(PrintInfo &info);
+    void FreePageList(PrintInfo &info);
     virtual void PrintPageHeader(QPainter *painter, PrintInfo &info);
     virtual void PrintPageFooter(QPainter *painter, PrintInfo &info);
     // The non-scrolling rows, repeated at the top of every page.

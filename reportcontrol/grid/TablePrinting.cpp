@@ -267,8 +267,14 @@ void CTableCtrl::BeginPrint(PrintInfo &info)
     info.currentPage = 1;
 }
 
+void CTableCtrl::FreePageList(PrintInfo &info)
+{
+    info.layout.pages.clear();
+}
+
 void CTableCtrl::EndPrint(PrintInfo &info)
 {
+    FreePageList(info);
     info.layout = PageLayout{};
 }
 
