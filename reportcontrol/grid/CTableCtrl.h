@@ -205,7 +205,8 @@ public:
     // The print preview of this grid: a window of its own, or the open one brought to the front.
     void ShowPrintPreview();
     bool IsPreviewOpen() const;
-    void SetPreviewOpen(bool open);
+    // A preview window of this grid closes: the grid's preview is closed unless a later one is open.
+    void OnPreviewClosed(const QWidget *preview);
     // Orientation of the application's default printer: 0 portrait, 1 landscape, else no change.
     static void SetPrinterOrientation(int landscape);
     qint64 GroupSpanHeight(int index) const;

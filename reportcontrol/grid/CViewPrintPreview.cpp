@@ -72,7 +72,7 @@ CViewPrintPreview::~CViewPrintPreview()
 {
     view_->EndPages();
     if (grid_) {
-        grid_->SetPreviewOpen(false);
+        grid_->OnPreviewClosed(this);
         if (grid_->isVisible()) {
             grid_->activateWindow();
             grid_->setFocus();
@@ -210,7 +210,7 @@ void CViewPrintPreview::PrintFromPreview()
 void CViewPrintPreview::closeEvent(QCloseEvent *event)
 {
     if (grid_)
-        grid_->SetPreviewOpen(false);
+        grid_->OnPreviewClosed(this);
     event->accept();
 }
 

@@ -469,7 +469,11 @@ void CTableCtrl::SetPrinterOrientation(int landscape)
 }
 
 bool CTableCtrl::IsPreviewOpen() const { return d->print.previewOpen; }
-void CTableCtrl::SetPreviewOpen(bool open) { d->print.previewOpen = open; }
+void CTableCtrl::OnPreviewClosed(const QWidget *preview)
+{
+    if (!d->preview || d->preview == preview)
+        d->print.previewOpen = false;
+}
 
 void CTableCtrl::ShowPrintPreview()
 {

@@ -183,6 +183,24 @@ TEST_F(Preview, PrintsWithItsOptions)
     }
 }
 
+TEST_F(Preview, AfterPrintingAPreviewThatStaysOpenTheNextIsASecondWindow)
+{
+    auto grid = salesReport(3);
+    grid->SetPreviewOption(16);
+    QPointer<CViewPrintPreview> first = openPreview(*grid);
+    ASSERT_TRUE(first);
+    click(first, 58116);
+    EXPECT_FALSE(grid->IsPreviewOpen()); // printing ended the preview's printer rules
+    grid->ShowPrintPreview();
+    EXPECT_EQ(grid->findChildren<CViewPrintPreview *>().size(), 2);
+    EXPECT_TRUE(grid->IsPreviewOpen());
+    // Closing the older window leaves the newer one open.
+    click(first, 58112);
+    settle();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(grid->IsPreviewOpen());
+}
+
 TEST_F(Preview, ClicksOnAPageZoomInAndOut)
 {
     auto grid = salesReport(60);
