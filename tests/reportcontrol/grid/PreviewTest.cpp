@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -199,6 +200,57 @@ TEST_F(Preview, AfterPrintingAPreviewThatStaysOpenTheNextIsASecondWindow)
     settle();
     EXPECT_FALSE(first);
     EXPECT_TRUE(grid->IsPreviewOpen());
+}
+
+// A page drawn at one logical unit a pixel.
+QImage pageImage(CTableCtrl &grid, PrintInfo &info)
+{
+    info.devicePage = QSize(600, 400);
+    info.viewport = QRect(QPoint(0, 0), info.devicePage);
+    grid.BeginPrint(info);
+    QImage image(info.devicePage, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    grid.PrintPage(&painter, info);
+    return image;
+}
+
+TEST_F(Preview, ShowsTheCellsAndLinesThePrinterLeavesOut)
+{
+    auto grid = salesReport(3);
+    grid->CellRecordAt(3, 2)->m_crBack = rgb(255, 0, 0);
+    grid->AddNotPrintCell(3, 2);
+    auto redPixels = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return n;
+    };
+    // The right border of the first column beside the three body rows: the page's gutter of four
+    // average character widths, the column's own 60 pixels.
+    auto bodyLine = [](const QImage &image, const PrintInfo &info) {
+        const int x = 4 * info.layout.averageCharWidth + 60;
+        const int top = 3 * info.layout.charHeight + 24 + 2;
+        int dark = 0;
+        for (int y = top; y < top + 3 * 24 - 2; ++y)
+            dark += image.pixelColor(x, y).lightness() < 128;
+        return dark;
+    };
+
+    PrintInfo info;
+    const QImage printed = pageImage(*grid, info);
+    grid_test::savePng(printed, QStringLiteral("page_printer_rules"));
+    EXPECT_EQ(redPixels(printed), 0);
+    EXPECT_EQ(bodyLine(printed, info), 0);
+
+    ASSERT_TRUE(openPreview(*grid));
+    const QImage previewed = pageImage(*grid, info);
+    grid_test::savePng(previewed, QStringLiteral("page_preview_rules"));
+    EXPECT_GT(redPixels(previewed), 500);
+    EXPECT_GT(bodyLine(previewed, info), 60);
 }
 
 TEST_F(Preview, ClicksOnAPageZoomInAndOut)
