@@ -89,6 +89,30 @@ TEST(Control, ANewControlIsABlankUntitledTableWithRulerAndFrame)
     EXPECT_TRUE(c.ctrl().IsModified());
 }
 
+TEST(Control, ADesignEnvironmentWithoutTheWindowGetsAFrameAndANote)
+{
+    struct DesignSite : ClientSite, std::enable_shared_from_this<DesignSite> {
+        std::shared_ptr<void> queryInterface(const Iid &) override { return nullptr; }
+        bool ambientUserMode() const override { return false; }
+    };
+    Control c(nullptr, false);
+    c.object->setClientSite(std::make_shared<DesignSite>());
+    c.ctrl().resize(300, 60);
+    const QImage image = c.ctrl().grab().toImage();
+    const QRgb dark = c.ctrl().palette().color(QPalette::Shadow).rgb();
+    for (int x = 0; x < image.width(); ++x)
+        ASSERT_EQ(image.pixelColor(x, 1).rgb(), dark) << x;
+    for (int y = 0; y < image.height(); ++y)
+        ASSERT_EQ(image.pixelColor(1, y).rgb(), dark) << y;
+    // The note is written inside the frame.
+    int written = 0;
+    for (int x = 8; x < image.width() - 8; ++x)
+        for (int y = 8; y < image.height() - 8; ++y)
+            written += image.pixelColor(x, y).rgb() != image.pixelColor(8, 8).rgb();
+    EXPECT_GT(written, 50);
+    EXPECT_FALSE(c.ctrl().hasGridWindow());
+}
+
 TEST(Control, SavedZeroRowsAndColumnsGiveTheSmallestTable)
 {
     PropertyBag bag;
