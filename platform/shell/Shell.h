@@ -50,6 +50,13 @@ bool shutDown();
 // without a screen-saver service or on the offscreen platform).
 void keepScreenSaverOff(QWidget *window, const QString &reason = QStringLiteral("收银进行中"));
 
+// Locks the system's key combinations away from the rest of the desktop while the window is the
+// active window: it grabs the keyboard, so that the window manager's switches (Alt+Tab, the Super
+// key, Ctrl+Esc) reach the window instead of leaving it. Released while another window (a dialog)
+// is active and when the window hides. What the X server and the kernel keep for themselves
+// (Ctrl+Alt+Backspace, the virtual-terminal keys) stays, and a Wayland compositor refuses grabs.
+void lockSystemKeys(QWidget *window);
+
 // Centres the window on the available area of its screen.
 void centreWindow(QWidget *window);
 // Gives the window the whole of its screen (left 0, top 0, the screen's width and height).

@@ -75,6 +75,7 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [route](int action) { route(Qt::Horizontal, action); });
 
+    d->table.setObserver(d.get());
     ResetTableProperty();
     BuildRows(rows);
     BuildColumns(cols);
@@ -88,6 +89,7 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 CTableCtrl::~CTableCtrl()
 {
     auto lock = Lock();
+    d->table.setObserver(nullptr);
     DestroyCellObjects();
     d->table.aliases().clear();
     d->table.fieldNames().clear();
@@ -464,14 +466,6 @@ qintptr CTableCtrl::SendPrivateMessage(quint32 message, quintptr wParam, qintptr
     case UM_LOAD_DONE: OnLoadDone(int(wParam), int(lParam)); return 1;
     default: return 0;
     }
-}
-
-void CTableCtrl::RecalcDependents(int row, int col)
-{
-    // The formula engine recomputes the cells in the link list of (row, col) here; a table
-    // without formulas has nothing to do.
-    Q_UNUSED(row);
-    Q_UNUSED(col);
 }
 
 } // namespace vorlyn
