@@ -77,7 +77,9 @@ public:
     bool GetRuler() const { return m_bRuler; }
     void SetRuler(bool on);
     qint16 GetRows() const { return m_nRows; }
+    void SetRows(qint16 rows);
     qint16 GetCols() const { return m_nCols; }
+    void SetCols(qint16 cols);
     qint16 GetNotScrollRows() const { return m_nNotScrollRows; }
     void SetNotScrollRows(qint16 n);
     qint16 GetNotScrollCols() const { return m_nNotScrollCols; }
@@ -139,7 +141,6 @@ public:
     bool CreateTable(qint16 nRows, qint16 nCols);
     bool SetCellFocus(qint16 row, qint16 col);
     qint16 GetCellType(qint16 row, qint16 col);
-    bool IsCellMerge(qint16 row, qint16 col);
     bool GetSelectRange(QString &start, QString &end);
     QString GetSelectStartCell();
     QString GetSelectEndCell();
@@ -158,6 +159,67 @@ public:
     qint16 GetCellTextHeight(qint16 row, qint16 col);
     qint16 GetRowMaxHeight(qint16 row);
     void AboutBox();
+
+    // Formulas, the table's structure, named cells, fields and the record range.
+    double CalcFormula(const QString &formula);
+    void SetCellFormula(qint16 row, qint16 col, const QString &formula);
+    QString GetCellFormula(qint16 row, qint16 col);
+    bool AddCellLinkNode(qint16 row, qint16 col, qint16 fatherRow, qint16 fatherCol, bool add);
+    qint16 InsertRow(qint16 row);
+    void AppendRow();
+    bool DeleteRow(qint16 row);
+    qint16 InsertCol(qint16 col);
+    bool DeleteCol(qint16 col);
+    void MergeCells(qint16 fromRow, qint16 fromCol, qint16 toRow, qint16 toCol);
+    void MergeSelectedRange();
+    bool UnMergedCell(qint16 row, qint16 col);
+    bool UnMergedAliasCell(const QString &alias);
+    bool SetColHeader(qint16 col, const QString &header);
+    bool SetRangeBorder(const QString &startRowCol, const QString &endRowCol, qint16 kind);
+    void SetAutoMerge(qint16 fromRow, qint16 endRow, qint16 col, qint32 option);
+    void SetAutoMergeField(const QString &field, qint32 option);
+    bool AddCellAlias(const QString &rowCol, const QString &name, const QString &description);
+    bool DeleteCellAlias(const QString &name);
+    bool EditCellAlias(const QString &name, const QString &newName);
+    QString GetAliasCell(const QString &alias);
+    bool SetAliasCell(const QString &alias, const QString &value);
+    QString GetCellAlias(qint16 row, qint16 col);
+    QString GetAliasRowColStr(const QString &alias);
+    qint16 GetAliasCount();
+    QString GetAliasName(qint16 index);
+    QString GetAliasRowCol(qint16 index);
+    bool SetCellTransParent1(qint16 row, qint16 col);
+    bool SetCellTransParent(const QString &rowCol);
+    bool SetAliasCellTransParent(const QString &alias);
+    bool AddFieldName(qint16 col, const QString &name, const QString &description);
+    bool EditFieldName(const QString &name, const QString &newName);
+    bool DeleteFieldName(const QString &name);
+    qint16 GetFieldCount();
+    QString GetFieldName(qint16 index);
+    QString GetFieldColStr(qint16 index);
+    qint16 GetFieldCol(const QString &name);
+    bool ADOFieldLinkToVoField(const QString &adoField, const QString &voField);
+    bool DeleteLinkToVoField(const QString &voField);
+    bool SetVoRecordRange(const QString &startRowCol, const QString &endRowCol);
+    QString GetVoRecordRangeStartCell();
+    QString GetVoRecordRangeEndCell();
+    qint16 GetRecordCount();
+    qint16 GetCurRecordRow();
+    bool IsRecordCell(qint16 row, qint16 col);
+    bool IsCellMerge(qint16 row, qint16 col);
+    bool IsBof();
+    bool IsEof();
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();
+    bool MovePrev();
+    bool MoveTo(qint16 recordId);
+    QString GetFieldValue(const QString &field);
+    bool SetFieldValue(const QString &field, const QString &value);
+    bool AppendRecord();
+    bool InsertRecord();
+    bool DeleteRecord();
+    bool SetCellFromDB(qint16 row, qint16 col, const QString &text);
 
     // Members that accept their arguments, change nothing and answer a fixed value.
     bool Update() { return true; }
@@ -245,6 +307,8 @@ private:
     // A name relative to the hosting page, made absolute against the page's root or folder.
     QString ResolvePageRelative(const QString &name) const;
     void ApplyDefaultFontToTable();
+    // After a change of the table's shape: Rows and Cols follow the grid's counts.
+    void Structured();
     // Every persisted value the grid keeps a copy of, after a load.
     void CopyPropertiesToGrid();
     void PlaceGrid();

@@ -296,7 +296,6 @@ void CVorlynCtrl::SetTableBkColor(com::OleColor colour)
 com::OleColor CVorlynCtrl::GetTableBkColor() { return com::OleColor{m_grid.TableBkColor()}; }
 bool CVorlynCtrl::SetCellFocus(qint16 row, qint16 col) { return members::SetCellFocus(m_grid, row, col); }
 qint16 CVorlynCtrl::GetCellType(qint16 row, qint16 col) { return qint16(m_grid.GetCellType(row, col)); }
-bool CVorlynCtrl::IsCellMerge(qint16 row, qint16 col) { return m_grid.IsCellMerge(row, col); }
 bool CVorlynCtrl::GetSelectRange(QString &start, QString &end) { return members::GetSelectRange(m_grid, start, end); }
 QString CVorlynCtrl::GetSelectStartCell() { return members::GetSelectStartCell(m_grid); }
 QString CVorlynCtrl::GetSelectEndCell() { return members::GetSelectEndCell(m_grid); }

@@ -252,6 +252,41 @@ TEST(Control, CreateTableRaisesCountsBelowTwo)
     }
 }
 
+TEST(Control, RowsAndColsFollowEveryChangeOfTheTablesShape)
+{
+    Control c;
+    struct Step {
+        const char *member;
+        std::vector<Variant> args;
+        Variant result;
+        qint16 rows, cols;
+    };
+    const Step steps[] = {
+        {"InsertRow", {Variant(qint16(3))}, Variant(qint16(3)), 21, 10},
+        {"AppendRow", {}, Variant(), 22, 10},
+        {"DeleteRow", {Variant(qint16(1))}, Variant(true), 21, 10},
+        {"DeleteRow", {Variant(qint16(0))}, Variant(false), 21, 10},
+        {"InsertCol", {Variant(qint16(2))}, Variant(qint16(2)), 21, 11},
+        {"DeleteCol", {Variant(qint16(11))}, Variant(true), 21, 10},
+        {"SetVoRecordRange", {Variant("A2"), Variant("C2")}, Variant(true), 21, 10},
+        {"AppendRecord", {}, Variant(true), 22, 10},
+    };
+    for (const Step &step : steps) {
+        EXPECT_EQ(invokeByName(c.dispatch(), QString::fromLatin1(step.member), DISPATCH_METHOD, step.args), step.result)
+            << step.member;
+        EXPECT_EQ(c.get(QStringLiteral("Rows")), Variant(step.rows)) << step.member;
+        EXPECT_EQ(c.get(QStringLiteral("Cols")), Variant(step.cols)) << step.member;
+        EXPECT_EQ(c.call(QStringLiteral("GetRowCount")), Variant(step.rows)) << step.member;
+    }
+    c.put(QStringLiteral("Rows"), Variant(qint16(5)));
+    c.put(QStringLiteral("Cols"), Variant(qint16(3)));
+    EXPECT_EQ(c.ctrl().grid().RowCount(), 6);
+    EXPECT_EQ(c.ctrl().grid().ColCount(), 4);
+    EXPECT_THROW(c.put(QStringLiteral("Rows"), Variant(qint16(-1))), Exception);
+    EXPECT_EQ(c.get(QStringLiteral("Rows")), Variant(qint16(5)));
+    EXPECT_TRUE(c.ctrl().IsModified());
+}
+
 TEST(Control, NavigationKeysReachTheGridInsteadOfTheHostForm)
 {
     QDialog form;

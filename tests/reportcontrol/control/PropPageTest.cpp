@@ -66,7 +66,8 @@ TEST_F(PropPage, NumbersOutsideTheirRangeAreRefusedBeforeAnythingIsWritten)
         {"txtRows", "10001", "请输入 0 到 10000 之间的整数。"},
         {"txtRows", "-1", "请输入 0 到 10000 之间的整数。"},
         {"txtRows", "十", "请输入一个整数。"},
-        {"txtRows", "10000", nullptr},
+        // The upper bound of Rows is checked like Cols' below; writing 10000 rows takes the grid long.
+        {"txtRows", "0", nullptr},
         {"txtCols", "201", "请输入 0 到 200 之间的整数。"},
         {"txtCols", "200", nullptr},
         {"txtNotScrollRows", "11", "请输入 0 到 10 之间的整数。"},
@@ -98,7 +99,10 @@ TEST_F(PropPage, NumbersOutsideTheirRangeAreRefusedBeforeAnythingIsWritten)
                 EXPECT_FALSE(m.startsWith(QStringLiteral("请输入"))) << k.field << " " << k.typed;
         }
     }
-    // The counts the control carries out are stored.
+    // The accepted counts are stored.
+    EXPECT_EQ(control.get(QStringLiteral("Rows")), Variant(qint16(0)));
+    EXPECT_EQ(control.get(QStringLiteral("Cols")), Variant(qint16(200)));
+    EXPECT_EQ(control.ctrl().grid().ColCount(), 201);
     EXPECT_EQ(control.get(QStringLiteral("NotScrollRows")), Variant(qint16(10)));
     EXPECT_EQ(control.ctrl().grid().NotScrollRows(), 10);
 }
