@@ -1,14 +1,16 @@
 #include "platform/ui/Ui.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -64,26 +66,8 @@ public:
     Button message(QWidget *parent, const Message &m) override
     {
         QMessageBox box(parent);
-        box.setWindowTitle(m.title);
-        box.setText(m.text);
-        switch (m.icon) {
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::None: break;
-        }
+        prepareMessageBox(box, m);
         const QList<Button> set = buttonsOf(m.buttons);
-        for (Button b : set) {
-            box.addButton(toStandard(b));
-            box.button(toStandard(b))->setText(chineseCaption(b));
-        }
-        Button def = m.defaultButton == Button::None ? set.front() : m.defaultButton;
-        box.setDefaultButton(toStandard(def));
-        if (set.contains(Button::Cancel))
-            box.setEscapeButton(toStandard(Button::Cancel));
-        else if (set.contains(Button::No))
-            box.setEscapeButton(toStandard(Button::No));
         Button result = fromStandard(box.exec());
         return result == Button::None ? (set.contains(Button::Cancel) ? Button::Cancel : set.back()) : result;
     }
@@ -183,6 +167,37 @@ QList<Button> buttonsOf(Buttons buttons)
     case Buttons::AbortRetryIgnore: return {Button::Abort, Button::Retry, Button::Ignore};
     }
     return {Button::Ok};
+}
+
+void prepareMessageBox(QMessageBox &box, const Message &m)
+{
+    box.setWindowTitle(m.title);
+    box.setText(m.text);
+    switch (m.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    const QList<Button> set = buttonsOf(m.buttons);
+    for (Button b : set) {
+        box.addButton(toStandard(b));
+        box.button(toStandard(b))->setText(chineseCaption(b));
+    }
+    Button def = m.defaultButton == Button::None ? set.front() : m.defaultButton;
+    box.setDefaultButton(toStandard(def));
+    if (set.contains(Button::Cancel))
+        box.setEscapeButton(toStandard(Button::Cancel));
+    else if (set.contains(Button::No))
+        box.setEscapeButton(toStandard(Button::No));
+    // A box sizes itself to its text; a short text under a long title would leave the window
+    // manager to cut the title. Room for the title, and for the frame's icon and buttons beside it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(m.title) + 120;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
 }
 
 QString boxTitle(const QString &windowTitle) { return QStringLiteral("【") + windowTitle + QStringLiteral("】"); }

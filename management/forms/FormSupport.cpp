@@ -1,5 +1,7 @@
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 
+#include "management/core/MainDatabase.h"
+#include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 
 #include <QCursor>
@@ -14,7 +16,7 @@
 #include <QTableView>
 #include <QRegularExpression>
 
-namespace core {
+namespace forms {
 
 std::optional<QDate> readDate(const QString &text)
 {
@@ -45,6 +47,22 @@ bool isInUse(const db::Error &error)
     default:
         return false;
     }
+}
+
+void showError(QWidget *form, const db::Error &error, const QString &title)
+{
+    const QString shown = title.isEmpty() && form ? form->windowTitle() : title;
+    ui::message(form, unknownErrorText(error.number(), error.message()), ui::boxTitle(shown), ui::Buttons::Ok,
+                ui::Icon::Information);
+}
+
+void fixDialogSize(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    dialog->setSizeGripEnabled(false);
+    dialog->adjustSize();
+    dialog->setFixedSize(dialog->size());
 }
 
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
@@ -139,4 +157,4 @@ WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCu
 
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
-} // namespace core
+} // namespace forms

@@ -8,12 +8,15 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace forms {
+
 class CopyWindow : public QDialog {
     Q_OBJECT
 protected:
     // `prefix` names the controls: lbl<prefix>, opt<prefix>(2), cmd<prefix>(0) and cmd<prefix>(1).
     CopyWindow(const QString &prefix, const QString &runCaption, QWidget *parent);
 
+    // Shows the notice and fixes the window's size to it.
     void setNotice(const QString &text);
     // Makes the copy under the hourglass; on failure tells the user (with the normal pointer back)
     // and returns false, which leaves the run button hidden.
@@ -29,3 +32,5 @@ private:
     QPushButton *cmdRun_;
     QPushButton *cmdExit_;
 };
+
+} // namespace forms

@@ -5,5 +5,9 @@
 class QLineEdit;
 class QWidget;
 
+namespace forms {
+
 // Makes the box a password box with the rule above (typed keys, input-method text and paste alike).
 void makePasswordBox(QLineEdit *box);
+
+} // namespace forms

@@ -1,4 +1,4 @@
-#include "management/core/PasswordBox.h"
+#include "management/forms/PasswordBox.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,6 +33,8 @@ QStyle *passwordStyle()
 
 } // namespace
 
+namespace forms {
+
 void makePasswordBox(QLineEdit *box)
 {
     box->setEchoMode(QLineEdit::Password);
@@ -42,3 +44,5 @@ void makePasswordBox(QLineEdit *box)
     static const QRegularExpression allowed(QStringLiteral("[^\"'\\x{80}-\\x{10FFFF}]*"));
     box->setValidator(new QRegularExpressionValidator(allowed, box));
 }
+
+} // namespace forms

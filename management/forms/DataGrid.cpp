@@ -1,16 +1,18 @@
-#include "management/core/DataGrid.h"
+#include "management/forms/DataGrid.h"
 
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "platform/db/RecordsetModel.h"
 
 #include <QTableView>
 
+namespace forms {
+
 DataGrid::DataGrid(const QString &control, const QString &grid, QWidget *form)
     : QObject(form)
 {
-    model_ = core::named<db::RecordsetModel>(control, this);
-    grid_ = core::readOnlyGrid(grid, model_, form);
+    model_ = named<db::RecordsetModel>(control, this);
+    grid_ = readOnlyGrid(grid, model_, form);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (!current.isValid())
             return;
@@ -50,3 +52,5 @@ void DataGrid::select(int row)
     if (row >= 0 && row < model_->rowCount())
         grid_->selectRow(row);
 }
+
+} // namespace forms

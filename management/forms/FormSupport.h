@@ -1,5 +1,5 @@
-// What the back office's own windows share: dates as the shop writes them, database failures and
-// the hourglass.
+// What the back office's windows share: control names, dates as the shop writes them, the error box
+// of a database failure, fixed dialogs and the hourglass.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -19,7 +19,7 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
-namespace core {
+namespace forms {
 
 // Reads a date as the operators type it: year, month and day joined by "-", "/" or "." (the date
 // boxes turn "." and "*" into "-"), with or without leading zeros. Blanks around it are ignored.
@@ -31,6 +31,14 @@ QString dateText(const QDate &date);
 QString errorDetail(const db::Error &error);
 // Whether a failure means that another program holds the file.
 bool isInUse(const db::Error &error);
+
+// The one box of a database failure that a form does not handle otherwise: "未知错误！" with the
+// number and description, information icon, titled "【title】" (the form's own title by default).
+void showError(QWidget *form, const db::Error &error, const QString &title = {});
+
+// Gives a dialog the size its layout asks for and a fixed frame: no resizing, no maximise or
+// minimise box, only the title and the close box.
+void fixDialogSize(QDialog *dialog);
 
 // A control bearing the name the shop's documents give it ("txtDate1", "cmdBox(0)").
 template <class Widget, class... Args>
@@ -64,4 +72,4 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-} // namespace core
+} // namespace forms

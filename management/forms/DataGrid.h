@@ -14,6 +14,8 @@ namespace db {
 class RecordsetModel;
 }
 
+namespace forms {
+
 class DataGrid : public QObject {
     Q_OBJECT
 public:
@@ -48,3 +50,5 @@ private:
     db::RecordsetModel *model_;
     QTableView *grid_;
 };
+
+} // namespace forms

@@ -1,6 +1,6 @@
-#include "management/core/CopyWindow.h"
+#include "management/forms/CopyWindow.h"
 
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,20 +8,22 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace forms {
+
 CopyWindow::CopyWindow(const QString &prefix, const QString &runCaption, QWidget *parent)
     : QDialog(parent)
 {
-    notice_ = core::named<QLabel>(QStringLiteral("lbl") + prefix, this);
+    notice_ = named<QLabel>(QStringLiteral("lbl") + prefix, this);
     notice_->setWordWrap(true);
     notice_->setMinimumWidth(360);
-    localDisk_ = core::named<QRadioButton>(QStringLiteral("opt%1(2)").arg(prefix), QStringLiteral(" 本地硬盘"), this);
+    localDisk_ = named<QRadioButton>(QStringLiteral("opt%1(2)").arg(prefix), QStringLiteral(" 本地硬盘"), this);
     localDisk_->setChecked(true);
-    cmdRun_ = core::named<QPushButton>(QStringLiteral("cmd%1(0)").arg(prefix), runCaption, this);
-    cmdExit_ = core::named<QPushButton>(QStringLiteral("cmd%1(1)").arg(prefix), QStringLiteral("退出(&E)"), this);
+    cmdRun_ = named<QPushButton>(QStringLiteral("cmd%1(0)").arg(prefix), runCaption, this);
+    cmdExit_ = named<QPushButton>(QStringLiteral("cmd%1(1)").arg(prefix), QStringLiteral("退出(&E)"), this);
     cmdRun_->setAutoDefault(false);
     cmdExit_->setDefault(true);
 
-    QHBoxLayout *buttons = core::buttonRow({cmdRun_, cmdExit_});
+    QHBoxLayout *buttons = buttonRow({cmdRun_, cmdExit_});
     buttons->insertWidget(0, localDisk_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(notice_);
@@ -31,7 +33,12 @@ CopyWindow::CopyWindow(const QString &prefix, const QString &runCaption, QWidget
     connect(cmdExit_, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void CopyWindow::setNotice(const QString &text) { notice_->setText(text); }
+void CopyWindow::setNotice(const QString &text)
+{
+    notice_->setText(text);
+    // A fixed dialog, as big as its notice needs.
+    fixDialogSize(this);
+}
 
 void CopyWindow::run()
 {
@@ -42,3 +49,5 @@ void CopyWindow::run()
     cmdRun_->show();
     reportDone();
 }
+
+} // namespace forms
