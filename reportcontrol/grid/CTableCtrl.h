@@ -5,6 +5,7 @@
 
 #include "reportcontrol/grid/CellRange.h"
 #include "reportcontrol/grid/Colorref.h"
+#include "reportcontrol/grid/PrintInfo.h"
 #include "reportcontrol/grid/TableMutex.h"
 
 #include <QAbstractScrollArea>
@@ -183,6 +184,80 @@ public:
     void SetTableBkColor(Colorref colour);
     Colorref TableBkColor() const;
 
+    // --- Printing and print preview ------------------------------------------------------------
+    // One print job on the report printer: the dialog when asked, then every copy of the pages to
+    // print. No printer or a failed page gets a message; a cancelled dialog ends it silently.
+    void PrintTable(bool showDialog);
+    // The page layout and page list of a job or preview into info (sets its maximum page).
+    virtual void BeginPrint(PrintInfo &info);
+    // Draws info's current page onto the painter at info's viewport.
+    virtual void PrintPage(QPainter *painter, PrintInfo &info);
+    // Frees the page list and the page frame's font.
+    virtual void EndPrint(PrintInfo &info);
+    void FreePageList(PrintInfo &info);
+    virtual void PrintPageHeader(QPainter *painter, PrintInfo &info);
+    virtual void PrintPageFooter(QPainter *painter, PrintInfo &info);
+    // The non-scrolling rows, repeated at the top of every page.
+    void PrintHeadingRows(QPainter *painter, PrintInfo &info);
+    // Replaces the pages to print ("1-3,5"; empty: all).
+    void ParsePageList(const QString &text);
+    QList<int> PagesToPrint() const;
+    // The print preview of this grid: a window of its own, or the open one brought to the front.
+    void ShowPrintPreview();
+    bool IsPreviewOpen() const;
+    // A preview window of this grid closes: the grid's preview is closed unless a later one is open.
+    void OnPreviewClosed(const QWidget *preview);
+    // Orientation of the application's default printer: 0 portrait, 1 landscape, else no change.
+    static void SetPrinterOrientation(int landscape);
+    qint64 GroupSpanHeight(int index) const;
+    qint64 GroupLeadHeight() const;
+
+    // Cells that stay off paper; they follow their rows and columns and go with them.
+    bool AddNotPrintCell(int row, int col);
+    bool DeleteAllNotPrintCell();
+    bool SetSupportNotPrint(bool supported);
+    bool IsNotPrintCell(int row, int col) const;
+    // Rows that start a new page; a break follows its row and goes with it.
+    bool SetPageBreak(int row, bool breakToNextPage);
+    bool IsPageBreakRow(int row) const;
+    void RemoveAllPageBreak();
+
+    // Print settings; the table reset gives them their defaults.
+    bool SetPrintZoom(int percent); // refuses a value below 1
+    int PrintZoom() const;
+    void SetPrintMargin(int left, int top, int right, int bottom);
+    void SetPrintLine(bool printLines);
+    // A code <= 0 changes nothing; 256 a user size in tenths of a millimetre, 257 in millimetres
+    // (both sizes at least 1 or nothing changes); any other code the printer paper of that number.
+    void SetPrintPaperSize(int code, int height, int width);
+    int PrintPaperSize() const;
+    // A negative value is ignored.
+    void SetPreviewOption(int option);
+    int PreviewOption() const;
+    int PrintCopies() const;
+    void SetPrintCopies(int copies);
+    // The control's print properties.
+    void SetPrintCellBackColor(bool on);
+    bool PrintCellBackColor() const;
+    void SetPrintHeaderText(const QString &text);
+    QString PrintHeaderText() const;
+    void SetPrintFooterText(const QString &text);
+    QString PrintFooterText() const;
+    void SetPrintHeaderLine(bool on);
+    bool PrintHeaderLine() const;
+    void SetPrintFooterLine(bool on);
+    bool PrintFooterLine() const;
+    void SetPrintPageNo(bool on);
+    bool PrintPageNo() const;
+    void SetPrintVorlynBackColor(bool on);
+    bool PrintVorlynBackColor() const;
+    void SetPrintDirectH(bool landscape);
+    bool PrintDirectH() const;
+    void SetPrintFullPage(bool on);
+    bool PrintFullPage() const;
+    // The name a print job carries: the control's current document.
+    void SetPrintDocumentName(const QString &name);
+
     // --- Focus, selection and input ----------------------------------------------------------
     CellPos FocusCell(int row, int col);
     CellPos SetCurCell(int row, int col);
@@ -265,8 +340,68 @@ public:
     // A message by number, as a host may send it; returns the handler's result.
     qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
 
-    // Formula cells that read the cell are recomputed here.
+    // --- Formulas and dependency links --------------------------------------------------------
+    // The value of a formula over this table; 0 for an unusable one.
+    double CalcFormula(const QString &formula);
+    // Binds a formula to a cell without computing it. The caller checks the position.
+    bool SetCellFormula(int row, int col, const QString &formula);
+    QString GetCellFormula(int row, int col) const;
+    // False when the link list already was as asked or a position lies outside the table.
+    bool AddCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
+    QString GetLinkNodeText(int row, int col) const;
+    QString CellTextAt(int row, int col) const;
+    void RecalcCell(int row, int col);
+    // Formula cells that read the cell are recomputed, depth first, at once.
     void RecalcDependents(int row, int col);
+    void RebuildFormulaLinks();
+    QString GetCellScript(int row, int col) const;
+    bool SetCellScript(int row, int col, const QString &script);
+    QString GetFocusCellScript() const;
+    // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
+    bool SetCellText(int row, int col, const QString &text);
+
+    // --- Table structure ---------------------------------------------------------------------
+    // Row 0 and column 0, the rulers, are refused: -1 or false.
+    bool MergeCells(int r1, int c1, int r2, int c2);
+    void MergeSelectedRange();
+    bool UnMergedCell(int row, int col);
+    bool UnMergedAliasCell(const QString &alias);
+    int InsertRow(int row);
+    void AppendRow();
+    bool DeleteRow(int row);
+    int InsertCol(int col);
+    void AppendCol();
+    bool DeleteCol(int col);
+    bool SetColHeader(int col, const QString &text);
+    QString GetColHeader(int col) const;
+    bool SetRangeBorder(int r1, int c1, int r2, int c2, int kind);
+    // Merges runs of equal texts in a column; the number of areas merged.
+    int AutoMerge(int fromRow, int endRow, int col);
+    // The field whose equal values the table loader merges; empty: none.
+    void SetAutoMergeField(const QString &field);
+    QString AutoMergeField() const;
+
+    // --- Named cells, fields and the record range ---------------------------------------------
+    bool AddCellAlias(int row, int col, const QString &name, const QString &description);
+    bool DeleteCellAlias(const QString &name);
+    bool EditCellAlias(const QString &name, const QString &newName);
+    QString GetAliasCell(const QString &name) const;
+    bool SetAliasCell(const QString &name, const QString &value);
+    QString AliasOfCell(int row, int col, QString *description = nullptr) const;
+    QString GetCellAlias(int row, int col) const;
+    QString GetAliasRowColStr(const QString &name) const;
+    bool AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
+                      int option = 0);
+    bool DeleteFieldName(const QString &name);
+    bool EditFieldName(const QString &name, const QString &newName);
+    int GetFieldCol(const QString &name) const;
+    bool IsRecordCell(int row, int col) const;
+    // A formatted row after the last record row; false when no record range is set.
+    bool AppendRecordRow();
+    int GetRecordCount() const;
+    void ClearAliases();
+    void ClearFieldNames();
+    void ClearAliasesAndFields();
 
 signals:
     // A double click on a cell with a script, or the end of an edit of one: the control runs it.

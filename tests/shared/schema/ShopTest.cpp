@@ -178,10 +178,12 @@ TEST_F(Shop, TheStandardShellReadsChecksAndWritesEveryFile)
         p.waitForFinished(60000);
         return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed()};
     };
-    for (const QString &file : schema::shopFiles(f)) {
+    for (const QString &file : schema::shopFiles(f))
         EXPECT_EQ(shell(file, "select count(*) > 0 from sqlite_master", false), std::pair(0, QString("1"))) << file.toStdString();
+    if (!SHOPSQL_LOADABLE)
+        GTEST_SKIP() << "a module built with sanitizers does not load into the shell";
+    for (const QString &file : schema::shopFiles(f))
         EXPECT_EQ(shell(file, "pragma integrity_check", true), std::pair(0, QString("ok"))) << file.toStdString();
-    }
     const QString mis = f.data + "/Mis";
     EXPECT_EQ(shell(mis, "insert into 仓库信息 values ('09', '九号仓库'); "
                          "insert into 客户帐卡 (帐号, 客户名称, 挂帐金额, 帐号封锁) values ('000009', '九号客户', 1.23456, 'yes'); "
