@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <unordered_map>
 
 namespace db {
@@ -299,15 +300,24 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
     for (const TableMeta &t : tables)
         versions.push_back(conn.versionOf(t.schema));
     // The keys come from the query itself, so that the rows keep the order of its plan (a query
-    // of the rowids alone would run over another index); their values are read by windows.
-    capture->bindAll(params);
-    sqlite3_stmt *st = capture->get();
-    while (capture->step()) {
+    // of the rowids alone would run over another index); their values are read by windows. A
+    // whole table (a form's recordset on a table name) is the table in its own order: its rowids
+    // are read from the table alone, without the fields.
+    const bool wholeTable = k == 1 && parts.refs.size() == 1 && parts.whereBegin == parts.whereEnd && parts.fromEnd == tr.tokens.size()
+                         && paramCount == 0;
+    std::optional<Statement> keyQuery;
+    if (wholeTable)
+        keyQuery.emplace(conn, QStringLiteral("SELECT rowid FROM ") + tables[0].sqlTarget() + QStringLiteral(" NOT INDEXED"));
+    Statement &keySource = wholeTable ? *keyQuery : *capture;
+    const int keyColumn = wholeTable ? 0 : m;
+    keySource.bindAll(params);
+    sqlite3_stmt *st = keySource.get();
+    while (keySource.step()) {
         for (int t = 0; t < k; ++t)
-            keys.push_back(sqlite3_column_type(st, m + t) == SQLITE_NULL ? NoRow : sqlite3_column_int64(st, m + t));
+            keys.push_back(sqlite3_column_type(st, keyColumn + t) == SQLITE_NULL ? NoRow : sqlite3_column_int64(st, keyColumn + t));
         marks.push_back(nextMark++);
     }
-    capture->reset();
+    keySource.reset();
     nextWindow = 0; // the first rows are read as a walk would read them
     windowSql[0] = windowQuery(tr.tokens, parts, tables, paramCount, SmallWindow);
     windowSql[1] = windowQuery(tr.tokens, parts, tables, paramCount, LargeWindow);
@@ -407,7 +417,7 @@ bool RecordsetState::readRange(int first, int last)
     Block block;
     block.marks.assign(marks.begin() + first, marks.begin() + last);
     block.present.assign(size_t(last - first), 0);
-    block.values.resize(size_t(last - first) * size_t(m));
+    block.values.reserve(size_t(last - first) * size_t(m));
     int slot = 0;
     while (st.step()) {
         // Both ascend: a rowid in the range that no row of the recordset has is passed over.
@@ -418,10 +428,13 @@ bool RecordsetState::readRange(int first, int last)
             break;
         if (key(first + slot, 0) != id)
             continue;
+        block.values.resize(size_t(slot) * size_t(m)); // rows not found stay empty (deleted)
         for (int f = 0; f < m; ++f)
-            block.values[size_t(slot) * size_t(m) + size_t(f)] = readTyped(st, f, fields[size_t(f)].type);
+            block.values.push_back(readTyped(st, f, fields[size_t(f)].type));
         block.present[size_t(slot)] = 1;
+        ++slot;
     }
+    block.values.resize(size_t(last - first) * size_t(m));
     st.reset();
     addBlock(std::move(block));
     return true;
@@ -502,8 +515,11 @@ void RecordsetState::indexKeys()
 void RecordsetState::freshen()
 {
     const std::uint64_t stamp = versionStamp();
-    const auto now = std::chrono::steady_clock::now();
-    if (stamp != cacheStamp || now - cacheTime > std::chrono::milliseconds(CacheMs)) {
+    // The coarse clock is enough for a second's timeout and costs a fraction of the fine one.
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    const std::int64_t now = std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    if (stamp != cacheStamp || now - cacheTime > CacheMs) {
         dropCache();
         cacheStamp = stamp;
         cacheTime = now;
@@ -622,10 +638,15 @@ const Value *RecordsetState::currentValues()
         return rows[size_t(pos)].data();
     if (pos == currentRow && currentBlock)
         return currentBlock->values.data() + currentIndex * fields.size();
-    valuesAt(pos); // reads it when it is not in the cache
-    const Value *values = cachedValues(marks[size_t(pos)], &currentBlock, &currentIndex);
-    if (!values)
-        recordDeleted();
+    freshen();
+    const Bookmark mark = marks[size_t(pos)];
+    const Value *values = cachedValues(mark, &currentBlock, &currentIndex);
+    if (!values) {
+        readWindow(pos);
+        values = cachedValues(mark, &currentBlock, &currentIndex);
+        if (!values)
+            recordDeleted();
+    }
     currentRow = pos;
     return values;
 }
@@ -823,6 +844,9 @@ Value Recordset::value(int index) const
     RecordsetState &s = open(s_);
     if (index < 0 || index >= int(s.fields.size()))
         fieldName(index); // throws ItemNotFound
+    // A form reading the fields of its current row one after the other.
+    if (s.pos == s.currentRow && s.currentBlock && s.mode == EditMode::None && !s.deleted)
+        return s.currentBlock->values[s.currentIndex * s.fields.size() + size_t(index)];
     if (s.mode != EditMode::None) {
         if (const Value *v = s.pendingValue(index))
             return *v;

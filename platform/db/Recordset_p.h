@@ -90,7 +90,7 @@ struct RecordsetState {
     };
     std::vector<std::shared_ptr<Block>> cache; // the newest last
     std::uint64_t cacheStamp = 0;
-    std::chrono::steady_clock::time_point cacheTime;
+    std::int64_t cacheTime = 0; // ms of the monotonic clock
     // The row read last and its values, until the cache changes: a grid reads a row's cells one
     // after the other, and only another row looks at the clock.
     int lastRow = -1;
