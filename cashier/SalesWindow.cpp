@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +66,11 @@ QTableView *grid(const QString &name, db::RecordsetModel *model, QWidget *parent
         else
             view->clearSelection();
     });
-    QObject::connect(view, &QTableView::clicked, view, [model](const QModelIndex &index) { model->setCurrentRow(index.row()); });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [model](const QModelIndex &index) {
+                         if (index.isValid() && index.row() != model->currentRow())
+                             model->setCurrentRow(index.row());
+                     });
     return view;
 }
 
@@ -282,8 +287,10 @@ void SalesWindow::build()
         button->setDefault(false);
     }
     colourFocus(this);
+    // The window sees the keys of every control that can have the focus before that control does.
     for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
     resize(px(layout_.designTwips.width()), px(layout_.designTwips.height()));
 }
 

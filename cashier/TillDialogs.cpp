@@ -144,8 +144,7 @@ QString NumberFormat::displayText(const QVariant &value, const QLocale &locale) 
         return QStyledItemDelegate::displayText(value, locale);
     const db::Currency amount = db::Currency::fromDouble(value.toDouble());
     if (format_ == QStringLiteral("Standard")) {
-        QLocale grouped(QLocale::C);
-        return grouped.toString(amount.toFixed(2).toDouble(), 'f', 2);
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(amount.toFixed(2).toDouble(), 'f', 2);
     }
     const int point = int(format_.indexOf(QLatin1Char('.')));
     return amount.toFixed(point < 0 ? 0 : int(format_.size()) - point - 1);
