@@ -7,11 +7,10 @@
 
 using namespace till;
 
-void SalesShop::SetUp()
+void SalesShop::cashierAtWork(const QString &dataFolder)
 {
-    TillShop::SetUp();
     TillSettings.BusinessDate = QString::fromLatin1(BusinessDay);
-    TillSettings.DataPath = data();
+    TillSettings.DataPath = dataFolder;
     TillSettings.UserName = QStringLiteral("星光超市");
     TillSettings.GoodsCodeLength = 6;
     TillSettings.RoundingMode = 1;
@@ -30,7 +29,12 @@ void SalesShop::SetUp()
     TillOperator.CashierLevel = QStringLiteral("4");
     TillOperator.MayVoid = TillOperator.MayRefund = TillOperator.MayChangePrice = TillOperator.MayReprint = true;
     SpecialPriceWindow = GiftWindow = BillWindow = {};
+}
 
+void SalesShop::SetUp()
+{
+    TillShop::SetUp();
+    cashierAtWork(data());
     onStation(QStringLiteral("delete from 结算方式"));
     for (const auto &[code, name, category] : {std::tuple{"01", "现金", "1"}, std::tuple{"02", "储值卡", "2"},
                                                std::tuple{"06", "会员签单", "6"}})

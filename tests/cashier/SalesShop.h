@@ -20,6 +20,10 @@ struct GoodsRow {
 };
 
 class SalesShop : public TillShop {
+public:
+    // The till's records as they stand while the cashier 1001 sells on the business day.
+    static void cashierAtWork(const QString &dataFolder);
+
 protected:
     void SetUp() override;
 
