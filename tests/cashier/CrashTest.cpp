@@ -42,6 +42,7 @@ TEST_F(CrashedTill, KeepsEveryLineWritten)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(StationVariable), station());
     child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(station());
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashedTillChild.*")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray said;
