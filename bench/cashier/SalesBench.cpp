@@ -13,6 +13,7 @@
 // StartToSalesWindow: the till started (station settings, splash, login, the server's business
 // date, the menu) and its sales window opened and shown, against the reads the window cannot do
 // without in raw SQLite: the scan of the goods for promotion marks and the parameters.
+#include "bench/support/QuietResponder.h"
 #include "cashier/BillSession.h"
 #include "cashier/Mainmenu.h"
 #include "cashier/Startup.h"
@@ -196,30 +197,17 @@ void ScanToPricedLine(benchmark::State &state)
 }
 
 // Passes the splash window at once and logs the cashier 1001 in with the empty password.
-class Cashier final : public ui::Responder {
+class Cashier final : public QuietResponder {
 public:
-    QString failure;
-    ui::Button message(QWidget *, const ui::Message &m) override
-    {
-        failure = m.text;
-        return ui::buttonsOf(m.buttons).front();
-    }
-    std::optional<QString> input(QWidget *, const ui::Input &) override { return std::nullopt; }
     int runModal(QDialog *dialog) override
     {
-        if (dialog->objectName() == QStringLiteral("Login")) {
-            dialog->show();
-            dialog->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(QStringLiteral("1001"));
-            dialog->findChild<QPushButton *>(QStringLiteral("cmdOK(0)"))->click();
-            return dialog->result();
-        }
-        dialog->reject();
-        return QDialog::Rejected;
+        if (dialog->objectName() != QStringLiteral("Login"))
+            return QuietResponder::runModal(dialog);
+        dialog->show();
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(QStringLiteral("1001"));
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK(0)"))->click();
+        return dialog->result();
     }
-    QString file(QWidget *, const ui::FileRequest &) override { return {}; }
-    bool print(QWidget *, QPrinter *) override { return false; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-    std::optional<QColor> colour(QWidget *, const QColor &) override { return std::nullopt; }
 };
 
 double rawStartMs(const QString &file)
