@@ -194,6 +194,7 @@ bool BillSession::write(const std::function<void()> &change)
         // What the recordsets hold may be ahead of the rolled-back file: read the bill again.
         try {
             lines_.requery();
+            indexLines();
             header_.requery();
             if (!header_.eof())
                 total_ = header_.value(QStringLiteral("合计")).toCurrency();
@@ -208,6 +209,7 @@ bool BillSession::write(const std::function<void()> &change)
 void BillSession::bindLines()
 {
     lines_ = station_.openRecordset(LinesSql, {TillSettings.BillNumber, TillSettings.BusinessDate});
+    indexLines();
     TillOperator.ListPriceLevel = QStringLiteral("1");
     emit linesReset();
 }
@@ -216,6 +218,20 @@ void BillSession::bindHeader()
 {
     header_ = station_.openRecordset(QStringLiteral("select * from 帐单头库 where 记帐日期 = ? and 序号 = ?"),
                                      {TillSettings.BusinessDate, TillSettings.BillNumber});
+}
+
+void BillSession::indexLines()
+{
+    firstLines_.clear();
+    if (!lines_.isOpen() || lines_.recordCount() == 0)
+        return;
+    const db::Recordset::Bookmark current = lines_.eof() || lines_.bof() ? -1 : lines_.bookmark();
+    for (lines_.moveFirst(); !lines_.eof(); lines_.moveNext())
+        firstLines_.emplace(lines_.value(QStringLiteral("编码")).toString(), lines_.bookmark());
+    if (current >= 0)
+        lines_.setBookmark(current);
+    else
+        lines_.moveFirst();
 }
 
 BillSession::LineState BillSession::currentLine() const
@@ -239,9 +255,11 @@ BillSession::LineState BillSession::currentLine() const
     return l;
 }
 
+// Goods are read once and never written through the lookup: a snapshot (DISTINCT makes one) is
+// all it needs, and far cheaper to open than a dynaset.
 std::optional<Goods> BillSession::goodsByCode(const QString &code)
 {
-    db::Recordset rs = station_.openRecordset(QStringLiteral("select * from 商品信息 where 编码 = ?"), {code});
+    db::Recordset rs = station_.openRecordset(QStringLiteral("select distinct * from 商品信息 where 编码 = ?"), {code});
     if (rs.eof())
         return std::nullopt;
     return goodsAt(rs);
@@ -261,7 +279,7 @@ BillSession::Entry BillSession::enterGoods(const QString &text)
             text.startsWith(s.ScaleBarcodePrefix.left(1)))
             return scaleBarcode(text);
         db::Recordset found =
-            station_.openRecordset(QStringLiteral("select * from 商品信息 where 条码 = ? order by 编码"), {text});
+            station_.openRecordset(QStringLiteral("select distinct * from 商品信息 where 条码 = ? order by 编码"), {text});
         if (found.eof())
             return Entry::UnknownBarcode;
         if (found.recordCount() > 1) {
@@ -345,7 +363,8 @@ BillSession::Entry BillSession::scaleBarcode(const QString &text)
 BillSession::Entry BillSession::sell(const Goods &goods, db::Currency quantity)
 {
     if (hasLines()) {
-        if (lines_.findFirst(QStringLiteral("编码 = ?"), {goods.code})) {
+        if (const auto first = firstLines_.find(goods.code); first != firstLines_.end()) {
+            lines_.setBookmark(first->second);
             TillOperator.ListPriceLevel = QStringLiteral("1");
             const LineState line = currentLine();
             if (!whole(quantity) && !line.weighed) {
@@ -358,13 +377,7 @@ BillSession::Entry BillSession::sell(const Goods &goods, db::Currency quantity)
                 return Entry::Done;
             }
         }
-        const bool added = write([&] {
-            addLine(goods, quantity);
-            setTotal(station_
-                         .scalar(QStringLiteral("select sum(小计) as 合计 from 帐单库 where 序号 = ? and 记帐日期 = ?"),
-                                 {TillSettings.BillNumber, TillSettings.BusinessDate})
-                         .toCurrency());
-        });
+        const bool added = write([&] { setTotal(total_ + addLine(goods, quantity)); });
         if (!added)
             return Entry::Ignored;
         itemCount_ += quantity;
@@ -378,8 +391,7 @@ BillSession::Entry BillSession::sell(const Goods &goods, db::Currency quantity)
         return Entry::Exhausted;
     }
     const bool added = write([&] {
-        addLine(goods, quantity);
-        total_ = lines_.value(QStringLiteral("小计")).toCurrency();
+        total_ = addLine(goods, quantity);
         station_.execute(QStringLiteral("insert into 帐单头库 (记帐日期,记帐时间,序号,优惠级别,合计,结算方式,操作员,结转) "
                                         "values (?,?,?,?,?,'',?,False)"),
                          {TillSettings.BusinessDate, now(), TillSettings.BillNumber, TillOperator.BillPriceLevel,
@@ -396,9 +408,10 @@ BillSession::Entry BillSession::sell(const Goods &goods, db::Currency quantity)
     return Entry::Done;
 }
 
-void BillSession::addLine(const Goods &goods, db::Currency quantity)
+db::Currency BillSession::addLine(const Goods &goods, db::Currency quantity)
 {
     const LinePrice priced = priceNewLine(goods, TillOperator.BillPriceLevel, quantity);
+    const db::Currency amount = roundedProduct(quantity, goods.listPrice(), 1);
     db::Recordset &r = lines_;
     r.addNew();
     r.setValue(QStringLiteral("记帐日期"), TillSettings.BusinessDate);
@@ -408,7 +421,7 @@ void BillSession::addLine(const Goods &goods, db::Currency quantity)
     r.setValue(QStringLiteral("成本"), goods.cost);
     r.setValue(QStringLiteral("单价"), goods.listPrice());
     r.setValue(QStringLiteral("数量"), quantity);
-    r.setValue(QStringLiteral("小计"), roundedProduct(quantity, goods.listPrice(), 1));
+    r.setValue(QStringLiteral("小计"), amount);
     r.setValue(QStringLiteral("成本小计"), roundedProduct(quantity, goods.cost, 2));
     r.setValue(QStringLiteral("优惠价"), priced.price);
     r.setValue(QStringLiteral("优惠小计"), priced.amount);
@@ -426,8 +439,10 @@ void BillSession::addLine(const Goods &goods, db::Currency quantity)
     r.setValue(QStringLiteral("仓库编码"), TillSettings.WarehouseCode);
     r.update();
     r.setBookmark(r.lastModified());
+    firstLines_.emplace(goods.code, r.lastModified());
     TillOperator.ListPriceLevel = QStringLiteral("1");
     tone_ = Tone::Done;
+    return amount;
 }
 
 // ---- quantities and lines
@@ -527,6 +542,7 @@ void BillSession::voidLine()
         return;
     }
     lines_.setAbsolutePosition(std::min(row, lines_.recordCount() - 1));
+    indexLines();
     lineChanged();
     itemCount_ -= line.weighed ? db::Currency(1) : line.quantity;
     tone_ = Tone::Done;

@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -156,7 +157,10 @@ private:
     std::optional<Goods> goodsByCode(const QString &code);
     Entry sell(const Goods &goods, db::Currency quantity);
     Entry scaleBarcode(const QString &text);
-    void addLine(const Goods &goods, db::Currency quantity);
+    // Appends a line of the goods and makes it current; returns its 小计.
+    db::Currency addLine(const Goods &goods, db::Currency quantity);
+    // Notes the first line of each goods on the bill, where another of it is counted in.
+    void indexLines();
     void writeQuantity(db::Currency q, db::Currency value, bool countItems);
     // Reprices the bill's lines at a level; with lower only the levels 2 to 4 lower prices and
     // level 1 changes nothing (a discount card never raises a price).
@@ -175,6 +179,7 @@ private:
     db::Database station_;
     db::Recordset lines_, header_, tiers_, gifts_, members_, pick_;
     std::unique_ptr<Promotions> promotions_;
+    std::map<QString, db::Recordset::Bookmark> firstLines_;
     QStringList payMethods_;
     int payMethod_ = -1;
     QStringList unsettled_;

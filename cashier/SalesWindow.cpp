@@ -545,6 +545,9 @@ bool SalesWindow::eventFilter(QObject *watched, QEvent *event)
             unsettledLeft();
     } else if (event->type() == QEvent::FocusIn && widget == txtSl_ && mnuBkjz_) {
         mnuBkjz_->setEnabled(false);
+    } else if (event->type() == QEvent::FocusIn && widget == lstWjzd_) {
+        // However the list got the focus, leaving it recalls the bill chosen there.
+        recallOnLeave_ = true;
     }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
@@ -749,7 +752,6 @@ void SalesWindow::payMethodChosen()
 void SalesWindow::showUnsettled()
 {
     setFrameHeights(1700, 1900, lstWjzd_);
-    recallOnLeave_ = true;
     lstWjzd_->setFocus();
 }
 
