@@ -160,6 +160,7 @@ void SalesWindow::build()
         value->setFont(label);
         value->setFrameShape(QFrame::Panel);
         value->setFrameShadow(QFrame::Sunken);
+        value->setMinimumWidth(QFontMetrics(label).horizontalAdvance(QStringLiteral("00000.000")));
         box->addWidget(head);
         box->addWidget(value);
         return std::pair{box, value};
@@ -265,7 +266,10 @@ void SalesWindow::build()
     figures->addLayout(slBox);
     figures->addLayout(jbBox);
     figures->addWidget(lblHj_, 1);
-    auto *side = new QVBoxLayout;
+    auto *sidePanel = new QWidget(this);
+    sidePanel->setMaximumWidth(px(3600));
+    auto *side = new QVBoxLayout(sidePanel);
+    side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(fraWjzd_);
     side->addWidget(chkPrint_);
     side->addWidget(chkDelivery_);
@@ -274,7 +278,7 @@ void SalesWindow::build()
     side->addWidget(cmdExit_);
     auto *middle = new QHBoxLayout;
     middle->addWidget(fraZdgl_, 1);
-    middle->addLayout(side);
+    middle->addWidget(sidePanel);
     auto *main = new QVBoxLayout(this);
     main->addWidget(title);
     main->addLayout(figures);
