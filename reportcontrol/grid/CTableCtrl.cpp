@@ -5,6 +5,7 @@
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/PrivateMessages.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
@@ -24,7 +25,20 @@ void CTableCtrlPrivate::fire(const std::function<void(GridEvents &)> &call)
     try {
         call(*events);
     } catch (...) {
-        // A failing handler of the host must not break the grid's own handling.
+        // A failing handler of the host must not break the grid's own handling; the host learns of
+        // it through its error path.
+        reportHandlerError(*events, std::current_exception());
+    }
+}
+
+void GridEvents::OnHandlerError(std::exception_ptr error) { ui::reportError(error); }
+
+void reportHandlerError(GridEvents &events, std::exception_ptr error)
+{
+    try {
+        events.OnHandlerError(error);
+    } catch (...) {
+        // An error path that fails in turn has nowhere further to go; the grid carries on.
     }
 }
 
@@ -88,6 +102,11 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 
 CTableCtrl::~CTableCtrl()
 {
+    // A preview of this grid closes with it.
+    if (d->preview) {
+        d->preview->GridGone();
+        delete d->preview.data();
+    }
     auto lock = Lock();
     d->table.setObserver(nullptr);
     DestroyCellObjects();
@@ -144,6 +163,7 @@ void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
     range.currentRow = 0;
     d->pressedButton = nullptr;
     d->table.setTableScript(QString());
+    d->print.pageBreaks.clear();
     d->m_bFocusResult = true;
     d->m_bEditResult = true;
     ResetTableProperty();
