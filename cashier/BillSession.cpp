@@ -605,7 +605,9 @@ void BillSession::recall(int entry)
         db::Recordset chosen = station_.openRecordset(
             QStringLiteral("select * from 帐单头库 where 记帐日期 = ? and 序号 = ?"), {TillSettings.BusinessDate, number});
         if (chosen.eof()) {
-            say(QStringLiteral("无此单据号码，请查正后打印！"));
+            // Settled or voided meanwhile (a till has one cashier, but the file may be restored).
+            removeUnsettled(number);
+            emit changed();
             return;
         }
         TillSettings.BillNumber = number;
