@@ -24,6 +24,7 @@
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Functions_p.h"
 #include "platform/shell/Shell.h"
 #include "shared/schema/Shop.h"
 
@@ -104,6 +105,8 @@ public:
     {
         sqlite3_open(file.toUtf8().constData(), &db_);
         sqlite3_busy_timeout(db_, 5000);
+        // The schema's checks and triggers call the layer's functions: the floor pays for them too.
+        db::registerFunctions(db_);
         prepare(find_, "select 编码,成本,单价1,单价2,单价3,单价4,促销类别,促销单价 from 商品信息 where 条码 = ?");
         prepare(insert_, "insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,数量,小计,优惠价,优惠小计,销售类别,操作员) "
                          "values (?1,'12:00','9999',?2,?3,?4,1,?4,?4,?4,'零','1001')");
@@ -115,6 +118,16 @@ public:
         for (sqlite3_stmt *s : {find_, insert_, header_})
             sqlite3_finalize(s);
         sqlite3_close(db_);
+    }
+    // Lines the raw path has written: proof that it did the work it is timed for.
+    int lines() const
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db_, "select count(*) from 帐单库 where 序号 = '9999'", -1, &st, nullptr);
+        sqlite3_step(st);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
     }
     void scan(const QByteArray &code)
     {
@@ -185,6 +198,8 @@ void ScanToPricedLine(benchmark::State &state)
     if (session.lines().recordCount() == 0 && model.size() > 1 && !session.message().isEmpty() &&
         session.tone() == till::BillSession::Tone::Refused)
         state.SkipWithError(session.message().toStdString().c_str());
+    if (raw.lines() != int(floor.size()))
+        state.SkipWithError("the raw path wrote no line for some scans");
     const double p99 = percentile(model, 0.99);
     const double rawP99 = percentile(floor, 0.99);
     state.counters["p50_ms"] = percentile(model, 0.5);
@@ -216,6 +231,7 @@ double rawStartMs(const QString &file)
     clock.start();
     sqlite3 *db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
+    db::registerFunctions(db);
     const char *reads[] = {"select count(*) from 商品信息 where 促销类别<>'' or 限购数量<>0 or 促销单价<>单价1 or 促销单价 is null",
                            "select * from 系统参数信息", "select * from 结算方式 order by 统计类别",
                            "select * from 帐单头库 where 记帐日期 = '2003-05-20' order by 序号"};
