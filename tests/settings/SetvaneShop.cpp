@@ -29,6 +29,12 @@ void SetvaneShop::tick(QWidget *form, const char *button)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
 }
 
+void SetvaneShop::activate(QWidget *window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
 QString SetvaneShop::stationFile(const QString &name) const { return station() + QLatin1Char('/') + name; }
 
 QMap<QString, QString> SetvaneShop::stationRow(const QString &table) const

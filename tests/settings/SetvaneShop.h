@@ -29,12 +29,15 @@ protected:
     void addStationBill(const QString &file, const QString &date, const QString &serial, const QString &goods,
                         bool sent = false) const;
 
+    // Makes the window the active one, so that its boxes get the focus as they do on a desktop.
+    static void activate(QWidget *window);
     // Shows the dialog as the menu would, without blocking: the test drives it, then closes it.
     template <class Dialog>
     std::unique_ptr<Dialog> show()
     {
         auto dialog = std::make_unique<Dialog>();
         dialog->show();
+        activate(dialog.get());
         return dialog;
     }
 };
