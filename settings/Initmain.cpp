@@ -44,6 +44,10 @@ Initmain::Initmain(QWidget *parent) : QWidget(parent)
 
     fraMain_ = named<QFrame>(QStringLiteral("fraMain"), this);
     fraMain_->setFrameShape(QFrame::StyledPanel);
+    // Plain under the tiled picture, so that the buttons stand out.
+    QPalette plain = fraMain_->palette();
+    plain.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    fraMain_->setPalette(plain);
     fraMain_->setAutoFillBackground(true);
     auto *grid = new QGridLayout(fraMain_);
     grid->setSpacing(16);
