@@ -170,7 +170,10 @@ Restore::Restore(QWidget *parent) : QDialog(parent)
     }
 
     auto *chain = new helpers::EnterChain(this);
-    chain->add(txtPath_).add(cmdRestore);
+    chain->add(txtPath_).add(cmdRestore, [cmdRestore] {
+        cmdRestore->click();
+        return false;
+    });
     connect(optServer_, &QRadioButton::toggled, fraServer_, &QWidget::setVisible);
     connect(cmdRestore, &QPushButton::clicked, this, &Restore::restore);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);

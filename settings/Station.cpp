@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -33,6 +34,25 @@ QString tooWide(const db::Database &station, const QString &table, const RowValu
     }
     return {};
 }
+
+// Enter on a button clicks it, as Space does: a technician goes through a dialog with the keyboard.
+class EnterClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        static_cast<QPushButton *>(watched)->click();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -139,6 +159,7 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
     row->addStretch();
     for (QPushButton *button : buttons) {
         button->setAutoDefault(false);
+        button->installEventFilter(new EnterClicks(button));
         row->addWidget(button);
     }
     return row;

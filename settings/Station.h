@@ -67,8 +67,8 @@ bool writeStationRow(QWidget *form, const QString &table, const RowValues &value
 // The look every dialog of the program shares: 宋体 12 point, centred on its owner.
 void dialogLook(QDialog *dialog, const QString &caption);
 
-// The dialog's buttons in one row, pushed to the right. Enter clicks none of them unless it is
-// given to one: a dialog says where its Enter goes.
+// The dialog's buttons in one row, pushed to the right. Enter on a button clicks it; none is the
+// dialog's default, so Enter in a box clicks nothing unless the dialog says where it goes.
 QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons);
 
 // A frame of two options named <name>(0) and <name>(1), one above the other; the first is chosen.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 using namespace setvane;
@@ -105,7 +106,11 @@ TEST_F(RestoreTest, FromTheServerTheTillsBillsOfItsBusinessDateComeBackSettledAn
     EXPECT_TRUE(fraServer->isVisible());
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("txtPath"))->text(), server);
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("txtPos"))->text(), QStringLiteral("01"));
-    click(dialog.get(), "cmdRestore");
+    // Enter in the path box goes to 恢复, and Enter there restores.
+    pressEnter(dialog.get(), "txtPath");
+    ASSERT_EQ(dialog->focusWidget()->objectName(), QStringLiteral("cmdRestore"));
+    EXPECT_TRUE(recorder_.messages().empty());
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
 
     ASSERT_EQ(recorder_.messages().size(), 1u);
     EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(Success));
