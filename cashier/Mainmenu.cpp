@@ -123,7 +123,7 @@ Mainmenu::Mainmenu(TillFormTable forms, QWidget *parent) : QWidget(parent), form
     // While the menu is open the till is the machine: the system's key combinations and the
     // screen saver stay away.
     shell::lockSystemKeys(this);
-    shell::keepScreenSaverOff(this);
+    shell::keepScreenSaverOff(this, QStringLiteral("收银进行中"));
 }
 
 Mainmenu *Mainmenu::of(QWidget *widget)

@@ -5,6 +5,7 @@
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/PrivateMessages.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
@@ -24,7 +25,20 @@ void CTableCtrlPrivate::fire(const std::function<void(GridEvents &)> &call)
     try {
         call(*events);
     } catch (...) {
-        // A failing handler of the host must not break the grid's own handling.
+        // A failing handler of the host must not break the grid's own handling; the host learns of
+        // it through its error path.
+        reportHandlerError(*events, std::current_exception());
+    }
+}
+
+void GridEvents::OnHandlerError(std::exception_ptr error) { ui::reportError(error); }
+
+void reportHandlerError(GridEvents &events, std::exception_ptr error)
+{
+    try {
+        events.OnHandlerError(error);
+    } catch (...) {
+        // An error path that fails in turn has nowhere further to go; the grid carries on.
     }
 }
 
