@@ -41,7 +41,7 @@ QString storedDate(const QString &text)
         if (date.isValid())
             return date.toString(QStringLiteral("yyyy-MM-dd"));
     }
-    throw db::Error(db::jet::TypeMismatch, QStringLiteral("收银日期信息的记帐日期【%1】不是日期").arg(text));
+    throw db::Error(db::jet::TypeMismatch, QStringLiteral("The till's business date '%1' is no date.").arg(text));
 }
 
 void emptyBills(db::Database &db, const QString &where = {}, const db::Params &params = {})
@@ -169,11 +169,7 @@ Restore::Restore(QWidget *parent) : QDialog(parent)
                     ui::Icon::Warning);
     }
 
-    auto *chain = new helpers::EnterChain(this);
-    chain->add(txtPath_).add(cmdRestore, [cmdRestore] {
-        cmdRestore->click();
-        return false;
-    });
+    (new helpers::EnterChain({txtPath_}, this))->finishOn(cmdRestore);
     connect(optServer_, &QRadioButton::toggled, fraServer_, &QWidget::setVisible);
     connect(cmdRestore, &QPushButton::clicked, this, &Restore::restore);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);

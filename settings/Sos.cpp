@@ -48,11 +48,7 @@ Sos::Sos(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttonRow({cmdOk, cmdCancel}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *chain = new helpers::EnterChain({dates_->year(), dates_->month(), dates_->day()}, this);
-    chain->add(cmdOk, [cmdOk] {
-        cmdOk->click();
-        return false;
-    });
+    (new helpers::EnterChain({dates_->year(), dates_->month(), dates_->day()}, this))->finishOn(cmdOk);
     connect(cmdOk, &QPushButton::clicked, this, &Sos::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     dates_->year()->setFocus();

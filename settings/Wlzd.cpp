@@ -40,11 +40,7 @@ Wlzd::Wlzd(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     txtPath_->setMinimumWidth(320);
 
-    auto *chain = new helpers::EnterChain({txtName_, txtPath_, txtPosId_, txtCk_}, this);
-    chain->add(cmdOk, [cmdOk] {
-        cmdOk->click();
-        return false;
-    });
+    (new helpers::EnterChain({txtName_, txtPath_, txtPosId_, txtCk_}, this))->finishOn(cmdOk);
     connect(chkWl_, &QCheckBox::clicked, this, &Wlzd::networkClicked);
     connect(cmdOk, &QPushButton::clicked, this, &Wlzd::save);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
