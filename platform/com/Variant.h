@@ -165,7 +165,9 @@ private:
 // The elements of an array Variant (SAFEARRAY of VARIANT): one or more dimensions, each with the
 // lower bound 0, the elements stored with the first index running fastest.
 struct SafeArray {
-    QList<qint32> counts; // elements per dimension; an empty array has one dimension of 0
+    // Elements per dimension: an empty array has one dimension of 0; an array not sized yet
+    // (declared as "Dim a()", or erased) has none.
+    QList<qint32> counts;
     QList<Variant> items;
     bool fixed = false; // declared with its size: it cannot be resized
 
