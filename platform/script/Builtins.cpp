@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -463,7 +462,7 @@ Variant fnFormatNumber(BuiltinHost &, Args a)
     if (!leadingZero && whole == QLatin1String("0") && !fraction.isEmpty())
         whole.clear();
     text = whole + fraction;
-    const bool negative = d < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative = d < 0 && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (negative)
         text = parens ? u'(' + text + u')' : u'-' + text;
     return Variant(text);
@@ -874,19 +873,19 @@ Variant fnDatePartOf(BuiltinHost &, Args a)
         return Variant::null();
     const int firstDay = firstDayArg(a, 2);
     switch (interval) {
-    case Interval::Year: return Variant(qint32(d->date.year()));
-    case Interval::Quarter: return Variant(qint32((d->date.month() - 1) / 3 + 1));
-    case Interval::Month: return Variant(qint32(d->date.month()));
-    case Interval::DayOfYear: return Variant(qint32(d->date.dayOfYear()));
-    case Interval::Day: return Variant(qint32(d->date.day()));
-    case Interval::Weekday: return Variant(qint32(weekdayOf(d->date, firstDay)));
+    case Interval::Year: return Variant(qint16(d->date.year()));
+    case Interval::Quarter: return Variant(qint16((d->date.month() - 1) / 3 + 1));
+    case Interval::Month: return Variant(qint16(d->date.month()));
+    case Interval::DayOfYear: return Variant(qint16(d->date.dayOfYear()));
+    case Interval::Day: return Variant(qint16(d->date.day()));
+    case Interval::Weekday: return Variant(qint16(weekdayOf(d->date, firstDay)));
     case Interval::Week: {
         const QDate jan1(d->date.year(), 1, 1);
-        return Variant(qint32((weekStart(d->date, firstDay) - weekStart(jan1, firstDay)) / 7 + 1));
+        return Variant(qint16((weekStart(d->date, firstDay) - weekStart(jan1, firstDay)) / 7 + 1));
     }
-    case Interval::Hour: return Variant(qint32(hourOf(*d)));
-    case Interval::Minute: return Variant(qint32(minuteOf(*d)));
-    case Interval::Second: return Variant(qint32(secondOf(*d)));
+    case Interval::Hour: return Variant(qint16(hourOf(*d)));
+    case Interval::Minute: return Variant(qint16(minuteOf(*d)));
+    case Interval::Second: return Variant(qint16(secondOf(*d)));
     }
     return {};
 }

@@ -3,7 +3,6 @@
 #include "platform/script/Interpreter.h"
 #include "platform/script/Parser.h"
 
-#include <QRegularExpression>
 
 namespace script {
 
@@ -11,6 +10,7 @@ using namespace com;
 
 struct Engine::Private {
     explicit Private(ScriptSite &s) : site(s), interpreter(s) {}
+    Private(const Private &) = delete;
 
     void runPending()
     {
@@ -26,68 +26,74 @@ struct Engine::Private {
     std::vector<const Program *> pending;
 };
 
-Engine::Engine(ScriptSite &site) : d(std::make_unique<Private>(site)) {}
+Engine::Engine(ScriptSite &site) : d(std::make_shared<Private>(site))
+{
+    d->interpreter.setOwner(d);
+}
 
 Engine::~Engine() { close(); }
 
 HResult Engine::addNamedItem(const QString &name, quint32 flags)
 {
-    if (d->state == ScriptState::Closed)
+    const std::shared_ptr<Private> keep = d; // the script may destroy the engine
+    if (keep->state == ScriptState::Closed)
         return E_UNEXPECTED;
     if (name.isEmpty())
         return E_INVALIDARG;
-    d->interpreter.addItem(name, flags);
-    if (d->state == ScriptState::Connected)
-        d->interpreter.connectEvents();
+    keep->interpreter.addItem(name, flags);
+    if (keep->state == ScriptState::Connected)
+        keep->interpreter.connectEvents();
     return S_OK;
 }
 
 HResult Engine::parseScriptText(const QString &code, const QString &, int startLine)
 {
-    if (d->state == ScriptState::Closed)
+    const std::shared_ptr<Private> keep = d; // the script may destroy the engine
+    if (keep->state == ScriptState::Closed)
         return E_UNEXPECTED;
     std::unique_ptr<Program> program;
     try {
         program = parse(code, startLine);
     } catch (CompileError &e) {
-        const QStringList lines = code.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        const QStringList lines = splitLines(code);
         e.error().sourceLine = lines.value(e.error().line - startLine);
-        d->site.onScriptError(e.error());
+        keep->site.onScriptError(e.error());
         return SCRIPT_E_REPORTED;
     }
-    const Program &defined = d->interpreter.define(std::move(program));
-    switch (d->state) {
+    const Program &defined = keep->interpreter.define(std::move(program));
+    switch (keep->state) {
     case ScriptState::Started:
     case ScriptState::Connected:
-        d->interpreter.run(defined);
-        if (d->state == ScriptState::Connected)
-            d->interpreter.connectEvents();
+        keep->interpreter.run(defined);
+        if (keep->state == ScriptState::Connected)
+            keep->interpreter.connectEvents();
         break;
-    default: d->pending.push_back(&defined); break;
+    default: keep->pending.push_back(&defined); break;
     }
     return S_OK;
 }
 
 HResult Engine::setState(ScriptState state)
 {
-    if (d->state == ScriptState::Closed)
+    const std::shared_ptr<Private> keep = d; // the script may destroy the engine
+    if (keep->state == ScriptState::Closed)
         return E_UNEXPECTED;
     switch (state) {
     case ScriptState::Started:
-        if (d->state == ScriptState::Connected)
-            d->interpreter.disconnectEvents();
-        d->state = ScriptState::Started;
-        d->runPending();
+        if (keep->state == ScriptState::Connected)
+            keep->interpreter.disconnectEvents();
+        keep->state = ScriptState::Started;
+        keep->runPending();
         return S_OK;
     case ScriptState::Connected:
-        d->state = ScriptState::Connected;
-        d->runPending();
-        if (d->state == ScriptState::Connected)
-            d->interpreter.connectEvents();
+        keep->state = ScriptState::Connected;
+        keep->runPending();
+        if (keep->state == ScriptState::Connected)
+            keep->interpreter.connectEvents();
         return S_OK;
     case ScriptState::Disconnected:
-        d->interpreter.disconnectEvents();
-        d->state = ScriptState::Disconnected;
+        keep->interpreter.disconnectEvents();
+        keep->state = ScriptState::Disconnected;
         return S_OK;
     case ScriptState::Closed: close(); return S_OK;
     case ScriptState::Initialized: return E_NOTIMPL;
@@ -99,11 +105,13 @@ ScriptState Engine::state() const { return d->state; }
 
 void Engine::close()
 {
-    if (d->state == ScriptState::Closed)
+    const std::shared_ptr<Private> keep = d; // the script may destroy the engine
+    if (keep->state == ScriptState::Closed)
         return;
-    d->state = ScriptState::Closed;
-    d->pending.clear();
-    d->interpreter.releaseItems();
+    keep->state = ScriptState::Closed;
+    keep->pending.clear();
+    keep->interpreter.halt();
+    keep->interpreter.releaseItems();
 }
 
 bool Engine::handlesEvents() const { return d->interpreter.handlesEvents(); }

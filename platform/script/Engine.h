@@ -67,8 +67,8 @@ public:
 
     // Started: runs the top-level code parsed so far. Connected: also binds the handlers, so that
     // a Sub named Item_Event runs when that item's object fires Event. Disconnected: unbinds
-    // them. Closed: unbinds and lets go of every object. Run errors go to the site and do not
-    // make the call fail.
+    // them. Closed: unbinds, lets go of every object and stops a script that is running. Run
+    // errors go to the site and do not make the call fail.
     com::HResult setState(ScriptState state);
     ScriptState state() const;
     void close();
@@ -77,8 +77,10 @@ public:
     bool handlesEvents() const;
 
 private:
+    // Shared with the calls that are running, so that a host may close or destroy the engine from
+    // inside a call its own script made: the script stops and the call returns safely.
     struct Private;
-    std::unique_ptr<Private> d;
+    std::shared_ptr<Private> d;
 };
 
 } // namespace script

@@ -14,14 +14,18 @@ constexpr std::ptrdiff_t kStackBudget = 1024 * 1024;
 
 const char *stackAddress() { return static_cast<const char *>(__builtin_frame_address(0)); }
 
+// Unwinds a script whose engine has been closed under it.
+struct Halted {};
+
 } // namespace
 
 // The sink an engine connects to a named item's events: each event runs the script's Sub named
 // Item_Event, if it has one.
 class HandlerSink final : public Dispatch, public std::enable_shared_from_this<HandlerSink> {
 public:
-    HandlerSink(Interpreter *interpreter, const QString &itemKey, const InterfaceInfo &events)
-        : interpreter_(interpreter), prefix_(itemKey + u'_'), events_(events)
+    HandlerSink(Interpreter *interpreter, std::weak_ptr<void> owner, const QString &itemKey,
+                const InterfaceInfo &events)
+        : interpreter_(interpreter), owner_(std::move(owner)), prefix_(itemKey + u'_'), events_(events)
     {
     }
 
@@ -49,7 +53,9 @@ public:
         const MemberInfo *event = events_.byId(id);
         if (!event)
             return DISP_E_MEMBERNOTFOUND;
-        if (!interpreter_)
+        // The engine stays alive while its handler runs, even if the host closes it meanwhile.
+        const std::shared_ptr<void> owner = owner_.lock();
+        if (!interpreter_ || !owner)
             return S_OK;
         const Procedure *handler = interpreter_->findProcedure(prefix_ + event->name.toLower());
         if (!handler)
@@ -69,6 +75,7 @@ public:
 
 private:
     Interpreter *interpreter_;
+    std::weak_ptr<void> owner_;
     QString prefix_;
     const InterfaceInfo &events_;
 };
@@ -106,7 +113,7 @@ NamedItem *Interpreter::findItem(const QString &key) const
 
 DispatchPtr Interpreter::itemObject(NamedItem &item)
 {
-    if (!item.object) {
+    if (!item.object && !halted_) {
         ItemInfo info;
         if (succeeded(site_.itemInfo(item.name, true, false, info)))
             item.object = info.object;
@@ -196,6 +203,7 @@ void Interpreter::run(const Program &program)
     } catch (RuntimeError &e) {
         err_->set(e.error());
         site_.onScriptError(e.error());
+    } catch (Halted) {
     }
     frame_ = saved;
     stackBase_ = savedBase;
@@ -216,6 +224,9 @@ HResult Interpreter::runHandler(const Procedure &procedure, std::span<const Vari
             locals[qsizetype(i) + 1] = procedure.params[i].byVal ? args[i].deref() : args[i];
         }
         invokeProcedure(procedure, locals);
+    } catch (Halted) {
+        stackBase_ = savedBase;
+        return S_OK;
     } catch (RuntimeError &e) {
         stackBase_ = savedBase;
         if (!e.positioned) {
@@ -242,7 +253,7 @@ void Interpreter::connectEvents()
             !info.classInfo->defaultSource)
             continue;
         const InterfaceInfo &events = *info.classInfo->defaultSource;
-        auto sink = std::make_shared<HandlerSink>(this, item->key, events);
+        auto sink = std::make_shared<HandlerSink>(this, owner_, item->key, events);
         if (!sink->handles(*this))
             continue;
         const auto container = query<ConnectionPointContainer>(std::shared_ptr<Unknown>(info.object));
@@ -413,6 +424,8 @@ bool Interpreter::absorb(RuntimeError &error, const Stmt &at)
 Interpreter::Flow Interpreter::execBlock(const Block &block)
 {
     for (const StmtPtr &s : block) {
+        if (halted_)
+            throw Halted{};
         Flow flow = Flow::Normal;
         try {
             flow = exec(*s);

@@ -39,6 +39,11 @@ public:
     explicit Interpreter(ScriptSite &site);
     ~Interpreter() override;
 
+    // What owns the interpreter: the handlers hold it while they run.
+    void setOwner(const std::shared_ptr<void> &owner) { owner_ = owner; }
+    // Stops the running script at its next statement; nothing runs any more.
+    void halt() { halted_ = true; }
+
     void addItem(const QString &name, quint32 flags);
     // Keeps a parsed program and defines its procedures, variables and constants.
     const Program &define(std::unique_ptr<Program> program);
@@ -128,6 +133,8 @@ private:
     static void store(Variant &slot, const Variant &value);
 
     ScriptSite &site_;
+    std::weak_ptr<void> owner_;
+    bool halted_ = false;
     std::vector<std::unique_ptr<Program>> programs_;
     std::deque<Global> globals_;
     QHash<QString, Global *> globalsByKey_;

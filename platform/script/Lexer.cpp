@@ -379,6 +379,22 @@ Keyword keywordOf(QStringView word)
     return keywords().value(word.toString().toLower(), Keyword::None);
 }
 
+QStringList splitLines(const QString &source)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (!isLineBreak(source[i]))
+            continue;
+        lines.append(source.mid(start, i - start));
+        if (source[i] == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(source.mid(start));
+    return lines;
+}
+
 std::vector<Token> tokenize(const QString &source, int startLine) { return Lexer(source, startLine).run(); }
 
 } // namespace script

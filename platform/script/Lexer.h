@@ -5,6 +5,7 @@
 #include "platform/com/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -48,6 +49,9 @@ struct Token {
 
 // Splits the text; throws CompileError at the first character that starts no token.
 std::vector<Token> tokenize(const QString &source, int startLine);
+
+// The lines of a text, split at CR LF, CR or LF, as the lexer counts them.
+QStringList splitLines(const QString &source);
 
 // The keyword an identifier names, None for an ordinary name.
 Keyword keywordOf(QStringView word);

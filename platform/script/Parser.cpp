@@ -2,7 +2,6 @@
 
 #include "platform/script/Errors.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 namespace script {
@@ -1046,7 +1045,7 @@ std::unique_ptr<Program> parse(const QString &source, int startLine)
 {
     auto program = std::make_unique<Program>();
     program->startLine = startLine;
-    program->lines = source.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    program->lines = splitLines(source);
     Parser(tokenize(source, startLine), *program).parseProgram();
     return program;
 }

@@ -181,4 +181,32 @@ TEST(Engine, AnUnknownItemIsNothing)
     EXPECT_EQ(site.errors.front().number, 91);
 }
 
+TEST(Engine, AHostMayDestroyTheEngineFromInsideItsScript)
+{
+    // As the report control closes its current engine when a script sets RunStartScript.
+    Site site;
+    auto engine = std::make_unique<Engine>(site);
+    engine->addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    engine->addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
+    engine->parseScriptText(QStringLiteral("Out.Print 1\nSheet.SetCell 1, 1, \"x\"\nOut.Print 2"));
+    site.sheet->whenSet = [&] { engine.reset(); };
+    engine->setState(ScriptState::Started);
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_EQ(site.out->lines, QStringList{QStringLiteral("Integer:1")}) << "the script stops where its engine went";
+    EXPECT_TRUE(site.errors.empty());
+
+    // The same from inside a handler.
+    auto handling = std::make_unique<Engine>(site);
+    handling->addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    handling->addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
+    handling->parseScriptText(QStringLiteral("Sub Sheet_OnKeyDown(nChar, bDispose)\n"
+                                             "  Sheet.SetCell 1, 1, \"y\"\n  bDispose = False\n  Out.Print \"after\"\nEnd Sub"));
+    handling->setState(ScriptState::Connected);
+    site.sheet->whenSet = [&] { handling.reset(); };
+    EXPECT_TRUE(site.sheet->Poke(1)) << "the handler stopped before it wrote the flag";
+    EXPECT_EQ(handling, nullptr);
+    EXPECT_EQ(site.sheet->source->sinkCount(), 0);
+    EXPECT_EQ(site.out->lines.size(), 1);
+}
+
 } // namespace

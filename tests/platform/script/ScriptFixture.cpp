@@ -117,6 +117,8 @@ bool Sheet::SetCell(qint16 row, qint16 col, const QString &text)
     if (row < 1 || col < 1)
         return false;
     cells.insert(QStringLiteral("%1,%2").arg(row).arg(col), text);
+    if (whenSet)
+        whenSet();
     return true;
 }
 

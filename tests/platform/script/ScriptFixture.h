@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -63,6 +65,7 @@ public:
     bool Poke(qint16 key);
 
     QHash<QString, QString> cells; // "row,col" -> text
+    std::function<void()> whenSet; // runs inside SetCell, as a host's member may call back
     QString caption = QStringLiteral("Sheet1");
     std::shared_ptr<com::EventSource> source = std::make_shared<com::EventSource>(events().iid());
     com::HResult lastFire = com::S_OK;
