@@ -1,6 +1,6 @@
-// Every form of the back office that the main menu opens.
+// Every form of the back office that the main menu opens: the tables of the subsystems joined.
 #pragma once
 
-#include "management/core/FormRegistry.h"
+#include "management/forms/FormRegistry.h"
 
-const FormTable &lumoraForms();
+const forms::FormTable &lumoraForms();

@@ -1,5 +1,7 @@
 #include "shared/Decorations.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
@@ -7,6 +9,33 @@
 #include <cmath>
 
 namespace helpers {
+namespace {
+
+// Draws the one-pixel line of a rectangle of the etched frame; on a it also keeps b in place.
+class Etching : public QObject {
+public:
+    Etching(QWidget *rectangle, QColor colour, QWidget *shadow) : QObject(rectangle), colour_(colour), shadow_(shadow) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *rectangle = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(rectangle);
+            painter.setPen(colour_);
+            painter.drawRect(rectangle->rect().adjusted(0, 0, -1, -1));
+        } else if (shadow_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            ShadowShape(rectangle, shadow_, 2);
+        }
+        return false;
+    }
+
+private:
+    QColor colour_;
+    QWidget *shadow_;
+};
+
+} // namespace
 
 int TwipsToPixels(int twips, const QWidget *widget)
 {
@@ -51,6 +80,17 @@ void TilePicture(QWidget *form, const QPixmap &picture, const QString &mode)
     palette.setBrush(QPalette::Window, QBrush(canvas));
     form->setPalette(palette);
     form->setAutoFillBackground(true);
+}
+
+void EtchFrame(QWidget *a, QWidget *b)
+{
+    for (QWidget *rectangle : {a, b})
+        if (auto *frame = qobject_cast<QFrame *>(rectangle))
+            frame->setFrameShape(QFrame::NoFrame);
+    a->installEventFilter(new Etching(a, QColor(0x80, 0x80, 0x80), b));
+    b->installEventFilter(new Etching(b, Qt::white, nullptr));
+    b->lower();
+    ShadowShape(a, b, 2);
 }
 
 } // namespace helpers

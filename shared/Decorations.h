@@ -21,4 +21,9 @@ void ShadowShape(QWidget *a, QWidget *b, int mode);
 // form. Any other mode (also in lower case) and an empty picture paint nothing.
 void TilePicture(QWidget *form, const QPixmap &picture, const QString &mode);
 
+// The etched frame of a dialog's fields as the forms draw it at load: rectangle a gets a dark
+// one-pixel line, b a white one, and b stays ShadowShape(a, b, 2) wherever the layout moves a.
+// Drawn by painting, so the fields inside a keep their form's fonts and colours.
+void EtchFrame(QWidget *a, QWidget *b);
+
 } // namespace helpers

@@ -1,5 +1,6 @@
 #include "shared/EnterChain.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -51,6 +52,16 @@ EnterChain &EnterChain::add(QWidget *box, std::function<bool()> onEnter)
     if (auto *edit = qobject_cast<QLineEdit *>(box))
         SelectAllOnFocus(edit);
     return *this;
+}
+
+EnterChain &EnterChain::finishOn(QAbstractButton *button)
+{
+    const QPointer<QAbstractButton> target(button);
+    return add(button, [target] {
+        if (target)
+            target->click();
+        return false;
+    });
 }
 
 QWidget *EnterChain::next(QWidget *box) const

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -26,6 +27,9 @@ public:
     // is given it runs on Enter in that box and the focus moves on only when it returns true: a
     // box checks or looks up its input there, and the last box typically saves or clicks a button.
     EnterChain &add(QWidget *box, std::function<bool()> onEnter = {});
+
+    // Ends the chain on a button: Enter moves onto it from the last box, and Enter on it clicks it.
+    EnterChain &finishOn(QAbstractButton *button);
 
     // The box after this one that can take the focus (enabled and shown), or nullptr.
     QWidget *next(QWidget *box) const;

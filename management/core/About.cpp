@@ -1,6 +1,6 @@
 #include "management/core/About.h"
 
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
 
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using core::named;
+using forms::named;
 
 About::About(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -23,7 +23,7 @@ About::About(QWidget *parent)
     B->setFrameShape(QFrame::Box);
 
     auto *fields = new QVBoxLayout(A);
-    fields->addWidget(core::programTitle(A));
+    fields->addWidget(forms::programTitle(A));
     fields->addWidget(named<QLabel>(QStringLiteral("lblVersion"), AppInfo.Version, A));
     // The shop's name exactly as stored: the licence is shown to whom it was issued.
     fields->addWidget(named<QLabel>(QStringLiteral("lblUserName"), QStringLiteral("用户名称：") + AppInfo.UserName, A));
@@ -40,9 +40,9 @@ About::About(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->addWidget(A);
-    layout->addLayout(core::buttonRow({core::okButton(QStringLiteral("确  定"), this)}));
+    layout->addLayout(forms::buttonRow({forms::okButton(QStringLiteral("确  定"), this)}));
     setFixedWidth(420);
     adjustSize();
     setFixedSize(size());
-    core::etchedFrame(A, B);
+    forms::etchedFrame(A, B);
 }

@@ -1,17 +1,19 @@
 #include "management/core/Backup.h"
 
 #include "management/core/BackupDatabase.h"
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
 #include "platform/ui/Ui.h"
 
+#include <QFileInfo>
+
 Backup::Backup(QWidget *parent)
-    : CopyWindow(QStringLiteral("Backup"), QStringLiteral("备份(&B)"), parent)
+    : forms::CopyWindow(QStringLiteral("Backup"), QStringLiteral("备份(&B)"), parent)
 {
     setObjectName(QStringLiteral("Backup"));
     setWindowTitle(QStringLiteral("数据文件备份"));
     setNotice(QStringLiteral("系统提示：\r\n\r\n备份数据路径[") + AppInfo.ProgramFolder + QStringLiteral("]\r\n\r\n备份数据名称[")
-              + QStringLiteral("Mis") + AppInfo.BusinessDate + QStringLiteral("]"));
+              + QFileInfo(backupCopyPath()).fileName() + QStringLiteral("]"));
 }
 
 // BackupDatabase tells the user itself when the copy fails.

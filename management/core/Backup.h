@@ -1,9 +1,9 @@
 // 数据文件备份: copies the main database into the program folder under the business date.
 #pragma once
 
-#include "management/core/CopyWindow.h"
+#include "management/forms/CopyWindow.h"
 
-class Backup : public CopyWindow {
+class Backup : public forms::CopyWindow {
     Q_OBJECT
 public:
     explicit Backup(QWidget *parent = nullptr);

@@ -10,5 +10,6 @@ class QWidget;
 // of the same date. On failure tells the user (over `parent`) and returns false.
 bool BackupDatabase(QWidget *parent = nullptr);
 
-// Where BackupDatabase puts the copy of the current business date.
+// Where BackupDatabase puts the copy of the current business date: "Mis" + the date in the program
+// folder. A business date that is no real date names no file: db::Error BadFileName (52).
 QString backupCopyPath();

@@ -1,8 +1,9 @@
 #include "management/core/Blackbox.h"
 
 #include "management/core/Blackbox2.h"
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
+#include "management/core/MainDatabase.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
@@ -19,14 +20,14 @@ namespace {
 
 QLineEdit *box(const QString &name, QWidget *parent)
 {
-    auto *b = core::named<QLineEdit>(name, parent);
+    auto *b = forms::named<QLineEdit>(name, parent);
     helpers::SelectAllOnFocus(b);
     return b;
 }
 
 } // namespace
 
-using core::named;
+using forms::named;
 
 Blackbox::Blackbox(QWidget *parent)
     : QDialog(parent)
@@ -64,13 +65,9 @@ Blackbox::Blackbox(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->addWidget(A_);
-    layout->addLayout(core::buttonRow({cmdOk_, cmdExit_}));
+    layout->addLayout(forms::buttonRow({cmdOk_, cmdExit_}));
 
-    auto *chain = new helpers::EnterChain({txtDate1_, txtDate2_, txtUser_, txtPos_ID_}, this);
-    chain->add(cmdOk_, [this] {
-        cmdOk_->click();
-        return false;
-    });
+    (new helpers::EnterChain({txtDate1_, txtDate2_, txtUser_, txtPos_ID_}, this))->finishOn(cmdOk_);
     connect(cmdOk_, &QPushButton::clicked, this, &Blackbox::query);
     connect(cmdExit_, &QPushButton::clicked, this, &QDialog::close);
 
@@ -78,7 +75,7 @@ Blackbox::Blackbox(QWidget *parent)
     txtDate2_->setText(AppInfo.BusinessDate);
     adjustSize();
     setFixedSize(size());
-    core::etchedFrame(A_, B_);
+    forms::etchedFrame(A_, B_);
 }
 
 LogCriteria Blackbox::criteria() const
@@ -91,7 +88,7 @@ bool Blackbox::checkDate(QLineEdit *box, const QString &emptyMessage, const QStr
     QString message;
     if (box->text().isEmpty())
         message = emptyMessage;
-    else if (!core::readDate(box->text()))
+    else if (!forms::readDate(box->text()))
         message = wrongMessage + QStringLiteral("\r\n\r\n日期格式[yyyy-mm-dd]");
     if (message.isEmpty())
         return true;
@@ -105,12 +102,14 @@ void Blackbox::query()
     if (!checkDate(txtDate1_, QStringLiteral("请输入日志查询开始日期！"), QStringLiteral("日志查询开始日期输入错误！"))
         || !checkDate(txtDate2_, QStringLiteral("请输入日志查询结束日期！"), QStringLiteral("日志查询结束日期输入错误！")))
         return;
-    txtDate1_->setText(core::dateText(*core::readDate(txtDate1_->text())));
-    txtDate2_->setText(core::dateText(*core::readDate(txtDate2_->text())));
+    txtDate1_->setText(forms::dateText(*forms::readDate(txtDate1_->text())));
+    txtDate2_->setText(forms::dateText(*forms::readDate(txtDate2_->text())));
     try {
         Blackbox2 list(criteria(), this);
         ui::runModal(&list);
-    } catch (const db::Error &) {
-        // A list that cannot be loaded shows nothing; the criteria stay for another try.
+    } catch (const db::Error &e) {
+        // The criteria window stays open with its criteria for another try; the operator learns
+        // why no list came.
+        forms::showError(this, e, QStringLiteral("日志查询"));
     }
 }

@@ -1,7 +1,7 @@
 #include "management/core/Blackbox2.h"
 
-#include "management/core/DataGrid.h"
-#include "management/core/FormSupport.h"
+#include "management/forms/DataGrid.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
 #include "management/core/WriteLog.h"
@@ -22,7 +22,7 @@ constexpr int KeptDays = 10;
 
 } // namespace
 
-using core::named;
+using forms::named;
 
 Blackbox2::Blackbox2(const LogCriteria &criteria, QWidget *parent)
     : QDialog(parent)
@@ -35,7 +35,7 @@ Blackbox2::Blackbox2(const LogCriteria &criteria, QWidget *parent)
     txtMess_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMess_->setMaximumHeight(80);
 
-    datMess_ = new DataGrid(QStringLiteral("datMess"), QStringLiteral("grdMess"), this);
+    datMess_ = new forms::DataGrid(QStringLiteral("datMess"), QStringLiteral("grdMess"), this);
     datMess_->setColumns({QStringLiteral("操作日期"), QStringLiteral("操作时间"), QStringLiteral("POS_ID"),
                           QStringLiteral("操作员"), QStringLiteral("摘要")},
                          {QStringLiteral("操作日期"), QStringLiteral("操作时间"), QStringLiteral("POS_ID"),
@@ -49,12 +49,12 @@ Blackbox2::Blackbox2(const LogCriteria &criteria, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtMess_);
     layout->addWidget(datMess_->grid());
-    layout->addLayout(core::buttonRow({cmdDel_, cmdEXit_}));
+    layout->addLayout(forms::buttonRow({cmdDel_, cmdEXit_}));
     resize(680, 480);
 
     connect(cmdDel_, &QPushButton::clicked, this, &Blackbox2::purge);
     connect(cmdEXit_, &QPushButton::clicked, this, &QDialog::close);
-    connect(datMess_, &DataGrid::currentRowChanged, this, &Blackbox2::showCurrentText);
+    connect(datMess_, &forms::DataGrid::currentRowChanged, this, &Blackbox2::showCurrentText);
 
     // The criteria travel as parameters: whatever the operator typed is compared, never run.
     // Blank boxes leave their criterion out; a filled box is compared as typed.
@@ -71,6 +71,8 @@ Blackbox2::Blackbox2(const LogCriteria &criteria, QWidget *parent)
     sql += QStringLiteral(" order by 操作日期,操作时间");
 
     datMess_->open(sql, params);
+    // The arrow keys move through the rows at once, without a click into the list first.
+    datMess_->grid()->setFocus();
 }
 
 void Blackbox2::showCurrentText()
@@ -81,17 +83,16 @@ void Blackbox2::showCurrentText()
 
 void Blackbox2::purge()
 {
-    const std::optional<QDate> today = core::readDate(AppInfo.BusinessDate);
+    const std::optional<QDate> today = forms::readDate(AppInfo.BusinessDate);
     if (!today)
         return;
     try {
-        const QString oldest = core::dateText(today->addDays(-KeptDays));
+        const QString oldest = forms::dateText(today->addDays(-KeptDays));
         datMess_->database().execute(QStringLiteral("delete from 操作日志 where 操作日期 < ?"), {oldest});
         WriteLog(QStringLiteral("清除操作日志！"));
         datMess_->recordset().requery();
         datMess_->refresh();
     } catch (const db::Error &e) {
-        ui::message(this, unknownErrorText(e.number(), e.message()),
-                    ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
+        forms::showError(this, e);
     }
 }

@@ -6,7 +6,9 @@
 
 #include <QDialog>
 
+namespace forms {
 class DataGrid;
+}
 class QPlainTextEdit;
 class QPushButton;
 
@@ -21,7 +23,7 @@ private:
     void showCurrentText();
     void purge();
 
-    DataGrid *datMess_;
+    forms::DataGrid *datMess_;
     QPlainTextEdit *txtMess_;
     QPushButton *cmdDel_;
     QPushButton *cmdEXit_;

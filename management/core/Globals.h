@@ -30,7 +30,6 @@ struct SiteInfoRecord {
 struct CurrentOperatorRecord {
     QString Code;
     QString Name;
-    QString Password;          // as typed at login; needed to confirm a password change
     bool MayPresettle = false; // right 帐单预结管理: totals include pre-settled bills
     QSet<QString> Rights;      // the menu rights (columns of 操作员表) that are True, read at login
 };

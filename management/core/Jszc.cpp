@@ -1,6 +1,6 @@
 #include "management/core/Jszc.h"
 
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
 
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using core::named;
+using forms::named;
 
 Jszc::Jszc(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -37,13 +37,13 @@ Jszc::Jszc(QWidget *parent)
     notice->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(core::programTitle(this));
+    layout->addWidget(forms::programTitle(this));
     layout->addWidget(named<QLabel>(QStringLiteral("lblVersion"), AppInfo.Version, this));
     layout->addWidget(frame);
     layout->addWidget(lblJszc1);
     layout->addWidget(line);
     layout->addWidget(notice);
-    layout->addLayout(core::buttonRow({core::okButton(QStringLiteral("确 定"), this)}));
+    layout->addLayout(forms::buttonRow({forms::okButton(QStringLiteral("确 定"), this)}));
     setFixedWidth(420);
     adjustSize();
     setFixedSize(size());

@@ -1,10 +1,11 @@
 #include "management/core/Login.h"
 
 #include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/MainDatabase.h"
-#include "management/core/PasswordBox.h"
+#include "management/core/WriteLog.h"
+#include "management/forms/FormSupport.h"
+#include "management/forms/PasswordBox.h"
 #include "platform/secret/Password.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
@@ -12,26 +13,22 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using forms::named;
 
 Login::Login(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("登录 [操作员：1001，无密码]"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    txtUserName_ = new QLineEdit(this);
-    txtUserName_->setObjectName(QStringLiteral("txtUserName"));
-    txtPassword_ = new QLineEdit(this);
-    txtPassword_->setObjectName(QStringLiteral("txtPassword"));
-    makePasswordBox(txtPassword_);
-    cmdOK_ = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel_ = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    txtUserName_ = named<QLineEdit>(QStringLiteral("txtUserName"), this);
+    txtPassword_ = named<QLineEdit>(QStringLiteral("txtPassword"), this);
+    forms::makePasswordBox(txtPassword_);
+    cmdOK_ = named<QPushButton>(QStringLiteral("cmdOK"), QStringLiteral("确定"), this);
+    cmdCancel_ = named<QPushButton>(QStringLiteral("cmdCancel"), QStringLiteral("取消"), this);
 
     auto *userLabel = new QLabel(QStringLiteral("操作员(&U):"), this);
     userLabel->setBuddy(txtUserName_);
@@ -42,45 +39,33 @@ Login::Login(QWidget *parent) : QDialog(parent)
     grid->addWidget(txtUserName_, 0, 1);
     grid->addWidget(passwordLabel, 1, 0);
     grid->addWidget(txtPassword_, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(300, 130)));
+    layout->addLayout(forms::buttonRow({cmdOK_, cmdCancel_}));
+    setMinimumSize(300, 130);
+    forms::fixDialogSize(this);
     shell::centreWindow(this); // on the screen, not on the main window
 
     helpers::KeyFilter::install(txtUserName_, helpers::KeyFilter::Quote);
-    auto *chain = new helpers::EnterChain(this);
-    chain->add(txtUserName_).add(txtPassword_).add(cmdOK_, [this] {
-        cmdOK_->click();
-        return false;
-    });
+    (new helpers::EnterChain(this))->add(txtUserName_).add(txtPassword_).finishOn(cmdOK_);
     connect(cmdOK_, &QPushButton::clicked, this, &Login::ok);
-    connect(cmdCancel_, &QPushButton::clicked, this, &Login::cancel);
+    connect(cmdCancel_, &QPushButton::clicked, this, &Login::reject);
     txtUserName_->setFocus();
 
     mis_ = openMis();
     users_ = mis_.openRecordset(QStringLiteral("select * from 操作员表 order by 操作员"));
 }
 
-void Login::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void Login::ok()
 {
     const QString code = txtUserName_->text();
-    const QString password = txtPassword_->text();
     const bool found = users_.findFirst(QStringLiteral("操作员 = ?"), {code});
-    if (!found || !secret::verifyPassword(users_.value(QStringLiteral("密码")).toString(), password)) {
+    // An unknown code is checked against a hash of no one's password, so that it takes as long to
+    // refuse as a wrong password and the answer does not tell which codes exist.
+    const QString hash = found ? users_.value(QStringLiteral("密码")).toString()
+                               : secret::dummyHash(secret::Strength::Operator);
+    const bool matches = secret::verifyPassword(hash, txtPassword_->text());
+    if (!found || !matches) {
         ui::message(this,
                     QStringLiteral("无效的操作员或密码\r\n\r\n") + helpers::CenterText(QStringLiteral("重试！"), 12),
                     ui::boxTitle(QStringLiteral("登录")), ui::Buttons::Ok, ui::Icon::Information);
@@ -89,7 +74,6 @@ void Login::ok()
     }
     MDIFrm *frame = MDIFrm::of(parentWidget());
     CurrentOperator.Code = code;
-    CurrentOperator.Password = password;
     CurrentOperator.Name = users_.value(QStringLiteral("姓名")).toString();
     if (frame)
         frame->setPanelText(4, CurrentOperator.Name);
@@ -102,18 +86,18 @@ void Login::ok()
         MarkSiteInUse();
     } catch (const db::Error &e) {
         // The operator is in; the message says which record of the login could not be written.
-        ui::message(this, unknownErrorText(e.number(), e.message()),
-                    ui::boxTitle(QStringLiteral("登录")), ui::Buttons::Ok, ui::Icon::Information);
+        forms::showError(this, e, QStringLiteral("登录"));
     }
     accept();
 }
 
-void Login::cancel()
+void Login::reject()
 {
+    // Cancel, Escape and the close box alike: no one is logged in by this dialog.
     AppInfo.LoggedIn = false;
     users_.close();
     mis_.close();
-    reject();
+    QDialog::reject();
 }
 
 void ApplyRights(const db::Recordset &row, MDIFrm *frame)

@@ -16,12 +16,11 @@ public:
     // Opens the main database and the operator list; a db::Error goes to the caller.
     explicit Login(QWidget *parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // Cancels the login (the cancel button, Escape, the close box): LoggedIn becomes False.
+    void reject() override;
 
 private:
     void ok();
-    void cancel();
 
     db::Database mis_;
     db::Recordset users_;

@@ -2,10 +2,11 @@
 
 #include "management/core/Globals.h"
 #include "management/core/WriteLog.h"
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/LockKeys.h"
 #include "platform/ui/Ui.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -31,9 +33,34 @@ QString plainCaption(QString caption)
     return caption.remove(QLatin1Char('&'));
 }
 
+// A status panel that gives up width when the window is narrow: its text ends in an ellipsis (and
+// shows whole as the tooltip) instead of pushing the panels after it off the bar.
+class Panel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        const int frame = 2 * frameWidth() + 2 * margin() + 4;
+        return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) + frame, QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter), shown);
+        setToolTip(shown == text() ? QString() : text());
+    }
+};
+
 } // namespace
 
-MDIFrm::MDIFrm(FormTable forms, QWidget *parent) : QMainWindow(parent), forms_(std::move(forms))
+MDIFrm::MDIFrm(forms::FormTable forms, QWidget *parent) : QMainWindow(parent), forms_(std::move(forms))
 {
     setObjectName(QStringLiteral("MDIFrm"));
     setWindowTitle(ProgramTitle + QStringLiteral("【用户名称：") + AppInfo.UserName + QStringLiteral("】"));
@@ -89,14 +116,23 @@ void MDIFrm::buildMenu()
             action->setShortcut(QKeySequence(item.shortcut));
         action->setVisible(!item.hidden);
         if (item.command == menu::Command::Form) {
-            bool built = false;
-            for (const FormEntry &entry : forms_)
-                built = built || entry.menuItem == item.name;
-            action->setEnabled(built);
+            action->setEnabled(forms::findForm(forms_, item.form) != nullptr);
         } else if (item.command == menu::Command::None) {
             action->setEnabled(false);
         }
         items_.insert(item.name, action);
+    }
+    // A submenu that would open onto nothing but greyed items is greyed itself; the deepest
+    // submenus come first, so a menu holding only such submenus is greyed as well.
+    const std::vector<menu::Item> &all = menu::items();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->command != menu::Command::Submenu)
+            continue;
+        bool anyEnabled = false;
+        for (const menu::Item &child : all)
+            if (child.parent == it->name && child.command != menu::Command::Separator && !child.hidden)
+                anyEnabled = anyEnabled || items_.value(child.name)->isEnabled();
+        items_.value(it->name)->setEnabled(anyEnabled);
     }
 }
 
@@ -104,7 +140,7 @@ void MDIFrm::buildStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     for (int i = 1; i <= 8; ++i) {
-        auto *label = new QLabel(statusBar());
+        auto *label = new Panel(statusBar());
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         statusBar()->addWidget(label, i == 1 || i == 8 ? 1 : 0);
@@ -115,36 +151,33 @@ void MDIFrm::buildStatusBar()
     showKeyStates();
     auto *clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &MDIFrm::showClock);
+    // The lock keys may be switched in another window: their panels follow once a second too.
+    connect(clock, &QTimer::timeout, this, &MDIFrm::showKeyStates);
     clock->start(1000);
 }
 
 void MDIFrm::showClock() { setPanelText(3, QTime::currentTime().toString(QStringLiteral("hh:mm"))); }
 
-// The lock states cannot be asked of the window system here; they follow the lock keys that the
-// program sees pressed.
+// The lock panels show what the window system reports; a state it cannot tell (and the insert
+// mode, which no keyboard indicator carries) leaves its panel empty rather than showing a guess.
 void MDIFrm::showKeyStates()
 {
-    const auto show = [this](int panel, const QString &text, bool on) {
-        setPanelText(panel, text);
-        panels_[panel - 1]->setEnabled(on);
+    const auto show = [this](int panel, const QString &text, std::optional<bool> on) {
+        setPanelText(panel, on ? text : QString());
+        panels_[panel - 1]->setEnabled(on.value_or(false));
     };
-    show(5, QStringLiteral("CAPS"), capsLock_);
-    show(6, QStringLiteral("NUM"), numLock_);
-    show(7, QStringLiteral("Ins"), insert_);
+    const ui::LockStates locks = ui::lockStates();
+    show(5, QStringLiteral("CAPS"), locks.capsLock);
+    show(6, QStringLiteral("NUM"), locks.numLock);
+    show(7, QStringLiteral("Ins"), std::nullopt);
 }
 
 bool MDIFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->isAutoRepeat()) {
-            switch (key->key()) {
-            case Qt::Key_CapsLock: capsLock_ = !capsLock_; showKeyStates(); break;
-            case Qt::Key_NumLock: numLock_ = !numLock_; showKeyStates(); break;
-            case Qt::Key_Insert: insert_ = !insert_; showKeyStates(); break;
-            default: break;
-            }
-        }
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+            showKeyStates();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -197,10 +230,7 @@ bool MDIFrm::runItem(const QString &name)
 // command can be reached as well.
 bool MDIFrm::openForm(const menu::Item &item)
 {
-    const FormEntry *entry = nullptr;
-    for (const FormEntry &e : forms_)
-        if (e.menuItem == item.name)
-            entry = &e;
+    const forms::FormEntry *entry = forms::findForm(forms_, item.form);
     if (!entry)
         return false;
     if (!menu::itemsOnScreen(CurrentOperator.Rights).contains(item.name)) {
@@ -209,12 +239,10 @@ bool MDIFrm::openForm(const menu::Item &item)
         return false;
     }
     try {
-        std::unique_ptr<QDialog> form(entry->create(*this));
+        std::unique_ptr<QDialog> form(entry->create(this));
         ui::runModal(form.get());
     } catch (const db::Error &e) {
-        ui::message(this,
-                    unknownErrorText(e.number(), e.message()),
-                    ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
+        forms::showError(this, e, QStringLiteral("Lumora管理系统"));
     }
     return true;
 }
@@ -236,7 +264,7 @@ void MDIFrm::closeEvent(QCloseEvent *event)
         WriteLog(QStringLiteral("退出！"));
     } catch (const db::Error &e) {
         // The program ends after a Yes in any case; the operator learns that the row is missing.
-        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + core::errorDetail(e),
+        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + forms::errorDetail(e),
                     ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
     }
     event->accept();

@@ -1,7 +1,7 @@
 // The main window of the back office: the menu from which every form opens, and the status bar.
 #pragma once
 
-#include "management/core/FormRegistry.h"
+#include "management/forms/FormRegistry.h"
 #include "management/core/MainMenu.h"
 
 #include <QHash>
@@ -14,9 +14,9 @@ class QMenu;
 class MDIFrm : public QMainWindow {
     Q_OBJECT
 public:
-    // The menu gets one command per row of `forms`; an item whose form is not among them stays
-    // disabled.
-    explicit MDIFrm(FormTable forms, QWidget *parent = nullptr);
+    // An item opens the form of its name in `forms`; an item whose form is not among them stays
+    // disabled, and so does a submenu all of whose items are.
+    explicit MDIFrm(forms::FormTable forms, QWidget *parent = nullptr);
 
     // The main window a form belongs to (the widget itself or one of its parents), or nullptr.
     static MDIFrm *of(QWidget *widget);
@@ -45,21 +45,11 @@ private:
     void showClock();
     void showKeyStates();
 
-    FormTable forms_;
+    forms::FormTable forms_;
     QHash<QString, QAction *> items_;
     QList<QLabel *> panels_;
-    bool capsLock_ = false;
-    bool numLock_ = true;
-    bool insert_ = true;
 };
 
 // Opens an address (a web address or a file path) with its default program, in the data folder.
 // Returns whether the system could open it.
 bool BrowseTo(const QString &address);
-
-// The usual factory of a form row: the form built with the main window as its parent.
-template <class Form>
-QDialog *makeForm(MDIFrm &frame)
-{
-    return new Form(&frame);
-}

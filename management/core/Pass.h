@@ -15,12 +15,11 @@ public:
     // Opens the main database and the operator list; a db::Error goes to the caller.
     explicit Pass(QWidget *parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // The cancel button, Escape and the close box: nothing is changed.
+    void reject() override;
 
 private:
     void ok();
-    void cancel();
     void warn(const QString &text);
 
     db::Database mis_;

@@ -1,7 +1,7 @@
 #include "management/core/Restore.h"
 
 #include "management/core/BackupDatabase.h"
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
@@ -22,16 +22,16 @@ QString restoreFailure(const db::Error &e)
     case db::jet::DeviceUnavailable:
         return QStringLiteral("指定设备不可用或该驱动器不存在！");
     default:
-        if (core::isInUse(e))
+        if (forms::isInUse(e))
             return QStringLiteral("数据库正在使用，请稍候进行此项操作！");
-        return QStringLiteral("未知错误！\r\n\r\n错误信息") + core::errorDetail(e);
+        return QStringLiteral("未知错误！\r\n\r\n错误信息") + forms::errorDetail(e);
     }
 }
 
 } // namespace
 
 Restore::Restore(QWidget *parent)
-    : CopyWindow(QStringLiteral("Restore"), QStringLiteral("恢复(&R)"), parent)
+    : forms::CopyWindow(QStringLiteral("Restore"), QStringLiteral("恢复(&R)"), parent)
 {
     setObjectName(QStringLiteral("Restore"));
     setWindowTitle(QStringLiteral("数据文件恢复"));
@@ -43,7 +43,7 @@ bool Restore::copy()
     const QString source = backupCopyPath();
     const QString target = misPath();
     try {
-        core::WaitCursor wait;
+        forms::WaitCursor wait;
         if (!QFileInfo(source).isFile())
             throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));
         // Replacing the file under a till that is writing to it would lose or corrupt its work:

@@ -1,9 +1,9 @@
 // 数据文件恢复: copies the backup of the current business date back over the main database.
 #pragma once
 
-#include "management/core/CopyWindow.h"
+#include "management/forms/CopyWindow.h"
 
-class Restore : public CopyWindow {
+class Restore : public forms::CopyWindow {
     Q_OBJECT
 public:
     explicit Restore(QWidget *parent = nullptr);

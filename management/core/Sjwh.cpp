@@ -1,6 +1,6 @@
 #include "management/core/Sjwh.h"
 
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/MainDatabase.h"
 #include "management/core/WriteLog.h"
 #include "platform/db/Files.h"
@@ -80,7 +80,7 @@ Sjwh::Sjwh(QWidget *parent)
     setObjectName(QStringLiteral("Sjwh"));
     setWindowTitle(QStringLiteral("数据维护"));
 
-    auto *picture = core::named<QLabel>(QStringLiteral("picSjwh"), this);
+    auto *picture = forms::named<QLabel>(QStringLiteral("picSjwh"), this);
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setMinimumSize(120, 200);
@@ -90,7 +90,7 @@ Sjwh::Sjwh(QWidget *parent)
     auto *checks = new QGridLayout;
     int i = 0;
     for (const TableGroup &group : tableGroups()) {
-        auto *box = core::named<QCheckBox>(QString::fromUtf8(group.control), QString::fromUtf8(group.caption), this);
+        auto *box = forms::named<QCheckBox>(QString::fromUtf8(group.control), QString::fromUtf8(group.caption), this);
         checks->addWidget(box, i / 2, i % 2);
         groups_.push_back(box);
         ++i;
@@ -100,24 +100,25 @@ Sjwh::Sjwh(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     checks->addWidget(line, i / 2 + 1, 0, 1, 2);
-    chkYssj_ = core::named<QCheckBox>(QStringLiteral("chkYssj"), QStringLiteral("压缩数据"), this);
+    chkYssj_ = forms::named<QCheckBox>(QStringLiteral("chkYssj"), QStringLiteral("压缩数据"), this);
     checks->addWidget(chkYssj_, i / 2 + 2, 0);
 
-    cmdClear_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(0)"), QStringLiteral("清空(&A)"), this);
-    cmdExit_ = core::named<QPushButton>(QStringLiteral("cmdSjwh(1)"), QStringLiteral("退出(&X)"), this);
+    cmdClear_ = forms::named<QPushButton>(QStringLiteral("cmdSjwh(0)"), QStringLiteral("清空(&A)"), this);
+    cmdExit_ = forms::named<QPushButton>(QStringLiteral("cmdSjwh(1)"), QStringLiteral("退出(&X)"), this);
     cmdClear_->setAutoDefault(false);
     cmdExit_->setDefault(true); // and the cancel button: Escape closes the dialog as well
 
     auto *right = new QVBoxLayout;
     right->addLayout(checks);
     right->addStretch();
-    right->addLayout(core::buttonRow({cmdClear_, cmdExit_}));
+    right->addLayout(forms::buttonRow({cmdClear_, cmdExit_}));
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(picture);
     layout->addLayout(right);
 
     connect(cmdClear_, &QPushButton::clicked, this, &Sjwh::clear);
     connect(cmdExit_, &QPushButton::clicked, this, &QDialog::close);
+    forms::fixDialogSize(this);
 }
 
 void Sjwh::emptyTickedGroups()
@@ -138,7 +139,7 @@ void Sjwh::emptyTickedGroups()
 void Sjwh::clear()
 {
     try {
-        core::WaitCursor wait;
+        forms::WaitCursor wait;
         emptyTickedGroups();
         // The compacted copy replaces the main database only once it is complete; a failure leaves
         // the file as it was.
@@ -146,9 +147,9 @@ void Sjwh::clear()
             db::compactInPlace(misPath(), QStringLiteral("MisBAK"));
         WriteLog(QStringLiteral("数据维护！"));
     } catch (const db::Error &e) {
-        const QString text = core::isInUse(e)
+        const QString text = forms::isInUse(e)
             ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行压缩操作！")
-            : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + core::errorDetail(e);
+            : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + forms::errorDetail(e);
         ui::message(this, text, Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }

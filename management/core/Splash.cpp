@@ -1,6 +1,6 @@
 #include "management/core/Splash.h"
 
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
 #include "shared/Helpers.h"
@@ -14,8 +14,7 @@ namespace {
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int pointSize)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromUtf8(name));
+    auto *l = forms::named<QLabel>(QString::fromUtf8(name), text, parent);
     l->setAlignment(Qt::AlignCenter);
     QFont f = l->font();
     f.setPointSize(pointSize);
@@ -34,8 +33,8 @@ Splash::Splash(const QString &programFolder, QWidget *parent) : QDialog(parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    auto *fields = core::named<QFrame>(QStringLiteral("A"), this);
-    auto *shadow = core::named<QFrame>(QStringLiteral("B"), this);
+    auto *fields = forms::named<QFrame>(QStringLiteral("A"), this);
+    auto *shadow = forms::named<QFrame>(QStringLiteral("B"), this);
     auto *column = new QVBoxLayout(fields);
     column->setContentsMargins(24, 24, 24, 24);
     column->addWidget(label(fields, "lblCompany", AppInfo.UserName, 16));
@@ -45,7 +44,7 @@ Splash::Splash(const QString &programFolder, QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fields);
     setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
-    core::etchedFrame(fields, shadow);
+    forms::etchedFrame(fields, shadow);
 
     db::compactInPlace(programFolder + QStringLiteral("/Query"), QStringLiteral("QueryBAK"));
 

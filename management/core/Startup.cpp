@@ -3,21 +3,19 @@
 #include "management/core/Globals.h"
 #include "management/core/Login.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/FormSupport.h"
 #include "management/core/MainDatabase.h"
+#include "management/core/Parameters.h"
 #include "management/core/Splash.h"
 #include "platform/db/Error.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/Shell.h"
-#include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cmath>
 
 namespace {
 
@@ -70,11 +68,22 @@ bool readShop()
     AppInfo.SupportText = serial.value(QStringLiteral("技术支持")).toString();
     serial.close();
 
-    AppInfo.BusinessDate = businessDateOf(parameter(mis, QStringLiteral("XTDATE")));
-    AppInfo.GoodsCodeLength = goodsCodeLengthOf(parameter(mis, QStringLiteral("SPXXBMCD")));
-    AppInfo.GoodsCodeRule = parameter(mis, QStringLiteral("SPXXBMGZ")).trimmed();
-    AppInfo.BranchCode = parameter(mis, QStringLiteral("FDBM")).trimmed().toUpper();
-    AppInfo.ScaleBarcodePrefix = parameter(mis, QStringLiteral("TMCID")).trimmed().toUpper();
+    // The business date names backup files and dates every row the program writes: a stored
+    // value that is no date is refused rather than carried into file names.
+    const QString storedDate = parameter(mis, QStringLiteral("XTDATE"));
+    const std::optional<QString> businessDate = parameters::businessDate(storedDate);
+    if (!businessDate) {
+        inform(QStringLiteral("系统参数[XTDATE]的营业日期[") + storedDate
+                   + QStringLiteral("]无效，请改正后重新运行！\r\n\r\n日期格式[yyyy-mm-dd]"),
+               ProgramTitle);
+        return false;
+    }
+    AppInfo.BusinessDate = *businessDate;
+    AppInfo.GoodsCodeLength =
+        parameters::goodsCodeLength(parameter(mis, QStringLiteral("SPXXBMCD")), parameters::StoredLength);
+    AppInfo.GoodsCodeRule = parameters::goodsCodeRule(parameter(mis, QStringLiteral("SPXXBMGZ")));
+    AppInfo.BranchCode = parameters::upperCode(parameter(mis, QStringLiteral("FDBM")));
+    AppInfo.ScaleBarcodePrefix = parameters::upperCode(parameter(mis, QStringLiteral("TMCID")));
 
     db::Recordset site = mis.openRecordset(QStringLiteral("select * from 网络站点 where 编码 = ?"), {SiteInfo.Code});
     if (site.eof()) {
@@ -92,18 +101,6 @@ bool readShop()
 } // namespace
 
 LumoraSession::~LumoraSession() = default;
-
-QString businessDateOf(const QString &stored)
-{
-    const std::optional<QDate> date = core::readDate(stored);
-    return date ? core::dateText(*date) : stored.trimmed();
-}
-
-short goodsCodeLengthOf(const QString &stored)
-{
-    const double value = std::nearbyint(text::leadingNumber(stored)); // halves to even, as the integer conversion
-    return short(std::clamp(value, -32768.0, 32767.0));
-}
 
 std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options)
 {

@@ -1,7 +1,7 @@
 // Start-up of the back office: from the running-copy check to the login, in that order.
 #pragma once
 
-#include "management/core/FormRegistry.h"
+#include "management/forms/FormRegistry.h"
 
 #include <QSize>
 #include <QString>
@@ -16,7 +16,7 @@ class SingleInstance;
 
 struct StartupOptions {
     QString programFolder;            // the folder of Config and Query
-    FormTable forms;                  // the forms the menu opens
+    forms::FormTable forms;           // the forms the menu opens
     std::optional<QSize> screenSize;  // the screen to check; the primary screen when not given
     QString lockFolder;               // where the running copy is marked; the user's runtime folder when empty
 };
@@ -33,7 +33,3 @@ struct LumoraSession {
 // global records. Returns the running session, or nullptr when the program is to end (its
 // message has been shown).
 std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options);
-
-// The value of a parameter row of 系统参数信息 as AppInfo keeps it.
-QString businessDateOf(const QString &stored);  // XTDATE: "yyyy-mm-dd"
-short goodsCodeLengthOf(const QString &stored); // SPXXBMCD: the number at the start, rounded

@@ -1,6 +1,6 @@
 #include "management/core/Tip.h"
 
-#include "management/core/FormSupport.h"
+#include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
 #include "platform/text/Gbk.h"
 
@@ -35,21 +35,21 @@ Tip::Tip(QWidget *parent)
     setObjectName(QStringLiteral("Tip"));
     setWindowTitle(QStringLiteral("日积月累"));
 
-    auto *header = core::named<QLabel>(QStringLiteral("lblTipHeader"), QStringLiteral("您知道吗？"), this);
+    auto *header = forms::named<QLabel>(QStringLiteral("lblTipHeader"), QStringLiteral("您知道吗？"), this);
     QFont bold = header->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);
     header->setFont(bold);
-    lblTipText_ = core::named<QLabel>(QStringLiteral("lblTipText"), this);
+    lblTipText_ = forms::named<QLabel>(QStringLiteral("lblTipText"), this);
     lblTipText_->setWordWrap(true);
     lblTipText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    chkLoadTipsAtStartup_ = core::named<QCheckBox>(QStringLiteral("chkLoadTipsAtStartup"), QStringLiteral("启动时显示(&S)"), this);
+    chkLoadTipsAtStartup_ = forms::named<QCheckBox>(QStringLiteral("chkLoadTipsAtStartup"), QStringLiteral("启动时显示(&S)"), this);
     chkLoadTipsAtStartup_->setVisible(false);
-    auto *cmdNextTip = core::named<QPushButton>(QStringLiteral("cmdNextTip"), QStringLiteral("下一个(&N)"), this);
+    auto *cmdNextTip = forms::named<QPushButton>(QStringLiteral("cmdNextTip"), QStringLiteral("下一个(&N)"), this);
     cmdNextTip->setAutoDefault(false);
 
-    QHBoxLayout *buttons = core::buttonRow({cmdNextTip, core::okButton(QStringLiteral("确定"), this)});
+    QHBoxLayout *buttons = forms::buttonRow({cmdNextTip, forms::okButton(QStringLiteral("确定"), this)});
     buttons->insertWidget(0, chkLoadTipsAtStartup_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(header);

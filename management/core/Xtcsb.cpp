@@ -1,13 +1,13 @@
 #include "management/core/Xtcsb.h"
 
-#include "management/core/DataGrid.h"
-#include "management/core/FormSupport.h"
-#include "management/core/MainDatabase.h"
 #include "management/core/Globals.h"
 #include "management/core/MDIFrm.h"
+#include "management/core/Parameters.h"
 #include "management/core/WriteLog.h"
+#include "management/forms/DataGrid.h"
+#include "management/forms/FormSupport.h"
+#include "platform/db/RecordEdit.h"
 #include "platform/db/RecordsetModel.h"
-#include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"
 #include "shared/TextWidth.h"
@@ -21,7 +21,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <functional>
 
 namespace {
@@ -33,7 +32,7 @@ const QString Content = QStringLiteral("参数内容");
 
 } // namespace
 
-using core::named;
+using forms::named;
 
 Xtcsb::Xtcsb(QWidget *parent)
     : QDialog(parent)
@@ -41,7 +40,7 @@ Xtcsb::Xtcsb(QWidget *parent)
     setObjectName(QStringLiteral("Xtcsb"));
     setWindowTitle(QStringLiteral("系统参数管理"));
 
-    datXtcsb_ = new DataGrid(QStringLiteral("datXtcsb"), QStringLiteral("grdXtcs"), this);
+    datXtcsb_ = new forms::DataGrid(QStringLiteral("datXtcsb"), QStringLiteral("grdXtcs"), this);
     datXtcsb_->setColumns({Meaning, Content}, {QStringLiteral("       项  目  名  称"), QStringLiteral("    参数内容")});
     QTableView *grdXtcs = datXtcsb_->grid();
 
@@ -69,14 +68,10 @@ Xtcsb::Xtcsb(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grdXtcs);
     layout->addWidget(fraXtcs_);
-    layout->addLayout(core::buttonRow({cmdModify_, cmdEXit_}));
+    layout->addLayout(forms::buttonRow({cmdModify_, cmdEXit_}));
     resize(620, 460);
 
-    auto *chain = new helpers::EnterChain(this);
-    chain->add(txt_csnr_).add(cmdSave_, [this] {
-        cmdSave_->click();
-        return false;
-    });
+    (new helpers::EnterChain(this))->add(txt_csnr_).finishOn(cmdSave_);
 
     connect(cmdModify_, &QPushButton::clicked, this, &Xtcsb::modify);
     connect(grdXtcs, &QTableView::doubleClicked, this, &Xtcsb::modify);
@@ -125,10 +120,7 @@ void Xtcsb::save()
         if (storeValue(typed))
             datXtcsb_->refresh();
     } catch (const db::Error &e) {
-        if (rs.editMode() != db::Recordset::EditMode::None)
-            rs.cancelUpdate();
-        ui::message(this, unknownErrorText(e.number(), e.message()),
-                    ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
+        forms::showError(this, e);
     }
 }
 
@@ -140,43 +132,43 @@ bool Xtcsb::storeValue(const QString &typed)
     // What the running program keeps of the value; applied once the row is stored.
     std::function<void()> apply = [] {};
     if (code == QLatin1String("SPXXBMCD")) {
-        const int read = int(std::floor(text::leadingNumber(typed)));
-        const int length = std::clamp(read, 4, 6);
-        if (length != read)
+        const short length = parameters::goodsCodeLength(typed, parameters::EditedLength);
+        // The box shows the corrected length; a length typed within the bounds stays as typed.
+        if (parameters::goodsCodeLength(typed, parameters::StoredLength) != length)
             txt_csnr_->setText(QString::number(length));
         value = QString::number(length);
-        apply = [length] { AppInfo.GoodsCodeLength = short(length); };
+        apply = [length] { AppInfo.GoodsCodeLength = length; };
     } else if (code == QLatin1String("SPXXBMGZ")) {
-        value = typed.trimmed();
+        value = parameters::goodsCodeRule(typed);
         apply = [value] { AppInfo.GoodsCodeRule = value; };
     } else if (code == QLatin1String("XTDATE")) {
-        const std::optional<QDate> date = core::readDate(typed);
+        const std::optional<QString> date = parameters::businessDate(typed);
         if (!date) {
             ui::message(this, QStringLiteral("日期输入错误！\r\n\r\n日期格式[yyyy-mm-dd]"),
                         ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
             return false;
         }
-        value = core::dateText(*date);
+        value = *date;
         apply = [this, value] {
             AppInfo.BusinessDate = value;
             if (MDIFrm *frame = MDIFrm::of(this))
                 frame->setPanelText(2, value);
         };
     } else if (code == QLatin1String("FDBM")) {
-        const QString v = typed.trimmed().toUpper();
-        if (helpers::CutToWidth(v, 4).size() != 4) {
+        const std::optional<QString> branch = parameters::typedBranchCode(typed);
+        if (!branch) {
             ui::message(this, QStringLiteral("请输入[4位]的分店编码"), QStringLiteral("分店编码"), ui::Buttons::Ok,
                         ui::Icon::Information);
             return false;
         }
-        value = v.left(4);
+        value = *branch;
         apply = [value] { AppInfo.BranchCode = value; };
     } else {
         value = helpers::CutToWidth(typed.trimmed(), 30);
     }
-    rs.edit();
+    db::RecordEdit change(rs, db::RecordEdit::Edit);
     rs.setValue(Content, value);
-    rs.update();
+    change.update();
     apply();
     return true;
 }

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+namespace forms {
 class DataGrid;
+}
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +25,7 @@ private:
     // Writes the typed value into the current row as its code demands; false when it is refused.
     bool storeValue(const QString &typed);
 
-    DataGrid *datXtcsb_;
+    forms::DataGrid *datXtcsb_;
     QFrame *fraXtcs_;
     QLineEdit *txt_xmmc_;
     QLineEdit *txt_csnr_;

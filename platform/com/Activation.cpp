@@ -11,9 +11,9 @@ namespace {
 // virtual functions and the deleters of their shared pointers live in them.
 QLibrary *loadLibrary(const QString &path, QString &error)
 {
-    static QHash<QString, QLibrary *> loaded;
+    static auto *const loaded = new QHash<QString, QLibrary *>;
     const QString canonical = QFileInfo(path).absoluteFilePath();
-    if (QLibrary *lib = loaded.value(canonical))
+    if (QLibrary *lib = loaded->value(canonical))
         return lib;
     auto *lib = new QLibrary(canonical);
     lib->setLoadHints(QLibrary::ResolveAllSymbolsHint);
@@ -22,7 +22,7 @@ QLibrary *loadLibrary(const QString &path, QString &error)
         delete lib;
         return nullptr;
     }
-    loaded.insert(canonical, lib);
+    loaded->insert(canonical, lib);
     return lib;
 }
 

@@ -26,6 +26,7 @@ struct ColumnInfo {
     QString name;
     ColumnType type = ColumnType::Text;
     int width = 0; // Text: the width in display columns (GBK bytes); 0 for the other types
+    int scale = -1; // DECIMAL/NUMERIC(p, s): the digits after the point, s (0 without); -1 for other types
     bool required = false;
 };
 

@@ -55,6 +55,7 @@ FieldMeta fieldFrom(Connection &c, const ResultColumn &col)
     if (col.type) {
         f.info.type = col.type->type;
         f.info.width = col.type->type == ColumnType::Text ? col.type->width : 0;
+        f.info.scale = col.type->scale;
     }
     if (!col.originTable.isEmpty()) {
         int notNull = 0, primaryKey = 0, autoIncrement = 0;

@@ -46,7 +46,8 @@ std::optional<DeclaredType> jetDdlType(const QString &name, int size)
 
 std::optional<DeclaredType> parseDeclaredType(const QString &declared, bool integerPrimaryKey)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(?:\\(\\s*(\\d+)\\s*\\))?"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?"));
     const auto m = re.match(declared);
     if (!m.hasMatch())
         return std::nullopt;
@@ -55,7 +56,11 @@ std::optional<DeclaredType> parseDeclaredType(const QString &declared, bool inte
         return DeclaredType{ColumnType::Counter, 0};
     if (name == QLatin1String("TEXT") && m.captured(2).isEmpty())
         return DeclaredType{ColumnType::Memo, 0}; // SQLite's own TEXT: no width
-    return jetDdlType(name, m.captured(2).toInt());
+    auto type = jetDdlType(name, m.captured(2).toInt());
+    // A decimal keeps its declared scale, so that readers can show its digits as declared.
+    if (type && (name == QLatin1String("DECIMAL") || name == QLatin1String("NUMERIC")))
+        type->scale = m.captured(3).toInt();
+    return type;
 }
 
 namespace {
@@ -192,6 +197,7 @@ std::vector<RawColumn> rawColumns(Connection &c, const QString &schema, const QS
         if (auto t = parseDeclaredType(declared)) {
             col.info.type = t->type;
             col.info.width = t->type == ColumnType::Text ? t->width : 0;
+            col.info.scale = t->scale;
         } else {
             col.info.type = ColumnType::Double;
         }

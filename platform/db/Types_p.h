@@ -12,6 +12,7 @@ struct Connection;
 struct DeclaredType {
     ColumnType type = ColumnType::Text;
     int width = 0;
+    int scale = -1; // see ColumnInfo::scale
 };
 
 // The layer's reading of a declared type ("TEXT(20)", "CURRENCY", "YESNO", ... and the Jet DDL

@@ -7,14 +7,15 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace printer {
 namespace {
-
-constexpr int WriteTimeoutMs = 10000;
 
 // A serial line (a terminal device) takes line settings; a printer device or a plain file does not.
 bool isTerminal(const QString &path)
@@ -49,15 +50,15 @@ Port::Port() = default;
 
 Port::~Port() { close(); }
 
-bool Port::isOpen() const { return device_ && device_->isOpen(); }
+bool Port::isOpen() const { return fd_ >= 0 || (device_ && device_->isOpen()); }
 
 void Port::open(const QString &port, const QString &settings, const QString &handshaking)
 {
     if (isOpen())
-        throw Error(errors::FileAlreadyOpen, QStringLiteral("打印端口已打开"));
+        throw Error(errors::FileAlreadyOpen, QStringLiteral("The printer port is already open."));
     const QString path = portPath(port);
     if (path.isEmpty())
-        throw Error(errors::BadFileName, QStringLiteral("无效的打印端口：%1").arg(port));
+        throw Error(errors::BadFileName, QStringLiteral("Bad printer port: %1").arg(port));
 
     const std::optional<int> com = serial::comPortNumber(port.trimmed());
     if (com && isTerminal(path)) {
@@ -76,35 +77,70 @@ void Port::open(const QString &port, const QString &settings, const QString &han
     }
 
     // A device must exist already; only a plain file standing in for the printer is created.
-    const bool device = path.startsWith(QLatin1String("/dev/"));
-    if (!device && !QFileInfo(path).absoluteDir().exists())
-        throw Error(errors::PathNotFound, QStringLiteral("找不到打印文件的路径：%1").arg(path));
+    const QFileInfo info(path);
+    if (path.startsWith(QLatin1String("/dev/")) || (info.exists() && !info.isFile())) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            throw Error(err == EACCES || err == EPERM ? errors::PermissionDenied : errors::DeviceIoError,
+                        QStringLiteral("Printer port %1 (%2): %3").arg(port, path, QString::fromLocal8Bit(std::strerror(err))));
+        }
+        fd_ = fd;
+        return;
+    }
+    if (!info.absoluteDir().exists())
+        throw Error(errors::PathNotFound, QStringLiteral("Path of the printer file not found: %1").arg(path));
     auto file = std::make_unique<QFile>(path);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append;
-    if (device)
-        mode |= QIODevice::ExistingOnly;
-    if (!file->open(mode)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         const int number = file->error() == QFileDevice::PermissionsError ? errors::PermissionDenied
                                                                           : errors::DeviceIoError;
-        throw Error(number, QStringLiteral("打印端口 %1 (%2)：%3").arg(port, path, file->errorString()));
+        throw Error(number, QStringLiteral("Printer port %1 (%2): %3").arg(port, path, file->errorString()));
     }
     device_ = std::move(file);
+}
+
+void Port::writeToDevice(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            throw Error(errors::DeviceIoError,
+                        QStringLiteral("Printer output error: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        pollfd p {fd_, POLLOUT, 0};
+        int ready = 0;
+        do
+            ready = ::poll(&p, 1, WriteStallMs);
+        while (ready < 0 && errno == EINTR);
+        if (ready <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            throw Error(errors::DeviceIoError, QStringLiteral("Printer output error: the printer takes no data"));
+    }
 }
 
 void Port::write(const QByteArray &bytes)
 {
     if (!isOpen())
-        throw Error(errors::BadFileName, QStringLiteral("打印端口未打开"));
+        throw Error(errors::BadFileName, QStringLiteral("The printer port is not open."));
+    if (fd_ >= 0) {
+        writeToDevice(bytes);
+        return;
+    }
     if (device_->write(bytes) != bytes.size())
-        throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(device_->errorString()));
+        throw Error(errors::DeviceIoError, QStringLiteral("Printer output error: %1").arg(device_->errorString()));
     if (auto *file = qobject_cast<QFile *>(device_.get())) {
         if (!file->flush())
-            throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(file->errorString()));
+            throw Error(errors::DeviceIoError, QStringLiteral("Printer output error: %1").arg(file->errorString()));
         return;
     }
     while (device_->bytesToWrite() > 0) {
-        if (!device_->waitForBytesWritten(WriteTimeoutMs))
-            throw Error(errors::DeviceIoError, QStringLiteral("打印机输出错误：%1").arg(device_->errorString()));
+        if (!device_->waitForBytesWritten(WriteStallMs))
+            throw Error(errors::DeviceIoError, QStringLiteral("Printer output error: %1").arg(device_->errorString()));
     }
 }
 
@@ -114,6 +150,10 @@ void Port::writeLine(const QString &text) { write(text::toGbk(text) + "\r\n"); }
 
 void Port::close()
 {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (device_)
         device_->close();
     device_.reset();

@@ -35,6 +35,9 @@ inline const QByteArray DrawerPulse = QByteArray("\x1B\x70\x00\x3C\xFF", 5);
 // any other text.
 QString portPath(const QString &port);
 
+// How long a write may make no progress before it fails.
+constexpr int WriteStallMs = 2000;
+
 // One print channel. Opened for one receipt, report or drawer pulse and closed again.
 class Port {
 public:
@@ -45,12 +48,15 @@ public:
 
     // Opens the port for output. A serial port that is a terminal device gets the settings text
     // ("9600,N,8,1"; empty: 9600,N,8,1) and handshaking; a plain file is appended to, so a file that
-    // stands in for the printer collects everything printed. Throws Error: FileAlreadyOpen when
+    // stands in for the printer collects everything printed; any other device or pipe is opened
+    // without blocking, so that a printer that is not there fails at once. Throws Error: FileAlreadyOpen when
     // this channel is open, BadFileName for an unknown port text, DeviceIoError for a missing device,
     // PermissionDenied, PathNotFound, InvalidSettings.
     void open(const QString &port, const QString &settings = {}, const QString &handshaking = {});
     bool isOpen() const;
-    // Writes all bytes out before it returns. Throws Error DeviceIoError when they do not go out.
+    // Writes all bytes out before it returns. Throws Error DeviceIoError when they do not go out,
+    // also when the printer takes none of them for WriteStallMs (off, out of paper, cable pulled):
+    // the cashier hears of it at once instead of a till that hangs.
     void write(const QByteArray &bytes);
     // The text in GBK.
     void writeText(const QString &text);
@@ -59,7 +65,10 @@ public:
     void close();
 
 private:
-    std::unique_ptr<QIODevice> device_;
+    void writeToDevice(const QByteArray &bytes);
+
+    std::unique_ptr<QIODevice> device_; // a serial port or a plain file
+    int fd_ = -1;                       // a printer device, written without blocking
 };
 
 } // namespace printer

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace secret {
@@ -9,6 +10,8 @@ namespace secret {
 static_assert(HashLength == crypto_pwhash_STRBYTES - 1);
 
 namespace {
+
+std::atomic<std::uint64_t> verifications{0};
 
 void ensureInitialised()
 {
@@ -43,8 +46,28 @@ bool verifyPassword(const QString &hash, const QString &password)
     if (stored.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES || !stored.startsWith("$argon2"))
         return false;
     const QByteArray utf8 = password.toUtf8();
+    ++verifications;
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
+
+const QString &dummyHash(Strength strength)
+{
+    // A random password nobody can type: the hash matches nothing a user enters.
+    static const auto make = [](Strength s) {
+        ensureInitialised();
+        unsigned char noise[24];
+        randombytes_buf(noise, sizeof noise);
+        return hashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(noise), sizeof noise).toHex()), s);
+    };
+    if (strength == Strength::Operator) {
+        static const QString forOperators = make(Strength::Operator);
+        return forOperators;
+    }
+    static const QString forCards = make(Strength::Card);
+    return forCards;
+}
+
+std::uint64_t verificationCount() { return verifications.load(); }
 
 } // namespace secret

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace secret {
 
 // How much work one check costs. Operators log in now and then, so they get the interactive
@@ -22,5 +24,14 @@ QString hashPassword(const QString &password, Strength strength);
 // Whether the password matches the hash. A value that is no hash of ours (empty, clear text left
 // from an older file, damaged) matches nothing.
 bool verifyPassword(const QString &hash, const QString &password);
+
+// A hash of no one's password, made once with the limits of the strength. A login that finds no
+// such name checks the typed password against it, so refusing an unknown name costs as much as
+// refusing a wrong password and the answer's time does not tell which names exist.
+const QString &dummyHash(Strength strength);
+
+// How many checks verifyPassword has run the hash function for, in this process: lets a test see
+// that the work was done without timing it.
+std::uint64_t verificationCount();
 
 } // namespace secret

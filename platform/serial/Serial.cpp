@@ -89,16 +89,16 @@ std::optional<QSerialPort::FlowControl> parseHandshaking(const QString &text)
 void openPort(QSerialPort &port, int portNumber, const QString &settings, const QString &handshaking)
 {
     if (port.isOpen())
-        throw Error(errors::PortAlreadyOpen, QStringLiteral("端口已打开"));
+        throw Error(errors::PortAlreadyOpen, QStringLiteral("The port is already open."));
     const std::optional<LineSettings> line = parseSettings(settings);
     if (!line)
-        throw Error(errors::InvalidPropertyValue, QStringLiteral("无效的串口参数：%1").arg(settings));
+        throw Error(errors::InvalidPropertyValue, QStringLiteral("Bad serial settings: %1").arg(settings));
     const std::optional<QSerialPort::FlowControl> flow = parseHandshaking(handshaking);
     if (!flow)
-        throw Error(errors::InvalidPropertyValue, QStringLiteral("无效的数据流量：%1").arg(handshaking));
+        throw Error(errors::InvalidPropertyValue, QStringLiteral("Bad handshaking: %1").arg(handshaking));
     const QString path = devicePath(portNumber);
     if (path.isEmpty())
-        throw Error(errors::InvalidPortNumber, QStringLiteral("无效的端口号：%1").arg(portNumber));
+        throw Error(errors::InvalidPortNumber, QStringLiteral("Bad port number: %1").arg(portNumber));
 
     port.setPortName(path);
     port.setBaudRate(line->baudRate);

@@ -121,6 +121,44 @@ private:
     bool active_ = false;
 };
 
+// Grabs the keyboard for its window while the window is active.
+class KeyLock : public QObject {
+public:
+    explicit KeyLock(QWidget *window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        if (window->isActiveWindow())
+            window->grabKeyboard();
+    }
+    ~KeyLock() override
+    {
+        if (QWidget::keyboardGrabber() == window_)
+            window_->releaseKeyboard();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            if (window_->isVisible())
+                window_->grabKeyboard();
+            break;
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+            if (QWidget::keyboardGrabber() == window_)
+                window_->releaseKeyboard();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
 } // namespace
 
 Host &host() { return current ? *current : realHost(); }
@@ -175,6 +213,14 @@ void keepScreenSaverOff(QWidget *window, const QString &reason)
     if (!window->findChild<QObject *>(QStringLiteral("shopScreenSaverGuard"), Qt::FindDirectChildrenOnly)) {
         auto *guard = new ScreenSaverGuard(window, reason);
         guard->setObjectName(QStringLiteral("shopScreenSaverGuard"));
+    }
+}
+
+void lockSystemKeys(QWidget *window)
+{
+    if (!window->findChild<QObject *>(QStringLiteral("shopKeyLock"), Qt::FindDirectChildrenOnly)) {
+        auto *lock = new KeyLock(window);
+        lock->setObjectName(QStringLiteral("shopKeyLock"));
     }
 }
 

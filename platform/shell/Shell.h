@@ -46,9 +46,17 @@ bool startProgram(const QString &program, const QStringList &arguments = {}, con
 // Asks the system to power the machine off. False when the system refuses.
 bool shutDown();
 
-// Keeps the screen saver off while the window is shown (best effort; nothing happens on a desktop
-// without a screen-saver service or on the offscreen platform).
-void keepScreenSaverOff(QWidget *window, const QString &reason = QStringLiteral("收银进行中"));
+// Keeps the screen saver off while the window is shown, telling the desktop why (the caller's text,
+// in the user's language); best effort: nothing happens on a desktop
+// without a screen-saver service or on the offscreen platform.
+void keepScreenSaverOff(QWidget *window, const QString &reason);
+
+// Locks the system's key combinations away from the rest of the desktop while the window is the
+// active window: it grabs the keyboard, so that the window manager's switches (Alt+Tab, the Super
+// key, Ctrl+Esc) reach the window instead of leaving it. Released while another window (a dialog)
+// is active and when the window hides. What the X server and the kernel keep for themselves
+// (Ctrl+Alt+Backspace, the virtual-terminal keys) stays, and a Wayland compositor refuses grabs.
+void lockSystemKeys(QWidget *window);
 
 // Centres the window on the available area of its screen.
 void centreWindow(QWidget *window);

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include <QtGlobal>
+
 namespace ui {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -14,6 +16,33 @@ bool Application::notify(QObject *receiver, QEvent *event)
         handler_(std::current_exception());
         return false;
     }
+}
+
+void Application::report(std::exception_ptr error) const
+{
+    if (handler_)
+        handler_(error);
+    else
+        warn(error);
+}
+
+void Application::warn(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        qWarning("unhandled error: %s", e.what());
+    } catch (...) {
+        qWarning("unhandled error of an unknown kind");
+    }
+}
+
+void reportError(std::exception_ptr error)
+{
+    if (auto *app = dynamic_cast<Application *>(QCoreApplication::instance()))
+        app->report(error);
+    else
+        Application::warn(error);
 }
 
 } // namespace ui

@@ -20,8 +20,16 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Passes the failure to the handler, or writes it as a warning when there is none.
+    void report(std::exception_ptr error) const;
+    static void warn(std::exception_ptr error);
+
 private:
     ErrorHandler handler_;
 };
+
+// Hands a failure that a caller caught but cannot handle to the application's error handler; without
+// one (no ui::Application, or no handler set) it is written to the program's warning output.
+void reportError(std::exception_ptr error);
 
 } // namespace ui

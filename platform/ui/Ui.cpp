@@ -1,13 +1,16 @@
 #include "platform/ui/Ui.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -63,26 +66,8 @@ public:
     Button message(QWidget *parent, const Message &m) override
     {
         QMessageBox box(parent);
-        box.setWindowTitle(m.title);
-        box.setText(m.text);
-        switch (m.icon) {
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::None: break;
-        }
+        prepareMessageBox(box, m);
         const QList<Button> set = buttonsOf(m.buttons);
-        for (Button b : set) {
-            box.addButton(toStandard(b));
-            box.button(toStandard(b))->setText(chineseCaption(b));
-        }
-        Button def = m.defaultButton == Button::None ? set.front() : m.defaultButton;
-        box.setDefaultButton(toStandard(def));
-        if (set.contains(Button::Cancel))
-            box.setEscapeButton(toStandard(Button::Cancel));
-        else if (set.contains(Button::No))
-            box.setEscapeButton(toStandard(Button::No));
         Button result = fromStandard(box.exec());
         return result == Button::None ? (set.contains(Button::Cancel) ? Button::Cancel : set.back()) : result;
     }
@@ -138,16 +123,36 @@ RealResponder &realResponder()
     return r;
 }
 
+// A library loaded at run time (the report control) carries its own copy of this layer. The
+// responder in force is therefore kept on the application object as well, so that every copy in
+// the process answers through the one a test installed.
 Responder *current = nullptr;
+constexpr char kResponderProperty[] = "ui.responder";
+
+Responder *installed()
+{
+    if (const QCoreApplication *app = QCoreApplication::instance()) {
+        const QVariant shared = app->property(kResponderProperty);
+        if (shared.isValid())
+            return static_cast<Responder *>(shared.value<void *>());
+    }
+    return current;
+}
 
 } // namespace
 
-Responder &responder() { return current ? *current : realResponder(); }
+Responder &responder()
+{
+    Responder *r = installed();
+    return r ? *r : realResponder();
+}
 
 Responder *setResponder(Responder *r)
 {
-    Responder *previous = current;
+    Responder *previous = installed();
     current = r;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(kResponderProperty, QVariant::fromValue(static_cast<void *>(r)));
     return previous;
 }
 
@@ -162,6 +167,37 @@ QList<Button> buttonsOf(Buttons buttons)
     case Buttons::AbortRetryIgnore: return {Button::Abort, Button::Retry, Button::Ignore};
     }
     return {Button::Ok};
+}
+
+void prepareMessageBox(QMessageBox &box, const Message &m)
+{
+    box.setWindowTitle(m.title);
+    box.setText(m.text);
+    switch (m.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    const QList<Button> set = buttonsOf(m.buttons);
+    for (Button b : set) {
+        box.addButton(toStandard(b));
+        box.button(toStandard(b))->setText(chineseCaption(b));
+    }
+    Button def = m.defaultButton == Button::None ? set.front() : m.defaultButton;
+    box.setDefaultButton(toStandard(def));
+    if (set.contains(Button::Cancel))
+        box.setEscapeButton(toStandard(Button::Cancel));
+    else if (set.contains(Button::No))
+        box.setEscapeButton(toStandard(Button::No));
+    // A box sizes itself to its text; a short text under a long title would leave the window
+    // manager to cut the title. Room for the title, and for the frame's icon and buttons beside it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(m.title) + 120;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
 }
 
 QString boxTitle(const QString &windowTitle) { return QStringLiteral("【") + windowTitle + QStringLiteral("】"); }

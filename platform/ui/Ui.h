@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -64,6 +65,10 @@ Responder *setResponder(Responder *r);
 
 // The buttons of a set, in the order they are shown.
 QList<Button> buttonsOf(Buttons buttons);
+
+// Fills a message box as the application shows it: text, title, icon, the buttons with their
+// Chinese captions, default and escape buttons, and a width that leaves the title whole.
+void prepareMessageBox(QMessageBox &box, const Message &message);
 
 // "【title】": the title convention of every message box.
 QString boxTitle(const QString &windowTitle);

@@ -46,8 +46,9 @@ void CHostedTableCtrl::OnEndEdit(int key, int flags)
             else
                 events->OnExitEdit(row, col, text, script, formula, links, moveNext);
         } catch (...) {
-            // A failing handler leaves the focus free to move on.
+            // A failing handler leaves the focus free to move on; the host hears of the failure.
             moveNext = true;
+            reportHandlerError(*events, std::current_exception());
         }
     }
     if (key == vk::Return && moveNext)

@@ -5,6 +5,7 @@
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/PrivateMessages.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
@@ -24,7 +25,20 @@ void CTableCtrlPrivate::fire(const std::function<void(GridEvents &)> &call)
     try {
         call(*events);
     } catch (...) {
-        // A failing handler of the host must not break the grid's own handling.
+        // A failing handler of the host must not break the grid's own handling; the host learns of
+        // it through its error path.
+        reportHandlerError(*events, std::current_exception());
+    }
+}
+
+void GridEvents::OnHandlerError(std::exception_ptr error) { ui::reportError(error); }
+
+void reportHandlerError(GridEvents &events, std::exception_ptr error)
+{
+    try {
+        events.OnHandlerError(error);
+    } catch (...) {
+        // An error path that fails in turn has nowhere further to go; the grid carries on.
     }
 }
 
@@ -75,6 +89,7 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [route](int action) { route(Qt::Horizontal, action); });
 
+    d->table.setObserver(d.get());
     ResetTableProperty();
     BuildRows(rows);
     BuildColumns(cols);
@@ -88,6 +103,7 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 CTableCtrl::~CTableCtrl()
 {
     auto lock = Lock();
+    d->table.setObserver(nullptr);
     DestroyCellObjects();
     d->table.aliases().clear();
     d->table.fieldNames().clear();
@@ -464,14 +480,6 @@ qintptr CTableCtrl::SendPrivateMessage(quint32 message, quintptr wParam, qintptr
     case UM_LOAD_DONE: OnLoadDone(int(wParam), int(lParam)); return 1;
     default: return 0;
     }
-}
-
-void CTableCtrl::RecalcDependents(int row, int col)
-{
-    // The formula engine recomputes the cells in the link list of (row, col) here; a table
-    // without formulas has nothing to do.
-    Q_UNUSED(row);
-    Q_UNUSED(col);
 }
 
 } // namespace vorlyn

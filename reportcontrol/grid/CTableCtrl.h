@@ -265,8 +265,68 @@ public:
     // A message by number, as a host may send it; returns the handler's result.
     qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
 
-    // Formula cells that read the cell are recomputed here.
+    // --- Formulas and dependency links --------------------------------------------------------
+    // The value of a formula over this table; 0 for an unusable one.
+    double CalcFormula(const QString &formula);
+    // Binds a formula to a cell without computing it. The caller checks the position.
+    bool SetCellFormula(int row, int col, const QString &formula);
+    QString GetCellFormula(int row, int col) const;
+    // False when the link list already was as asked or a position lies outside the table.
+    bool AddCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
+    QString GetLinkNodeText(int row, int col) const;
+    QString CellTextAt(int row, int col) const;
+    void RecalcCell(int row, int col);
+    // Formula cells that read the cell are recomputed, depth first, at once.
     void RecalcDependents(int row, int col);
+    void RebuildFormulaLinks();
+    QString GetCellScript(int row, int col) const;
+    bool SetCellScript(int row, int col, const QString &script);
+    QString GetFocusCellScript() const;
+    // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
+    bool SetCellText(int row, int col, const QString &text);
+
+    // --- Table structure ---------------------------------------------------------------------
+    // Row 0 and column 0, the rulers, are refused: -1 or false.
+    bool MergeCells(int r1, int c1, int r2, int c2);
+    void MergeSelectedRange();
+    bool UnMergedCell(int row, int col);
+    bool UnMergedAliasCell(const QString &alias);
+    int InsertRow(int row);
+    void AppendRow();
+    bool DeleteRow(int row);
+    int InsertCol(int col);
+    void AppendCol();
+    bool DeleteCol(int col);
+    bool SetColHeader(int col, const QString &text);
+    QString GetColHeader(int col) const;
+    bool SetRangeBorder(int r1, int c1, int r2, int c2, int kind);
+    // Merges runs of equal texts in a column; the number of areas merged.
+    int AutoMerge(int fromRow, int endRow, int col);
+    // The field whose equal values the table loader merges; empty: none.
+    void SetAutoMergeField(const QString &field);
+    QString AutoMergeField() const;
+
+    // --- Named cells, fields and the record range ---------------------------------------------
+    bool AddCellAlias(int row, int col, const QString &name, const QString &description);
+    bool DeleteCellAlias(const QString &name);
+    bool EditCellAlias(const QString &name, const QString &newName);
+    QString GetAliasCell(const QString &name) const;
+    bool SetAliasCell(const QString &name, const QString &value);
+    QString AliasOfCell(int row, int col, QString *description = nullptr) const;
+    QString GetCellAlias(int row, int col) const;
+    QString GetAliasRowColStr(const QString &name) const;
+    bool AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
+                      int option = 0);
+    bool DeleteFieldName(const QString &name);
+    bool EditFieldName(const QString &name, const QString &newName);
+    int GetFieldCol(const QString &name) const;
+    bool IsRecordCell(int row, int col) const;
+    // A formatted row after the last record row; false when no record range is set.
+    bool AppendRecordRow();
+    int GetRecordCount() const;
+    void ClearAliases();
+    void ClearFieldNames();
+    void ClearAliasesAndFields();
 
 signals:
     // A double click on a cell with a script, or the end of an edit of one: the control runs it.

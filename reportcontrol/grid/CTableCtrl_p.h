@@ -45,9 +45,22 @@ struct PrintSettings {
     QList<CellId> notPrinted; // cells that stay off paper
 };
 
-class CTableCtrlPrivate {
+class CTableCtrlPrivate : public TableObserver {
 public:
     explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
+
+    // A recomputed cell is repainted where it shows; a chart takes its new data.
+    void cellRecalculated(int row, int col) override;
+    void chartCellChanged(int row, int col) override;
+    // Invalidates the cell's rectangle over its merged area when it shows.
+    void repaintCell(int row, int col);
+    // After rows or columns went: the objects of freed cells go too, and focus and selection stay
+    // inside the table.
+    void afterCellsFreed();
+    // A row inserted at `row`: the focus below it moves down with its cell.
+    void afterRowInserted(int row);
+    // Repaints after a change of the table's shape.
+    void structureChanged();
 
     CTableCtrl *q;
     CellTable table;
@@ -104,6 +117,7 @@ public:
     QPointer<QWidget> pressedButton;
     PrintSettings print;
     std::atomic<bool> loadRunning{false};
+    QString autoMergeField; // the field whose runs of equal values the loader merges
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that
     // needs the lock; a throwing handler does not disturb the grid.

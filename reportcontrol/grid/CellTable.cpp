@@ -109,6 +109,14 @@ TableCell *CellTable::masterOf(const TableCell &cell) const
     return master ? master : const_cast<TableCell *>(&cell);
 }
 
+std::unique_ptr<TableCell> CellTable::createPlainCell(int row, int col)
+{
+    auto cell = createCell(row, col);
+    cell->m_nRightLineWidth = cell->m_nBottomLineWidth = 1;
+    cell->m_crRightLine = cell->m_crBottomLine = kBlack;
+    return cell;
+}
+
 std::unique_ptr<TableCell> CellTable::createCell(int row, int col)
 {
     auto cell = std::make_unique<TableCell>();
@@ -205,6 +213,7 @@ void CellTable::clear()
         for (auto &cell : row.cells_)
             freeCell(std::move(cell));
     d->rowList.clear();
+    d->groupTotals.clear();
     // No live count may outlast the rows it counts.
     d->rows = 0;
     d->cols = 0;
@@ -277,6 +286,11 @@ RecordRange &CellTable::recordRange() { return d->recordRange; }
 const RecordRange &CellTable::recordRange() const { return d->recordRange; }
 QList<AliasEntry> &CellTable::aliases() { return d->aliases; }
 QList<FieldNameEntry> &CellTable::fieldNames() { return d->fieldNames; }
+
+QHash<QString, QString> &CellTable::groupTotals() { return d->groupTotals; }
+QList<GroupSpan> &CellTable::groupSpans() { return d->groupSpans; }
+bool CellTable::hasFillBand() const { return d->fillBand; }
+void CellTable::setFillBand(bool defined) { d->fillBand = defined; }
 
 bool CellTable::isRecordCell(int row, int col) const
 {

@@ -1,5 +1,6 @@
 // The cells of one report table: rows of cell records, row heights, column widths, column headers,
-// the table header and the named cells. Knows no widget; every access happens under mutex(), which
+// the table header, formulas and their links, the table's structural changes, the named cells and
+// the record range. Knows no widget; every access happens under mutex(), which
 // the user-interface thread takes in the grid and a filling worker takes for each record.
 #pragma once
 
@@ -9,14 +10,28 @@
 #include "reportcontrol/grid/TableMutex.h"
 #include "reportcontrol/grid/TablePropertyRecord.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace vorlyn {
 
 class CellTablePrivate;
+
+// Told what a recalculation or a structural change did, so that a window can repaint. Called under
+// the table lock on the thread that changed the table (a filling worker too).
+class TableObserver {
+public:
+    virtual ~TableObserver() = default;
+    // A formula cell took a new result.
+    virtual void cellRecalculated(int row, int col) = 0;
+    // A cell that a chart cell draws from changed: the chart at (row, col) takes its new value.
+    virtual void chartCellChanged(int row, int col) = 0;
+};
+
 
 class CellTable {
 public:
@@ -103,9 +118,111 @@ public:
     // The first alias naming the cell at (row, col); empty when none.
     QString aliasOfCell(int row, int col, QString *description = nullptr) const;
 
+    // The totals the group fill leaves for SUMG, by key.
+    QHash<QString, QString> &groupTotals();
+    // The groups or record blocks the fill engines wrote; they count the records while a band is set.
+    QList<GroupSpan> &groupSpans();
+    bool hasFillBand() const;
+    void setFillBand(bool defined);
+
+    // --- Formulas and dependency links ------------------------------------------------------------
+    // A position outside the table changes nothing and reads as empty (false, "").
+    void setObserver(TableObserver *observer);
+    // Binds the formula to the cell and registers it with the cells it reads; does not compute it.
+    bool setCellFormula(int row, int col, const QString &formula);
+    QString cellFormula(int row, int col) const;
+    void formulaTextToTokens(TableCell &cell, const QString &formula);
+    // Puts the cell at (linkedRow, linkedCol) into the link list of (row, col), or takes it out;
+    // false when the list already was as asked.
+    bool addCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
+    QString linkNodeText(int row, int col) const;
+    QString cellText(int row, int col) const;
+    // Computes the formula of one cell into its text; a chart cell refreshes its chart instead.
+    void recalcCell(int row, int col);
+    // Computes every cell that depends on (row, col), depth first, each chain to its end, once
+    // around a cycle.
+    void recalcDependents(int row, int col);
+    // Empties the link lists of the body cells and registers every formula again.
+    void rebuildFormulaLinks();
+    bool isSingleRowFormula(const TableCell *cell) const;
+    // The source's formula with every reference moved to the new cell's row.
+    void rebaseRowFormula(TableCell &newCell, const TableCell &source);
+    // Ranges of dependants of oldCell that end at oldCell move their end to newCell: with
+    // registerLinks the dependants are linked to newCell, else they are recomputed.
+    void extendColumnRanges(TableCell &newCell, const TableCell &oldCell, bool registerLinks);
+    // The value of any formula over this table.
+    double calcFormula(const QString &formula);
+    // Formula cells computed so far (for tests and measurements).
+    quint64 recalcCount() const;
+
+    // --- Structure ----------------------------------------------------------------------------------
+    // Merges the rectangle; areas it overlaps are split first. False when r2 < r1, c2 < c1 or a
+    // corner lies outside the table.
+    bool mergeCells(int r1, int c1, int r2, int c2);
+    // Splits the merged area the cell belongs to; false when the cell is not merged.
+    bool unMergedCell(int row, int col);
+    // Body rows and columns only: row 0 and column 0 are the rulers. -1 or false when refused.
+    int insertRow(int row);
+    void appendRow();
+    bool deleteRow(int row);
+    int insertCol(int col);
+    // A column of plain cells at the right end (the first body column of a table without one).
+    void appendCol();
+    bool deleteCol(int col);
+    // Border patterns 1-8; false for another kind or a corner outside the table.
+    bool setRangeBorder(int r1, int c1, int r2, int c2, int kind);
+    // Merges runs of equal, non-empty texts of column col in rows fromRow..endRow; the number of
+    // areas merged.
+    int autoMerge(int fromRow, int endRow, int col);
+
+    // --- Named cells and the record range -----------------------------------------------------------
+    bool addCellAlias(int row, int col, const QString &name, const QString &description);
+    bool deleteCellAlias(const QString &name);
+    bool editCellAlias(const QString &name, const QString &newName);
+    // The cell of the first alias of that name (case ignored); null when none.
+    TableCell *aliasCell(const QString &name) const;
+    QString cellAlias(int row, int col) const;
+    QString aliasRowColStr(const QString &name) const;
+    bool addFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
+                      quint16 option);
+    bool deleteFieldName(const QString &name);
+    bool editFieldName(const QString &name, const QString &newName);
+    int fieldCol(const QString &name) const;
+    // The first field entry of that name (case ignored); null when none.
+    FieldNameEntry *findField(const QString &name);
+    void clearAliases();
+    void clearFieldNames();
+    bool recordRangeSet() const;
+    // The number of records: the filled groups while a band is set, else the rows of the range.
+    int recordCount() const;
+    // Adds a formatted record row after the last one; false when no range is set.
+    bool appendRecordRow();
+    void adjustRangeForRowInsert(int row);
+    void adjustRangeForRowDelete(int row);
+    void adjustFieldsForColInsert(int col);
+    void adjustFieldsForColDelete(int col);
+
 private:
     std::unique_ptr<TableCell> createCell(int row, int col);
+    // A cell made by a structural change: thin black borders whatever the header says.
+    std::unique_ptr<TableCell> createPlainCell(int row, int col);
     void freeCell(std::unique_ptr<TableCell> cell);
+    // Puts a row of plain cells at row, moving the rows below down; merged areas that reach over
+    // it grow.
+    void openRow(int row);
+    // Writes one merged area into every cell of its rectangle.
+    void writeArea(int masterRow, int masterCol, int spanRows, int spanCols);
+    // Keep the column header names in step with the columns.
+    void insertColumnHeader(int col);
+    void removeColumnHeader(int col);
+    void copyFormat(TableCell &to, const TableCell &from) const;
+    void copyBorders(TableCell &to, const TableCell &from) const;
+    // Before the row or column at index is freed: operands bound to its cells move to the nearest
+    // kept cell of their range or read "#REF!", aliases of its cells go. Returns the cells that
+    // read the doomed cells.
+    QList<CellId> releaseCells(bool rows, int index);
+    // After a deletion: link lists lose freed cells, the cells that read them are recomputed.
+    void afterRelease(const QList<CellId> &dependants);
 
     std::unique_ptr<CellTablePrivate> d;
 };

@@ -20,6 +20,16 @@ public:
         dirty_ = true;
     }
     void assign(int n, quint32 first, quint32 rest);
+    void insert(int i, quint32 size)
+    {
+        sizes_.insert(sizes_.begin() + i, size);
+        dirty_ = true;
+    }
+    void erase(int i)
+    {
+        sizes_.erase(sizes_.begin() + i);
+        dirty_ = true;
+    }
     void clear()
     {
         sizes_.clear();
@@ -67,6 +77,11 @@ public:
     RecordRange recordRange;
     QList<AliasEntry> aliases;
     QList<FieldNameEntry> fieldNames;
+    QHash<QString, QString> groupTotals;
+    QList<GroupSpan> groupSpans;
+    bool fillBand = false;
+    TableObserver *observer = nullptr;
+    quint64 recalcs = 0;
 };
 
 } // namespace vorlyn

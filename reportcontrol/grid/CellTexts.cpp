@@ -11,9 +11,9 @@ QString FormulaTokensToText(const CellTable &table, const TableCell &cell)
     for (qsizetype i = 0; i < cell.m_aFormula.size(); ++i) {
         const FormulaToken &token = cell.m_aFormula[i];
         if (const TableCell *bound = table.cellById(token.cell)) {
-            const int col = bound->m_nMasterCol;
-            text += (table.isValidCell(0, col) ? names::columnToLetters(col) : QString())
-                + QString::number(bound->m_nMasterRow);
+            const QString letters = names::columnToLetters(bound->m_nMasterCol);
+            // A cell that moved past the last column with letters can no longer be named.
+            text += letters.isEmpty() ? QStringLiteral("#REF!") : letters + QString::number(bound->m_nMasterRow);
         } else {
             text += token.text;
         }

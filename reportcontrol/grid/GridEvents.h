@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 class QWidget;
 
 namespace vorlyn {
@@ -84,6 +86,13 @@ public:
 
     // A data load or fill has ended.
     virtual void OnAfterVOComplete(int /*firstRow*/, int /*lastRow*/, int /*count*/) {}
+
+    // One of the handlers above threw. The grid goes on with its own handling and hands the failure
+    // to the host's error path here; by default it goes to the application's error handler.
+    virtual void OnHandlerError(std::exception_ptr error);
 };
+
+// Hands a handler's failure to the sink's OnHandlerError (a failure of that in turn is dropped).
+void reportHandlerError(GridEvents &events, std::exception_ptr error);
 
 } // namespace vorlyn

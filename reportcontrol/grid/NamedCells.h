@@ -38,4 +38,11 @@ struct RecordRange {
     }
 };
 
+// One filled group or record block of a grouped or multi-row fill.
+struct GroupSpan {
+    quint16 group = 0;
+    quint16 firstRow = 0;
+    quint16 lastRow = 0;
+};
+
 } // namespace vorlyn

@@ -1,4 +1,5 @@
 #include "shared/schema/Shop.h"
+#include "shared/schema/Exchange.h"
 #include "shared/schema/DemoShop.h"
 #include "shared/schema/InstalledRows.h"
 #include "shared/schema/OperatorRights.h"
@@ -20,60 +21,6 @@ namespace {
 QString siteCode(int till)
 {
     return QString("%1").arg(till, 2, 10, QChar('0'));
-}
-
-QStringList columnNames(FileKind kind, const QString &table)
-{
-    QStringList names;
-    for (const db::ColumnDef &c : findTable(kind, table)->columns)
-        names << c.name;
-    return names;
-}
-
-// Copies the named columns of every row; the station's other columns keep their defaults.
-void copyRows(db::Database &from, db::Database &to, const QString &table, const QStringList &columns)
-{
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << "[" + c + "]";
-    db::Recordset rs = from.openRecordset("select " + quoted.join(',') + " from [" + table + "]");
-    for (; !rs.eof(); rs.moveNext()) {
-        db::Params values;
-        for (int i = 0; i < int(columns.size()); ++i)
-            values.push_back(rs.value(i));
-        insertRow(to, table, columns, values);
-    }
-}
-
-// What a send of every group of the LAN exchange puts into a new till.
-void sendMasterData(db::Database &server, db::Database &station)
-{
-    db::Transaction t(station);
-    QStringList goodsColumns = columnNames(FileKind::StationMis, "商品信息");
-    for (const char *tillOnly : {"促销类别", "限购数量", "促销单价"})
-        goodsColumns.removeAll(QString::fromUtf8(tillOnly));
-    const std::pair<QString, QStringList> copies[] = {
-        {"系统参数信息", columnNames(FileKind::StationMis, "系统参数信息")},
-        {"结算方式", columnNames(FileKind::StationMis, "结算方式")},
-        {"统计类别", columnNames(FileKind::StationMis, "统计类别")},
-        {"品种类别", columnNames(FileKind::StationMis, "品种类别")},
-        {"网络站点", columnNames(FileKind::StationMis, "网络站点")},
-        {"操作员表", stationOperatorColumns()},
-        {"分级折扣", columnNames(FileKind::StationMis, "分级折扣")},
-        {"页眉页脚", columnNames(FileKind::StationMis, "页眉页脚")},
-        {"一卡通信息", {"卡号", "密码", "有效期", "积分", "优惠", "优惠级别", "备注"}},
-        {"一卡通积分赠品信息", columnNames(FileKind::StationMis, "一卡通积分赠品信息")},
-        {"商品信息", goodsColumns},
-        {"促销时间表", columnNames(FileKind::StationMis, "促销时间表")},
-        {"特价促销商品信息", columnNames(FileKind::StationMis, "特价促销商品信息")},
-        {"赠品促销商品信息", columnNames(FileKind::StationMis, "赠品促销商品信息")},
-        {"赠品促销赠品信息", columnNames(FileKind::StationMis, "赠品促销赠品信息")},
-        {"帐单促销赠品信息", columnNames(FileKind::StationMis, "帐单促销赠品信息")},
-        {"客户帐卡", columnNames(FileKind::StationMis, "客户帐卡")},
-    };
-    for (const auto &[table, columns] : copies)
-        copyRows(server, station, table, columns);
-    t.commit();
 }
 
 void defineSites(db::Database &server, const ShopFolders &folders, const QString &businessDate)
@@ -162,8 +109,10 @@ ShopFolders layOutShop(const ShopOptions &options)
         settings.siteCode = siteCode(i + 1);
         createFile(FileKind::StationMis, joined(folders.tills[i], FileKind::StationMis), settings);
         createFile(FileKind::Misb, joined(folders.tills[i], FileKind::Misb), settings);
+        // A new till gets every group of master data, as a send of the LAN exchange gives it.
         db::Database station = db::Database::open(joined(folders.tills[i], FileKind::StationMis));
-        sendMasterData(server, station);
+        for (exchange::Group group : exchange::sendOrder())
+            exchange::sendGroup(station, joined(folders.data, FileKind::ServerMis), group);
     }
     return folders;
 }

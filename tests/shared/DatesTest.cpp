@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 using namespace helpers;
@@ -17,12 +19,15 @@ TEST(Dates, WeekdayText)
     EXPECT_EQ(WeekdayText(0), QStringLiteral("星期六")); // 1899-12-30
 }
 
-TEST(Dates, DelayKeepsEventsRunning)
+TEST(Dates, DelayWaitsItsTimeOnTheSteadyClockAndKeepsEventsRunning)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
+    const auto start = std::chrono::steady_clock::now();
     Delay(std::chrono::milliseconds(20));
+    const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(ran);
+    EXPECT_GE(waited, std::chrono::milliseconds(20)) << "never returns early";
 
     bool early = false;
     QTimer::singleShot(0, [&] { early = true; });

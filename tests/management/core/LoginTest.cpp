@@ -1,12 +1,15 @@
 // Logging in, changing the operator and the password, the log rows they write and the exit.
 #include "management/Forms.h"
 #include "management/core/Globals.h"
+#include "management/core/Login.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Pass.h"
 #include "management/core/WriteLog.h"
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
-#include "tests/management/core/LumoraShop.h"
+#include "tests/support/BackOffice.h"
+
+#include <QTest>
 
 #include <QAction>
 #include <QApplication>
@@ -16,9 +19,11 @@
 #include <QStyle>
 #include <QTest>
 
+using namespace testing_support;
+
 namespace {
 
-using LoggingIn = LumoraShop;
+using LoggingIn = BareBackOfficeTest;
 
 const QString Retry = QStringLiteral("无效的操作员或密码\r\n\r\n   重试！   ");
 
@@ -52,7 +57,7 @@ void setPassword(db::Database db, const QString &code, const QString &password)
 
 TEST_F(LoggingIn, AWrongPasswordKeepsTheDialogOpenAndTheRightOneLogsIn)
 {
-    setPassword(mis(), QStringLiteral("1001"), QStringLiteral("Ab12"));
+    setPassword(shop_.mis(), QStringLiteral("1001"), QStringLiteral("Ab12"));
     recorder_.onModal([](QDialog *splash) { return splash->result(); });
     recorder_.onModal([](QDialog *login) {
         for (const char *wrong : {"ab12", "", "Ab123"}) {
@@ -80,8 +85,7 @@ TEST_F(LoggingIn, AWrongPasswordKeepsTheDialogOpenAndTheRightOneLogsIn)
         EXPECT_EQ(m.icon, ui::Icon::Information);
     }
     EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1001"));
-    EXPECT_EQ(CurrentOperator.Password, QStringLiteral("Ab12"));
-    EXPECT_EQ(logTexts(mis()), QStringList{QStringLiteral("登录！")});
+    EXPECT_EQ(logTexts(shop_.mis()), QStringList{QStringLiteral("登录！")});
 }
 
 TEST_F(LoggingIn, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
@@ -108,26 +112,26 @@ TEST_F(LoggingIn, TheEmptyPasswordOfANewShopLogsInAndQuotesCannotBeTyped)
 
 TEST_F(LoggingIn, EachLoginLeavesOneRowForTheSiteNamingTheLatestOperator)
 {
-    execute(QStringLiteral("update 网络站点 set 站点名称 = ? where 编码 = '00'"), {QStringLiteral("O'Neil店")});
-    addOperator(QStringLiteral("1002"), QStringLiteral("D'Arcy"), QStringLiteral("x1"));
-    execute(QStringLiteral("insert into 网络使用状态 (编码,站点名称,操作员,操作员姓名) values ('01','收银一','1001','老板')"));
+    shop_.execute(QStringLiteral("update 网络站点 set 站点名称 = ? where 编码 = '00'"), {QStringLiteral("O'Neil店")});
+    shop_.addOperator(QStringLiteral("1002"), QStringLiteral("D'Arcy"), QStringLiteral("x1"));
+    shop_.execute(QStringLiteral("insert into 网络使用状态 (编码,站点名称,操作员,操作员姓名) values ('01','收银一','1001','老板')"));
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr);
     const QString firstName = CurrentOperator.Name;
-    EXPECT_EQ(siteRows(mis()), (std::vector<SiteRow>{{"00", "O'Neil店", "1001", firstName}, {"01", "收银一", "1001", "老板"}}));
+    EXPECT_EQ(siteRows(shop_.mis()), (std::vector<SiteRow>{{"00", "O'Neil店", "1001", firstName}, {"01", "收银一", "1001", "老板"}}));
 
     recorder_.onModal(loginWith(QStringLiteral("1002"), QStringLiteral("x1")));
     ASSERT_TRUE(session->frame->runItem(QStringLiteral("mnu601")));
-    EXPECT_EQ(siteRows(mis()), (std::vector<SiteRow>{{"00", "O'Neil店", "1002", "D'Arcy"}, {"01", "收银一", "1001", "老板"}}));
+    EXPECT_EQ(siteRows(shop_.mis()), (std::vector<SiteRow>{{"00", "O'Neil店", "1002", "D'Arcy"}, {"01", "收银一", "1001", "老板"}}));
     EXPECT_EQ(session->frame->panelText(4), QStringLiteral("D'Arcy"));
-    EXPECT_EQ(logTexts(mis()), (QStringList{QStringLiteral("登录！"), QStringLiteral("登录！")}));
+    EXPECT_EQ(logTexts(shop_.mis()), (QStringList{QStringLiteral("登录！"), QStringLiteral("登录！")}));
 }
 
 TEST_F(LoggingIn, TheMenuFollowsTheNewOperatorsRightsAndACancelledChangeKeepsTheOldOne)
 {
-    addOperator(QStringLiteral("1002"), QStringLiteral("收银员"), QString());
-    execute(QStringLiteral("update 操作员表 set [查询/打印] = ?, 商品数量查询 = ?, 帐单预结管理 = ? where 操作员 = '1002'"),
+    shop_.addOperator(QStringLiteral("1002"), QStringLiteral("收银员"), QString());
+    shop_.execute(QStringLiteral("update 操作员表 set [查询/打印] = ?, 商品数量查询 = ?, 帐单预结管理 = ? where 操作员 = '1002'"),
             {true, true, true});
     queueStart();
     auto session = start();
@@ -156,27 +160,80 @@ TEST_F(LoggingIn, TheMenuFollowsTheNewOperatorsRightsAndACancelledChangeKeepsThe
     EXPECT_FALSE(menu::onScreen(frame.visibility(), QStringLiteral("mnu100")));
 }
 
-TEST_F(LoggingIn, EveryBuiltFormIsTheFormItsMenuItemNames)
+TEST_F(LoggingIn, EveryBuiltFormIsTheFormItsNameSaysAndAMenuItemOpensIt)
 {
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr);
-    for (const FormEntry &entry : lumoraForms()) {
-        SCOPED_TRACE(entry.menuItem.toStdString());
-        std::unique_ptr<QDialog> form(entry.create(*session->frame));
-        EXPECT_EQ(form->objectName(), menu::find(entry.menuItem)->form);
+    for (const forms::FormEntry &entry : lumoraForms()) {
+        SCOPED_TRACE(entry.form.toStdString());
+        std::unique_ptr<QDialog> form(entry.create(session->frame.get()));
+        EXPECT_EQ(form->objectName(), entry.form);
         EXPECT_EQ(form->parentWidget(), session->frame.get());
+        const auto &items = menu::items();
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const menu::Item &i) { return i.form == entry.form; }))
+            << "a form no menu item opens";
     }
+}
+
+TEST_F(LoggingIn, TheMenuItemOpensItsFormThroughItsOwnAction)
+{
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr);
+    recorder_.clear();
+    QString opened;
+    recorder_.onModal([&](QDialog *form) {
+        opened = form->objectName();
+        EXPECT_EQ(form->parentWidget(), session->frame.get());
+        return int(QDialog::Rejected);
+    });
+    trigger(session->frame.get(), QStringLiteral("mnu607"));
+    EXPECT_EQ(opened, QStringLiteral("Xtcsb"));
+    EXPECT_TRUE(recorder_.messages().empty());
+}
+
+TEST_F(LoggingIn, AnUnknownCodeCostsOnePasswordCheckLikeAWrongPassword)
+{
+    AppInfo.DataPath = shop_.dataFolder();
+    Login login;
+    login.show();
+    struct Attempt {
+        const char *code;
+        const char *password;
+    };
+    for (const Attempt &a : {Attempt{"9999", "x"}, Attempt{"1001", "x"}}) {
+        SCOPED_TRACE(a.code);
+        recorder_.clear();
+        type(&login, QStringLiteral("txtUserName"), QString::fromLatin1(a.code));
+        type(&login, QStringLiteral("txtPassword"), QString::fromLatin1(a.password));
+        const std::uint64_t before = secret::verificationCount();
+        click(&login, QStringLiteral("cmdOK"));
+        EXPECT_EQ(secret::verificationCount(), before + 1) << "one password check, whether the code exists or not";
+        EXPECT_EQ(recorder_.lastMessage(), Retry);
+    }
+}
+
+TEST_F(LoggingIn, EscapeCancelsTheLogin)
+{
+    AppInfo.DataPath = shop_.dataFolder();
+    AppInfo.LoggedIn = true;
+    Login login;
+    login.show();
+    QTest::keyClick(login.findChild<QLineEdit *>(QStringLiteral("txtUserName")), Qt::Key_Escape);
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(login.result(), QDialog::Rejected);
+    EXPECT_FALSE(AppInfo.LoggedIn);
 }
 
 TEST_F(LoggingIn, WriteLogStoresTheRowWithApostrophesAsTheyAre)
 {
-    AppInfo.DataPath = shop_.data;
+    AppInfo.DataPath = shop_.dataFolder();
     AppInfo.BusinessDate = QStringLiteral("2003-05-20");
     SiteInfo.Code = QStringLiteral("0'");
     CurrentOperator.Code = QStringLiteral("10'1");
     WriteLog(QStringLiteral("修改商品：[0001]['老'李's]"));
-    db::Database db = mis();
+    db::Database db = shop_.mis();
     db::Recordset rs = db.openRecordset(QStringLiteral("操作日志"));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs[QStringLiteral("操作日期")].toString(), QStringLiteral("2003-05-20"));
@@ -206,20 +263,20 @@ TEST_F(LoggingIn, TheExitQuestionNoKeepsTheProgramAndYesLogsTheExit)
     EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
     EXPECT_EQ(question.icon, ui::Icon::Question);
     EXPECT_EQ(question.defaultButton, ui::Button::No);
-    EXPECT_EQ(logTexts(mis()), QStringList{QStringLiteral("登录！")});
+    EXPECT_EQ(logTexts(shop_.mis()), QStringList{QStringLiteral("登录！")});
 
     recorder_.answerMessage(ui::Button::Yes);
     frame.close(); // the close box asks the same
     EXPECT_FALSE(frame.isVisible());
-    EXPECT_EQ(logTexts(mis()), (QStringList{QStringLiteral("登录！"), QStringLiteral("退出！")}));
-    db::Database db = mis();
+    EXPECT_EQ(logTexts(shop_.mis()), (QStringList{QStringLiteral("登录！"), QStringLiteral("退出！")}));
+    db::Database db = shop_.mis();
     db::Recordset rs = db.openRecordset(QStringLiteral("select * from 操作日志 where 摘要 = '退出！'"));
     EXPECT_EQ(rs[QStringLiteral("操作日期")].toString(), QString::fromLatin1(Today));
     EXPECT_EQ(rs[QStringLiteral("POS_ID")].toString(), QStringLiteral("00"));
     EXPECT_EQ(rs[QStringLiteral("操作员")].toString(), QStringLiteral("1001"));
 }
 
-using PasswordChange = LumoraShop;
+using PasswordChange = BareBackOfficeTest;
 
 // Opens the password dialog from the menu and drives it with the given boxes.
 void changePassword(testing_support::MessageRecorder &recorder, MDIFrm &frame, QStringList boxes,
@@ -228,11 +285,11 @@ void changePassword(testing_support::MessageRecorder &recorder, MDIFrm &frame, Q
     recorder.onModal([boxes, expectClosed](QDialog *pass) {
         const char *names[] = {"txtUserName", "txtOldPassword", "txtNewPassword", "txtOkPassword"};
         for (int i = 0; i < 4; ++i)
-            LumoraShop::type(pass, names[i], boxes[i]);
-        LumoraShop::click(pass, "cmdOK");
+            type(pass, names[i], boxes[i]);
+        click(pass, "cmdOK");
         EXPECT_EQ(pass->isVisible(), !expectClosed);
         if (pass->isVisible())
-            LumoraShop::click(pass, "cmdCancel");
+            click(pass, "cmdCancel");
         return pass->result();
     });
     frame.runItem(QStringLiteral("mnu602"));
@@ -277,9 +334,8 @@ TEST_F(PasswordChange, OwnPasswordIsStoredHashedFollowedByTheOperatorRecordAndLo
     const QString hash = storedHash(QStringLiteral("1001"));
     EXPECT_NE(hash, QStringLiteral("n3wPw"));
     EXPECT_TRUE(secret::verifyPassword(hash, QStringLiteral("n3wPw")));
-    EXPECT_EQ(CurrentOperator.Password, QStringLiteral("n3wPw"));
-    EXPECT_TRUE(logTexts(mis()).contains(QStringLiteral("修改操作员密码：[1001][") + CurrentOperator.Name + QStringLiteral("]")));
-    EXPECT_FALSE(logTexts(mis()).join(QString()).contains(QStringLiteral("n3wPw")));
+    EXPECT_TRUE(logTexts(shop_.mis()).contains(QStringLiteral("修改操作员密码：[1001][") + CurrentOperator.Name + QStringLiteral("]")));
+    EXPECT_FALSE(logTexts(shop_.mis()).join(QString()).contains(QStringLiteral("n3wPw")));
 
     // The new password logs in; an empty new password is stored and logs in with an empty entry.
     recorder_.onModal(loginWith(QStringLiteral("1001"), QStringLiteral("n3wPw")));
@@ -287,24 +343,22 @@ TEST_F(PasswordChange, OwnPasswordIsStoredHashedFollowedByTheOperatorRecordAndLo
     EXPECT_TRUE(AppInfo.LoggedIn);
     changePassword(recorder_, *session->frame, {"1001", "n3wPw", "", ""}, true);
     EXPECT_TRUE(secret::verifyPassword(storedHash(QStringLiteral("1001")), QString()));
-    EXPECT_EQ(CurrentOperator.Password, QString());
 }
 
 TEST_F(PasswordChange, AnotherOperatorsPasswordLeavesTheLoggedInOperator)
 {
-    addOperator(QStringLiteral("1002"), QStringLiteral("王五"), QStringLiteral("old"));
+    shop_.addOperator(QStringLiteral("1002"), QStringLiteral("王五"), QStringLiteral("old"));
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr);
     changePassword(recorder_, *session->frame, {"1002", "old", "new123", "new123"}, true);
     EXPECT_TRUE(secret::verifyPassword(storedHash(QStringLiteral("1002")), QStringLiteral("new123")));
     EXPECT_EQ(CurrentOperator.Code, QStringLiteral("1001"));
-    EXPECT_EQ(CurrentOperator.Password, QString());
 }
 
 TEST_F(PasswordChange, NewPasswordBoxesTakeSixSingleByteCharactersInTheDialogsFont)
 {
-    AppInfo.DataPath = shop_.data;
+    AppInfo.DataPath = shop_.dataFolder();
     MDIFrm frame({});
     ::Pass pass(&frame); // over the main window, as the menu opens it
     pass.show();

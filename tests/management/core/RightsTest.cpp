@@ -178,8 +178,8 @@ public:
 TEST(FormRegistry, RefusesAFormTheOperatorHasNoRightToAndOpensItWithTheRight)
 {
     int made = 0;
-    FormTable forms = {{QStringLiteral("mnu607"), [&](MDIFrm &f) { ++made; return makeForm<TestForm>(f); }},
-                       {QStringLiteral("mnu101"), [&](MDIFrm &f) { ++made; return makeForm<TestForm>(f); }}};
+    forms::FormTable forms = {{QStringLiteral("Xtcsb"), [&](QWidget *f) { ++made; return forms::makeForm<TestForm>(f); }},
+                              {QStringLiteral("Tzrkd"), [&](QWidget *f) { ++made; return forms::makeForm<TestForm>(f); }}};
     MDIFrm frame(forms);
     testing_support::MessageRecorder recorder;
 

@@ -2,21 +2,26 @@
 // window's compaction of Query, and the one message of each way it ends early.
 #include "management/core/Globals.h"
 #include "management/core/MDIFrm.h"
+#include "management/core/Parameters.h"
 #include "platform/db/Recordset.h"
-#include "tests/management/core/LumoraShop.h"
+#include "tests/support/BackOffice.h"
+
+#include <QTest>
 
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 
+using namespace testing_support;
+
 namespace {
 
-using Startup = LumoraShop;
+using Startup = BareBackOfficeTest;
 
 TEST_F(Startup, FillsTheRecordsShowsTheMainWindowAndLogsIn)
 {
-    execute(QStringLiteral("update Serial set 用户名称 = ?, 技术支持 = ?"), {QStringLiteral(" 星光超市 "), QStringLiteral("电话 8888")});
+    shop_.execute(QStringLiteral("update Serial set 用户名称 = ?, 技术支持 = ?"), {QStringLiteral(" 星光超市 "), QStringLiteral("电话 8888")});
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
@@ -29,7 +34,7 @@ TEST_F(Startup, FillsTheRecordsShowsTheMainWindowAndLogsIn)
     EXPECT_EQ(AppInfo.SupportText, QStringLiteral("电话 8888"));
     EXPECT_EQ(AppInfo.Version, QStringLiteral("Ver 2003.5"));
     EXPECT_EQ(AppInfo.BusinessDate, QString::fromLatin1(Today));
-    EXPECT_EQ(QFileInfo(AppInfo.DataPath).canonicalFilePath(), QFileInfo(shop_.data).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(AppInfo.DataPath).canonicalFilePath(), QFileInfo(shop_.dataFolder()).canonicalFilePath());
     EXPECT_TRUE(AppInfo.LoggedIn);
     EXPECT_EQ(SiteInfo.Code, QStringLiteral("00"));
     EXPECT_FALSE(SiteInfo.Name.isEmpty());
@@ -45,8 +50,8 @@ TEST_F(Startup, FillsTheRecordsShowsTheMainWindowAndLogsIn)
     EXPECT_EQ(frame.panelText(2), QString::fromLatin1(Today));
     EXPECT_EQ(frame.panelText(4), CurrentOperator.Name);
     EXPECT_EQ(frame.panelText(8), QStringLiteral("技术支持：电话 8888"));
-    EXPECT_TRUE(QFileInfo::exists(shop_.backOffice + QStringLiteral("/Query")));
-    EXPECT_FALSE(QFileInfo::exists(shop_.backOffice + QStringLiteral("/QueryBAK")));
+    EXPECT_TRUE(QFileInfo::exists(shop_.backOfficeFolder() + QStringLiteral("/Query")));
+    EXPECT_FALSE(QFileInfo::exists(shop_.backOfficeFolder() + QStringLiteral("/QueryBAK")));
 }
 
 TEST_F(Startup, ReadsTheParametersAsAppInfoKeepsThem)
@@ -54,7 +59,7 @@ TEST_F(Startup, ReadsTheParametersAsAppInfoKeepsThem)
     const std::pair<const char *, const char *> stored[] = {
         {"XTDATE", " 2003-5-1 "}, {"SPXXBMCD", " 6 "}, {"SPXXBMGZ", " 1a "}, {"FDBM", " ab01 "}, {"TMCID", " 2x "}};
     for (const auto &[code, value] : stored)
-        execute(QStringLiteral("update 系统参数信息 set 参数内容 = ? where 参数编码 = ?"),
+        shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容 = ? where 参数编码 = ?"),
                 {QString::fromUtf8(value), QString::fromUtf8(code)});
     queueStart();
     auto session = start();
@@ -67,13 +72,30 @@ TEST_F(Startup, ReadsTheParametersAsAppInfoKeepsThem)
     EXPECT_EQ(session->frame->panelText(2), QStringLiteral("2003-05-01"));
 }
 
-TEST(StartupValues, GoodsCodeLengthIsTheNumberAtTheStartOfTheText)
+TEST(Parameters, StartUpAndTheEditorReadATextTheSameWayWithinTheirBounds)
 {
-    const std::pair<const char *, short> cases[] = {{"5", 5}, {" 6 ", 6}, {"abc", 0}, {"5abc", 5}, {"7.9", 8}, {"", 0}, {"4.5", 4}};
-    for (const auto &[text, length] : cases)
-        EXPECT_EQ(goodsCodeLengthOf(QString::fromUtf8(text)), length) << text;
-    EXPECT_EQ(businessDateOf(QStringLiteral(" 2003/5/20 ")), QStringLiteral("2003-05-20"));
-    EXPECT_EQ(businessDateOf(QStringLiteral("2003.12.1")), QStringLiteral("2003-12-01"));
+    struct Case {
+        const char *text;
+        short stored; // as start-up keeps it
+        short edited; // as the editor stores it
+    };
+    const Case cases[] = {
+        {"5", 5, 5},   {" 6 ", 6, 6},  {"abc", 0, 4},  {"5abc", 5, 5},
+        {"7.9", 7, 6}, {"", 0, 4},     {"4.5", 4, 4},  {"3", 3, 4},
+        // Beyond any 16-bit integer: the nearer bound, never a wrapped or arbitrary value.
+        {"99999999999", 32767, 6},     {"-99999999999", -32768, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parameters::goodsCodeLength(QString::fromUtf8(c.text), parameters::StoredLength), c.stored);
+        EXPECT_EQ(parameters::goodsCodeLength(QString::fromUtf8(c.text), parameters::EditedLength), c.edited);
+    }
+    EXPECT_EQ(parameters::businessDate(QStringLiteral(" 2003/5/20 ")), QStringLiteral("2003-05-20"));
+    EXPECT_EQ(parameters::businessDate(QStringLiteral("2003.12.1")), QStringLiteral("2003-12-01"));
+    for (const char *notADate : {"/../../data/His", "2003-2-30", "", "20030520", "2003-05-20/x"})
+        EXPECT_EQ(parameters::businessDate(QString::fromUtf8(notADate)), std::nullopt) << notADate;
+    EXPECT_EQ(parameters::typedBranchCode(QStringLiteral(" ab123 ")), QStringLiteral("AB12"));
+    EXPECT_EQ(parameters::typedBranchCode(QStringLiteral("分店ab")), std::nullopt);
 }
 
 struct FailureCase {
@@ -115,6 +137,11 @@ TEST_F(Startup, EndsWithTheMessageOfEachFailureBeforeAnyWindow)
          "网络连接错误！\r\n\r\n不能登录系统！", "警告："},
         {"corrupt Mis", [&](auto &s) { overwrite(s.data + QStringLiteral("/Mis"), garbage); },
          "数据库格式错误，请用备份数据库进行替换！", "【Lumora管理系统】"},
+        // A business date that is no date would name backup files: refused before anything else.
+        {"business date no date",
+         [](auto &s) { onMis(s, QStringLiteral("update 系统参数信息 set 参数内容 = '/../../data/His' where 参数编码 = 'XTDATE'")); },
+         "系统参数[XTDATE]的营业日期[/../../data/His]无效，请改正后重新运行！\r\n\r\n日期格式[yyyy-mm-dd]",
+         "【Lumora管理系统】"},
         {"parameter row missing", [](auto &s) { onMis(s, QStringLiteral("delete from 系统参数信息 where 参数编码 = 'TMCID'")); },
          "未知错误！\r\n\r\n错误信息：[3021]…", "【Lumora管理系统】"},
         {"Config missing", [](auto &s) { QFile::remove(s.backOffice + QStringLiteral("/Config")); },
@@ -127,8 +154,8 @@ TEST_F(Startup, EndsWithTheMessageOfEachFailureBeforeAnyWindow)
     int n = 0;
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.what);
-        shop_ = layOut(QStringLiteral("failure%1").arg(++n));
-        c.spoil(shop_);
+        shop_.layOutAgain(QStringLiteral("failure%1").arg(++n));
+        c.spoil(shop_.folders());
         recorder_.clear();
         AppInfo = {};
         auto session = start();
@@ -150,7 +177,7 @@ TEST_F(Startup, EndsWithTheMessageOfEachFailureBeforeAnyWindow)
 
 TEST_F(Startup, AFailedCompactionLeavesQueryAsItWas)
 {
-    const QString query = shop_.backOffice + QStringLiteral("/Query");
+    const QString query = shop_.backOfficeFolder() + QStringLiteral("/Query");
     overwrite(query, QByteArray("broken").repeated(1000));
     const auto session = start();
     ASSERT_EQ(session, nullptr);
@@ -161,13 +188,13 @@ TEST_F(Startup, AFailedCompactionLeavesQueryAsItWas)
 
 TEST_F(Startup, AStaleQueryBakIsReplacedAndQueryKeepsItsTables)
 {
-    const QString query = shop_.backOffice + QStringLiteral("/Query");
+    const QString query = shop_.backOfficeFolder() + QStringLiteral("/Query");
     const QStringList before = db::Database::open(query).tableNames();
-    overwrite(shop_.backOffice + QStringLiteral("/QueryBAK"), "stale");
+    overwrite(shop_.backOfficeFolder() + QStringLiteral("/QueryBAK"), "stale");
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(shop_.backOffice + QStringLiteral("/QueryBAK")));
+    EXPECT_FALSE(QFileInfo::exists(shop_.backOfficeFolder() + QStringLiteral("/QueryBAK")));
     EXPECT_EQ(db::Database::open(query).tableNames(), before);
 }
 
@@ -179,7 +206,7 @@ TEST_F(Startup, WarnsOnlyWhenTheScreenIsSmallInBothDirections)
         SCOPED_TRACE(screen.width());
         recorder_.clear();
         queueStart();
-        StartupOptions o = options();
+        StartupOptions o = startOptions();
         o.screenSize = screen;
         auto session = startLumora(o);
         ASSERT_NE(session, nullptr);
@@ -203,7 +230,7 @@ TEST_F(Startup, CancellingTheLoginEndsTheProgramAfterTheMainWindow)
     ASSERT_EQ(recorder_.modals().size(), 2u);
     EXPECT_EQ(recorder_.modals()[1].objectName, QStringLiteral("Login"));
     EXPECT_FALSE(AppInfo.LoggedIn);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from 网络使用状态")), QStringLiteral("0"));
+    EXPECT_EQ(shop_.scalar(QStringLiteral("select count(*) from 网络使用状态")), QStringLiteral("0"));
 }
 
 TEST_F(Startup, ASecondCopyShowsTheRunningMessageAndEnds)

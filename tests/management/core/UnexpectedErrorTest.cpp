@@ -11,6 +11,10 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 TEST(UnexpectedError, EscapingAHandlerIsShownAndTheWindowLivesOn)
@@ -27,7 +31,15 @@ TEST(UnexpectedError, EscapingAHandlerIsShownAndTheWindowLivesOn)
                      [] { throw db::Error(db::jet::DuplicateKey, QStringLiteral("UNIQUE constraint failed")); });
     window.show();
     QApplication::setActiveWindow(&window);
-    QTest::mouseClick(button, Qt::LeftButton);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The exception unwinds through Qt's event delivery, which is built without exception
+        // support and skips the destructors of its frames: what they held is lost by design of
+        // this last-resort handler, not by the program's own code.
+        __lsan::ScopedDisabler unwindingThroughQt;
+#endif
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     app->setErrorHandler({});
 
     ASSERT_EQ(recorder.messages().size(), 1u);

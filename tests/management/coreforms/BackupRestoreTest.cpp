@@ -1,5 +1,8 @@
 // Backup and restore of the main database while the shop's other PCs may be using it.
-#include "tests/management/coreforms/ShopFixture.h"
+#include "tests/support/BackOffice.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include "management/core/Backup.h"
 #include "management/core/BackupDatabase.h"
@@ -12,6 +15,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
+
+using namespace testing_support;
 
 namespace {
 
@@ -53,9 +58,9 @@ private:
 
 using Seen = StateAtMessage::Seen;
 
-class BackupRestoreTest : public ShopFixture {
+class BackupRestoreTest : public FormTest {
 protected:
-    QString copyPath() const { return shop_.backOffice + QStringLiteral("/Mis") + QString::fromLatin1(Today); }
+    QString copyPath() const { return shop_.backOfficeFolder() + QStringLiteral("/Mis") + QString::fromLatin1(Today); }
 
     static QByteArray fileHash(const QString &path)
     {
@@ -90,7 +95,7 @@ TEST_F(BackupRestoreTest, BackupWindowNamesTheCopy)
     Backup form;
     form.show();
     EXPECT_EQ(control<QLabel>(&form, QStringLiteral("lblBackup"))->text(),
-              QStringLiteral("系统提示：\r\n\r\n备份数据路径[") + shop_.backOffice
+              QStringLiteral("系统提示：\r\n\r\n备份数据路径[") + shop_.backOfficeFolder()
                   + QStringLiteral("]\r\n\r\n备份数据名称[Mis2003-05-20]"));
     EXPECT_TRUE(control<QRadioButton>(&form, QStringLiteral("optBackup(2)"))->isChecked());
     EXPECT_EQ(control<QAbstractButton>(&form, QStringLiteral("cmdBackup(0)"))->text(), QStringLiteral("备份(&B)"));
@@ -99,8 +104,8 @@ TEST_F(BackupRestoreTest, BackupWindowNamesTheCopy)
 
 TEST_F(BackupRestoreTest, BackupWhileAnotherPcWritesCopiesTheCommittedState)
 {
-    const std::size_t logBefore = logRows().size();
-    db::Database till = mis();
+    const std::size_t logBefore = shop_.logRows().size();
+    db::Database till = shop_.mis();
     addMark(till, QStringLiteral("committed"));
     db::Transaction writing(till);
     addMark(till, QStringLiteral("uncommitted"));
@@ -120,14 +125,14 @@ TEST_F(BackupRestoreTest, BackupWhileAnotherPcWritesCopiesTheCommittedState)
 
     // The till's work goes on undisturbed.
     writing.commit();
-    EXPECT_TRUE(hasMark(misPath(), QStringLiteral("uncommitted")));
-    EXPECT_EQ(logRows().size(), logBefore + 2) << "the till's two rows and no log row for the backup";
+    EXPECT_TRUE(hasMark(shop_.misPath(), QStringLiteral("uncommitted")));
+    EXPECT_EQ(shop_.logRows().size(), logBefore + 2) << "the till's two rows and no log row for the backup";
 }
 
 TEST_F(BackupRestoreTest, SecondBackupOfTheDayReplacesTheFirst)
 {
     ASSERT_TRUE(BackupDatabase());
-    db::Database db = mis();
+    db::Database db = shop_.mis();
     addMark(db, QStringLiteral("afternoon"));
     db.close();
     ASSERT_TRUE(BackupDatabase());
@@ -137,7 +142,7 @@ TEST_F(BackupRestoreTest, SecondBackupOfTheDayReplacesTheFirst)
 
 TEST_F(BackupRestoreTest, FailedBackupWarnsAndLeavesOnlyTheExitButton)
 {
-    AppInfo.DataPath = shop_.data + QStringLiteral("/gone");
+    AppInfo.DataPath = shop_.dataFolder() + QStringLiteral("/gone");
     Backup form;
     form.show();
     StateAtMessage state(recorder_, control<QWidget>(&form, QStringLiteral("cmdBackup(0)")));
@@ -158,14 +163,14 @@ TEST_F(BackupRestoreTest, RestoreWindowNamesSourceAndTarget)
     form.show();
     EXPECT_EQ(control<QLabel>(&form, QStringLiteral("lblRestore"))->text(),
               QStringLiteral("系统提示：\r\n源数据文件[") + copyPath() + QStringLiteral("]\r\n\r\n目标数据文件[")
-                  + misPath() + QStringLiteral("]"));
+                  + shop_.misPath() + QStringLiteral("]"));
     EXPECT_TRUE(control<QRadioButton>(&form, QStringLiteral("optRestore(2)"))->isChecked());
     EXPECT_TRUE(control<QPushButton>(&form, QStringLiteral("cmdRestore(1)"))->isDefault());
 }
 
 TEST_F(BackupRestoreTest, RestoreWithoutACopyLeavesTheDatabaseUntouched)
 {
-    const QByteArray before = fileHash(misPath());
+    const QByteArray before = fileHash(shop_.misPath());
     Restore form;
     form.show();
     StateAtMessage state(recorder_, control<QWidget>(&form, QStringLiteral("cmdRestore(0)")));
@@ -175,14 +180,14 @@ TEST_F(BackupRestoreTest, RestoreWithoutACopyLeavesTheDatabaseUntouched)
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件恢复】"));
     EXPECT_EQ(recorder_.messages().back().icon, ui::Icon::Warning);
     EXPECT_FALSE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
-    EXPECT_EQ(fileHash(misPath()), before);
+    EXPECT_EQ(fileHash(shop_.misPath()), before);
 }
 
 TEST_F(BackupRestoreTest, RestoreBringsBackTheDaysCopy)
 {
     ASSERT_TRUE(BackupDatabase());
     {
-        db::Database db = mis();
+        db::Database db = shop_.mis();
         addMark(db, QStringLiteral("after the backup"));
     }
     Restore form;
@@ -193,14 +198,14 @@ TEST_F(BackupRestoreTest, RestoreBringsBackTheDaysCopy)
     EXPECT_EQ(state.seen, (std::vector<Seen>{{false, true}})) << "normal pointer and the button back first";
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据文件恢复】"));
     EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
-    EXPECT_FALSE(hasMark(misPath(), QStringLiteral("after the backup")));
-    EXPECT_EQ(rowCount(QStringLiteral("系统参数信息")), 35);
+    EXPECT_FALSE(hasMark(shop_.misPath(), QStringLiteral("after the backup")));
+    EXPECT_EQ(shop_.rowCount(QStringLiteral("系统参数信息")), 35);
 }
 
 TEST_F(BackupRestoreTest, RestoreRefusesWhileAnotherPcHasTheDatabaseOpen)
 {
     ASSERT_TRUE(BackupDatabase());
-    db::Database till = mis();
+    db::Database till = shop_.mis();
     addMark(till, QStringLiteral("till's sale"));
     const int rows = logCount(till);
 
@@ -210,15 +215,37 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhileAnotherPcHasTheDatabaseOpen)
     EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("数据库正在使用，请稍候进行此项操作！")});
     EXPECT_FALSE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
     EXPECT_EQ(logCount(till), rows);
-    EXPECT_TRUE(hasMark(misPath(), QStringLiteral("till's sale")));
+    EXPECT_TRUE(hasMark(shop_.misPath(), QStringLiteral("till's sale")));
 }
 
 TEST_F(BackupRestoreTest, BackupWhileTheDatabaseIsHeldExclusivelyTellsToSkipIt)
 {
-    db::Database maintenance = db::Database::open(misPath(), db::OpenMode::Exclusive);
+    db::Database maintenance = db::Database::open(shop_.misPath(), db::OpenMode::Exclusive);
     EXPECT_FALSE(BackupDatabase());
     EXPECT_EQ(recorder_.messageTexts(),
               QStringList{QStringLiteral("数据库正在被使用，\r\n请退出Lumora管理系统并重新登录\r\n或跳过数据备份！")});
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【数据备份管理】"));
     EXPECT_FALSE(QFile::exists(copyPath()));
 }
+
+namespace {
+
+// A business date that is no date would name the copy "Mis/../../data/His": the server's His
+// replaced by a copy of Mis. Only a real date names a backup file.
+TEST_F(BackupRestoreTest, ABusinessDateThatIsNoDateNamesNoFile)
+{
+    const QString his = shop_.dataFolder() + QStringLiteral("/His");
+    const QByteArray before = fileHash(his);
+    ASSERT_FALSE(before.isEmpty());
+    AppInfo.BusinessDate = QStringLiteral("/../../data/His");
+
+    EXPECT_FALSE(BackupDatabase(nullptr));
+    EXPECT_EQ(fileHash(his), before);
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("系统错误：\r\n\r\n错误信息：[52]")))
+        << recorder_.lastMessage().toStdString();
+    EXPECT_THROW(Restore restore, db::Error) << "the restore window names no source either";
+    EXPECT_EQ(fileHash(his), before);
+}
+
+} // namespace

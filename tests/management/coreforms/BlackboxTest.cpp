@@ -1,6 +1,9 @@
 // The operation log viewer: the criteria window's checks, the rows its criteria select, and the
 // purge of old rows.
-#include "tests/management/coreforms/ShopFixture.h"
+#include "tests/support/BackOffice.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include "management/core/Blackbox.h"
 #include "management/core/Globals.h"
@@ -10,14 +13,16 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
+using namespace testing_support;
+
 namespace {
 
-class BlackboxTest : public ShopFixture {
+class BlackboxTest : public FormTest {
 protected:
     void SetUp() override
     {
-        ShopFixture::SetUp();
-        mis().execute(QStringLiteral("delete from 操作日志"));
+        FormTest::SetUp();
+        shop_.mis().execute(QStringLiteral("delete from 操作日志"));
         for (const LogRow &row : std::vector<LogRow>{
                  {"2003-04-30", "10:00:00", "01", "1001", "e"},
                  {"2003-05-01", "09:00:00", "01", "1001", "a"},
@@ -26,14 +31,12 @@ protected:
                  {"2003-05-03", "10:00:00", "01", "O'N", "d"},
                  {"2003-05-04", "10:00:00", "01", "1001", "f"},
              })
-            addLogRow(row);
+            shop_.addLogRow(row);
     }
 
     static void retype(Blackbox &form, const char *box, const QString &text)
     {
-        auto *edit = control<QLineEdit>(&form, QString::fromLatin1(box));
-        edit->clear();
-        typeText(edit, text);
+        type(&form, QString::fromLatin1(box), text);
     }
 
     // The 摘要 column of the rows the list window shows, in its order.
@@ -179,11 +182,14 @@ TEST_F(BlackboxTest, EnterWalksTheBoxesToTheOkButton)
 TEST_F(BlackboxTest, CurrentRowShowsItsWholeText)
 {
     const QString longText = QStringLiteral("修改系统参数：") + QString(100, QLatin1Char('x'));
-    addLogRow({"2003-05-02", "11:00:00", "01", "1001", longText});
+    shop_.addLogRow({"2003-05-02", "11:00:00", "01", "1001", longText});
     QString shown;
     recorder_.onModal([&](QDialog *list) {
+        // The list has the focus as it opens: the arrow keys walk its rows without a click.
         auto *grid = control<QTableView>(list, QStringLiteral("grdMess"));
-        grid->selectRow(2);
+        EXPECT_EQ(list->focusWidget(), grid);
+        QTest::keyClick(list->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(list->focusWidget(), Qt::Key_Down);
         shown = control<QPlainTextEdit>(list, QStringLiteral("txtMess"))->toPlainText();
         return int(QDialog::Rejected);
     });
@@ -194,7 +200,7 @@ TEST_F(BlackboxTest, CurrentRowShowsItsWholeText)
     click(&form, QStringLiteral("cmdBox(0)"));
     EXPECT_EQ(shown, QStringLiteral("c")); // b, a, c, long
     recorder_.onModal([&](QDialog *list) {
-        control<QTableView>(list, QStringLiteral("grdMess"))->selectRow(3);
+        pickRow(list, QStringLiteral("grdMess"), 3);
         shown = control<QPlainTextEdit>(list, QStringLiteral("txtMess"))->toPlainText();
         return int(QDialog::Rejected);
     });
@@ -204,10 +210,10 @@ TEST_F(BlackboxTest, CurrentRowShowsItsWholeText)
 
 TEST_F(BlackboxTest, PurgeKeepsTheLastTenDaysOfEverySiteAndLogsItself)
 {
-    mis().execute(QStringLiteral("delete from 操作日志"));
-    addLogRow({"2003-05-09", "23:59:59", "01", "1001", "old"});
-    addLogRow({"2003-05-10", "00:00:00", "02", "1002", "kept"});
-    addLogRow({"2003-05-20", "00:00:00", "00", "1001", "today"});
+    shop_.mis().execute(QStringLiteral("delete from 操作日志"));
+    shop_.addLogRow({"2003-05-09", "23:59:59", "01", "1001", "old"});
+    shop_.addLogRow({"2003-05-10", "00:00:00", "02", "1002", "kept"});
+    shop_.addLogRow({"2003-05-20", "00:00:00", "00", "1001", "today"});
     QStringList before;
     QStringList after;
     recorder_.onModal([&](QDialog *list) {
@@ -225,7 +231,7 @@ TEST_F(BlackboxTest, PurgeKeepsTheLastTenDaysOfEverySiteAndLogsItself)
 
     EXPECT_EQ(before, (QStringList{"old", "today"}));
     EXPECT_EQ(after, (QStringList{"today", "清除操作日志！"}));
-    const std::vector<LogRow> rows = logRows();
+    const std::vector<LogRow> rows = shop_.logRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].text, QStringLiteral("kept"));
     EXPECT_EQ(rows[1].text, QStringLiteral("today"));
@@ -236,14 +242,18 @@ TEST_F(BlackboxTest, PurgeKeepsTheLastTenDaysOfEverySiteAndLogsItself)
     EXPECT_TRUE(recorder_.messages().empty()) << "the purge asks nothing";
 }
 
-TEST_F(BlackboxTest, ListThatCannotLoadShowsNothingAndKeepsTheCriteria)
+TEST_F(BlackboxTest, ListThatCannotLoadSaysWhyAndKeepsTheCriteria)
 {
-    mis().execute(QStringLiteral("drop table 操作日志"));
+    shop_.mis().execute(QStringLiteral("drop table 操作日志"));
     Blackbox form;
     form.show();
     retype(form, "txtUser", QStringLiteral("1001"));
     click(&form, QStringLiteral("cmdBox(0)"));
-    EXPECT_TRUE(recorder_.messages().empty());
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("未知错误！\r\n\r\n错误信息：[")))
+        << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(recorder_.messages()[0].title, QStringLiteral("【日志查询】"));
+    EXPECT_EQ(recorder_.messages()[0].icon, ui::Icon::Information);
     EXPECT_TRUE(recorder_.modals().empty());
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtUser"))->text(), QStringLiteral("1001"));

@@ -1,6 +1,10 @@
 // The About, support and tips windows: what they show from AppInfo and the tips file.
-#include "tests/management/coreforms/ShopFixture.h"
+#include "tests/support/BackOffice.h"
 
+#include <QPushButton>
+#include <QTest>
+
+#include "management/Forms.h"
 #include "management/core/About.h"
 #include "management/core/Globals.h"
 #include "management/core/Jszc.h"
@@ -13,15 +17,17 @@
 #include <QSettings>
 #include <QSet>
 
+using namespace testing_support;
+
 namespace {
 
-class HelpWindowsTest : public ShopFixture {
+class HelpWindowsTest : public FormTest {
 protected:
     void SetUp() override
     {
-        ShopFixture::SetUp();
+        FormTest::SetUp();
         // The per-user settings of this test only.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir(shop_.root()).filePath(QStringLiteral("settings")));
         AppInfo.UserName = QStringLiteral("  城东 Lumora 超市 ");
         AppInfo.FixedText = QStringLiteral("零售管理软件");
         AppInfo.SupportText = QStringLiteral("电话 010-12345678");
@@ -29,7 +35,7 @@ protected:
 
     void writeTips(const QByteArray &content)
     {
-        QFile file(shop_.data + QStringLiteral("/TIPOFDAY.TXT"));
+        QFile file(shop_.dataFolder() + QStringLiteral("/TIPOFDAY.TXT"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
@@ -134,3 +140,26 @@ TEST_F(HelpWindowsTest, TipsSwitchedOffCloseTheWindowAtOnce)
     EXPECT_EQ(ui::runModal(&tip), int(QDialog::Rejected));
     EXPECT_FALSE(tip.isVisible());
 }
+
+namespace {
+
+using FixedDialogs = FormTest;
+
+// The dialogs whose forms have a fixed frame can be neither resized nor maximised.
+TEST_F(FixedDialogs, KeepTheirSizeAndShowNoMaximiseBox)
+{
+    for (const char *name : {"Login", "Pass", "Backup", "Restore", "Sjwh", "Blackbox", "About", "Jszc"}) {
+        SCOPED_TRACE(name);
+        const forms::FormEntry *entry = forms::findForm(lumoraForms(), QString::fromLatin1(name));
+        ASSERT_NE(entry, nullptr);
+        std::unique_ptr<QDialog> form(entry->create(nullptr));
+        form->show();
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
+        EXPECT_EQ(form->size(), form->minimumSize());
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(form->isSizeGripEnabled());
+    }
+}
+
+} // namespace

@@ -1,6 +1,9 @@
 // The parameter editor: what the operator types, what is stored, what the program keeps and what
 // the log says.
-#include "tests/management/coreforms/ShopFixture.h"
+#include "tests/support/EditingForms.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include "management/core/Globals.h"
 #include "management/Forms.h"
@@ -17,17 +20,19 @@
 #include <functional>
 #include <memory>
 
+using namespace testing_support;
+
 namespace {
 
-class XtcsbTest : public ShopFixture {
+class XtcsbTest : public FormTest {
 protected:
     QString parameter(const QString &code) const
     {
-        return mis().scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码 = ?"), {code}).toString();
+        return shop_.mis().scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码 = ?"), {code}).toString();
     }
     QString meaning(const QString &code) const
     {
-        return mis().scalar(QStringLiteral("select 参数说明 from 系统参数信息 where 参数编码 = ?"), {code}).toString();
+        return shop_.mis().scalar(QStringLiteral("select 参数说明 from 系统参数信息 where 参数编码 = ?"), {code}).toString();
     }
 
     // Puts the grid on the parameter's row and opens it for editing.
@@ -36,7 +41,7 @@ protected:
         auto *model = form.findChild<db::RecordsetModel *>(QStringLiteral("datXtcsb"));
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(model->recordset()->findFirst(QStringLiteral("参数编码 = ?"), {code})) << code.toStdString();
-        control<QTableView>(&form, QStringLiteral("grdXtcs"))->selectRow(model->currentRow());
+        pickRow(&form, QStringLiteral("grdXtcs"), model->currentRow());
         click(&form, QStringLiteral("cmdXtcs(1)"));
     }
 
@@ -45,17 +50,8 @@ protected:
         auto *box = control<QLineEdit>(&form, QStringLiteral("txt_csnr"));
         ASSERT_TRUE(box->hasFocus() || form.focusWidget() == box);
         ASSERT_EQ(box->selectedText(), box->text()) << "the box selects its text when it gets the focus";
-        typeText(box, text);
+        typeKeys(box, text);
     }
-};
-
-struct ParameterCase {
-    const char *code;
-    const char *typed;
-    const char *stored;                 // 参数内容 afterwards
-    std::function<QString()> kept;      // the AppInfo field the program keeps, if any
-    const char *logged;                 // the value part of the log text
-    const char *message = "";           // the refusal shown, if any
 };
 
 QString chineseText(int characters)
@@ -70,68 +66,75 @@ QString chineseText(int characters)
 
 TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
 {
+    // One case: the code, what is typed, the stored value the program also keeps (when it keeps
+    // one), the value part of the log text, and the refusal shown.
+    const auto parameterCase = [this](const char *code, const QString &typed, const QString &stored,
+                                       std::function<QString()> kept, const QString &logged,
+                                       const QString &message = {}, const QString &messageTitle = {}) {
+        EditingCase c;
+        c.what = QString::fromLatin1(code) + QStringLiteral(" typed as [") + typed + QStringLiteral("]");
+        c.typed = {{QStringLiteral("txt_csnr"), typed}};
+        c.save = QStringLiteral("cmdXtcs(2)");
+        c.message = message;
+        c.icon = message.isEmpty() ? ui::Icon::None : ui::Icon::Information;
+        c.focused = QStringLiteral("grdXtcs"); // back to browsing in every case
+        c.rowsQuery = QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码 = '%1'").arg(QLatin1String(code));
+        c.rows = {{stored}};
+        // One log row per save, refused or not, written before the value is stored.
+        c.logText = QStringLiteral("修改系统参数：") + meaning(QString::fromLatin1(code)).trimmed() + QStringLiteral("->") + logged;
+        c.alsoCheck = [this, kept, stored, messageTitle, code] {
+            if (kept) {
+                EXPECT_EQ(kept(), stored);
+            }
+            if (!messageTitle.isEmpty()) {
+                EXPECT_EQ(recorder_.messages().back().title, messageTitle);
+            }
+            Q_UNUSED(code);
+        };
+        return c;
+    };
     const auto length = [] { return QString::number(AppInfo.GoodsCodeLength); };
     const auto branch = [] { return AppInfo.BranchCode; };
     const auto date = [] { return AppInfo.BusinessDate; };
     const auto rule = [] { return AppInfo.GoodsCodeRule; };
     const QString long40 = chineseText(20);
-    const std::vector<ParameterCase> cases = {
-        {"SPXXBMCD", "3", "4", length, "3"},
-        {"SPXXBMCD", "7.9", "6", length, "7.9"},
-        {"SPXXBMCD", "5abc", "5", length, "5abc"},
-        {"SPXXBMCD", "abc", "4", length, "abc"},
-        {"FDBM", "ab123", "AB12", branch, "ab123"},
-        {"FDBM", "  abcd  ", "ABCD", branch, "abcd"},
-        {"FDBM", "ab1", "0001", branch, "ab1", "请输入[4位]的分店编码"},
-        {"FDBM", "分店ab", "0001", branch, "分店ab", "请输入[4位]的分店编码"},
-        {"XTDATE", "2003-5-1", "2003-05-01", date, "2003-5-1"},
-        {"XTDATE", "2003-2-30", Today, date, "2003-2-30", "日期输入错误！\r\n\r\n日期格式[yyyy-mm-dd]"},
-        {"SPXXBMGZ", " 1 ", "1", rule, "1"},
-        {"COMTEL", "O'Hara 010-8888", "O'Hara 010-8888", {}, "O'Hara 010-8888"},
+    const QString today = QString::fromLatin1(Today);
+    const QString badDate = QStringLiteral("日期输入错误！\r\n\r\n日期格式[yyyy-mm-dd]");
+    const QString badBranch = QStringLiteral("请输入[4位]的分店编码");
+    const std::vector<EditingCase> cases = {
+        parameterCase("SPXXBMCD", "3", "4", length, "3"),
+        parameterCase("SPXXBMCD", "7.9", "6", length, "7.9"),
+        parameterCase("SPXXBMCD", "5abc", "5", length, "5abc"),
+        parameterCase("SPXXBMCD", "abc", "4", length, "abc"),
+        // Far beyond any integer: held within 4..6 before it becomes one.
+        parameterCase("SPXXBMCD", "99999999999", "6", length, "99999999999"),
+        parameterCase("SPXXBMCD", "-99999999999", "4", length, "-99999999999"),
+        parameterCase("FDBM", "ab123", "AB12", branch, "ab123"),
+        parameterCase("FDBM", "  abcd  ", "ABCD", branch, "abcd"),
+        parameterCase("FDBM", "ab1", "0001", branch, "ab1", badBranch, QStringLiteral("分店编码")),
+        parameterCase("FDBM", QStringLiteral("分店ab"), "0001", branch, QStringLiteral("分店ab"), badBranch),
+        parameterCase("XTDATE", "2003-5-1", "2003-05-01", date, "2003-5-1"),
+        parameterCase("XTDATE", "2003-2-30", today, date, "2003-2-30", badDate, QStringLiteral("【系统参数管理】")),
+        parameterCase("XTDATE", "/../../data/His", today, date, "/../../data/His", badDate),
+        parameterCase("SPXXBMGZ", " 1 ", "1", rule, "1"),
+        parameterCase("COMTEL", "O'Hara 010-8888", "O'Hara 010-8888", {}, "O'Hara 010-8888"),
+        // A text wider than 30 display columns is cut, in the row and in the log.
+        parameterCase("COMTEL", long40, long40.left(15), {}, long40.left(15)),
     };
-    const QString cut30 = long40.left(15);
-    for (const ParameterCase &c : cases) {
-        SCOPED_TRACE(std::string(c.code) + " typed as [" + c.typed + "]");
-        recorder_.clear();
-        const QString code = QString::fromUtf8(c.code);
-        const std::size_t logBefore = logRows().size();
-        Xtcsb form;
-        form.show();
-        modify(form, code);
-        type(form, QString::fromUtf8(c.typed));
-        click(&form, QStringLiteral("cmdXtcs(2)"));
 
-        EXPECT_EQ(parameter(code), QString::fromUtf8(c.stored));
-        if (c.kept) {
-            EXPECT_EQ(c.kept(), QString::fromUtf8(c.stored));
-        }
-        const std::vector<LogRow> log = logRows();
-        ASSERT_EQ(log.size(), logBefore + 1) << "one log row per save, refused or not";
-        EXPECT_EQ(log.back().text, QStringLiteral("修改系统参数：") + meaning(code).trimmed() + QStringLiteral("->")
-                                       + QString::fromUtf8(c.logged));
-        EXPECT_EQ(log.back().date, QString::fromLatin1(Today)) << "logged before the value is stored";
-        EXPECT_EQ(log.back().posId, QStringLiteral("00"));
-        EXPECT_EQ(log.back().operatorCode, QStringLiteral("1001"));
-        EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(c.message));
-        // Back to browsing in every case.
-        EXPECT_FALSE(control<QFrame>(&form, QStringLiteral("fraXtcs"))->isVisible());
-        EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("grdXtcs"))->isEnabled());
-        EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdXtcs(1)"))->isVisible());
+    EditingForm form;
+    form.make = [] { return std::make_unique<Xtcsb>(); };
+    form.bringToRecord = [](QDialog &dialog, const EditingCase &c) {
+        modify(static_cast<Xtcsb &>(dialog), c.what.section(QLatin1Char(' '), 0, 0));
+    };
+    form.resetBetweenCases = [this] {
         // Later cases start from the installed values again.
-        mis().execute(QStringLiteral("update 系统参数信息 set 参数内容 = ? where 参数编码 = 'FDBM'"), {"0001"});
-        mis().execute(QStringLiteral("update 系统参数信息 set 参数内容 = ? where 参数编码 = 'XTDATE'"), {Today});
+        shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容 = ? where 参数编码 = 'FDBM'"), {"0001"});
+        shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容 = ? where 参数编码 = 'XTDATE'"), {Today});
         AppInfo.BranchCode = QStringLiteral("0001");
         AppInfo.BusinessDate = QString::fromLatin1(Today);
-    }
-
-    // A text wider than 30 display columns is cut, in the row and in the log.
-    Xtcsb form;
-    form.show();
-    modify(form, QStringLiteral("COMTEL"));
-    type(form, long40);
-    click(&form, QStringLiteral("cmdXtcs(2)"));
-    EXPECT_EQ(parameter(QStringLiteral("COMTEL")), cut30);
-    EXPECT_TRUE(logRows().back().text.endsWith(QStringLiteral("->") + cut30));
+    };
+    runEditingCases(shop_, recorder_, form, cases);
 }
 
 TEST_F(XtcsbTest, ClampedGoodsCodeLengthIsShownInTheBox)
@@ -160,7 +163,7 @@ TEST_F(XtcsbTest, EnterMovesToSaveAndSaveStoresTheValue)
 
 TEST_F(XtcsbTest, CancelStoresNothingAndLogsNothing)
 {
-    const std::size_t logBefore = logRows().size();
+    const std::size_t logBefore = shop_.logRows().size();
     Xtcsb form;
     form.show();
     modify(form, QStringLiteral("FDBM"));
@@ -171,14 +174,14 @@ TEST_F(XtcsbTest, CancelStoresNothingAndLogsNothing)
     type(form, QStringLiteral("9999"));
     click(&form, QStringLiteral("cmdXtcs(3)"));
     EXPECT_EQ(parameter(QStringLiteral("FDBM")), QStringLiteral("0001"));
-    EXPECT_EQ(logRows().size(), logBefore);
+    EXPECT_EQ(shop_.logRows().size(), logBefore);
     EXPECT_EQ(AppInfo.BranchCode, QStringLiteral("0001"));
     EXPECT_FALSE(control<QFrame>(&form, QStringLiteral("fraXtcs"))->isVisible());
 }
 
 TEST_F(XtcsbTest, UnchangedValueIsStillLoggedAndDoubleClickModifies)
 {
-    const std::size_t logBefore = logRows().size();
+    const std::size_t logBefore = shop_.logRows().size();
     Xtcsb form;
     form.show();
     auto *model = form.findChild<db::RecordsetModel *>(QStringLiteral("datXtcsb"));
@@ -192,13 +195,13 @@ TEST_F(XtcsbTest, UnchangedValueIsStillLoggedAndDoubleClickModifies)
     ASSERT_TRUE(control<QFrame>(&form, QStringLiteral("fraXtcs"))->isVisible());
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txt_csnr"))->text(), QStringLiteral("0001"));
     click(&form, QStringLiteral("cmdXtcs(2)"));
-    EXPECT_EQ(logRows().size(), logBefore + 1);
+    EXPECT_EQ(shop_.logRows().size(), logBefore + 1);
     EXPECT_EQ(parameter(QStringLiteral("FDBM")), QStringLiteral("0001"));
 }
 
 TEST_F(XtcsbTest, EmptyTableLeavesNothingToModify)
 {
-    mis().execute(QStringLiteral("delete from 系统参数信息"));
+    shop_.mis().execute(QStringLiteral("delete from 系统参数信息"));
     Xtcsb form;
     form.show();
     click(&form, QStringLiteral("cmdXtcs(1)"));
@@ -208,13 +211,11 @@ TEST_F(XtcsbTest, EmptyTableLeavesNothingToModify)
 
 TEST_F(XtcsbTest, SavedBusinessDateShowsInTheMainWindowAtOnce)
 {
-    MDIFrm frame(FormTable{});
+    MDIFrm frame(forms::FormTable{});
     frame.setPanelText(2, AppInfo.BusinessDate);
-    const FormTable &forms = lumoraForms();
-    const auto entry = std::find_if(forms.begin(), forms.end(),
-                                    [](const FormEntry &e) { return e.menuItem == QStringLiteral("mnu607"); });
-    ASSERT_NE(entry, forms.end()) << "the menu opens the parameter editor";
-    std::unique_ptr<QDialog> dialog(entry->create(frame));
+    const forms::FormEntry *entry = forms::findForm(lumoraForms(), menu::find(QStringLiteral("mnu607"))->form);
+    ASSERT_NE(entry, nullptr) << "the menu opens the parameter editor";
+    std::unique_ptr<QDialog> dialog(entry->create(&frame));
     auto *form = qobject_cast<Xtcsb *>(dialog.get());
     ASSERT_NE(form, nullptr);
     form->show();

@@ -5,7 +5,14 @@
 #include "tests/support/PtyPair.h"
 #include "tests/support/ScopedEnv.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::PrinterCapture;
 using testing_support::PtyPair;
@@ -82,6 +89,29 @@ TEST(Printer, PortsThatCannotBeOpened)
     }
     EXPECT_EQ(errorOf([&] { port.write("x"); }), printer::errors::BadFileName);
     EXPECT_FALSE(port.isOpen());
+}
+
+TEST(Printer, APrinterThatTakesNothingFailsInsteadOfHangingTheTill)
+{
+    // A pipe stands in for a printer device: without a reader it is a printer that is not there,
+    // with a reader that never reads one that has stopped (off line, out of paper).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lp0"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ScopedEnv prn("SHOP_PRN", path);
+    printer::Port port;
+    EXPECT_EQ(errorOf([&] { port.open(QStringLiteral("PRN")); }), printer::errors::DeviceIoError);
+
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    port.open(QStringLiteral("PRN"));
+    port.write(printer::DrawerPulse); // a few bytes fit the pipe
+    EXPECT_EQ(errorOf([&] { port.write(QByteArray(4 << 20, 'x')); }), printer::errors::DeviceIoError);
+    port.close();
+    char pulse[5] = {};
+    EXPECT_EQ(::read(reader, pulse, sizeof pulse), 5);
+    EXPECT_EQ(QByteArray(pulse, 5), printer::DrawerPulse);
+    ::close(reader);
 }
 
 TEST(Printer, ASerialPrinterGetsItsLineSettings)

@@ -85,8 +85,8 @@ TEST(Shell, ScreenSaverStaysOffWhileTheWindowIsShown)
 {
     ShellRecorder shell;
     auto window = std::make_unique<QWidget>();
-    shell::keepScreenSaverOff(window.get());
-    shell::keepScreenSaverOff(window.get()); // once is enough
+    shell::keepScreenSaverOff(window.get(), QStringLiteral("till open"));
+    shell::keepScreenSaverOff(window.get(), QStringLiteral("till open")); // once is enough
     EXPECT_FALSE(shell.screenSaverInhibited());
     window->show();
     EXPECT_TRUE(shell.screenSaverInhibited());

@@ -59,3 +59,16 @@ TEST(Password, CardHashesAreLighterThanOperatorHashes)
     EXPECT_TRUE(card.contains("m=1024,t=2,")) << card.toStdString();
     EXPECT_FALSE(op.contains("m=1024,")) << op.toStdString();
 }
+
+TEST(Password, TheDummyHashMatchesNothingAndEveryCheckIsCounted)
+{
+    const QString &dummy = secret::dummyHash(secret::Strength::Operator);
+    EXPECT_TRUE(dummy.startsWith(QStringLiteral("$argon2")));
+    EXPECT_EQ(&dummy, &secret::dummyHash(secret::Strength::Operator)) << "made once";
+    const std::uint64_t before = secret::verificationCount();
+    for (const char *typed : {"", "1001", "password"})
+        EXPECT_FALSE(secret::verifyPassword(dummy, QString::fromLatin1(typed))) << typed;
+    EXPECT_EQ(secret::verificationCount(), before + 3);
+    EXPECT_FALSE(secret::verifyPassword(QStringLiteral("clear text"), QString()));
+    EXPECT_EQ(secret::verificationCount(), before + 3) << "no hash of ours: nothing to check";
+}

@@ -354,7 +354,7 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
 }
 
 // A report as the back office prints one: a merged title, headings, amounts and a total.
-TEST(Drawing, ReportSampleForTheEye)
+TEST(Drawing, ReportSampleCentresItsTitleAlignsAmountsAndRulesHeadingAndTotal)
 {
     auto grid = makeGrid(10, 5, QSize(420, 280));
     grid->SetRowHeight(1, 36);
@@ -399,7 +399,40 @@ TEST(Drawing, ReportSampleForTheEye)
     grid->DrawFocusMark(true, 4, 2);
     const QImage image = render(*grid);
     savePng(image, QStringLiteral("report"));
-    EXPECT_GT(countPixels(image, rectOf(*grid, 4, 4).adjusted(1, 1, -2, -2), isRed), 10);
+    EXPECT_GT(countPixels(image, rectOf(*grid, 4, 4).adjusted(1, 1, -2, -2), isRed), 10) << "the loss is red";
+
+    // The title stands in the middle of the merged heading, across the four columns.
+    const QRect heading = rectOf(*grid, 1, 1);
+    EXPECT_EQ(heading.right(), rectOf(*grid, 1, 4).right()) << "the title cell covers its merged area";
+    const QRect titleInk = inkBox(image, heading.adjusted(1, 1, -2, -2), isInk);
+    ASSERT_FALSE(titleInk.isEmpty());
+    EXPECT_LE(std::abs(titleInk.center().x() - heading.center().x()), 3);
+    EXPECT_LE(std::abs(titleInk.center().y() - heading.center().y()), 3);
+
+    // Amounts and quantities stand against the right edge of their cells, whatever their length.
+    for (int r = 3; r <= 6; ++r) {
+        SCOPED_TRACE(r);
+        const QRect amount = rectOf(*grid, r, 4);
+        const QRect ink = inkBox(image, amount.adjusted(1, 1, -2, -3), [](QColor c) { return isInk(c) || isRed(c); });
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.right(), amount.right() - 8);
+        EXPECT_GT(ink.left() - amount.left(), amount.right() - ink.right()) << "more room on the left";
+    }
+
+    // A heavy line under the headings and under the total, across all four columns.
+    for (int r : {2, 6}) {
+        SCOPED_TRACE(r);
+        const QRect left = rectOf(*grid, r, 1);
+        const QRect right = rectOf(*grid, r, 4);
+        const QRect underline(left.left() + 2, left.bottom() - 1, right.right() - left.left() - 4, 3);
+        int darkColumns = 0;
+        for (int x = underline.left(); x <= underline.right(); ++x)
+            darkColumns += countPixels(image, QRect(x, underline.top(), 1, underline.height()), isDark) >= 2;
+        EXPECT_GE(darkColumns, underline.width() * 9 / 10);
+    }
+    // ... and none under an ordinary line of the body.
+    const QRect body = rectOf(*grid, 4, 3);
+    EXPECT_LT(countPixels(image, QRect(body.left() + 2, body.bottom() - 1, body.width() - 4, 3), isDark), body.width());
 }
 
 } // namespace

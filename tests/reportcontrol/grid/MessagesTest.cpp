@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "platform/ui/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -125,13 +127,20 @@ TEST(Messages, LoadDoneCrossesFromTheWorkerToTheGuiThread)
     EXPECT_EQ(events.log, QStringList{QStringLiteral("complete 2 5 4")});
     EXPECT_EQ(events.thread, QThread::currentThreadId());
     EXPECT_EQ(grid->SendPrivateMessage(UM_LOAD_DONE, 1, 1), 1);
+}
 
-    // A load done posted to a grid that is gone is dropped.
+// Posted by a worker, handled after the grid is gone: the sanitizer passes watch this one for a
+// use of the freed grid.
+TEST(Messages, ALoadDonePostedToAGridThatIsGoneIsDropped)
+{
+    RecordingEvents events;
     auto doomed = makeGrid(3, 3);
+    doomed->SetEventSink(&events);
     std::thread late([&] { doomed->PostLoadDone(1, 1); });
     late.join();
     doomed.reset();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(events.log.isEmpty());
 }
 
 TEST(Messages, WorkerFillsUnderTheLockWhileTheGridPaints)
@@ -188,17 +197,44 @@ TEST(Messages, AnEventHandlerMayWaitForAWorkerThatNeedsTheLock)
     EXPECT_EQ(grid->GetCurCell(), (CellPos{3, 3}));
 }
 
-TEST(Messages, AThrowingHandlerDoesNotStopTheGrid)
+TEST(Messages, AThrowingHandlerDoesNotStopTheGridAndReachesTheHostsErrorPath)
 {
     auto grid = makeGrid(6, 6);
     struct Events : RecordingEvents {
+        QStringList errors;
         void OnKeyDown(int, int, int, bool &) override { throw std::runtime_error("host failed"); }
+        void OnHandlerError(std::exception_ptr error) override
+        {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                errors << QString::fromUtf8(e.what());
+            }
+        }
     } events;
     grid->SetEventSink(&events);
     grid->SetCurCell(2, 2);
     grid->SelectRange(2, 2, 2, 2);
     QTest::keyClick(grid.get(), Qt::Key_Down);
     EXPECT_EQ(grid->GetCurCell(), (CellPos{3, 2}));
+    EXPECT_EQ(events.errors, QStringList{QStringLiteral("host failed")});
+}
+
+TEST(Messages, ByDefaultAFailingHandlerGoesToTheApplicationsErrorHandler)
+{
+    auto grid = makeGrid(6, 6);
+    struct Events : RecordingEvents {
+        void OnKeyDown(int, int, int, bool &) override { throw std::runtime_error("host failed"); }
+    } events;
+    auto *app = dynamic_cast<ui::Application *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    int reported = 0;
+    app->setErrorHandler([&](std::exception_ptr) { ++reported; });
+    grid->SetEventSink(&events);
+    grid->SetCurCell(2, 2);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    app->setErrorHandler({});
+    EXPECT_EQ(reported, 1);
 }
 
 } // namespace

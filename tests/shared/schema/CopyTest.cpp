@@ -4,6 +4,7 @@
 #include "SchemaFixture.h"
 
 #include "platform/db/Error.h"
+#include "shared/schema/Exchange.h"
 
 #include <QDir>
 
@@ -58,21 +59,11 @@ protected:
 TEST_F(Copies, SettledBillsGoFromTheTillToTheServerAndAreMarked)
 {
     sellTwoBills();
-    const QString date = "2024-05-06";
-    {
-        db::Transaction t(server_);
-        server_.execute("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,"
-                        "优惠小计,成本小计,销售类别,操作员,库存统计,帐单预结,仓库编码) select '0001',记帐日期,记帐时间,"
-                        "'01',序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,销售类别,操作员,库存统计,帐单预结,"
-                        "仓库编码 from 帐单库  in Mis where 记帐日期='" + date + "' and 结帐=True and 结转=False");
-        server_.execute("insert into 帐单头库 (分店编码,记帐日期,记帐时间,POS_ID,序号,会员单位,一卡通,优惠级别,合计,折扣,"
-                        "实收,分担金额,营业外收入,结算方式,统计类别,操作员,帐单预结) select '0001',记帐日期,记帐时间,'01',"
-                        "序号,会员单位,一卡通,优惠级别,合计,折扣,实收,分担金额,营业外收入,结算方式,统计类别,操作员,"
-                        "帐单预结 from 帐单头库 in Mis where 记帐日期='" + date + "' and 结帐=True and 结转=False");
-        t.commit();
-    }
-    station_.execute("update 帐单库 set 结转=True where 记帐日期='" + date + "' and 结帐=True and 结转=False");
-    station_.execute("update 帐单头库 set 结转=True where 记帐日期='" + date + "' and 结帐=True and 结转=False");
+    // An offline bill of the day before waits for its own day's copy.
+    station_.execute("insert into 帐单头库 (记帐日期,记帐时间,序号,合计,结帐,结转) values ('2024-05-05','18:00','0009',1,True,False)");
+    const exchange::BillCopy copy{"0001", "01", "2024-05-06"};
+    EXPECT_EQ(exchange::copySettledBills(server_, pathOf("till01/Mis"), copy), 1);
+    exchange::markTransferred(station_, copy.businessDate);
 
     EXPECT_EQ(rowsOf(server_, "select 分店编码,POS_ID,序号,合计,实收,结算方式 from 帐单头库"),
               (QList<QStringList>{{"0001", "01", "0001", "12.5", "12.5", "01"}}));
@@ -80,7 +71,20 @@ TEST_F(Copies, SettledBillsGoFromTheTillToTheServerAndAreMarked)
               (QList<QStringList>{{"0001", "010001", "3", "7.5", "00", "False"},
                                   {"0001", "020001", "4", "5", "00", "False"}}));
     EXPECT_EQ(rowsOf(station_, "select 序号,结转 from 帐单头库 order by 序号"),
-              (QList<QStringList>{{"0001", "True"}, {"0002", "False"}}));
+              (QList<QStringList>{{"0001", "True"}, {"0002", "False"}, {"0009", "False"}}));
+    // A second commit of the day copies nothing again.
+    EXPECT_EQ(exchange::copySettledBills(server_, pathOf("till01/Mis"), copy), 0);
+    EXPECT_EQ(server_.scalar("select count(*) from 帐单库").toInt(), 2);
+}
+
+TEST_F(Copies, ABranchOrSiteCodeIsAValueNotPartOfTheStatement)
+{
+    sellTwoBills();
+    const exchange::BillCopy copy{"00'1", "0'", "2024-05-06' or ''='"};
+    EXPECT_EQ(exchange::copySettledBills(server_, pathOf("till01/Mis"), copy), 0) << "no bill has that date";
+    EXPECT_EQ(exchange::copySettledBills(server_, pathOf("till01/Mis"), {"0'01", "0'", "2024-05-06"}), 1);
+    EXPECT_EQ(rowsOf(server_, "select 分店编码,POS_ID,序号 from 帐单头库"), (QList<QStringList>{{"0'01", "0'", "0001"}}));
+    EXPECT_THROW(exchange::copySettledBills(server_, pathOf("O'Brien/Mis"), {"0001", "01", "2024-05-06"}), db::Error);
 }
 
 TEST_F(Copies, MisbTakesWholeBillsByPosition)
@@ -112,41 +116,13 @@ TEST_F(Copies, TheLanExchangeFillsEveryMasterTableOfATill)
     server_.execute("insert into 特价促销商品信息 values ('1','010001','方便面',2.5,1.99)");
     server_.execute("insert into 客户帐卡 (外码,帐号,客户名称,客户级别,帐号封锁) values ('A','000001','阳光机关食堂',2,False)");
 
-    const QString in = " in '" + dataMis() + "'";
-    const QStringList inserts = {
-        "insert into 系统参数信息 select 参数编码,参数说明,参数内容 from 系统参数信息" + in,
-        "insert into 结算方式 select 编码,结算方式,统计类别 from 结算方式" + in,
-        "insert into 统计类别 select 统计类别,类别名称 from 统计类别" + in,
-        "insert into 品种类别 select 编码,类别名称 from 品种类别" + in,
-        "insert into 商品信息 (编码,条码,助记码,品名,规格,单位,折合数量,成本,单价1,单价2,单价3,单价4,品种类别,供应商,"
-        "促销类别,限购数量,促销单价,积分统计,库存统计,送货服务费率,称重商品) select 编码,条码,助记码,品名,规格,单位,"
-        "折合数量,成本,单价1,单价2,单价3,单价4,品种类别,供应商,'',0,0,积分统计,库存统计,送货服务费率,称重商品 from 商品信息" +
-            in,
-        "insert into 网络站点 select 编码,站点名称,站点信息,启用 from 网络站点" + in,
-        "insert into 操作员表 select 操作员,姓名,密码,销售管理,收银管理,收银级别,收银报表,收银作废,收银退款,收银变价,票据重印,"
-        "调整日期 from 操作员表" + in,
-        "insert into 分级折扣 select 操作员,折扣级别,消费金额,折扣限额 from 分级折扣" + in,
-        "insert into 页眉页脚 select 项目,说明 from 页眉页脚" + in,
-        "insert into 一卡通信息 (卡号,密码,有效期,积分,优惠,优惠级别,备注) select 卡号,密码,有效期,积分,优惠,优惠级别,备注 "
-        "from 一卡通信息" + in,
-        "insert into 一卡通积分赠品信息 (编码,赠品名称,累计购物,赠品单价,备注) select 编码,赠品名称,累计购物,赠品单价,备注 "
-        "from 一卡通积分赠品信息" + in,
-        "insert into 促销时间表 select * from 促销时间表" + in,
-        "insert into 特价促销商品信息 select * from 特价促销商品信息" + in,
-        "insert into 赠品促销商品信息 select * from 赠品促销商品信息" + in,
-        "insert into 赠品促销赠品信息 select * from 赠品促销赠品信息" + in,
-        "insert into 帐单促销赠品信息 select * from 帐单促销赠品信息" + in,
-        "insert into 客户帐卡 (外码,帐号,客户名称,帐号封锁,客户级别) select 外码,帐号,客户名称,帐号封锁,客户级别 from 客户帐卡" +
-            in,
-    };
-    for (const QString &sql : inserts) {
-        const QString table = sql.section(' ', 2, 2);
-        db::Transaction t(station_);
-        station_.execute("delete * from " + table);
-        station_.execute(sql);
-        t.commit();
-    }
+    // What the till held before is replaced, group by group.
+    station_.execute("insert into 结算方式 (编码,结算方式,统计类别) values ('09','旧的','1')");
+    station_.execute("update 商品信息 set 促销类别 = '特'");
+    for (exchange::Group group : exchange::sendOrder())
+        exchange::sendGroup(station_, dataMis(), group);
 
+    EXPECT_EQ(rowsOf(station_, "select * from 结算方式"), (QList<QStringList>{{"01", "现金", "1"}}));
     EXPECT_EQ(station_.scalar("select count(*) from 系统参数信息").toInt(), 35);
     EXPECT_EQ(station_.scalar("select count(*) from 页眉页脚").toInt(), 10);
     EXPECT_EQ(station_.scalar("select count(*) from 统计类别").toInt(), 6);

@@ -1,0 +1,118 @@
+// Saving and opening a report template of N rows x 30 columns in memory, each held against its
+// floor measured in the same iterations: the same section bytes written to (read from) a compound
+// file without the records being encoded (decoded). The ratio is the record layer's share; the
+// time per cell shows that both grow linearly with the cells.
+#include "reportcontrol/grid/ReportFile.h"
+
+#include "platform/storage/CompoundFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace vorlyn;
+
+namespace {
+
+constexpr int kCols = 30;
+
+ReportFileData table(int rows)
+{
+    ReportFileData d;
+    d.header.m_nRows = quint16(rows + 1);
+    d.header.m_nCols = quint16(kCols + 1);
+    d.rowHeights.assign(size_t(rows + 1), 20);
+    d.colWidths.assign(size_t(kCols + 1), 80);
+    CellFontRecord bold;
+    InitCellLogFont(bold);
+    bold.lfWeight = kWeightBold;
+    FontBlock heading{bold, 0, {}};
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= kCols; ++c) {
+            d.cells.push_back(CellPropertyRecord::ownCell(r, c));
+            d.texts.push_back({{r, c}, QByteArray::number(r * 100 + c)});
+            if (c % 4 == 0)
+                d.kinds.push_back({{r, c}, 104});
+            if (r == 1)
+                heading.cells.push_back({r, c});
+        }
+    }
+    d.fonts = {heading};
+    return d;
+}
+
+QByteArray containerOf(const std::vector<std::pair<ReportSection, QByteArray>> &sections)
+{
+    storage::CompoundWriter file;
+    storage::StorageWriter root = file.root();
+    for (const auto &[section, bytes] : sections) {
+        const ReportSectionName &name = reportSectionName(section);
+        storage::StorageWriter sub = root.createStorage(QLatin1String(name.storage));
+        sub.createStream(QLatin1String(name.stream)).write(bytes);
+    }
+    return file.finish();
+}
+
+size_t streamBytes(const QByteArray &file)
+{
+    const storage::StorageReader root = storage::StorageReader::openMemory(file);
+    size_t total = 0;
+    for (const ReportSectionName &name : kReportReadOrder)
+        if (const auto sub = root.storage(QLatin1String(name.storage)))
+            if (const auto bytes = sub->stream(QLatin1String(name.stream)))
+                total += size_t(bytes->size());
+    return total;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void report(benchmark::State &state, double path, double floor, int rows)
+{
+    const double n = double(state.iterations());
+    state.counters["path_ms"] = path / n * 1e3;
+    state.counters["floor_ms"] = floor / n * 1e3;
+    state.counters["ratio"] = path / floor;
+    state.counters["ns_per_cell"] = path / n * 1e9 / (double(rows) * kCols);
+}
+
+void BM_SaveTemplate(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const ReportFileData d = table(rows);
+    const auto sections = encodeReportSections(d);
+    double path = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(writeReportMemory(d));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(containerOf(sections));
+        const auto t2 = Clock::now();
+        path += std::chrono::duration<double>(t1 - t0).count();
+        floor += std::chrono::duration<double>(t2 - t1).count();
+    }
+    report(state, path, floor, rows);
+}
+
+void BM_OpenTemplate(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QByteArray file = writeReportMemory(table(rows));
+    double path = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(readReportMemory(file));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(streamBytes(file));
+        const auto t2 = Clock::now();
+        path += std::chrono::duration<double>(t1 - t0).count();
+        floor += std::chrono::duration<double>(t2 - t1).count();
+    }
+    report(state, path, floor, rows);
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveTemplate)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTemplate)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,134 @@
+#include "cashier/Datesz.h"
+
+#include "cashier/TillDatabase.h"
+#include "cashier/TillDialogs.h"
+#include "cashier/TillSettings.h"
+#include "cashier/TillSite.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Ui.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace till {
+namespace {
+
+QLineEdit *digitBox(const char *name, const QString &text, QWidget *parent)
+{
+    auto *box = named<QLineEdit>(QString::fromUtf8(name), text, parent);
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    box->setValidator(new QRegularExpressionValidator(digits, box));
+    return box;
+}
+
+struct Bills {
+    int highestNumber = 0; // of the date asked
+    QString latestDate;    // of any bill
+};
+
+Bills billsIn(db::Database &mis, const QString &date, const QString &site = {})
+{
+    const QString ofSite = site.isEmpty() ? QString() : QStringLiteral(" and POS_ID = ?");
+    db::Params params = {date};
+    if (!site.isEmpty())
+        params.push_back(site);
+    Bills b;
+    b.highestNumber =
+        int(mis.scalar(QStringLiteral("select max(序号) from 帐单头库 where 记帐日期 = ?") + ofSite, params).toInt());
+    params.erase(params.begin());
+    b.latestDate = mis.scalar(QStringLiteral("select max(记帐日期) from 帐单头库") +
+                                  (site.isEmpty() ? QString() : QStringLiteral(" where POS_ID = ?")),
+                              params)
+                       .toString();
+    return b;
+}
+
+} // namespace
+
+QString billNumberClash(const QString &date)
+{
+    db::Database station = openStation();
+    const Bills own = billsIn(station, date);
+    station.close();
+    // Misb and the server only add what they can tell: one that cannot be read blocks no sale.
+    std::vector<std::pair<QString, Bills>> others;
+    try {
+        const QString misb = programFolder() + QStringLiteral("/Misb");
+        if (QFileInfo::exists(misb)) {
+            db::Database copy = db::Database::open(misb);
+            others.emplace_back(QStringLiteral("本机备份帐单"), billsIn(copy, date));
+        }
+    } catch (const db::Error &) {
+    }
+    try {
+        const QString found = FindDataPath();
+        if (isServer(found) && found != programFolder()) {
+            db::Database server = openMisIn(found);
+            others.emplace_back(QStringLiteral("服务器"), billsIn(server, date, TillSite.Code));
+        }
+    } catch (const db::Error &) {
+    }
+
+    QString latest = own.latestDate;
+    for (const auto &[where, bills] : others)
+        latest = std::max(latest, bills.latestDate);
+    if (!latest.isEmpty() && date < latest)
+        return QStringLiteral("本收银机已有【%1】的帐单，不能把日期调回到【%2】！").arg(latest, date);
+    for (const auto &[where, bills] : others)
+        if (bills.highestNumber > own.highestNumber)
+            return QStringLiteral("%1已有本收银机【%2】的帐单到【%3】号，本机只到【%4】号：帐单号会重复，请另选日期！")
+                .arg(where, date)
+                .arg(bills.highestNumber, 4, 10, QLatin1Char('0'))
+                .arg(own.highestNumber, 4, 10, QLatin1Char('0'));
+    return {};
+}
+
+Datesz::Datesz(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Datesz"));
+    setWindowTitle(QStringLiteral("请确认系统当前日期："));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    const QDate today = QDate::currentDate();
+    DialogBody body(this);
+    QFrame *A = body.fields();
+    txtYear_ = digitBox("txtYear", QString::number(today.year()), A);
+    txtMonth_ = digitBox("txtMonth", QString::number(today.month()), A);
+    txtDay_ = digitBox("txtDay", QString::number(today.day()), A);
+    auto *row = new QHBoxLayout(A);
+    row->setContentsMargins(16, 16, 16, 16);
+    for (const auto &[box, unit] : {std::pair{txtYear_, "年"}, std::pair{txtMonth_, "月"}, std::pair{txtDay_, "日"}}) {
+        row->addWidget(box);
+        row->addWidget(new QLabel(QString::fromUtf8(unit), A));
+    }
+    body.finish({txtYear_, txtMonth_, txtDay_}, palette().color(QPalette::Window));
+    connect(body.ok(), &QPushButton::clicked, this, &Datesz::ok);
+}
+
+void Datesz::ok()
+{
+    const QDate date(txtYear_->text().toInt(), txtMonth_->text().toInt(), txtDay_->text().toInt());
+    // Four-digit years only: a year typed short is a slip, not the year 3.
+    if (!date.isValid() || date.year() < 1000) {
+        ui::message(this, QStringLiteral("日期信息输入错误！"), QStringLiteral("【设置日期】"), ui::Buttons::Ok, ui::Icon::Warning);
+        txtYear_->setFocus();
+        return;
+    }
+    const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString clash = billNumberClash(text);
+    if (!clash.isEmpty()) {
+        ui::message(this, clash, QStringLiteral("【设置日期】"), ui::Buttons::Ok, ui::Icon::Warning);
+        txtYear_->setFocus();
+        return;
+    }
+    TillSettings.BusinessDate = text;
+    accept();
+}
+
+} // namespace till

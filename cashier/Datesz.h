@@ -1,0 +1,30 @@
+// The date confirmation of an offline start: the cashier confirms the business date the till sells
+// on while the server cannot say it.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace till {
+
+class Datesz : public QDialog {
+    Q_OBJECT
+public:
+    explicit Datesz(QWidget *parent = nullptr);
+
+private:
+    void ok();
+
+    QLineEdit *txtYear_;
+    QLineEdit *txtMonth_;
+    QLineEdit *txtDay_;
+};
+
+// Why bills of this till dated `date` ("yyyy-mm-dd") would take numbers it has given already: the
+// till has bills of a later date (the day was sold and closed), or Misb or the server (when it can
+// be reached) hold more bills of that date than the station's Mis, whose numbers the next bill
+// continues. Empty when the date is safe.
+QString billNumberClash(const QString &date);
+
+} // namespace till

@@ -1,0 +1,99 @@
+#include "cashier/TillDatabase.h"
+
+#include "cashier/TillSettings.h"
+#include "platform/db/Files.h"
+#include "platform/shell/Shell.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace till {
+namespace {
+
+struct Probe {
+    QString file;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool usable = false;
+};
+
+// The one probe that may still hang on a dead share. While it hangs, asking again would only leave
+// another thread behind: the share is as dead as it was.
+std::mutex pendingMutex;
+std::shared_ptr<Probe> pending;
+
+// Whether the file is a database the till can read now. May block for as long as the share does.
+bool usableDatabase(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    {
+        // Reading the header is what blocks on a share that has gone away.
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || !f.read(16).startsWith("SQLite format 3"))
+            return false;
+    }
+    try {
+        db::Database server = db::Database::open(file, db::OpenMode::ReadOnly);
+        return server.tableExists(QStringLiteral("系统参数信息"));
+    } catch (const std::exception &) {
+        return false; // locked by a restore or compaction, damaged, no permission
+    }
+}
+
+bool serverReachable(const QString &file)
+{
+    std::shared_ptr<Probe> probe;
+    {
+        std::lock_guard<std::mutex> g(pendingMutex);
+        if (pending && pending->file == file) {
+            std::lock_guard<std::mutex> pg(pending->m);
+            if (!pending->done)
+                return false;
+        }
+        probe = std::make_shared<Probe>();
+        probe->file = file;
+        pending = probe;
+    }
+    try {
+        std::thread([probe] {
+            const bool usable = usableDatabase(probe->file);
+            std::lock_guard<std::mutex> g(probe->m);
+            probe->usable = usable;
+            probe->done = true;
+            probe->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        return false; // no thread to be had: better offline than frozen
+    }
+    std::unique_lock<std::mutex> g(probe->m);
+    probe->cv.wait_for(g, std::chrono::milliseconds(ServerProbeMs), [&] { return probe->done; });
+    return probe->done && probe->usable;
+}
+
+} // namespace
+
+QString programFolder() { return shell::programFolder(); }
+
+db::Database openStation() { return openMisIn(programFolder()); }
+
+db::Database openMisIn(const QString &folder) { return db::Database::open(folder + QStringLiteral("/Mis")); }
+
+QString FindDataPath()
+{
+    const QString dataPath = TillSettings.DataPath;
+    if (!dataPath.trimmed().isEmpty() && serverReachable(QFileInfo(db::resolvePath(dataPath + QStringLiteral("/Mis"))).absoluteFilePath()))
+        return dataPath;
+    return programFolder();
+}
+
+bool isServer(const QString &found) { return found == TillSettings.DataPath; }
+
+} // namespace till

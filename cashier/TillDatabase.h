@@ -1,0 +1,28 @@
+// Where the till reads and writes: its own Mis in the program folder, and the server's Mis in the
+// data folder whenever FindDataPath finds it there.
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+namespace till {
+
+// How long FindDataPath waits for the server's file before it decides that the till is offline.
+constexpr int ServerProbeMs = 2000;
+
+// The till's program folder (also its current folder while it runs).
+QString programFolder();
+// Opens the station's Mis in the program folder.
+db::Database openStation();
+// Opens the Mis in a folder as a stored path names it (a data path or the program folder).
+db::Database openMisIn(const QString &folder);
+
+// The data folder when the server's Mis can be used there now, else the program folder. Decided
+// afresh at each call and never longer than ServerProbeMs: a missing, unreadable, damaged or
+// exclusively held file, and a share that does not answer in time, all mean the program folder.
+QString FindDataPath();
+// Whether a folder FindDataPath returned is the server's (the till is online).
+bool isServer(const QString &found);
+
+} // namespace till

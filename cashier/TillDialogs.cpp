@@ -1,0 +1,139 @@
+#include "cashier/TillDialogs.h"
+
+#include "platform/db/Error.h"
+#include "platform/serial/Serial.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/secret/Password.h"
+#include "shared/Decorations.h"
+#include "shared/EnterChain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QStyle>
+
+namespace till {
+namespace {
+
+// Colours a box or button while it has the focus and restores its colour when it loses it.
+class FocusColour : public QObject {
+public:
+    FocusColour(QWidget *dialog, QColor buttonColour) : QObject(dialog), buttonColour_(buttonColour) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const bool box = qobject_cast<QLineEdit *>(widget) != nullptr;
+        const QPalette::ColorRole role = box ? QPalette::Base : QPalette::Button;
+        QPalette p = widget->palette();
+        if (event->type() == QEvent::FocusIn)
+            p.setColor(role, focusColour());
+        else if (box || !buttonColour_.isValid())
+            p.setColor(role, QApplication::palette(widget).color(role));
+        else
+            p.setColor(role, buttonColour_);
+        widget->setPalette(p);
+        return false;
+    }
+
+private:
+    QColor buttonColour_;
+};
+
+} // namespace
+
+QString programTitle() { return QStringLiteral("【LumoraTillora】"); }
+
+QString programName() { return QStringLiteral("LumoraTillora"); }
+
+QString errorDetail(const db::Error &error)
+{
+    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
+}
+
+QString errorDetail(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error &e) {
+        return errorDetail(e);
+    } catch (const serial::Error &e) {
+        return QStringLiteral("[%1][%2]").arg(e.number()).arg(e.message());
+    } catch (const std::exception &e) {
+        return QStringLiteral("[0][%1]").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return QStringLiteral("[0][]");
+    }
+}
+
+QColor focusColour() { return QColor(0x00, 0xC0, 0xC0); }
+
+void colourFocus(QWidget *dialog, const QColor &buttonColour)
+{
+    auto *filter = new FocusColour(dialog, buttonColour);
+    for (QLineEdit *box : dialog->findChildren<QLineEdit *>())
+        box->installEventFilter(filter);
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        button->installEventFilter(filter);
+        if (buttonColour.isValid()) {
+            QPalette p = button->palette();
+            p.setColor(QPalette::Button, buttonColour);
+            button->setPalette(p);
+        }
+    }
+}
+
+bool passwordMatches(db::Recordset &operators, const QString &code, const QString &password)
+{
+    return operators.findFirst(QStringLiteral("操作员 = ?"), {code}) &&
+           secret::verifyPassword(operators.value(QStringLiteral("密码")).toString(), password);
+}
+
+DialogBody::DialogBody(QDialog *dialog)
+    : dialog_(dialog), a_(named<QFrame>(QStringLiteral("A"), dialog)), b_(named<QFrame>(QStringLiteral("B"), dialog)),
+      ok_(named<QPushButton>(QStringLiteral("cmdOK(0)"), QStringLiteral("确定(&O)"), dialog)),
+      exit_(named<QPushButton>(QStringLiteral("cmdOK(1)"), QStringLiteral("退出(&X)"), dialog))
+{
+    QObject::connect(exit_, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void DialogBody::finish(std::initializer_list<QWidget *> enterChain, const QColor &buttonColour)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(exit_);
+    auto *layout = new QVBoxLayout(dialog_);
+    layout->addWidget(a_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    helpers::EtchFrame(a_, b_);
+    colourFocus(dialog_, buttonColour);
+
+    auto *chain = new helpers::EnterChain(dialog_);
+    for (QWidget *box : enterChain)
+        chain->add(box);
+    chain->add(ok_, [ok = ok_] {
+        ok->click();
+        return false;
+    });
+    if (enterChain.size() > 0)
+        (*enterChain.begin())->setFocus();
+}
+
+QPixmap tillPicture()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32);
+}
+
+} // namespace till

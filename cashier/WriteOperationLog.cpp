@@ -1,0 +1,29 @@
+#include "cashier/WriteOperationLog.h"
+
+#include "cashier/TillDatabase.h"
+#include "cashier/TillDialogs.h"
+#include "cashier/TillOperator.h"
+#include "cashier/TillSettings.h"
+#include "cashier/TillSite.h"
+#include "platform/ui/Ui.h"
+#include "shared/TextWidth.h"
+
+#include <QTime>
+
+namespace till {
+
+void WriteOperationLog(const QString &text)
+{
+    TillSettings.CurrentDataPath = FindDataPath();
+    try {
+        db::Database mis = openMisIn(TillSettings.CurrentDataPath);
+        mis.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
+                    {TillSettings.BusinessDate, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+                     TillSite.Code, TillOperator.Code, helpers::CutToWidth(text, 255)});
+    } catch (...) {
+        ui::message(nullptr, QStringLiteral("未知错误！！！\r\n\r\n错误信息：") + errorDetail(std::current_exception()),
+                    QStringLiteral("登录日志"), ui::Buttons::Ok, ui::Icon::Information);
+    }
+}
+
+} // namespace till

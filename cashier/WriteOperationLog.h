@@ -1,0 +1,13 @@
+// The till's writer of the operation log: one row in whichever Mis the till can reach right now.
+#pragma once
+
+#include <QString>
+
+namespace till {
+
+// Appends a row to 操作日志 of the server's Mis when FindDataPath finds it (else the station's),
+// dated with the business date. Updates CurrentDataPath. A failure is shown to the cashier and the
+// caller goes on.
+void WriteOperationLog(const QString &text);
+
+} // namespace till

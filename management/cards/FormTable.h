@@ -1,0 +1,10 @@
+// The forms of member cards and promotions that the main menu opens, by form name.
+#pragma once
+
+#include "management/forms/FormRegistry.h"
+
+namespace cards {
+
+const forms::FormTable &formTable();
+
+} // namespace cards

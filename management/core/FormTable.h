@@ -1,0 +1,10 @@
+// The forms of the application core that the main menu opens, by form name.
+#pragma once
+
+#include "management/forms/FormRegistry.h"
+
+namespace core {
+
+const forms::FormTable &formTable();
+
+} // namespace core

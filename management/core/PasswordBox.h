@@ -1,9 +1,0 @@
-// The password boxes of the back office: "*" for every character, and only single-byte characters
-// other than the two quotes can be typed.
-#pragma once
-
-class QLineEdit;
-class QWidget;
-
-// Makes the box a password box with the rule above (typed keys, input-method text and paste alike).
-void makePasswordBox(QLineEdit *box);

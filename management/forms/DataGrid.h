@@ -1,0 +1,54 @@
+// A form's data control and its read-only grid: the form's own connection to the main database, a
+// dynaset on it, and a grid whose selected row is the dynaset's current row.
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QObject>
+
+class QTableView;
+class QWidget;
+
+namespace db {
+class RecordsetModel;
+}
+
+namespace forms {
+
+class DataGrid : public QObject {
+    Q_OBJECT
+public:
+    // `control` names the data control (the model), `grid` the grid; both belong to `form`.
+    DataGrid(const QString &control, const QString &grid, QWidget *form);
+    ~DataGrid() override;
+
+    void setColumns(const QStringList &fields, const QStringList &captions);
+    // Opens the main database and the dynaset on a table or a SELECT; the first row becomes current.
+    // A database failure (db::Error) goes to the caller.
+    void open(const QString &source, const db::Params &params = {});
+    // Shows the dynaset again after rows were written or it was requeried; keeps the current row
+    // where there still is one.
+    void refresh();
+
+    db::Database &database() { return db_; }
+    db::Recordset &recordset() { return rs_; }
+    // Whether the dynaset stands on a row.
+    bool hasCurrentRow() const;
+    QTableView *grid() const { return grid_; }
+    db::RecordsetModel *model() const { return model_; }
+
+signals:
+    // The operator moved to another row; the dynaset stands on it.
+    void currentRowChanged();
+
+private:
+    void select(int row);
+
+    db::Database db_;
+    db::Recordset rs_;
+    db::RecordsetModel *model_;
+    QTableView *grid_;
+};
+
+} // namespace forms

@@ -1,0 +1,160 @@
+#include "management/forms/FormSupport.h"
+
+#include "management/core/MainDatabase.h"
+#include "platform/ui/Ui.h"
+#include "shared/Decorations.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QPainter>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QRegularExpression>
+
+namespace forms {
+
+std::optional<QDate> readDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString errorDetail(const db::Error &error)
+{
+    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
+}
+
+bool isInUse(const db::Error &error)
+{
+    switch (error.number()) {
+    case db::jet::PermissionDenied:
+    case db::jet::InUse:
+    case db::jet::FileLocked:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void showError(QWidget *form, const db::Error &error, const QString &title)
+{
+    const QString shown = title.isEmpty() && form ? form->windowTitle() : title;
+    ui::message(form, unknownErrorText(error.number(), error.message()), ui::boxTitle(shown), ui::Buttons::Ok,
+                ui::Icon::Information);
+}
+
+void fixDialogSize(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    dialog->setSizeGripEnabled(false);
+    dialog->adjustSize();
+    dialog->setFixedSize(dialog->size());
+}
+
+QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
+{
+    auto *grid = named<QTableView>(name, parent);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QLabel *programTitle(QWidget *parent)
+{
+    auto *title = named<QLabel>(QStringLiteral("lblTitle"), QStringLiteral("Lumora管理系统"), parent);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    title->setFont(big);
+    return title;
+}
+
+QPushButton *okButton(const QString &caption, QDialog *dialog)
+{
+    auto *ok = named<QPushButton>(QStringLiteral("cmdOK"), caption, dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
+namespace {
+
+// Draws a one-pixel border in its colour over the rectangle it watches; on the frame A it also
+// keeps B in place as the frame moves. Painting instead of a style sheet keeps the fonts and
+// colours that the fields inside the frame inherit from their form.
+class EtchedLine : public QObject {
+public:
+    EtchedLine(QWidget *rectangle, QColor colour, QWidget *shadow)
+        : QObject(rectangle), colour_(colour), shadow_(shadow)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *rectangle = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(rectangle);
+            painter.setPen(colour_);
+            painter.drawRect(rectangle->rect().adjusted(0, 0, -1, -1));
+        } else if (shadow_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            helpers::ShadowShape(rectangle, shadow_, 2);
+        }
+        return false;
+    }
+
+private:
+    QColor colour_;
+    QWidget *shadow_;
+};
+
+void plain(QWidget *rectangle)
+{
+    if (auto *frame = qobject_cast<QFrame *>(rectangle))
+        frame->setFrameShape(QFrame::NoFrame);
+}
+
+} // namespace
+
+void etchedFrame(QWidget *a, QWidget *b)
+{
+    // A dark line with a white one 10 twips below and right of it reads as a groove.
+    plain(a);
+    plain(b);
+    a->installEventFilter(new EtchedLine(a, QColor(0x80, 0x80, 0x80), b));
+    b->installEventFilter(new EtchedLine(b, Qt::white, nullptr));
+    b->lower();
+    helpers::ShadowShape(a, b, 2);
+}
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+} // namespace forms

@@ -1,0 +1,75 @@
+// What the back office's windows share: control names, dates as the shop writes them, the error box
+// of a database failure, fixed dialogs and the hourglass.
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class QAbstractItemModel;
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace forms {
+
+// Reads a date as the operators type it: year, month and day joined by "-", "/" or "." (the date
+// boxes turn "." and "*" into "-"), with or without leading zeros. Blanks around it are ignored.
+std::optional<QDate> readDate(const QString &text);
+// A date as the databases store it: "yyyy-mm-dd".
+QString dateText(const QDate &date);
+
+// "[number][description]" of a database failure, as the error messages show it.
+QString errorDetail(const db::Error &error);
+// Whether a failure means that another program holds the file.
+bool isInUse(const db::Error &error);
+
+// The one box of a database failure that a form does not handle otherwise: "未知错误！" with the
+// number and description, information icon, titled "【title】" (the form's own title by default).
+void showError(QWidget *form, const db::Error &error, const QString &title = {});
+
+// Gives a dialog the size its layout asks for and a fixed frame: no resizing, no maximise or
+// minimise box, only the title and the close box.
+void fixDialogSize(QDialog *dialog);
+
+// A control bearing the name the shop's documents give it ("txtDate1", "cmdBox(0)").
+template <class Widget, class... Args>
+Widget *named(const QString &name, Args &&...args)
+{
+    auto *widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A grid that only shows its model's rows: no editing, one whole row selected at a time.
+QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent);
+// The buttons in one row, pushed to the right.
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
+
+// The large program name heading the About and support windows.
+QLabel *programTitle(QWidget *parent);
+// "cmdOK": the default button that closes the window (Escape closes it as well).
+QPushButton *okButton(const QString &caption, QDialog *dialog);
+
+// Keeps rectangle b as the etched shadow of the frame a (ShadowShape mode 2) wherever the layout
+// puts a.
+void etchedFrame(QWidget *a, QWidget *b);
+
+// Shows the hourglass pointer for its lifetime.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace forms

@@ -1,0 +1,10 @@
+// The forms of master data (goods, categories, codes, payment methods, warehouses, branches, suppliers, customers, discount tiers) that the main menu opens, by form name.
+#pragma once
+
+#include "management/forms/FormRegistry.h"
+
+namespace masterdata {
+
+const forms::FormTable &formTable();
+
+} // namespace masterdata

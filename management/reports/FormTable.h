@@ -1,0 +1,10 @@
+// The forms of sales analysis and reports that the main menu opens, by form name.
+#pragma once
+
+#include "management/forms/FormRegistry.h"
+
+namespace reports {
+
+const forms::FormTable &formTable();
+
+} // namespace reports

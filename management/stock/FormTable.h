@@ -1,0 +1,10 @@
+// The forms of stock documents and queries that the main menu opens, by form name.
+#pragma once
+
+#include "management/forms/FormRegistry.h"
+
+namespace stock {
+
+const forms::FormTable &formTable();
+
+} // namespace stock

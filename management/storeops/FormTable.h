@@ -1,0 +1,10 @@
+// The forms of store operations and data exchange that the main menu opens, by form name.
+#pragma once
+
+#include "management/forms/FormRegistry.h"
+
+namespace storeops {
+
+const forms::FormTable &formTable();
+
+} // namespace storeops

@@ -1,0 +1,54 @@
+// HTTP transfers over libcurl: GET, POST and PUT with Basic authorization. Each call is one
+// synchronous request on its own connection, so any thread may make calls, several at once.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace net {
+
+enum class Method { Get, Post, Put };
+
+struct Request {
+    Method method = Method::Get;
+    QString url; // http:// or https://; other schemes are refused
+    QByteArray body;    // the body of a POST
+    QString uploadFile; // the file a PUT sends, read as it goes out
+    QList<QByteArray> headers; // further request headers, "Name: value"
+    QString user, password;           // Authorization: Basic, when user is not empty
+    QString proxyUser, proxyPassword; // Proxy-Authorization: Basic, when proxyUser is not empty
+    QString userAgent;
+    QString referer;
+    bool reload = false; // ask caches on the way for a fresh copy
+    // A server that does not accept the connection in this time, or sends nothing for the stall
+    // time, ends the request as TimedOut. The system's proxy settings (http_proxy, ...) apply.
+    int connectTimeoutMs = 30000;
+    int stallTimeoutMs = 60000;
+};
+
+enum class Failure {
+    None,
+    InvalidUrl,       // not a URL, or not http/https
+    ConnectionFailed, // name not resolved, connection refused or broken, TLS failure
+    TimedOut,
+    FileError,        // the upload file cannot be read or the download file written
+};
+
+struct Response {
+    Failure failure = Failure::None;
+    QString errorText; // what went wrong, for a log; empty on success
+    int status = 0;    // the HTTP status; 0 when no answer came
+    QByteArray body;   // the reply body (send); empty for sendToFile and for a status of 400 or more
+
+    // An answer came and its status is below 400.
+    bool ok() const { return failure == Failure::None && status > 0 && status < 400; }
+};
+
+// Sends the request and collects the reply body in memory.
+Response send(const Request &request);
+// Sends the request; a reply whose status is below 400 is written to `path` (created, or
+// truncated) as it arrives. A reply of 400 or more leaves the file alone.
+Response sendToFile(const Request &request, const QString &path);
+
+} // namespace net

@@ -1,0 +1,345 @@
+#include "platform/storage/CompoundFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <mutex>
+
+namespace storage {
+
+Error::Error(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+namespace {
+
+void initGsf()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+struct Unref {
+    void operator()(gpointer object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <typename T> using GRef = std::unique_ptr<T, Unref>;
+
+QString takeErrorText(GError *error)
+{
+    const QString text = error && error->message ? QString::fromUtf8(error->message) : QString();
+    if (error)
+        g_error_free(error);
+    return text;
+}
+
+// A storage or stream name as the compound file format allows it.
+QByteArray checkedName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 31 || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('!')))
+        throw Error(QStringLiteral("\"%1\" is no valid storage or stream name.").arg(name));
+    return name.toUtf8();
+}
+
+} // namespace
+
+// ---- reading
+
+struct StorageReader::Node {
+    std::shared_ptr<Node> parent; // keeps the file open while a sub-storage lives
+    QByteArray memory;            // the bytes of a file read from memory (the input borrows them)
+    GRef<GsfInput> source;
+    GRef<GsfInfile> storage;
+    gsf_off_t fileSize = 0;
+    QString fileName;
+};
+
+namespace {
+
+std::shared_ptr<StorageReader::Node> openRoot(std::shared_ptr<StorageReader::Node> node, const QString &notCompound)
+{
+    node->fileSize = gsf_input_size(node->source.get());
+    GError *error = nullptr;
+    node->storage.reset(gsf_infile_msole_new(node->source.get(), &error));
+    if (!node->storage) {
+        takeErrorText(error);
+        throw Error(notCompound);
+    }
+    return node;
+}
+
+// The entry of that name when it is a storage (wantStorage) or a stream; null otherwise.
+GRef<GsfInput> childOf(const StorageReader::Node &node, const QString &name, bool wantStorage)
+{
+    GRef<GsfInput> child(gsf_infile_child_by_name(node.storage.get(), name.toUtf8().constData()));
+    if (!child)
+        return nullptr;
+    const bool isStorage = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
+    return isStorage == wantStorage ? std::move(child) : nullptr;
+}
+
+} // namespace
+
+StorageReader StorageReader::openFile(const QString &path)
+{
+    initGsf();
+    auto node = std::make_shared<Node>();
+    node->fileName = path;
+    GError *error = nullptr;
+    node->source.reset(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    if (!node->source) {
+        const QString reason = takeErrorText(error);
+        if (!QFileInfo::exists(path))
+            throw Error(QStringLiteral("The file %1 does not exist.").arg(path));
+        throw Error(QStringLiteral("The file %1 cannot be read: %2").arg(path, reason));
+    }
+    return StorageReader(openRoot(std::move(node), QStringLiteral("The file %1 is no compound file.").arg(path)));
+}
+
+StorageReader StorageReader::openMemory(const QByteArray &bytes)
+{
+    initGsf();
+    auto node = std::make_shared<Node>();
+    node->memory = bytes;
+    node->fileName = QStringLiteral("(memory)");
+    node->source.reset(gsf_input_memory_new(reinterpret_cast<const guint8 *>(node->memory.constData()),
+                                            node->memory.size(), FALSE));
+    if (!node->source)
+        throw Error(QStringLiteral("The data are no compound file."));
+    return StorageReader(openRoot(std::move(node), QStringLiteral("The data are no compound file.")));
+}
+
+QStringList StorageReader::entryNames() const
+{
+    QStringList names;
+    const int n = gsf_infile_num_children(node_->storage.get());
+    for (int i = 0; i < n; ++i)
+        if (const char *name = gsf_infile_name_by_index(node_->storage.get(), i))
+            names << QString::fromUtf8(name);
+    return names;
+}
+
+std::optional<StorageReader> StorageReader::storage(const QString &name) const
+{
+    GRef<GsfInput> child = childOf(*node_, name, true);
+    if (!child)
+        return std::nullopt;
+    auto sub = std::make_shared<Node>();
+    sub->parent = node_;
+    sub->fileSize = node_->fileSize;
+    sub->fileName = node_->fileName;
+    sub->storage.reset(GSF_INFILE(child.release()));
+    return StorageReader(std::move(sub));
+}
+
+std::optional<QByteArray> StorageReader::stream(const QString &name) const
+{
+    GRef<GsfInput> child = childOf(*node_, name, false);
+    if (!child)
+        return std::nullopt;
+    const gsf_off_t size = gsf_input_size(child.get());
+    // A stream lies within its file: a larger size is a damaged directory, not a reason to
+    // allocate what it claims.
+    if (size < 0 || size > node_->fileSize)
+        throw Error(QStringLiteral("The stream %1 of %2 is damaged.").arg(name, node_->fileName));
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (size > 0 && !gsf_input_read(child.get(), size_t(size), reinterpret_cast<guint8 *>(bytes.data())))
+        throw Error(QStringLiteral("The stream %1 of %2 cannot be read.").arg(name, node_->fileName));
+    return bytes;
+}
+
+// ---- writing
+
+struct CompoundWriter::State {
+    GRef<GsfOutput> sink;
+    GRef<GsfOutfile> root;
+    bool rootTaken = false;
+    bool finished = false;
+    QString failure; // the first write or close that failed
+};
+
+struct StorageWriter::Node {
+    std::shared_ptr<CompoundWriter::State> state;
+    GRef<GsfOutput> output; // a storage (GsfOutfile) or a stream
+    bool root = false;      // the root is closed by CompoundWriter::finish
+    bool closed = false;
+
+    void fail(const QString &what)
+    {
+        if (state->failure.isEmpty())
+            state->failure = what;
+        throw Error(what);
+    }
+
+    void closeQuietly()
+    {
+        if (closed || root)
+            return;
+        closed = true;
+        if (!gsf_output_close(output.get()) && state->failure.isEmpty())
+            state->failure = QStringLiteral("An entry of the compound file could not be completed.");
+    }
+};
+
+namespace {
+
+// Closing the root writes the directory and closes the sink with it.
+bool closeFile(CompoundWriter::State &s)
+{
+    bool ok = gsf_output_is_closed(GSF_OUTPUT(s.root.get())) || gsf_output_close(GSF_OUTPUT(s.root.get()));
+    if (!gsf_output_is_closed(s.sink.get()))
+        ok = gsf_output_close(s.sink.get()) && ok;
+    return ok;
+}
+
+} // namespace
+
+CompoundWriter::CompoundWriter() : s_(std::make_shared<State>())
+{
+    initGsf();
+    s_->sink.reset(gsf_output_memory_new());
+    s_->root.reset(gsf_outfile_msole_new(s_->sink.get()));
+    if (!s_->root)
+        throw Error(QStringLiteral("A compound file cannot be made."));
+}
+
+CompoundWriter::~CompoundWriter()
+{
+    if (!s_->finished)
+        closeFile(*s_);
+}
+
+StorageWriter CompoundWriter::root()
+{
+    if (s_->rootTaken || s_->finished)
+        throw Error(QStringLiteral("The root storage is taken once, before the file is finished."));
+    s_->rootTaken = true;
+    auto node = std::make_unique<StorageWriter::Node>();
+    node->state = s_;
+    node->output.reset(GSF_OUTPUT(g_object_ref(s_->root.get())));
+    node->root = true;
+    return StorageWriter(std::move(node));
+}
+
+QByteArray CompoundWriter::finish()
+{
+    if (s_->finished)
+        throw Error(QStringLiteral("The compound file is finished already."));
+    s_->finished = true;
+    const bool closed = closeFile(*s_);
+    if (!s_->failure.isEmpty())
+        throw Error(s_->failure);
+    if (!closed)
+        throw Error(QStringLiteral("The compound file could not be completed."));
+    auto *memory = GSF_OUTPUT_MEMORY(s_->sink.get());
+    return QByteArray(reinterpret_cast<const char *>(gsf_output_memory_get_bytes(memory)),
+                      qsizetype(gsf_output_size(s_->sink.get())));
+}
+
+void CompoundWriter::finishToFile(const QString &path)
+{
+    const QByteArray bytes = finish();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("The file %1 cannot be created: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
+}
+
+StorageWriter::StorageWriter(std::unique_ptr<Node> node) : node_(std::move(node)) {}
+StorageWriter::StorageWriter(StorageWriter &&) noexcept = default;
+StorageWriter &StorageWriter::operator=(StorageWriter &&o) noexcept
+{
+    if (node_)
+        node_->closeQuietly();
+    node_ = std::move(o.node_);
+    return *this;
+}
+StorageWriter::~StorageWriter()
+{
+    if (node_)
+        node_->closeQuietly();
+}
+
+namespace {
+
+std::unique_ptr<StorageWriter::Node> newChild(StorageWriter::Node &parent, const QString &name, bool isStorage)
+{
+    const QByteArray bytes = checkedName(name);
+    if (parent.closed || parent.state->finished)
+        throw Error(QStringLiteral("The storage is closed: %1 cannot be added.").arg(name));
+    auto node = std::make_unique<StorageWriter::Node>();
+    node->state = parent.state;
+    node->output.reset(gsf_outfile_new_child(GSF_OUTFILE(parent.output.get()), bytes.constData(), isStorage));
+    if (!node->output)
+        parent.fail(QStringLiteral("%1 cannot be added to the compound file.").arg(name));
+    return node;
+}
+
+} // namespace
+
+StorageWriter StorageWriter::createStorage(const QString &name)
+{
+    return StorageWriter(newChild(*node_, name, true));
+}
+
+StreamWriter StorageWriter::createStream(const QString &name)
+{
+    return StreamWriter(newChild(*node_, name, false));
+}
+
+void StorageWriter::close()
+{
+    if (!node_ || node_->closed || node_->root)
+        return;
+    node_->closed = true;
+    if (!gsf_output_close(node_->output.get()))
+        node_->fail(QStringLiteral("A storage of the compound file could not be completed."));
+}
+
+StreamWriter::StreamWriter(std::unique_ptr<StorageWriter::Node> node) : node_(std::move(node)) {}
+StreamWriter::StreamWriter(StreamWriter &&) noexcept = default;
+StreamWriter &StreamWriter::operator=(StreamWriter &&o) noexcept
+{
+    if (node_)
+        node_->closeQuietly();
+    node_ = std::move(o.node_);
+    return *this;
+}
+StreamWriter::~StreamWriter()
+{
+    if (node_)
+        node_->closeQuietly();
+}
+
+void StreamWriter::write(const QByteArray &bytes)
+{
+    if (!node_ || node_->closed)
+        throw Error(QStringLiteral("The stream is closed."));
+    if (!bytes.isEmpty()
+        && !gsf_output_write(node_->output.get(), size_t(bytes.size()), reinterpret_cast<const guint8 *>(bytes.constData())))
+        node_->fail(QStringLiteral("A stream of the compound file could not be written."));
+}
+
+void StreamWriter::close()
+{
+    if (!node_ || node_->closed)
+        return;
+    node_->closed = true;
+    if (!gsf_output_close(node_->output.get()))
+        node_->fail(QStringLiteral("A stream of the compound file could not be completed."));
+}
+
+} // namespace storage

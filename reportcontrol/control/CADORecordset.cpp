@@ -1,0 +1,343 @@
+#include "reportcontrol/control/CADORecordset.h"
+
+#include "reportcontrol/control/AdoError.h"
+#include "reportcontrol/control/AdoText.h"
+#include "reportcontrol/control/CADODataBase.h"
+
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+#include <locale.h>
+
+namespace vorlyn {
+
+namespace {
+
+const QString kJetSource = QStringLiteral("Microsoft JET Database Engine");
+
+bool isSelect(const QString &query)
+{
+    return query.left(7).compare(QLatin1String("select "), Qt::CaseInsensitive) == 0;
+}
+
+QString withoutLeadingBlanks(const QString &text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && text[n].isSpace())
+        ++n;
+    return text.mid(n);
+}
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+bool fits(qint64 v, qint64 low, qint64 high)
+{
+    return v >= low && v <= high;
+}
+
+AdoValue integerValue(qint64 v, quint16 vt)
+{
+    AdoValue a;
+    if (vt == VT_UI1 && !fits(v, 0, 255))
+        vt = VT_I4;
+    if (vt == VT_I2 && !fits(v, -32768, 32767))
+        vt = VT_I4;
+    if (vt == VT_I4 && !fits(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())) {
+        // Beyond 32 bits: a decimal without decimals, never the 8-byte integer that has no text.
+        a.vt = VT_DECIMAL;
+        a.real = double(v);
+        return a;
+    }
+    a.vt = vt;
+    a.integer = v;
+    return a;
+}
+
+// Dates are stored as text: "yyyy-mm-dd", with a time or without, or a time alone.
+std::optional<QDateTime> parseStoredDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-M-d H:m:s",
+                               "yyyy-M-d", "yyyy/M/d H:m:s", "yyyy/M/d"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(format));
+        if (d.isValid())
+            return d;
+        const QDate day = QDate::fromString(t, QLatin1String(format));
+        if (day.isValid())
+            return QDateTime(day, QTime(0, 0));
+    }
+    for (const char *format : {"HH:mm:ss", "HH:mm", "H:m:s", "H:m"}) {
+        const QTime time = QTime::fromString(t, QLatin1String(format));
+        if (time.isValid())
+            return QDateTime(QDate(1899, 12, 30), time); // the day of date value 0
+    }
+    return std::nullopt;
+}
+
+AdoValue ownTypeOf(const db::Value &v)
+{
+    AdoValue a;
+    switch (v.type()) {
+    case db::Value::Type::Null:
+        a.vt = VT_NULL;
+        break;
+    case db::Value::Type::Integer:
+        return integerValue(v.toInt(), VT_I4);
+    case db::Value::Type::Double:
+        a.vt = VT_R8;
+        a.real = v.toDouble();
+        break;
+    case db::Value::Type::Currency:
+        a.vt = VT_CY;
+        a.currency = v.toCurrency();
+        break;
+    case db::Value::Type::Text:
+        a.vt = VT_BSTR;
+        a.text = v.toString();
+        break;
+    case db::Value::Type::Bool:
+        a.vt = VT_BOOL;
+        a.integer = v.toBool() ? -1 : 0;
+        break;
+    case db::Value::Type::Blob:
+        a.vt = VT_ARRAY | VT_UI1;
+        a.bytes = v.toBytes();
+        break;
+    }
+    return a;
+}
+
+// The declared type decides while the value is of its kind; an expression, or a value its column
+// does not type, goes by the value.
+AdoValue typedValue(const db::ColumnInfo &info, const db::Value &v)
+{
+    using T = db::Value::Type;
+    using C = db::ColumnType;
+    if (v.isNull())
+        return ownTypeOf(v);
+    AdoValue a;
+    switch (info.type) {
+    case C::Byte:
+    case C::Integer:
+    case C::Long:
+    case C::Counter:
+        if (v.type() == T::Integer)
+            return integerValue(v.toInt(), info.type == C::Byte ? VT_UI1 : info.type == C::Integer ? VT_I2 : VT_I4);
+        break;
+    case C::Single:
+        if (v.type() == T::Double || v.type() == T::Integer) {
+            a.vt = VT_R4;
+            a.real = double(float(v.toDouble()));
+            return a;
+        }
+        break;
+    case C::Double:
+        if (v.type() == T::Double || v.type() == T::Integer) {
+            a.vt = info.scale >= 0 ? VT_DECIMAL : VT_R8;
+            a.real = v.toDouble();
+            a.scale = qMax(0, info.scale);
+            return a;
+        }
+        break;
+    case C::Currency:
+        if (v.type() == T::Currency)
+            return ownTypeOf(v);
+        break;
+    case C::DateTime:
+        if (v.type() == T::Text) {
+            if (const auto date = parseStoredDate(v.toString())) {
+                a.vt = VT_DATE;
+                a.date = *date;
+                return a;
+            }
+        }
+        break;
+    case C::YesNo:
+    case C::Text:
+    case C::Memo:
+    case C::Binary:
+        break;
+    }
+    return ownTypeOf(v);
+}
+
+// strftime-style codes in the C locale, as the control's run-time formats dates.
+QString formatDate(const QDateTime &d, const QString &format)
+{
+    if (format.isEmpty())
+        return QString();
+    std::tm tm{};
+    tm.tm_year = d.date().year() - 1900;
+    tm.tm_mon = d.date().month() - 1;
+    tm.tm_mday = d.date().day();
+    tm.tm_hour = d.time().hour();
+    tm.tm_min = d.time().minute();
+    tm.tm_sec = d.time().second();
+    tm.tm_wday = d.date().dayOfWeek() % 7;
+    tm.tm_yday = d.date().dayOfYear() - 1;
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray f = format.toLocal8Bit();
+    char buffer[1024];
+    const size_t n = strftime_l(buffer, sizeof buffer, f.constData(), &tm, c);
+    return QString::fromLocal8Bit(buffer, qsizetype(n));
+}
+
+QString decimalText(double value, int scale)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    const int d = qMin(scale, 10);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", d, value);
+    QString text = QString::fromLatin1(buffer);
+    if (d > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> adoValueText(const AdoValue &a, const QString &dateFormat)
+{
+    switch (a.vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+        return QString();
+    case VT_I2:
+    case VT_UI1:
+        return a.integer == 0 ? QStringLiteral("0") : IntToText(int(a.integer));
+    case VT_I4:
+        return a.integer == 0 ? QStringLiteral("0") : LongToText(int(a.integer));
+    case VT_R4:
+        return a.real == 0 ? QStringLiteral("0") : FloatToText(float(a.real));
+    case VT_R8:
+        return a.real == 0 ? QStringLiteral("0") : DoubleToText(a.real);
+    case VT_CY:
+        return a.currency == db::Currency() ? QStringLiteral("0") : a.currency.toFixed(4);
+    case VT_DATE:
+        return formatDate(a.date, dateFormat.isEmpty() ? QStringLiteral("%Y-%m-%d %H:%M:%S") : dateFormat);
+    case VT_BSTR:
+        return a.text;
+    case VT_DECIMAL:
+        return decimalText(a.real, a.scale);
+    default:
+        return std::nullopt;
+    }
+}
+
+CADORecordset::CADORecordset(const CADODataBase &database) : connection_(database.GetActiveConnection()) {}
+
+CADORecordset::~CADORecordset()
+{
+    recordset_.close();
+}
+
+void CADORecordset::keep(const AdoError &e)
+{
+    lastErrorCode_ = e.code();
+    lastErrorText_ = QStringLiteral("Query = ") + query_ + QLatin1Char('\n') + e.detail("CADORecordset");
+}
+
+bool CADORecordset::Open(const QString &source, int option)
+{
+    Close();
+    if (!source.isEmpty())
+        query_ = source;
+    query_ = withoutLeadingBlanks(query_);
+    try {
+        if (!connection_ || !connection_->isOpen())
+            throw AdoError(adoerror::ObjectClosed, QStringLiteral("ADODB.Recordset"),
+                           QStringLiteral("Operation is not allowed when the object is closed."));
+        if (isSelect(query_) || option == openQuery) {
+            recordset_ = connection_->openRecordset(query_);
+        } else if (option == openTable) {
+            if (!connection_->tableExists(query_))
+                throw AdoError(adoerror::NoTable, kJetSource,
+                               QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(query_));
+            recordset_ = connection_->openRecordset(query_);
+        } else if (option == openStoredProc) {
+            throw AdoError(adoerror::NotCapable, QStringLiteral("ADODB.Command"),
+                           QStringLiteral("Object or provider is not capable of performing requested operation."));
+        } else {
+            return false;
+        }
+        return true;
+    } catch (const db::Error &e) {
+        keep(AdoError::from(e));
+    } catch (const AdoError &e) {
+        keep(e);
+    }
+    return false;
+}
+
+bool CADORecordset::IsOpen() const
+{
+    return recordset_.isOpen();
+}
+
+void CADORecordset::Close()
+{
+    if (IsOpen())
+        recordset_.close();
+}
+
+bool CADORecordset::IsEof() const
+{
+    try {
+        return recordset_.eof();
+    } catch (const db::Error &e) {
+        throw AdoError::from(e);
+    }
+}
+
+void CADORecordset::MoveNext()
+{
+    try {
+        recordset_.moveNext();
+    } catch (const db::Error &e) {
+        throw AdoError::from(e);
+    }
+}
+
+AdoValue CADORecordset::GetFieldVariant(const QString &fieldName) const
+{
+    try {
+        const int index = recordset_.fieldIndex(fieldName);
+        if (index < 0)
+            throw db::Error(db::jet::ItemNotFound, QStringLiteral("Item not found in this collection: %1.").arg(fieldName));
+        return typedValue(recordset_.fieldInfo(index), recordset_.value(index));
+    } catch (const db::Error &e) {
+        throw AdoError::from(e);
+    }
+}
+
+bool CADORecordset::GetFieldValue(const QString &fieldName, QString &text, const QString &dateFormat)
+{
+    AdoValue value;
+    try {
+        value = GetFieldVariant(fieldName);
+    } catch (const AdoError &e) {
+        keep(e);
+        return false;
+    }
+    const std::optional<QString> shown = adoValueText(value, dateFormat);
+    if (!shown) {
+        text.clear();
+        return false;
+    }
+    text = withoutTrailingBlanks(*shown);
+    return true;
+}
+
+} // namespace vorlyn

@@ -1,0 +1,56 @@
+// The statements that move rows between the server's main database and a till's: the master data
+// the LAN exchange sends down to a till, and the settled bills a till copies up to the server. The
+// back office's exchange form, the till, shopdb's layout and the tests all run these; values travel
+// as bound parameters.
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace exchange {
+
+// The groups of master tables a send can tick, by the index of their check box.
+enum class Group {
+    Parameters = 0,   // 系统参数信息
+    PayMethods = 1,   // 结算方式, then 统计类别
+    Categories = 2,   // 品种类别
+    Goods = 3,        // 商品信息, the till's promotion state reset
+    Sites = 4,        // 网络站点
+    Operators = 5,    // 操作员表 and 分级折扣 together
+    ReceiptTexts = 6, // 页眉页脚
+    Cards = 7,        // 一卡通信息
+    PointsGifts = 8,  // 一卡通积分赠品信息
+    Promotions = 9,   // the schedule and the four promotion goods tables
+    Customers = 10,   // 客户帐卡
+};
+
+// Every group in the order a send takes them: the goods after the member-card groups.
+const std::vector<Group> &sendOrder();
+
+// Replaces the group's tables in the till's database by copies of the server's rows, read from
+// the server's file `serverMis` (a path). Each table is emptied and filled inside one transaction
+// (the operator tables share one), so a failure leaves the table or the pair as it was.
+void sendGroup(db::Database &till, const QString &serverMis, Group group);
+
+// What stands on the server's copy of a till's bill: the shop's branch code (FDBM), the till's site
+// code (its POS_ID on the server) and the business date of the bills copied.
+struct BillCopy {
+    QString branchCode;
+    QString siteCode;
+    QString businessDate;
+};
+
+// Copies every settled bill of the date that the till has not yet transferred (结帐 True, 结转
+// False) from the till's file `stationMis` into the server's 帐单库 and 帐单头库, lines first, in
+// one transaction on the server. Returns the number of headers copied. The till's rows are not
+// marked; markTransferred does that once the copy is committed.
+int copySettledBills(db::Database &server, const QString &stationMis, const BillCopy &copy);
+
+// Marks the settled, not yet transferred bills of the date as transferred (结转 True) in a till's
+// Mis or Misb.
+void markTransferred(db::Database &station, const QString &businessDate);
+
+} // namespace exchange

@@ -1,0 +1,92 @@
+// FindDataPath against a data folder whose Mis is there, missing, unusable or hanging: the answer
+// comes within its bound and is decided afresh at each call.
+#include "cashier/TillDatabase.h"
+#include "cashier/TillSettings.h"
+#include "tests/cashier/TillShop.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace till;
+
+namespace {
+
+class FindDataPathTest : public TillShop {
+protected:
+    void SetUp() override
+    {
+        TillShop::SetUp();
+        TillSettings.DataPath = data();
+    }
+    QString serverMis() const { return data() + QStringLiteral("/Mis"); }
+    void replaceServerMis(const QByteArray &bytes) const
+    {
+        QFile f(serverMis());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+};
+
+TEST_F(FindDataPathTest, TheDataFolderWhileItsMisCanBeUsedElseTheProgramFolder)
+{
+    EXPECT_EQ(FindDataPath(), data());
+    EXPECT_TRUE(isServer(FindDataPath()));
+
+    // Decided again at every call: the file goes away, and comes back.
+    ASSERT_TRUE(QFile::rename(serverMis(), serverMis() + QStringLiteral(".away")));
+    EXPECT_EQ(FindDataPath(), station());
+    EXPECT_FALSE(isServer(FindDataPath()));
+    ASSERT_TRUE(QFile::rename(serverMis() + QStringLiteral(".away"), serverMis()));
+    EXPECT_EQ(FindDataPath(), data());
+
+    TillSettings.DataPath = dir_.filePath(QStringLiteral("no-such-share"));
+    EXPECT_EQ(FindDataPath(), station());
+    TillSettings.DataPath.clear();
+    EXPECT_EQ(FindDataPath(), station());
+}
+
+TEST_F(FindDataPathTest, AServerFileThatCannotBeReadOrIsHeldIsOffline)
+{
+    {
+        // A restore or compaction holds the file exclusively.
+        db::Database held = db::Database::open(serverMis(), db::OpenMode::Exclusive);
+        EXPECT_EQ(FindDataPath(), station());
+    }
+    EXPECT_EQ(FindDataPath(), data());
+
+    replaceServerMis(QByteArray("damaged by a crash ").repeated(300));
+    EXPECT_EQ(FindDataPath(), station());
+    replaceServerMis({});
+    EXPECT_EQ(FindDataPath(), station());
+    ASSERT_TRUE(QFile::remove(serverMis()));
+    ASSERT_EQ(::mkdir(QFile::encodeName(serverMis()).constData(), 0700), 0);
+    EXPECT_EQ(FindDataPath(), station()) << "a folder named Mis is no database";
+}
+
+TEST_F(FindDataPathTest, AShareThatDoesNotAnswerMakesTheTillGoOfflineInTime)
+{
+    // Reading a pipe that nobody writes blocks as a dead network share does.
+    ASSERT_TRUE(QFile::remove(serverMis()));
+    const QByteArray pipe = QFile::encodeName(serverMis());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(FindDataPath(), station());
+    EXPECT_LT(clock.elapsed(), ServerProbeMs + 1500);
+    // Asked again while the first probe still hangs: no second wait.
+    clock.restart();
+    EXPECT_EQ(FindDataPath(), station());
+    EXPECT_LT(clock.elapsed(), ServerProbeMs);
+
+    // Let the stuck probe go: a writer opens the pipe and leaves.
+    const int writer = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// Drives a real window as a user does, finding every control by its object name: types into boxes
+// key by key, clicks visible and enabled buttons, picks grid rows with the mouse and triggers menu
+// actions through the menu's own connection.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace testing_support {
+
+// The control of that name inside the window; fails the test (and returns nullptr) when none.
+template <class Widget>
+Widget *control(QWidget *form, const QString &name)
+{
+    auto *w = form->findChild<Widget *>(name);
+    EXPECT_NE(w, nullptr) << "no control " << name.toStdString() << " in " << form->objectName().toStdString();
+    return w;
+}
+
+// Puts the focus into the box, selects and deletes what it holds, then types the text.
+void type(QWidget *form, const QString &box, const QString &text);
+// Types the text key by key into whatever has the box's focus: a character outside ASCII arrives
+// as the text of a key without a key code, as an input method delivers it.
+void typeKeys(QWidget *box, const QString &text);
+// Clicks the button with the mouse; fails the test when it is hidden or disabled.
+void click(QWidget *form, const QString &button);
+// Clicks into the row of the grid (a QAbstractItemView), in its first column.
+void pickRow(QWidget *form, const QString &grid, int row);
+// Triggers the window's menu action of that name, as a click on the menu item does; fails the test
+// when the action is hidden or disabled.
+void trigger(QWidget *window, const QString &action);
+
+} // namespace testing_support
