@@ -72,7 +72,7 @@ public:
                 readString();
             } else if (c == u'#') {
                 readDate();
-            } else if (c.isDigit() || (c == u'.' && pos_ + 1 < s_.size() && s_[pos_ + 1].isDigit() && !afterOperand())) {
+            } else if (c.isDigit() || startsFraction()) {
                 readNumber();
             } else if (c == u'&' && pos_ + 1 < s_.size() && isRadixLetter(s_[pos_ + 1])) {
                 readRadixNumber();
@@ -139,6 +139,14 @@ private:
         ++line_;
         lineStart_ = pos_;
         return true;
+    }
+
+    // ".5" is a number unless the "." selects a member of what stands right before it ("a.b").
+    bool startsFraction() const
+    {
+        if (s_[pos_] != u'.' || pos_ + 1 >= s_.size() || !s_[pos_ + 1].isDigit())
+            return false;
+        return !afterOperand() || isBlank(s_[pos_ - 1]);
     }
 
     // Whether the token before ends an operand, so that a "." after it selects a member.

@@ -18,10 +18,12 @@ TEST(Engine, NamedItemsAndGlobalMembers)
                                  "SetCell 1, 1, \"x\"\n"
                                  "Out.Print Scripter.Caption, Count, GetCell(1, 1)\n"
                                  "Sheet.SetCell 2, 3, \"y\"\n"
-                                 "Out.Print Sheet.GetCell(2, 3), Sheet.Count"));
+                                 "Out.Print Sheet.GetCell(2, 3), Sheet.Count\n"
+                                 "ChToRowCol \"D9\", r, c\n"
+                                 "Out.Print r, c"));
     EXPECT_TRUE(run.site.errors.empty());
     EXPECT_EQ(run.output(), QStringLiteral("Long:0,String:Sheet1,String:Sheet1|String:Daily sales,Long:1,String:x|"
-                                           "String:y,Long:1"));
+                                           "String:y,Long:1|Integer:9,Integer:4"));
     EXPECT_EQ(run.site.scripter->caption, QStringLiteral("Daily sales")) << "a global member's property was set";
     EXPECT_EQ(run.site.sheet->GetCell(2, 3), QStringLiteral("y"));
 

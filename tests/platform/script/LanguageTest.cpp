@@ -134,7 +134,8 @@ TEST(Language, VariantCoercions)
         {"Is needs objects", "x = 1 Is 1", "", 424, 0, 0},
         {"an object stands for its default member", "Out.Print Sheet & \"!\", Sheet = \"Sheet1\"", "String:Sheet1!,Boolean:True"},
         {"Set needs an object", "Set x = 5", "", 424, 0, 0},
-        {"literals", "Out.Print &HFF, &HFFFF, &H10000, &O17, 1.5E3, 1E+20, 3000000000", "Integer:255,Integer:-1,Long:65536,Integer:15,Double:1500,Double:1E+20,Double:3000000000"},
+        {"literals", "Out.Print &HFF, &HFFFF, &H10000, &O17, 1.5E3, 1E+20, 3000000000, .5",
+         "Integer:255,Integer:-1,Long:65536,Integer:15,Double:1500,Double:1E+20,Double:3000000000,Double:0.5"},
     };
     for (const Case &c : cases)
         check(c);
