@@ -215,6 +215,24 @@ struct Declaration {
     std::vector<qint32> bounds; // upper bounds; empty for Dim a()
 };
 
+// The most elements an array may have (all dimensions together). A larger Dim or ReDim is "Out of
+// memory" instead of an allocation that could take the host down.
+constexpr qsizetype kMaxArrayElements = qsizetype(1) << 24;
+
+// The number of elements of an array with these counts per dimension; -1 beyond kMaxArrayElements.
+inline qsizetype elementCount(const QList<qint32> &counts)
+{
+    qsizetype total = 1;
+    for (qint32 c : counts) {
+        if (c < 0)
+            return -1;
+        total *= c;
+        if (total > kMaxArrayElements)
+            return -1;
+    }
+    return total;
+}
+
 struct Constant {
     QString name;
     QString key;

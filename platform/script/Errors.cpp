@@ -7,11 +7,14 @@ QString errorText(int number)
     switch (number) {
     case errc::InvalidCall: return QStringLiteral("Invalid procedure call or argument");
     case errc::Overflow: return QStringLiteral("Overflow");
+    case errc::OutOfMemory:
+    case errc::CompileOutOfMemory: return QStringLiteral("Out of memory");
     case errc::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case errc::ArrayFixed: return QStringLiteral("This array is fixed or temporarily locked");
     case errc::DivisionByZero: return QStringLiteral("Division by zero");
     case errc::TypeMismatch: return QStringLiteral("Type mismatch");
     case errc::OutOfStack: return QStringLiteral("Out of stack space");
+    case errc::InternalError: return QStringLiteral("Internal error");
     case errc::ObjectNotSet: return QStringLiteral("Object variable not set");
     case errc::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
     case errc::ObjectRequired: return QStringLiteral("Object required");

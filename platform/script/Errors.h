@@ -15,11 +15,13 @@ namespace errc {
 // Run time.
 constexpr int InvalidCall = 5;
 constexpr int Overflow = 6;
+constexpr int OutOfMemory = 7;
 constexpr int SubscriptOutOfRange = 9;
 constexpr int ArrayFixed = 10;
 constexpr int DivisionByZero = 11;
 constexpr int TypeMismatch = 13;
 constexpr int OutOfStack = 28;
+constexpr int InternalError = 51;
 constexpr int ObjectNotSet = 91;
 constexpr int InvalidUseOfNull = 94;
 constexpr int ObjectRequired = 424;
@@ -31,6 +33,7 @@ constexpr int NotACollection = 451;
 constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;
 // Compilation.
+constexpr int CompileOutOfMemory = 1001;
 constexpr int SyntaxError = 1002;
 constexpr int ExpectedLParen = 1005;
 constexpr int ExpectedRParen = 1006;

@@ -433,6 +433,18 @@ Interpreter::Flow Interpreter::execBlock(const Block &block)
             if (!absorb(e, *s))
                 throw;
             continue;
+        } catch (const std::bad_alloc &) {
+            // A text or array too large for the memory there is: the script's error, not the host's.
+            RuntimeError e(errc::OutOfMemory);
+            if (!absorb(e, *s))
+                throw e;
+            continue;
+        } catch (const std::exception &failure) {
+            // A fault of the interpreter itself ends the script with an error, not the host.
+            RuntimeError e(errc::InternalError, scodeOf(errc::InternalError),
+                           QStringLiteral("Internal error: %1").arg(QString::fromUtf8(failure.what())), runtimeErrorSource());
+            position(e, *s);
+            throw e;
         }
         if (flow != Flow::Normal)
             return flow;
@@ -612,6 +624,8 @@ void Interpreter::execReDim(const ReDimStmt &s)
                 throw RuntimeError(errc::SubscriptOutOfRange);
             counts.append(upper + 1);
         }
+        if (elementCount(counts) < 0)
+            throw RuntimeError(errc::OutOfMemory);
         Variant *container = containerOf(variable(*entry.name));
         if (!container)
             throw RuntimeError(errc::TypeMismatch);

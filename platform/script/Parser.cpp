@@ -373,6 +373,11 @@ private:
                     } while (acceptOp(Op::Comma));
                 }
                 expectOp(Op::RParen, errc::ExpectedRParen);
+                QList<qint32> counts;
+                for (qint32 b : d.bounds)
+                    counts.append(b + 1);
+                if (elementCount(counts) < 0)
+                    fail(errc::CompileOutOfMemory, tok);
             }
             declare(std::move(d), tok);
         } while (acceptOp(Op::Comma));

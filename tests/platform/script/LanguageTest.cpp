@@ -54,6 +54,8 @@ TEST(Language, Statements)
          "Long:3,String:kept|Empty:"},
         {"ReDim of a fixed array", "Dim a(3)\nReDim a(5)", "", 10, 1, 0},
         {"subscript out of range", "Dim a(2)\nOut.Print a(3)", "", 9, 1, 0},
+        {"an array too large", "ReDim a(100000, 100000, 100000)", "", 7, 0, 0},
+        {"a declared array too large", "Dim a(100000, 100000)", "", 1001, 0, 4},
         {"Erase empties a dynamic array", "ReDim a(2)\nErase a\nOut.Print UBound(a)", "", 9, 2, 0},
         {"Erase clears a fixed array", "Dim a(1)\na(1) = 5\nErase a\nOut.Print UBound(a), IsEmpty(a(1))", "Long:1,Boolean:True"},
         {"arrays are copied on assignment", "Dim a(1)\na(0) = 1\nb = a\nb(0) = 2\nOut.Print a(0), b(0)", "Integer:1,Integer:2"},
