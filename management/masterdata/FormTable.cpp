@@ -1,11 +1,22 @@
 #include "management/masterdata/FormTable.h"
 
+#include "management/masterdata/Ckxxgl.h"
+#include "management/masterdata/Jsfs.h"
+#include "management/masterdata/Pzlb.h"
+#include "management/masterdata/Sflb.h"
+
 namespace masterdata {
 
 // One row per built form: {QStringLiteral("Name"), forms::makeForm<Name>}.
 const forms::FormTable &formTable()
 {
-    static const forms::FormTable table = {};
+    using forms::makeForm;
+    static const forms::FormTable table = {
+        {QStringLiteral("Pzlb"), makeForm<Pzlb>},
+        {QStringLiteral("Sflb"), makeForm<Sflb>},
+        {QStringLiteral("Jsfs"), makeForm<Jsfs>},
+        {QStringLiteral("Ckxxgl"), makeForm<Ckxxgl>},
+    };
     return table;
 }
 

@@ -54,14 +54,6 @@ protected:
     }
 };
 
-QString chineseText(int characters)
-{
-    QString text;
-    for (int i = 0; i < characters; ++i)
-        text += QChar(u'商' + i);
-    return text;
-}
-
 } // namespace
 
 TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
@@ -99,7 +91,7 @@ TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
     const auto branch = [] { return AppInfo.BranchCode; };
     const auto date = [] { return AppInfo.BusinessDate; };
     const auto rule = [] { return AppInfo.GoodsCodeRule; };
-    const QString long40 = chineseText(20);
+    const QString long40 = doubleWidthText(20);
     const QString today = QString::fromLatin1(Today);
     const QString badDate = QStringLiteral("日期输入错误！\r\n\r\n日期格式[yyyy-mm-dd]");
     const QString badBranch = QStringLiteral("请输入[4位]的分店编码");
