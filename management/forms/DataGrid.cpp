@@ -92,6 +92,12 @@ void DataGrid::open(const QString &source, const db::Params &params)
     select(0);
 }
 
+void DataGrid::close()
+{
+    model_->setRecordset(nullptr);
+    rs_.close();
+}
+
 void DataGrid::refresh()
 {
     const int row = model_->currentRow();

@@ -39,6 +39,8 @@ public:
     // table or a SELECT; the first row becomes current. A database failure (db::Error) goes to the
     // caller.
     void open(const QString &source, const db::Params &params = {});
+    // Drops the dynaset (the grid shows nothing) until it is opened again.
+    void close();
     // Shows the dynaset again after rows were written or it was requeried; keeps the current row
     // where there still is one.
     void refresh();

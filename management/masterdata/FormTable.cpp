@@ -4,6 +4,8 @@
 #include "management/masterdata/Jsfs.h"
 #include "management/masterdata/Pzlb.h"
 #include "management/masterdata/Sflb.h"
+#include "management/masterdata/Spxx.h"
+#include "management/masterdata/Spxx2.h"
 
 namespace masterdata {
 
@@ -12,6 +14,8 @@ const forms::FormTable &formTable()
 {
     using forms::makeForm;
     static const forms::FormTable table = {
+        {QStringLiteral("Spxx"), makeForm<Spxx>},
+        {QStringLiteral("Spxx2"), makeForm<Spxx2>},
         {QStringLiteral("Pzlb"), makeForm<Pzlb>},
         {QStringLiteral("Sflb"), makeForm<Sflb>},
         {QStringLiteral("Jsfs"), makeForm<Jsfs>},
