@@ -4,6 +4,8 @@
 #include "tests/support/EditingForms.h"
 
 #include "management/Forms.h"
+#include "management/core/Globals.h"
+#include "management/core/MDIFrm.h"
 #include "management/core/MainMenu.h"
 #include "platform/db/RecordsetModel.h"
 
@@ -201,4 +203,28 @@ TEST_F(MaintenanceTest, ButtonsAndFrameFollowTheStateOfThePattern)
         EXPECT_EQ(state(*d, t.form), "10000 " + browsingFrame + "L") << "after voiding the only row";
     }
     EXPECT_EQ(shop_.rowCount(QStringLiteral("仓库信息")), 0);
+}
+
+TEST_F(MaintenanceTest, EachFormOpensFromItsMenuItem)
+{
+    CurrentOperator.Rights = rights::allMenuRights();
+    MDIFrm frame(lumoraForms());
+    const struct {
+        const char *item, *form, *title;
+    } items[] = {
+        {"mnu501", "Sflb", "收发类别管理"},           {"mnu50201", "Pzlb", "品种类别管理"},
+        {"mnu商品信息管理1", "Spxx", "商品信息管理[1]"}, {"mnu商品信息管理2", "Spxx2", "商品信息管理[2]"},
+        {"mnu507", "Jsfs", "结算方式管理"},           {"mnu仓库信息管理", "Ckxxgl", "仓库信息管理"},
+        {"mnu604", "User", "操作员管理"},
+    };
+    for (const auto &i : items) {
+        SCOPED_TRACE(i.item);
+        EXPECT_TRUE(frame.menuItem(QString::fromUtf8(i.item))->isEnabled());
+        recorder_.onModal([](QDialog *form) { return form->result(); });
+        EXPECT_TRUE(frame.runItem(QString::fromUtf8(i.item)));
+        ASSERT_FALSE(recorder_.modals().empty());
+        EXPECT_EQ(recorder_.modals().back().objectName, QString::fromUtf8(i.form));
+        EXPECT_EQ(recorder_.modals().back().windowTitle, QString::fromUtf8(i.title));
+    }
+    EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
 }
