@@ -123,16 +123,36 @@ RealResponder &realResponder()
     return r;
 }
 
+// A library loaded at run time (the report control) carries its own copy of this layer. The
+// responder in force is therefore kept on the application object as well, so that every copy in
+// the process answers through the one a test installed.
 Responder *current = nullptr;
+constexpr char kResponderProperty[] = "ui.responder";
+
+Responder *installed()
+{
+    if (const QCoreApplication *app = QCoreApplication::instance()) {
+        const QVariant shared = app->property(kResponderProperty);
+        if (shared.isValid())
+            return static_cast<Responder *>(shared.value<void *>());
+    }
+    return current;
+}
 
 } // namespace
 
-Responder &responder() { return current ? *current : realResponder(); }
+Responder &responder()
+{
+    Responder *r = installed();
+    return r ? *r : realResponder();
+}
 
 Responder *setResponder(Responder *r)
 {
-    Responder *previous = current;
+    Responder *previous = installed();
     current = r;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(kResponderProperty, QVariant::fromValue(static_cast<void *>(r)));
     return previous;
 }
 

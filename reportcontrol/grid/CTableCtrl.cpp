@@ -102,6 +102,11 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 
 CTableCtrl::~CTableCtrl()
 {
+    // A preview of this grid closes with it.
+    if (d->preview) {
+        d->preview->GridGone();
+        delete d->preview.data();
+    }
     auto lock = Lock();
     d->table.setObserver(nullptr);
     DestroyCellObjects();
@@ -158,6 +163,7 @@ void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
     range.currentRow = 0;
     d->pressedButton = nullptr;
     d->table.setTableScript(QString());
+    d->print.pageBreaks.clear();
     d->m_bFocusResult = true;
     d->m_bEditResult = true;
     ResetTableProperty();

@@ -1,0 +1,455 @@
+// The control's structure, its persisted properties, first load, frame, activation, key forwarding
+// and the grid's events.
+#include "reportcontrol/control/CVorlynCtrl.h"
+
+#include "reportcontrol/control/LatrixDispatch.h"
+#include "reportcontrol/control/VorlynMembers.h"
+
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/PrivateMessages.h"
+
+#include "platform/ui/Ui.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <atomic>
+#include <cmath>
+
+namespace vorlyn {
+
+const QString CVorlynCtrl::kUntitledName = QStringLiteral("无标题报表.vo");
+
+namespace {
+
+// The font of a new control: 宋体, 12 points, normal weight, GB2312.
+com::FontDesc defaultFontDesc()
+{
+    return com::FontDesc{QStringLiteral("宋体"), com::Cy{120000}, 400, 134, false, false, false};
+}
+
+// Windows' MulDiv: a * b / c rounded half away from zero.
+qint64 mulDiv(qint64 a, qint64 b, qint64 c)
+{
+    const double v = double(a) * double(b) / double(c);
+    return qint64(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+// The keys the control keeps from the host's form: Enter, Page Up and Down, End, Home, the arrows
+// and Delete reach the grid instead of moving between the form's controls or triggering its
+// shortcuts.
+bool isGridKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Delete: return true;
+    default: return false;
+    }
+}
+
+qint32 nextGridWindowId()
+{
+    static std::atomic<qint32> last{0};
+    return ++last;
+}
+
+} // namespace
+
+com::Exception notImplementedError(const QString &what)
+{
+    return com::Exception(com::E_NOTIMPL, QStringLiteral("%1 is not implemented yet").arg(what),
+                          QStringLiteral("Vorlyn"));
+}
+
+CVorlynCtrl::CVorlynCtrl(QWidget *parent)
+    : QWidget(parent), m_events(std::make_shared<com::EventSource>(dVorlynEventsInfo().iid())),
+      m_latrix(std::make_shared<LatrixDispatch>(this)), m_grid(this), m_gridWindowId(nextGridWindowId()),
+      m_defaultFont(std::make_shared<com::Font>(defaultFontDesc()))
+{
+    setObjectName(QStringLiteral("CVorlynCtrl"));
+    m_grid.setObjectName(QStringLiteral("grid"));
+    m_grid.setProperty("childId", kHostedGridChildId);
+    m_grid.setGeometry(0, 0, 20, 20);
+    m_grid.hide();
+    m_grid.SetEventSink(this);
+    setFocusProxy(&m_grid);
+    setFocusPolicy(Qt::StrongFocus);
+    m_defaultFont->onChanged([this](com::DispId) {
+        SetModifiedFlag();
+        update();
+    });
+}
+
+CVorlynCtrl::~CVorlynCtrl()
+{
+    m_latrix->detach();
+    m_grid.SetEventSink(nullptr);
+    m_grid.DestroyCellObjects();
+}
+
+// --- Persistence ----------------------------------------------------------------------------------
+
+void CVorlynCtrl::DoPropExchange(com::PropertyExchange &px)
+{
+    quint32 version = 0;
+    px.version(version, kPropertyVersion);
+    px.exchange(QStringLiteral("FileName"), m_strFileName, QString());
+    px.exchange(QStringLiteral("Script"), m_strScript, QString());
+    px.exchange(QStringLiteral("CanSizeRow"), m_bCanSizeRow, true);
+    px.exchange(QStringLiteral("CanSizeCol"), m_bCanSizeCol, true);
+    px.exchange(QStringLiteral("Ruler"), m_bRuler, true);
+    px.exchange(QStringLiteral("Rows"), m_nRows, qint16(20));
+    px.exchange(QStringLiteral("Cols"), m_nCols, qint16(10));
+    px.exchange(QStringLiteral("NotScrollRows"), m_nNotScrollRows, qint16(0));
+    px.exchange(QStringLiteral("NotScrollCols"), m_nNotScrollCols, qint16(0));
+    px.exchange(QStringLiteral("PrintVorlynBackColor"), m_bPrintVorlynBackColor, false);
+    px.exchange(QStringLiteral("PrintCellBackColor"), m_bPrintCellBackColor, true);
+    px.exchange(QStringLiteral("FixedCellSelect"), m_bFixedCellSelect, false);
+    px.exchange(QStringLiteral("MultiSelect"), m_bMultiSelect, false);
+    px.exchange(QStringLiteral("PrintHeaderText"), m_strPrintHeaderText, QString());
+    px.exchange(QStringLiteral("PrintFooterText"), m_strPrintFooterText, QString());
+    px.exchange(QStringLiteral("PrintHeaderLine"), m_bPrintHeaderLine, false);
+    px.exchange(QStringLiteral("PrintFooterLine"), m_bPrintFooterLine, false);
+    px.exchange(QStringLiteral("PrintPageNo"), m_bPrintPageNo, false);
+    px.exchange(QStringLiteral("PrintDirectH"), m_bPrintDirectH, false);
+    px.exchange(QStringLiteral("PrintFullPage"), m_bPrintFullPage, false);
+    px.exchange(QStringLiteral("ConnectionString"), m_strConnectionString, QString());
+    px.exchange(QStringLiteral("DatabaseTableName"), m_strDatabaseTableName, QString());
+    px.exchange(QStringLiteral("DatabaseActive"), m_bDatabaseActive, false);
+    px.exchange(QStringLiteral("Border3D"), m_bBorder3D, true);
+    px.exchange(QStringLiteral("RunStartScript"), m_bRunStartScript, true);
+    px.exchange(QStringLiteral("ReadOnly"), m_bReadOnly, false);
+    px.exchange(QStringLiteral("DefaultLibFileName"), m_strDefaultLibFileName, QString());
+    px.exchange(QStringLiteral("FocusCellShape"), m_nFocusCellShape, qint16(0));
+    com::FontDesc font = m_defaultFont->desc();
+    px.exchange(QStringLiteral("DefaultFont"), font, defaultFontDesc());
+    if (px.isLoading())
+        m_defaultFont->setDesc(font);
+
+    m_strCurDocPath = m_strFileName;
+    if (!px.isLoading())
+        return;
+    if (!m_bFirstLoadDone) {
+        if (m_strFileName.isEmpty()) {
+            CreateTable(qint16(m_nRows + 1), qint16(m_nCols + 1));
+            {
+                auto lock = m_grid.Lock();
+                m_grid.table().setTableScript(m_strScript);
+            }
+            m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+            m_strCurDocName = kUntitledName;
+            FireOnFileOpened(m_strCurDocName, 0, QStringLiteral("NoError"));
+        } else {
+            const OpenResult result = TryOpenDoc(m_strFileName);
+            FireOnFileOpened(result.name, result.errorNumber, result.errorInfo);
+        }
+        ApplyDefaultFontToTable();
+        m_bFirstLoadDone = true;
+    }
+    CopyPropertiesToGrid();
+    SetModifiedFlag(false);
+}
+
+void CVorlynCtrl::OnResetState()
+{
+    com::PropertyExchange px(com::PropertyExchange::Mode::Reset);
+    DoPropExchange(px);
+}
+
+void CVorlynCtrl::CopyPropertiesToGrid()
+{
+    {
+        auto lock = m_grid.Lock();
+        m_grid.table().setTableScript(m_strScript);
+        m_grid.table().setDataSource(m_strConnectionString, m_strDatabaseTableName);
+        m_grid.table().header().m_bPrintCellBackColor = m_bPrintCellBackColor ? 1 : 0;
+    }
+    m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+    m_grid.SetFixedCellSelect(m_bFixedCellSelect);
+    m_grid.SetMultiSelect(m_bMultiSelect);
+    m_grid.SetReadOnly(m_bReadOnly);
+    m_grid.SetBorder3D(m_bBorder3D);
+    m_grid.SetFocusCellShape(m_nFocusCellShape);
+    m_grid.SetRuler(m_bRuler);
+}
+
+void CVorlynCtrl::ApplyDefaultFontToTable()
+{
+    const com::FontDesc &font = m_defaultFont->desc();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qint64 ppi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    const qint64 units = font.size.value / 10000;
+    const qint64 fraction = font.size.value % 10000;
+    const qint64 height = mulDiv(units, ppi, 72) + mulDiv(fraction, ppi, 720000);
+    auto lock = m_grid.Lock();
+    TablePropertyRecord &header = m_grid.table().header();
+    header.setFontName(font.name);
+    header.m_nFontHeight = quint16(std::abs(height));
+    header.m_bFontBold = font.weight == 700 ? 1 : 0;
+}
+
+// --- Client site and window ------------------------------------------------------------------------
+
+bool CVorlynCtrl::AmbientUserMode() const { return m_clientSite ? m_clientSite->ambientUserMode() : true; }
+
+void CVorlynCtrl::OnSetClientSite(const std::shared_ptr<com::ClientSite> &site)
+{
+    m_clientSite = site;
+    if (!site)
+        return;
+    if (!AmbientUserMode() && !m_bGridCreated)
+        return;
+    const QString address = site->containerMoniker().trimmed();
+    m_bHostedInPage = !address.isEmpty();
+    if (m_bHostedInPage)
+        SplitPageAddress(address, m_strPageRoot, m_strPageBase);
+}
+
+void CVorlynCtrl::SplitPageAddress(const QString &address, QString &root, QString &base)
+{
+    if (address.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0) {
+        const qsizetype slash = address.indexOf(u'/', 7);
+        root = slash < 0 ? QString() : address.left(slash + 1);
+        base = address.left(address.lastIndexOf(u'/') + 1);
+        return;
+    }
+    root.clear();
+    const qsizetype backslash = address.lastIndexOf(u'\\');
+    base = backslash < 0 ? address : address.left(backslash + 1);
+}
+
+bool CVorlynCtrl::OnCreate(QWidget *parent)
+{
+    if (parent)
+        setParent(parent);
+    m_grid.setGeometry(0, 0, 20, 20);
+    m_grid.show();
+    m_bGridCreated = true;
+    PlaceGrid();
+    bool hasStartScript = false;
+    {
+        auto lock = m_grid.Lock();
+        hasStartScript = !m_grid.table().tableScript().isEmpty();
+    }
+    if (hasStartScript && m_bRunStartScript) {
+        const com::Exception pending = notImplementedError(QStringLiteral("Running the report's start script"));
+        ui::message(this, pending.description(), ui::boxTitle(QStringLiteral("Vorlyn Control")));
+    }
+    m_grid.SetRuler(m_bRuler);
+    return true;
+}
+
+QRect CVorlynCtrl::GridRect() const
+{
+    return m_bBorder3D ? rect().adjusted(3, 3, -3, -3) : rect();
+}
+
+void CVorlynCtrl::PlaceGrid()
+{
+    if (m_bGridCreated)
+        m_grid.setGeometry(GridRect());
+}
+
+void CVorlynCtrl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceGrid();
+}
+
+void CVorlynCtrl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    if (!m_bGridCreated) {
+        if (AmbientUserMode())
+            return;
+        // A design environment that has not created the window gets a frame and a note.
+        const QColor dark = palette().color(QPalette::Shadow);
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 3), dark);
+        painter.fillRect(QRect(r.left(), r.top(), 3, r.height()), dark);
+        painter.fillRect(QRect(r.left(), r.bottom() - 3, r.width(), 3), dark);
+        painter.fillRect(QRect(r.right() - 3, r.top(), 3, r.height()), dark);
+        painter.drawText(QPoint(r.left(), (r.top() + r.bottom() + 3) / 2),
+                         QStringLiteral(" Vorlyn Web插件在设计阶段不能显示！"));
+        return;
+    }
+    if (!m_bBorder3D)
+        return;
+    // A sunken frame three pixels wide: dark along the top and left, light along the bottom and right.
+    const QColor dark = palette().color(QPalette::Shadow);
+    const QColor light = palette().color(QPalette::Light);
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 3), dark);
+    painter.fillRect(QRect(r.left(), r.top(), 3, r.height()), dark);
+    painter.fillRect(QRect(r.left() + 3, r.bottom() - 2, r.width() - 3, 3), light);
+    painter.fillRect(QRect(r.right() - 2, r.top() + 3, 3, r.height() - 3), light);
+}
+
+bool CVorlynCtrl::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isGridKey(static_cast<QKeyEvent *>(event)->key())) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CVorlynCtrl::keyPressEvent(QKeyEvent *event)
+{
+    if (isGridKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- Events -------------------------------------------------------------------------------------
+
+void CVorlynCtrl::FireGridEvent(const char *name, std::initializer_list<com::Variant> args, bool *flag)
+{
+    const std::span<const com::Variant> list(args.begin(), args.size());
+    const QString event = QString::fromLatin1(name);
+    bool failed = false;
+    if (const com::MemberInfo *second = latrixEventsInfo().byName(event))
+        failed = com::failed(m_latrix->eventSource()->fire(second->id, list));
+    if (const com::MemberInfo *own = dVorlynEventsInfo().byName(event))
+        failed = com::failed(m_events->fire(own->id, list)) || failed;
+    if (failed && flag)
+        *flag = true;
+}
+
+void CVorlynCtrl::FireOnFileOpened(const QString &fileName, qint16 errorNumber, const QString &errorInfo)
+{
+    const com::Variant args[] = {com::Variant(fileName), com::Variant(errorNumber), com::Variant(errorInfo)};
+    m_events->fire(dVorlynEventsInfo().byName(QStringLiteral("OnFileOpened"))->id, args);
+}
+
+namespace {
+com::Variant i2(int v) { return com::Variant(qint16(v)); }
+} // namespace
+
+void CVorlynCtrl::OnClick(int row, int col) { FireGridEvent("OnClick", {i2(row), i2(col)}); }
+void CVorlynCtrl::OnDblClick(int row, int col) { FireGridEvent("OnDblClick", {i2(row), i2(col)}); }
+
+void CVorlynCtrl::OnContextMenu(int row, int col, QWidget *, int x, int y)
+{
+    FireGridEvent("OnContextMenu", {i2(row), i2(col), com::Variant(m_gridWindowId), i2(x), i2(y)});
+}
+
+void CVorlynCtrl::OnFocusCell(int row, int col, const QString &value, bool &bFocusCell, bool &bEditCell,
+                              const CellPlace &p)
+{
+    FireGridEvent("OnFocusCell",
+                  {i2(row), i2(col), com::Variant(value), com::Variant::ref(&bFocusCell), com::Variant::ref(&bEditCell),
+                   com::Variant(m_gridWindowId), i2(p.x), i2(p.y), i2(p.width), i2(p.height)});
+}
+
+void CVorlynCtrl::OnFocusAliasCell(int row, int col, const QString &alias, const QString &value, bool &bFocusCell,
+                                   bool &bEditCell, const CellPlace &p)
+{
+    FireGridEvent("OnFocusAliasCell",
+                  {i2(row), i2(col), com::Variant(alias), com::Variant(value), com::Variant::ref(&bFocusCell),
+                   com::Variant::ref(&bEditCell), com::Variant(m_gridWindowId), i2(p.x), i2(p.y), i2(p.width),
+                   i2(p.height)});
+}
+
+void CVorlynCtrl::OnFocusFieldCell(int row, int col, const QString &field, const QString &value, int recordId,
+                                   bool &bFocusCell, bool &bEditCell, const CellPlace &p)
+{
+    FireGridEvent("OnFocusFieldCell",
+                  {i2(row), i2(col), com::Variant(field), com::Variant(value), i2(recordId),
+                   com::Variant::ref(&bFocusCell), com::Variant::ref(&bEditCell), com::Variant(m_gridWindowId),
+                   i2(p.x), i2(p.y), i2(p.width), i2(p.height)});
+}
+
+void CVorlynCtrl::OnKeyDown(int nChar, int nRepCnt, int nFlags, bool &bDispose)
+{
+    FireGridEvent("OnKeyDown", {i2(nChar), i2(nRepCnt), i2(nFlags), com::Variant::ref(&bDispose)}, &bDispose);
+}
+
+void CVorlynCtrl::OnKeyDownAliasCell(int nChar, int nRepCnt, int nFlags, const QString &alias, const QString &value,
+                                     bool &bDispose)
+{
+    FireGridEvent("OnKeyDownAliasCell",
+                  {i2(nChar), i2(nRepCnt), i2(nFlags), com::Variant(alias), com::Variant(value),
+                   com::Variant::ref(&bDispose)},
+                  &bDispose);
+}
+
+void CVorlynCtrl::OnKeyDownFieldCell(int nChar, int nRepCnt, int nFlags, const QString &field, const QString &value,
+                                     int recordId, bool &bDispose)
+{
+    FireGridEvent("OnKeyDownFieldCell",
+                  {i2(nChar), i2(nRepCnt), i2(nFlags), com::Variant(field), com::Variant(value), i2(recordId),
+                   com::Variant::ref(&bDispose)},
+                  &bDispose);
+}
+
+void CVorlynCtrl::OnExitEdit(int row, int col, const QString &value, const QString &script, const QString &formula,
+                             const QString &linkNode, bool &bMoveNextCell)
+{
+    FireGridEvent("OnExitEdit",
+                  {i2(row), i2(col), com::Variant(value), com::Variant(script), com::Variant(formula),
+                   com::Variant(linkNode), com::Variant::ref(&bMoveNextCell)},
+                  &bMoveNextCell);
+}
+
+void CVorlynCtrl::OnExitAliasCellEdit(int row, int col, const QString &alias, const QString &value,
+                                      bool &bMoveNextCell)
+{
+    FireGridEvent("OnExitAliasCellEdit",
+                  {i2(row), i2(col), com::Variant(alias), com::Variant(value), com::Variant::ref(&bMoveNextCell)},
+                  &bMoveNextCell);
+}
+
+void CVorlynCtrl::OnExitFieldCellEdit(int row, int col, const QString &field, const QString &value,
+                                      bool &bMoveNextCell)
+{
+    FireGridEvent("OnExitFieldCellEdit",
+                  {i2(row), i2(col), com::Variant(field), com::Variant(value), com::Variant::ref(&bMoveNextCell)},
+                  &bMoveNextCell);
+}
+
+void CVorlynCtrl::OnInPlaceButtonClicked(int row, int col, const QString &value, const CellPlace &p)
+{
+    FireGridEvent("OnInPlaceButtonClicked", {i2(row), i2(col), com::Variant(value), com::Variant(m_gridWindowId),
+                                             i2(p.x), i2(p.y), i2(p.width), i2(p.height)});
+}
+
+void CVorlynCtrl::OnClickedAliasCellButton(int row, int col, const QString &alias, const QString &value,
+                                           const CellPlace &p)
+{
+    FireGridEvent("OnClickedAliasCellButton",
+                  {i2(row), i2(col), com::Variant(alias), com::Variant(value), com::Variant(m_gridWindowId), i2(p.x),
+                   i2(p.y), i2(p.width), i2(p.height)});
+}
+
+void CVorlynCtrl::OnClickedFieldCellButton(int row, int col, const QString &field, const QString &value,
+                                           int recordId, const CellPlace &p)
+{
+    FireGridEvent("OnClickedFieldCellButton",
+                  {i2(row), i2(col), com::Variant(field), com::Variant(value), i2(recordId),
+                   com::Variant(m_gridWindowId), i2(p.x), i2(p.y), i2(p.width), i2(p.height)});
+}
+
+void CVorlynCtrl::OnInComboBoxChanged(int selectIndex, int rowCount, int colCount)
+{
+    FireGridEvent("OnInComboBoxChanged", {i2(selectIndex), i2(rowCount), i2(colCount)});
+}
+
+void CVorlynCtrl::OnAfterVOComplete(int firstRow, int lastRow, int count)
+{
+    FireGridEvent("OnAfterVOComplete", {i2(firstRow), i2(lastRow), i2(count)});
+}
+
+} // namespace vorlyn

@@ -1,0 +1,378 @@
+// The report control: the widget a host embeds, owning one grid (CHostedTableCtrl) and the second
+// automation object (LatrixDispatch); it keeps the persisted properties, loads its report when the
+// host restores it, draws its frame, keeps navigation keys away from the host's form, and raises
+// the grid's events on both event interfaces. Its members are those of _DVorlyn; VorlynObject
+// gives it its COM identity.
+#pragma once
+
+#include "reportcontrol/grid/CHostedTableCtrl.h"
+#include "reportcontrol/grid/GridEvents.h"
+
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/DispatchTable.h"
+#include "platform/com/Font.h"
+#include "platform/com/Ole.h"
+#include "platform/com/PropertyBag.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+namespace vorlyn {
+
+class LatrixDispatch;
+
+class CVorlynCtrl : public QWidget, public GridEvents {
+    Q_OBJECT
+
+public:
+    // The version of the saved properties: 3.3.
+    static constexpr quint32 kPropertyVersion = 0x00030003;
+    // What the first load names a new blank table.
+    static const QString kUntitledName;
+
+    explicit CVorlynCtrl(QWidget *parent = nullptr);
+    ~CVorlynCtrl() override;
+
+    CHostedTableCtrl &grid() { return m_grid; }
+    const std::shared_ptr<LatrixDispatch> &latrix() const { return m_latrix; }
+    const std::shared_ptr<com::EventSource> &eventSource() const { return m_events; }
+    // The control's own dispatch interface (set by VorlynObject; null for a bare widget).
+    com::DispatchPtr dispatch() const { return m_dispatch.lock(); }
+    void setDispatch(const com::DispatchPtr &object) { m_dispatch = object; }
+    // Stands in event arguments for the grid window: unique in the process, never reused.
+    qint32 GridWindowId() const { return m_gridWindowId; }
+
+    // --- Persistence and life (the framework's side) --------------------------------------------
+    // Loads, saves or resets the properties; the first load builds the table or opens the file.
+    void DoPropExchange(com::PropertyExchange &px);
+    void OnResetState();
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // The container gives (null: withdraws) its site: ambient user mode and the page address.
+    void OnSetClientSite(const std::shared_ptr<com::ClientSite> &site);
+    bool AmbientUserMode() const;
+    // Creates the window as a child of `parent`: shows the grid, runs the start script, opens the
+    // focus cell's button. False when the grid window could not be made.
+    bool OnCreate(QWidget *parent);
+    bool hasGridWindow() const { return m_bGridCreated; }
+    // The "Properties" verb: the property page in a modal frame over `parent`.
+    void OnProperties(QWidget *parent);
+
+    // The page root and page base of a hosting page's address (empty root for a local page).
+    static void SplitPageAddress(const QString &address, QString &root, QString &base);
+    bool IsHostedInPage() const { return m_bHostedInPage; }
+    QString PageRoot() const { return m_strPageRoot; }
+    QString PageBase() const { return m_strPageBase; }
+
+    // --- Properties of _DVorlyn ---------------------------------------------------------------
+    QString GetFileName() const { return m_strFileName; }
+    void SetFileName(const QString &name);
+    bool GetCanSizeRow() const { return m_bCanSizeRow; }
+    void SetCanSizeRow(bool on);
+    bool GetCanSizeCol() const { return m_bCanSizeCol; }
+    void SetCanSizeCol(bool on);
+    bool GetRuler() const { return m_bRuler; }
+    void SetRuler(bool on);
+    qint16 GetRows() const { return m_nRows; }
+    void SetRows(qint16 rows);
+    qint16 GetCols() const { return m_nCols; }
+    void SetCols(qint16 cols);
+    qint16 GetNotScrollRows() const { return m_nNotScrollRows; }
+    void SetNotScrollRows(qint16 n);
+    qint16 GetNotScrollCols() const { return m_nNotScrollCols; }
+    void SetNotScrollCols(qint16 n);
+    QString GetScript() const { return m_strScript; }
+    void SetScript(const QString &script);
+    bool GetPrintCellBackColor() const { return m_bPrintCellBackColor; }
+    void SetPrintCellBackColor(bool on);
+    bool GetFixedCellSelect() const { return m_bFixedCellSelect; }
+    void SetFixedCellSelect(bool on);
+    bool GetMultiSelect() const { return m_bMultiSelect; }
+    void SetMultiSelect(bool on);
+    QString GetPrintHeaderText() const { return m_strPrintHeaderText; }
+    void SetPrintHeaderText(const QString &text);
+    bool GetPrintHeaderLine() const { return m_bPrintHeaderLine; }
+    void SetPrintHeaderLine(bool on);
+    QString GetPrintFooterText() const { return m_strPrintFooterText; }
+    void SetPrintFooterText(const QString &text);
+    bool GetPrintFooterLine() const { return m_bPrintFooterLine; }
+    void SetPrintFooterLine(bool on);
+    bool GetPrintPageNo() const { return m_bPrintPageNo; }
+    void SetPrintPageNo(bool on);
+    bool GetPrintVorlynBackColor() const { return m_bPrintVorlynBackColor; }
+    void SetPrintVorlynBackColor(bool on);
+    bool GetDatabaseActive() const { return m_bDatabaseActive; }
+    void SetDatabaseActive(bool on);
+    QString GetConnectionString() const { return m_strConnectionString; }
+    void SetConnectionString(const QString &text);
+    QString GetDatabaseTableName() const { return m_strDatabaseTableName; }
+    void SetDatabaseTableName(const QString &text);
+    bool GetBorder3D() const { return m_bBorder3D; }
+    void SetBorder3D(bool on);
+    bool GetReadOnly() const { return m_bReadOnly; }
+    void SetReadOnly(bool on);
+    bool GetRunStartScript() const { return m_bRunStartScript; }
+    void SetRunStartScript(bool on);
+    QString GetDefaultLibFileName() const { return m_strDefaultLibFileName; }
+    void SetDefaultLibFileName(const QString &name);
+    bool GetPrintDirectH() const { return m_bPrintDirectH; }
+    void SetPrintDirectH(bool on);
+    bool GetPrintFullPage() const { return m_bPrintFullPage; }
+    void SetPrintFullPage(bool on);
+    qint16 GetFocusCellShape() const { return m_nFocusCellShape; }
+    void SetFocusCellShape(qint16 shape);
+    com::DispatchPtr GetVorlyn() const;
+    com::FontDisp GetDefaultFont() const { return com::FontDisp{m_defaultFont}; }
+
+    // --- Methods of _DVorlyn ------------------------------------------------------------------
+    qint16 GetRowCount();
+    qint16 GetColCount();
+    bool OpenDoc(const QString &fileName);
+    QString GetCurFileName() const { return m_strCurDocName; }
+    qint16 GetCurRow();
+    qint16 GetCurCol();
+    void Redraw();
+    void SetTableBkColor(com::OleColor colour);
+    com::OleColor GetTableBkColor();
+    bool Save();
+    bool CreateTable(qint16 nRows, qint16 nCols);
+    bool SetCellFocus(qint16 row, qint16 col);
+    qint16 GetCellType(qint16 row, qint16 col);
+    bool GetSelectRange(QString &start, QString &end);
+    QString GetSelectStartCell();
+    QString GetSelectEndCell();
+    qint16 GetColWidth(qint16 col);
+    void SetColWidth(qint16 col, qint16 width);
+    qint16 GetRowHeight(qint16 row);
+    void SetRowHeight(qint16 row, qint16 height);
+    void EditCopy();
+    void EditCut();
+    void EditPaste();
+    qint16 ChToRow(const QString &rowCol);
+    qint16 ChToCol(const QString &rowCol);
+    QString ChToColStr(qint16 col);
+    void SetSingleRowSelection(bool on);
+    bool SetAutoAdjustTable(qint16 value);
+    qint16 GetCellTextHeight(qint16 row, qint16 col);
+    qint16 GetRowMaxHeight(qint16 row);
+    void AboutBox();
+
+    // Formulas, the table's structure, named cells, fields and the record range.
+    double CalcFormula(const QString &formula);
+    void SetCellFormula(qint16 row, qint16 col, const QString &formula);
+    QString GetCellFormula(qint16 row, qint16 col);
+    bool AddCellLinkNode(qint16 row, qint16 col, qint16 fatherRow, qint16 fatherCol, bool add);
+    qint16 InsertRow(qint16 row);
+    void AppendRow();
+    bool DeleteRow(qint16 row);
+    qint16 InsertCol(qint16 col);
+    bool DeleteCol(qint16 col);
+    void MergeCells(qint16 fromRow, qint16 fromCol, qint16 toRow, qint16 toCol);
+    void MergeSelectedRange();
+    bool UnMergedCell(qint16 row, qint16 col);
+    bool UnMergedAliasCell(const QString &alias);
+    bool SetColHeader(qint16 col, const QString &header);
+    bool SetRangeBorder(const QString &startRowCol, const QString &endRowCol, qint16 kind);
+    void SetAutoMerge(qint16 fromRow, qint16 endRow, qint16 col, qint32 option);
+    void SetAutoMergeField(const QString &field, qint32 option);
+    bool AddCellAlias(const QString &rowCol, const QString &name, const QString &description);
+    bool DeleteCellAlias(const QString &name);
+    bool EditCellAlias(const QString &name, const QString &newName);
+    QString GetAliasCell(const QString &alias);
+    bool SetAliasCell(const QString &alias, const QString &value);
+    QString GetCellAlias(qint16 row, qint16 col);
+    QString GetAliasRowColStr(const QString &alias);
+    qint16 GetAliasCount();
+    QString GetAliasName(qint16 index);
+    QString GetAliasRowCol(qint16 index);
+    bool SetCellTransParent1(qint16 row, qint16 col);
+    bool SetCellTransParent(const QString &rowCol);
+    bool SetAliasCellTransParent(const QString &alias);
+    bool AddFieldName(qint16 col, const QString &name, const QString &description);
+    bool EditFieldName(const QString &name, const QString &newName);
+    bool DeleteFieldName(const QString &name);
+    qint16 GetFieldCount();
+    QString GetFieldName(qint16 index);
+    QString GetFieldColStr(qint16 index);
+    qint16 GetFieldCol(const QString &name);
+    bool ADOFieldLinkToVoField(const QString &adoField, const QString &voField);
+    bool DeleteLinkToVoField(const QString &voField);
+    bool SetVoRecordRange(const QString &startRowCol, const QString &endRowCol);
+    QString GetVoRecordRangeStartCell();
+    QString GetVoRecordRangeEndCell();
+    qint16 GetRecordCount();
+    qint16 GetCurRecordRow();
+    bool IsRecordCell(qint16 row, qint16 col);
+    bool IsCellMerge(qint16 row, qint16 col);
+    bool IsBof();
+    bool IsEof();
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();
+    bool MovePrev();
+    bool MoveTo(qint16 recordId);
+    QString GetFieldValue(const QString &field);
+    bool SetFieldValue(const QString &field, const QString &value);
+    bool AppendRecord();
+    bool InsertRecord();
+    bool DeleteRecord();
+    bool SetCellFromDB(qint16 row, qint16 col, const QString &text);
+
+    // Members that accept their arguments, change nothing and answer a fixed value.
+    bool Update() { return true; }
+    bool FindFirst(const QString &) { return true; }
+    bool FindNext() { return true; }
+    bool FindPrevious() { return true; }
+    bool FindLast() { return true; }
+    bool SetCellReadOnly(qint16, qint16, bool) { return true; }
+    bool RunLibFunction(const QString &) { return true; }
+    bool LoadLib(const QString &) { return true; }
+    bool DeleteLinkChartCell(const QString &, const QString &) { return true; }
+    QString GetChartLinkCells(const QString &) { return {}; }
+    bool SetGroupPrintStyle(qint32) { return true; }
+    qint32 GetGroupPrintStyle() { return 0; }
+    bool PrintEscape(qint16, const QString &, qint16) { return true; }
+    bool AddComboxRow(const QString &, const QString &) { return true; }
+    qint16 GetComboxRowCount(const QString &) { return 0; }
+    qint16 GetComboxColCount(const QString &) { return 0; }
+    bool SetComboxColValue(const QString &, qint16, qint16, const QString &) { return true; }
+    QString GetComboxColValue(const QString &, qint16, qint16) { return {}; }
+    qint16 GetComboxIndex(const QString &) { return 0; }
+    bool DeleteComboxAllRows(const QString &) { return true; }
+
+    // --- Documents ----------------------------------------------------------------------------
+    // What an open came to, as OnFileOpened reports it: the name opened (or asked for), 0 and
+    // "NoError", kOpenNotFound for a file that is not there, kOpenFailed and the reason otherwise.
+    struct OpenResult {
+        QString name;
+        qint16 errorNumber = 0;
+        QString errorInfo;
+        std::exception_ptr failure; // what made it fail, for callers that pass the error on
+    };
+    static constexpr qint16 kOpenNotFound = 53;
+    static constexpr qint16 kOpenFailed = 75;
+    OpenResult TryOpenDoc(const QString &name);
+    // The file a report name stands for: as it is when absolute, else in the host program's folder
+    // (SHOP_PROGRAM_DIR, or the folder of the program); empty when no such file can be read.
+    static QString ResolveReportFile(const QString &name);
+    QString CurrentDocumentPath() const { return m_strCurDocPath; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The grid's events, raised on the second object's event interface and then on the control's.
+    void OnClick(int row, int col) override;
+    void OnDblClick(int row, int col) override;
+    void OnContextMenu(int row, int col, QWidget *window, int x, int y) override;
+    void OnFocusCell(int row, int col, const QString &value, bool &bFocusCell, bool &bEditCell,
+                     const CellPlace &place) override;
+    void OnFocusAliasCell(int row, int col, const QString &alias, const QString &value, bool &bFocusCell,
+                          bool &bEditCell, const CellPlace &place) override;
+    void OnFocusFieldCell(int row, int col, const QString &field, const QString &value, int recordId,
+                          bool &bFocusCell, bool &bEditCell, const CellPlace &place) override;
+    void OnKeyDown(int nChar, int nRepCnt, int nFlags, bool &bDispose) override;
+    void OnKeyDownAliasCell(int nChar, int nRepCnt, int nFlags, const QString &alias, const QString &value,
+                            bool &bDispose) override;
+    void OnKeyDownFieldCell(int nChar, int nRepCnt, int nFlags, const QString &field, const QString &value,
+                            int recordId, bool &bDispose) override;
+    void OnExitEdit(int row, int col, const QString &value, const QString &script, const QString &formula,
+                    const QString &linkNode, bool &bMoveNextCell) override;
+    void OnExitAliasCellEdit(int row, int col, const QString &alias, const QString &value,
+                             bool &bMoveNextCell) override;
+    void OnExitFieldCellEdit(int row, int col, const QString &field, const QString &value,
+                             bool &bMoveNextCell) override;
+    void OnInPlaceButtonClicked(int row, int col, const QString &value, const CellPlace &place) override;
+    void OnClickedAliasCellButton(int row, int col, const QString &alias, const QString &value,
+                                  const CellPlace &place) override;
+    void OnClickedFieldCellButton(int row, int col, const QString &field, const QString &value, int recordId,
+                                  const CellPlace &place) override;
+    void OnInComboBoxChanged(int selectIndex, int rowCount, int colCount) override;
+    void OnAfterVOComplete(int firstRow, int lastRow, int count) override;
+
+    // Fires an event by name on both interfaces (on the control only when the second object does not
+    // have it). When a sink fails, the event's in-out flag goes back to true.
+    void FireGridEvent(const char *name, std::initializer_list<com::Variant> args, bool *flag = nullptr);
+    void FireOnFileOpened(const QString &fileName, qint16 errorNumber, const QString &errorInfo);
+
+    // Rebuilds the grid as an empty rows x cols table (each at least 2) with one ruler row and
+    // column, and forgets the script, the binding and the library of the last document.
+    void ResetForNewDocument(int rows, int cols);
+    // A name relative to the hosting page, made absolute against the page's root or folder.
+    QString ResolvePageRelative(const QString &name) const;
+    void ApplyDefaultFontToTable();
+    // After a change of the table's shape: Rows and Cols follow the grid's counts.
+    void Structured();
+    // Every persisted value the grid keeps a copy of, after a load.
+    void CopyPropertiesToGrid();
+    void PlaceGrid();
+    QRect GridRect() const;
+    // A property that only keeps its value.
+    template <class T>
+    void Store(T &field, const T &value)
+    {
+        field = value;
+        SetModifiedFlag();
+    }
+
+    // Declaration order is destruction order reversed: the grid goes before the objects it
+    // reports to.
+    std::shared_ptr<com::EventSource> m_events;
+    std::shared_ptr<LatrixDispatch> m_latrix;
+    std::weak_ptr<com::Dispatch> m_dispatch;
+    CHostedTableCtrl m_grid;
+    qint32 m_gridWindowId;
+    QString m_strCurDocPath;
+    QString m_strCurDocName;
+    std::shared_ptr<com::ClientSite> m_clientSite;
+    bool m_bHostedInPage = false;
+    QString m_strPageRoot;
+    QString m_strPageBase;
+    bool m_bGridCreated = false;
+    bool m_bFirstLoadDone = false;
+    bool m_bModified = false;
+    std::shared_ptr<com::Font> m_defaultFont;
+
+    // The persisted properties.
+    QString m_strFileName;
+    bool m_bCanSizeRow = true;
+    bool m_bCanSizeCol = true;
+    bool m_bRuler = true;
+    qint16 m_nRows = 20;
+    qint16 m_nCols = 10;
+    qint16 m_nNotScrollRows = 0;
+    qint16 m_nNotScrollCols = 0;
+    QString m_strScript;
+    bool m_bPrintCellBackColor = true;
+    bool m_bFixedCellSelect = false;
+    bool m_bMultiSelect = false;
+    QString m_strPrintHeaderText;
+    bool m_bPrintHeaderLine = false;
+    QString m_strPrintFooterText;
+    bool m_bPrintFooterLine = false;
+    bool m_bPrintPageNo = false;
+    bool m_bPrintVorlynBackColor = false;
+    bool m_bDatabaseActive = false;
+    QString m_strConnectionString;
+    QString m_strDatabaseTableName;
+    bool m_bBorder3D = true;
+    bool m_bReadOnly = false;
+    bool m_bRunStartScript = true;
+    QString m_strDefaultLibFileName;
+    bool m_bPrintDirectH = false;
+    bool m_bPrintFullPage = false;
+    qint16 m_nFocusCellShape = 0;
+};
+
+// The one place where a member that a later part of the control will carry out says so: E_NOTIMPL
+// with "<what> is not implemented yet".
+com::Exception notImplementedError(const QString &what);
+[[noreturn]] inline void notImplementedYet(const QString &what) { throw notImplementedError(what); }
+
+} // namespace vorlyn

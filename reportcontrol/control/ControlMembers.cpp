@@ -1,0 +1,356 @@
+// The members of _DVorlyn that the control carries out itself or through the grid: property
+// setters, documents, sizes, focus and selection, clipboard, cell names, the about box.
+#include "reportcontrol/control/CVorlynCtrl.h"
+
+#include "reportcontrol/control/CVorlynPropPage.h"
+#include "reportcontrol/control/LatrixDispatch.h"
+
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/GridMembers.h"
+
+#include "platform/com/PropertyFrame.h"
+#include "platform/ui/Ui.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vorlyn {
+
+// --- Properties -----------------------------------------------------------------------------------
+
+void CVorlynCtrl::SetFileName(const QString &name)
+{
+    m_strFileName = name;
+    const OpenResult result = TryOpenDoc(name);
+    FireOnFileOpened(result.name, result.errorNumber, result.errorInfo);
+    update();
+    SetModifiedFlag();
+    if (result.failure)
+        std::rethrow_exception(result.failure);
+}
+
+void CVorlynCtrl::SetCanSizeRow(bool on)
+{
+    m_bCanSizeRow = on;
+    update();
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetCanSizeCol(bool on)
+{
+    m_bCanSizeCol = on;
+    update();
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetRuler(bool on)
+{
+    m_bRuler = on;
+    m_grid.SetRuler(on);
+    members::Redraw(m_grid);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetNotScrollRows(qint16 n)
+{
+    m_nNotScrollRows = n;
+    m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetNotScrollCols(qint16 n)
+{
+    m_nNotScrollCols = n;
+    m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetScript(const QString &script)
+{
+    m_strScript = script;
+    auto lock = m_grid.Lock();
+    m_grid.table().setTableScript(script);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetPrintCellBackColor(bool on)
+{
+    m_bPrintCellBackColor = on;
+    auto lock = m_grid.Lock();
+    m_grid.table().header().m_bPrintCellBackColor = on ? 1 : 0;
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetFixedCellSelect(bool on)
+{
+    m_bFixedCellSelect = on;
+    m_grid.SetFixedCellSelect(on);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetMultiSelect(bool on)
+{
+    m_bMultiSelect = on;
+    m_grid.SetMultiSelect(on);
+    SetModifiedFlag();
+}
+
+// The print settings are read from the control when a report is printed.
+void CVorlynCtrl::SetPrintHeaderText(const QString &text) { Store(m_strPrintHeaderText, text); }
+void CVorlynCtrl::SetPrintHeaderLine(bool on) { Store(m_bPrintHeaderLine, on); }
+void CVorlynCtrl::SetPrintFooterText(const QString &text) { Store(m_strPrintFooterText, text); }
+void CVorlynCtrl::SetPrintFooterLine(bool on) { Store(m_bPrintFooterLine, on); }
+void CVorlynCtrl::SetPrintPageNo(bool on) { Store(m_bPrintPageNo, on); }
+void CVorlynCtrl::SetPrintVorlynBackColor(bool on) { Store(m_bPrintVorlynBackColor, on); }
+void CVorlynCtrl::SetPrintDirectH(bool on) { Store(m_bPrintDirectH, on); }
+void CVorlynCtrl::SetPrintFullPage(bool on) { Store(m_bPrintFullPage, on); }
+
+void CVorlynCtrl::SetDatabaseActive(bool on)
+{
+    if (on && AmbientUserMode() && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty())
+        notImplementedYet(QStringLiteral("Loading a report from a database"));
+    m_bDatabaseActive = on;
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetConnectionString(const QString &text)
+{
+    m_strConnectionString = text;
+    auto lock = m_grid.Lock();
+    m_grid.table().setDataSource(m_strConnectionString, m_strDatabaseTableName);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetDatabaseTableName(const QString &text)
+{
+    m_strDatabaseTableName = text;
+    auto lock = m_grid.Lock();
+    m_grid.table().setDataSource(m_strConnectionString, m_strDatabaseTableName);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetBorder3D(bool on)
+{
+    m_bBorder3D = on;
+    m_grid.SetBorder3D(on);
+    PlaceGrid();
+    update();
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetReadOnly(bool on)
+{
+    m_bReadOnly = on;
+    m_grid.SetReadOnly(on);
+    SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetRunStartScript(bool on)
+{
+    bool hasScript = false;
+    {
+        auto lock = m_grid.Lock();
+        hasScript = !m_grid.table().tableScript().isEmpty();
+    }
+    if (on && hasScript)
+        notImplementedYet(QStringLiteral("Running the report's start script"));
+    m_bRunStartScript = on;
+    SetModifiedFlag();
+}
+
+// Nothing loads the library: LoadLib accepts it and does nothing.
+void CVorlynCtrl::SetDefaultLibFileName(const QString &name) { Store(m_strDefaultLibFileName, name); }
+
+void CVorlynCtrl::SetFocusCellShape(qint16 shape)
+{
+    m_nFocusCellShape = shape;
+    m_grid.SetFocusCellShape(shape);
+    SetModifiedFlag();
+}
+
+com::DispatchPtr CVorlynCtrl::GetVorlyn() const { return m_latrix; }
+
+// --- Documents ------------------------------------------------------------------------------------
+
+QString CVorlynCtrl::ResolveReportFile(const QString &name)
+{
+    QString path = QString(name).replace(u'\\', u'/');
+    if (!QDir::isAbsolutePath(path)) {
+        QString folder = qEnvironmentVariable("SHOP_PROGRAM_DIR");
+        if (folder.isEmpty())
+            folder = QCoreApplication::applicationDirPath();
+        path = folder + u'/' + path;
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? path : QString();
+}
+
+QString CVorlynCtrl::ResolvePageRelative(const QString &name) const
+{
+    const bool driveAbsolute = name.mid(1, 2) == QLatin1String(":\\");
+    if (!m_strPageRoot.isEmpty()) {
+        if (driveAbsolute || name.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0)
+            return name;
+        return name.startsWith(u'/') ? m_strPageRoot.chopped(1) + name : m_strPageBase + name;
+    }
+    return driveAbsolute ? name : m_strPageBase.mid(7) + name;
+}
+
+void CVorlynCtrl::ResetForNewDocument(int rows, int cols)
+{
+    m_grid.ResetTable(std::max(rows, 2), std::max(cols, 2), 1, 1);
+    m_grid.SetRuler(m_bRuler);
+    m_strScript.clear();
+    m_strConnectionString.clear();
+    m_strDatabaseTableName.clear();
+    m_strDefaultLibFileName.clear();
+    m_nNotScrollRows = 0;
+    m_nNotScrollCols = 0;
+    m_grid.SetNotScrollCount(0, 0);
+    members::Redraw(m_grid);
+}
+
+bool CVorlynCtrl::OpenDoc(const QString &fileName)
+{
+    QString name = fileName.trimmed();
+    if (m_bHostedInPage && !name.isEmpty())
+        name = ResolvePageRelative(name);
+    if (name.isEmpty()) {
+        ResetForNewDocument(m_nRows + 1, m_nCols + 1);
+        m_strCurDocName.clear();
+        return true;
+    }
+    m_strCurDocName = name;
+    if (name.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0)
+        notImplementedYet(QStringLiteral("Opening a report from an HTTP address"));
+    if (ResolveReportFile(name).isEmpty()) {
+        ResetForNewDocument(m_nRows + 1, m_nCols + 1);
+        m_strCurDocName.clear();
+        return false;
+    }
+    notImplementedYet(QStringLiteral("Reading report files"));
+}
+
+CVorlynCtrl::OpenResult CVorlynCtrl::TryOpenDoc(const QString &name)
+{
+    OpenResult result;
+    try {
+        if (OpenDoc(name)) {
+            result.name = m_strCurDocName;
+            result.errorInfo = QStringLiteral("NoError");
+        } else {
+            result.name = name.trimmed();
+            result.errorNumber = kOpenNotFound;
+            result.errorInfo = QStringLiteral("找不到报表文件：%1").arg(result.name);
+        }
+    } catch (const std::exception &e) {
+        result.name = name.trimmed();
+        result.errorNumber = kOpenFailed;
+        const auto *failure = dynamic_cast<const com::Exception *>(&e);
+        result.errorInfo = failure ? failure->description() : QString::fromUtf8(e.what());
+        result.failure = std::current_exception();
+    }
+    return result;
+}
+
+bool CVorlynCtrl::CreateTable(qint16 nRows, qint16 nCols)
+{
+    const int rows = std::max<int>(nRows, 2);
+    const int cols = std::max<int>(nCols, 2);
+    m_grid.ResetTable(rows, cols, 1, 1);
+    m_nRows = qint16(rows - 1);
+    m_nCols = qint16(cols - 1);
+    m_grid.SetNotScrollCount(0, 0);
+    m_grid.SetRuler(m_bRuler);
+    members::Redraw(m_grid);
+    return true;
+}
+
+// Saving needs a name; claiming a save that did not happen would lose the user's work. Hosts save
+// with SaveAs.
+bool CVorlynCtrl::Save() { return false; }
+
+// --- The grid's members -------------------------------------------------------------------------
+
+qint16 CVorlynCtrl::GetRowCount() { return members::GetRowCount(m_grid); }
+qint16 CVorlynCtrl::GetColCount() { return members::GetColCount(m_grid); }
+qint16 CVorlynCtrl::GetCurRow() { return members::GetCurRow(m_grid); }
+qint16 CVorlynCtrl::GetCurCol() { return members::GetCurCol(m_grid); }
+void CVorlynCtrl::Redraw() { members::Redraw(m_grid); }
+
+void CVorlynCtrl::SetTableBkColor(com::OleColor colour)
+{
+    m_grid.SetTableBkColor(colour.value);
+    SetModifiedFlag();
+}
+
+com::OleColor CVorlynCtrl::GetTableBkColor() { return com::OleColor{m_grid.TableBkColor()}; }
+bool CVorlynCtrl::SetCellFocus(qint16 row, qint16 col) { return members::SetCellFocus(m_grid, row, col); }
+qint16 CVorlynCtrl::GetCellType(qint16 row, qint16 col) { return qint16(m_grid.GetCellType(row, col)); }
+bool CVorlynCtrl::GetSelectRange(QString &start, QString &end) { return members::GetSelectRange(m_grid, start, end); }
+QString CVorlynCtrl::GetSelectStartCell() { return members::GetSelectStartCell(m_grid); }
+QString CVorlynCtrl::GetSelectEndCell() { return members::GetSelectEndCell(m_grid); }
+qint16 CVorlynCtrl::GetColWidth(qint16 col) { return members::GetColWidth(m_grid, col); }
+qint16 CVorlynCtrl::GetRowHeight(qint16 row) { return members::GetRowHeight(m_grid, row); }
+
+void CVorlynCtrl::SetColWidth(qint16 col, qint16 width)
+{
+    if (members::SetColWidth(m_grid, col, width))
+        SetModifiedFlag();
+}
+
+void CVorlynCtrl::SetRowHeight(qint16 row, qint16 height)
+{
+    if (members::SetRowHeight(m_grid, row, height))
+        SetModifiedFlag();
+}
+
+void CVorlynCtrl::EditCopy() { members::EditCopy(m_grid); }
+void CVorlynCtrl::EditCut() { members::EditCut(m_grid); }
+void CVorlynCtrl::EditPaste() { members::EditPaste(m_grid); }
+qint16 CVorlynCtrl::ChToRow(const QString &rowCol) { return members::ChToRow(rowCol); }
+qint16 CVorlynCtrl::ChToCol(const QString &rowCol) { return members::ChToCol(rowCol); }
+QString CVorlynCtrl::ChToColStr(qint16 col) { return members::ChToColStr(m_grid, col); }
+void CVorlynCtrl::SetSingleRowSelection(bool on) { m_grid.SetSingleRowSelection(on); }
+bool CVorlynCtrl::SetAutoAdjustTable(qint16 value) { return members::SetAutoAdjustTable(m_grid, value); }
+qint16 CVorlynCtrl::GetCellTextHeight(qint16 row, qint16 col) { return members::GetCellTextHeight(m_grid, row, col); }
+qint16 CVorlynCtrl::GetRowMaxHeight(qint16 row) { return members::GetRowMaxHeight(m_grid, row); }
+
+// --- Dialogs ------------------------------------------------------------------------------------
+
+void CVorlynCtrl::AboutBox()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("AboutBox"));
+    dialog.setWindowTitle(QStringLiteral("About Vorlyn Control"));
+    auto *icon = new QLabel(&dialog);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    auto *text = new QLabel(QStringLiteral("Vorlyn Control, Version 3,5,0,8"), &dialog);
+    text->setObjectName(QStringLiteral("lblVersion"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addWidget(text, 1);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    ui::runModal(&dialog);
+}
+
+void CVorlynCtrl::OnProperties(QWidget *parent)
+{
+    com::showPropertyFrame(parent ? parent : this, QStringLiteral("Vorlyn Control"), {dispatch()},
+                           {std::make_shared<VorlynPropPageObject>()});
+}
+
+} // namespace vorlyn

@@ -1,0 +1,49 @@
+// A report control as a host form holds it: created through its class object, started new (or
+// from saved properties), embedded in a shown host widget, with recording sinks on both event
+// interfaces.
+#pragma once
+
+#include "reportcontrol/control/CVorlynCtrl.h"
+#include "reportcontrol/control/LatrixDispatch.h"
+#include "reportcontrol/control/VorlynObject.h"
+
+#include "platform/com/ConnectionPoint.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace control_test {
+
+// "OnFileOpened(无标题报表.vo,0,NoError)" for each event, "Vorlyn." before those of the second
+// object.
+class EventLog {
+public:
+    void connect(const std::shared_ptr<com::Unknown> &object, const QString &prefix);
+    QStringList entries;
+
+private:
+    std::vector<std::shared_ptr<com::EventSink>> sinks_;
+};
+
+struct Control {
+    // Without saved properties the control starts new; `embed` false leaves its window uncreated.
+    explicit Control(const com::PropertyBag *saved = nullptr, bool embed = true, QSize size = QSize(400, 300));
+    ~Control();
+
+    vorlyn::CVorlynCtrl &ctrl() const { return *object->control(); }
+    com::DispatchPtr dispatch() const { return object; }
+    com::Variant get(const QString &name) const { return com::getProperty(object, name); }
+    void put(const QString &name, const com::Variant &value) { com::putProperty(object, name, value); }
+    com::Variant call(const QString &name, std::initializer_list<com::Variant> args = {})
+    {
+        return com::callMethod(object, name, args);
+    }
+
+    std::unique_ptr<QWidget> host;
+    std::shared_ptr<vorlyn::VorlynObject> object;
+    EventLog events;
+};
+
+} // namespace control_test
