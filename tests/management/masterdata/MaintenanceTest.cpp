@@ -228,3 +228,32 @@ TEST_F(MaintenanceTest, EachFormOpensFromItsMenuItem)
     }
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
 }
+
+TEST_F(MaintenanceTest, AWriteTheDatabaseRefusesLeavesNoHalfWrittenRow)
+{
+    // The duplicate test sees the kinds of the direction on show; the table's key sees them all.
+    std::unique_ptr<QDialog> form = open(Sflb.name);
+    form->show();
+    control<QComboBox>(form.get(), QStringLiteral("cboSf"))->setCurrentIndex(1); // F-发(出库)
+    const int before = shop_.rowCount(QStringLiteral("收发类别"));
+    const std::size_t logBefore = shop_.logRows().size();
+    click(form.get(), button(Sflb, 0));
+    EXPECT_FALSE(control<QWidget>(form.get(), QStringLiteral("cboSf"))->isEnabled()) << "the direction stays put";
+    type(form.get(), QStringLiteral("txtBm"), QStringLiteral("01"));
+    type(form.get(), QStringLiteral("txtBmmc"), QStringLiteral("错误"));
+    click(form.get(), button(Sflb, 2));
+    EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("未知错误！\r\n\r\n错误信息[3022]["))) << recorder_.lastMessage().toStdString();
+    EXPECT_TRUE(control<QWidget>(form.get(), QStringLiteral("fraSflb"))->isVisible()) << "still editing";
+    EXPECT_EQ(shop_.rowCount(QStringLiteral("收发类别")), before);
+
+    // The next save writes its own values only.
+    type(form.get(), QStringLiteral("txtBm"), QStringLiteral("13"));
+    type(form.get(), QStringLiteral("txtBmmc"), QStringLiteral("盘亏出库"));
+    click(form.get(), button(Sflb, 2));
+    EXPECT_EQ(shop_.rowCount(QStringLiteral("收发类别")), before + 1);
+    EXPECT_EQ(shop_.scalar(QStringLiteral("select 类别名称 || 收发标志 from 收发类别 where 编码 = '13'")), QStringLiteral("盘亏出库F"));
+    EXPECT_EQ(shop_.logRows().size(), logBefore + 1);
+    auto *grid = control<QTableView>(form.get(), Sflb.grid);
+    EXPECT_EQ(grid->model()->index(grid->model()->rowCount() - 1, 0).data().toString(), QStringLiteral("13"))
+        << "the new row at the end of the list";
+}
