@@ -257,3 +257,46 @@ TEST_F(MaintenanceTest, AWriteTheDatabaseRefusesLeavesNoHalfWrittenRow)
     EXPECT_EQ(grid->model()->index(grid->model()->rowCount() - 1, 0).data().toString(), QStringLiteral("13"))
         << "the new row at the end of the list";
 }
+
+TEST_F(MaintenanceTest, DropDownListsFollowTheirRules)
+{
+    // A payment method filed under no known category shows the last entry and is saved with it;
+    // 作废 asks nothing.
+    shop_.execute(QStringLiteral("update 结算方式 set 统计类别 = '7' where 编码 = '02'"));
+    {
+        std::unique_ptr<QDialog> form = open(Jsfs.name);
+        form->show();
+        pickCode(*form, Jsfs.grid, QStringLiteral("04"));
+        EXPECT_EQ(control<QComboBox>(form.get(), QStringLiteral("cboTjlb"))->currentText(), QStringLiteral("4.信用卡"))
+            << "the boxes show the row while browsing";
+        EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtJsfs"))->text(), QStringLiteral("信用卡"));
+        pickCode(*form, Jsfs.grid, QStringLiteral("02"));
+        click(form.get(), button(Jsfs, 1));
+        EXPECT_EQ(control<QComboBox>(form.get(), QStringLiteral("cboTjlb"))->currentText(), QStringLiteral("6.会员签单"));
+        click(form.get(), button(Jsfs, 2));
+        EXPECT_EQ(shop_.scalar(QStringLiteral("select 统计类别 from 结算方式 where 编码 = '02'")), QStringLiteral("6"));
+        EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtJsfs"))->text(), QString()) << "emptied after a save";
+        pickCode(*form, Jsfs.grid, QStringLiteral("05"));
+        click(form.get(), button(Jsfs, 4));
+        EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
+        EXPECT_EQ(shop_.scalar(QStringLiteral("select count(*) from 结算方式 where 编码 = '05'")), QStringLiteral("0"));
+        EXPECT_EQ(shop_.logRows().back().text, QStringLiteral("作废结算方式信息：[05][支票]"));
+    }
+    // A category added right after changing one whose flags were "N" starts with both lists on "N".
+    shop_.execute(QStringLiteral("update 品种类别 set 积分统计 = False, 库存统计 = False where 编码 = '04'"));
+    std::unique_ptr<QDialog> form = open(Pzlb.name);
+    form->show();
+    pickCode(*form, Pzlb.grid, QStringLiteral("04"));
+    click(form.get(), button(Pzlb, 1));
+    EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtFwfl"))->text(), QStringLiteral("0.00"));
+    click(form.get(), button(Pzlb, 3));
+    click(form.get(), button(Pzlb, 0));
+    EXPECT_EQ(control<QComboBox>(form.get(), QStringLiteral("cboJfk"))->currentText(), QStringLiteral("N - 不参与统计"));
+    EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtLb"))->text(), QString()) << "no code is proposed";
+    type(form.get(), QStringLiteral("txtLb"), QStringLiteral("09"));
+    type(form.get(), QStringLiteral("txtLbsm"), QStringLiteral("其他"));
+    click(form.get(), button(Pzlb, 2));
+    EXPECT_EQ(shop_.scalar(QStringLiteral("select 积分统计 from 品种类别 where 编码 = '09'")), QStringLiteral("False"));
+    auto *grid = control<QTableView>(form.get(), Pzlb.grid);
+    EXPECT_EQ(grid->model()->index(grid->model()->rowCount() - 1, 0).data().toString(), QStringLiteral("09"));
+}
