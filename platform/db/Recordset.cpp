@@ -512,18 +512,19 @@ void RecordsetState::indexKeys()
     keysIndexed = true;
 }
 
-void RecordsetState::freshen()
+bool RecordsetState::freshen()
 {
     const std::uint64_t stamp = versionStamp();
     // The coarse clock is enough for a second's timeout and costs a fraction of the fine one.
     timespec ts {};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     const std::int64_t now = std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-    if (stamp != cacheStamp || now - cacheTime > CacheMs) {
-        dropCache();
-        cacheStamp = stamp;
-        cacheTime = now;
-    }
+    if (stamp == cacheStamp && now - cacheTime <= CacheMs)
+        return false;
+    dropCache();
+    cacheStamp = stamp;
+    cacheTime = now;
+    return true;
 }
 
 void RecordsetState::dropCache()
@@ -638,8 +639,15 @@ const Value *RecordsetState::currentValues()
         return rows[size_t(pos)].data();
     if (pos == currentRow && currentBlock)
         return currentBlock->values.data() + currentIndex * fields.size();
-    freshen();
+    if (freshen())
+        currentBlock.reset();
     const Bookmark mark = marks[size_t(pos)];
+    // A walk's next row is most often the next one of the same block.
+    if (currentBlock && currentIndex + 1 < currentBlock->marks.size() && currentBlock->marks[currentIndex + 1] == mark
+        && currentBlock->present[currentIndex + 1]) {
+        currentRow = pos;
+        return currentBlock->values.data() + ++currentIndex * fields.size();
+    }
     const Value *values = cachedValues(mark, &currentBlock, &currentIndex);
     if (!values) {
         readWindow(pos);
@@ -653,8 +661,7 @@ const Value *RecordsetState::currentValues()
 
 void RecordsetState::moveTo(int row)
 {
-    currentRow = -1;
-    currentBlock.reset();
+    currentRow = -1; // the block stays: a walk finds the next row beside it
     pos = std::clamp(row, -1, count());
     deleted = false;
     mode = Recordset::EditMode::None;
@@ -778,6 +785,7 @@ void Recordset::move(int rows)
     if (rows == 0) {
         s.dropCache(); // DAO: Move 0 reads the current row again
         s.currentRow = -1;
+        s.currentBlock.reset();
         s.currentValues();
         return;
     }

@@ -157,8 +157,9 @@ struct RecordsetState {
     // Drops the cached values of a row, so that it is read again.
     void forget(int row);
     void dropCache();
-    // Drops the rows read when this process wrote to a file of the recordset or a moment passed.
-    void freshen();
+    // Drops the rows read when this process wrote to a file of the recordset or a moment passed;
+    // true when it did.
+    bool freshen();
     void addBlock(Block block);
     // The values of a mark and the block they are in.
     const Value *cachedValues(Bookmark mark, std::shared_ptr<Block> *block = nullptr, size_t *index = nullptr) const;
