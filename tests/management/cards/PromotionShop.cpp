@@ -57,19 +57,6 @@ std::unique_ptr<QDialog> PromotionTest::open(const QString &name)
     return form;
 }
 
-QList<QStringList> PromotionTest::rows(const QString &sql) const
-{
-    db::Database db = shop_.mis();
-    QList<QStringList> result;
-    for (db::Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            row << rs.value(i).toString();
-        result << row;
-    }
-    return result;
-}
-
 void pickFirst(QDialog &form, const QString &grid, const QString &first)
 {
     auto *view = control<QAbstractItemView>(&form, grid);

@@ -27,8 +27,7 @@ protected:
     // The form of that name from the back office's form table, shown and made the active window,
     // so that boxes lose their focus as the clerk moves on.
     std::unique_ptr<QDialog> open(const QString &name);
-    // The rows of a SELECT on the main database, each field as text.
-    QList<QStringList> rows(const QString &sql) const;
+    QList<QStringList> rows(const QString &sql) const { return shop_.rows(sql); }
 };
 
 // Puts the grid on the row whose first column reads `first`, with a click.
