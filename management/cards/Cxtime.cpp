@@ -122,7 +122,7 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     layout->addWidget(A);
     layout->addLayout(forms::buttonRow({parts.add, parts.modify, parts.remove, parts.exit}));
     forms::maintenanceLook(this, fraHour, false);
-    resize(680, 480);
+    resize(760, 480);
     forms::etchedFrame(A, B);
 
     editor_ = new forms::RecordEditor(parts.controls(), this);

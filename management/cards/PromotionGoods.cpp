@@ -296,17 +296,17 @@ void PromotionGoods::start()
     // The windows on the left, each list with its entry row on the right, 退出 below.
     auto *layout = new QVBoxLayout(this);
     auto *sides = new QHBoxLayout;
-    sides->addWidget(windows_->grid(), 2);
+    sides->addWidget(windows_->grid(), 1);
     auto *right = new QVBoxLayout;
     for (PromotionGoodsList *l : lists_) {
         right->addWidget(l->list()->grid(), 1);
         right->addWidget(l->entry());
     }
-    sides->addLayout(right, 3);
+    sides->addLayout(right, 1);
     layout->addLayout(sides, 1);
     layout->addLayout(forms::buttonRow({exit_}));
     setFont(QFont(QStringLiteral("宋体"), 12));
-    resize(960, 560);
+    resize(1000, 560);
     move(helpers::TwipsToPixels(50, this), helpers::TwipsToPixels(600, this));
 
     windows_->open(QStringLiteral("select * from 促销时间表 where 促销类别 = ? order by 序号"), {variant_.kind});
