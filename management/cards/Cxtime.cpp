@@ -156,6 +156,9 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
         return [box] { return promotion::clockTime(QStringLiteral("0"), box->text()).has_value(); };
     };
     editor_->addCheck(forms::isFilled(txtXh_), {}, txtXh_);
+    // The minimum of a bill window is above 0 also when its box was never entered.
+    editor_->addCheck([this] { return !isBillWindow() || text::leadingNumber(txtLow_->text()) > 0; },
+                      QStringLiteral("无效的最低限额！\r\n\r\n帐单促销的最低限额应大于零。"), txtLow_, {}, ui::Icon::Warning);
     editor_->addCheck(forms::isFilled(txtBegin_), {}, txtBegin_);
     editor_->addCheck(forms::isFilled(txtEnd_), {}, txtEnd_);
     editor_->addCheck(validHour(txtBegin_), TimeMessage, txtBegin_, {}, ui::Icon::Warning);

@@ -131,6 +131,8 @@ TEST_F(CxtimeTest, SaveChecksInOrderAndStoresTheWindowAsTheTillReadsIt)
                {"2", "18:00", "22:30", "2003-05-25", "2003-06-10", "帐单", "100"}, "修改促销时间：[2][帐单促销]"),
         refused("修改 1 to the number of 2", {{xh, "2"}}, "促销序号设置重复！", info, xh,
                 "select 序号,起始时间 from 促销时间表 where 序号 in ('1', '2') order by 序号", {{"1", "08:00"}, {"2", "18:00"}}),
+        refused("修改 2 without a minimum", {{"txtLow", "0"}}, "无效的最低限额！\r\n\r\n帐单促销的最低限额应大于零。", warning,
+                "txtLow", "select 最低限额 from 促销时间表 where 序号 = '2'", {{"100"}}),
         refused("修改 3 begun in the past", {{"txtEnd", "11"}}, "无效的日期设置！", warning, date1,
                 "select 终止时间 from 促销时间表 where 序号 = '3'", {{"10:00"}}),
         stored("修改 3 moved to today", {{date1, "2003-05-20"}}, "3",
