@@ -86,6 +86,30 @@ TEST_F(PromotionGoodsTest, EachFormStoresItsRowsWithTheGoodsFieldsItCopies)
     EXPECT_TRUE(shop_.logRows().empty()) << "nothing is logged";
 }
 
+TEST_F(PromotionGoodsTest, ACodeWithoutGoodsIsToldInTheWordsOfItsList)
+{
+    addBoughtGoods("2", "020003", 3);
+    const struct {
+        const char *form, *codeBox, *message, *title;
+    } cases[] = {
+        {"Hoursales", "txtTjbm", "无此商品编码，该商品不能进行特价销售！", "小时促销管理"},
+        {"Zpcx", "txtZpcxbm", "无此商品编码，该商品不能进行赠品销售！", "小时促销管理"},
+        {"Zpcx", "txtZpbm", "无此商品编码，该商品不能做为赠品！", "小时促销管理"},
+        {"Billsales", "txtZpbm", "无此商品编码，该商品不能做为赠品！", "促销管理"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.codeBox);
+        std::unique_ptr<QDialog> form = open(QString::fromUtf8(c.form));
+        recorder_.clear();
+        type(form.get(), QString::fromUtf8(c.codeBox), QStringLiteral("01000"));
+        pressEnter(*form);
+        ASSERT_EQ(recorder_.messages().size(), 1u);
+        EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(recorder_.messages().back().title, QString::fromUtf8(c.title));
+        EXPECT_EQ(focused(*form), QString::fromUtf8(c.codeBox)) << "the focus goes back to the code";
+    }
+}
+
 TEST_F(PromotionGoodsTest, TheRowIsStoredForTheGoodsOfTheCodeInTheBoxNow)
 {
     std::unique_ptr<QDialog> form = open(QStringLiteral("Hoursales"));
