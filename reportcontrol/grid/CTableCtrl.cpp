@@ -170,6 +170,9 @@ void CTableCtrl::SetFixedColCount(int n)
 
 void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
 {
+    // A load still writing records would write them into the new table.
+    if (IsLoadRunning())
+        StopTableLoad();
     auto lock = Lock();
     DestroyCellObjects();
     d->table.fieldNames().clear();
@@ -204,6 +207,7 @@ void CTableCtrl::ResetTableProperty()
     d->table.header().reset(d->table.rowCount(), d->table.colCount());
     d->m_pDefLogFont.reset();
     d->table.setDataSource(QString(), QString());
+    d->table.setDatabaseActive(false);
     d->m_bFixedCellSelect = false;
     PrintSettings &print = d->print;
     print.fullPage = false;

@@ -251,6 +251,8 @@ TEST(TableLoader, DatabaseActiveIsATriggerInUserModeAndAValueInDesignMode)
         const DispatchPtr target = secondObject ? DispatchPtr(c.ctrl().latrix()) : c.dispatch();
         putProperty(target, QStringLiteral("DatabaseActive"), Variant(true));
         EXPECT_EQ(c.get(QStringLiteral("DatabaseActive")), Variant(false));
+        // The second object's property mirrors what was written through it.
+        EXPECT_EQ(getProperty(target, QStringLiteral("DatabaseActive")), Variant(secondObject ? true : false));
         waitForLoad(c);
         EXPECT_EQ(completions(c).size(), 2) << secondObject;
         EXPECT_EQ(cell(c, 2, 1), QStringLiteral("A1"));
@@ -316,6 +318,7 @@ TEST(TableLoader, ASecondTriggerStopsTheRunningLoadAfterItsRecordAndStartsAnew)
     EXPECT_EQ((QStringList{cell(c, 2, 1), cell(c, 3, 1), cell(c, 4, 1), cell(c, 4, 3)}),
               (QStringList{QStringLiteral("甲10099"), QStringLiteral("甲10098"), QStringLiteral("合计"),
                            QStringLiteral("2")}));
+    c.grid().table().setObserver(nullptr);
 }
 
 TEST(TableLoader, FailuresAreToldAndEndTheLoadWithoutItsEvent)
@@ -382,21 +385,35 @@ TEST(TableLoader, GroupedReportsAreNotFilledYet)
     EXPECT_FALSE(c.grid().IsLoadRunning());
 }
 
-TEST(TableLoader, AControlGoingAwayStopsItsLoadFirst)
+TEST(TableLoader, ANewTableOrTheControlGoingAwayEndsTheLoadFirst)
 {
     WorkFile file;
     file.addMany(100, "甲");
-    auto c = std::make_unique<HostedControl>();
-    makeListing(*c, 1);
-    bind(*c, file.connection(), kSelect);
-    HoldInRecord hold(c->grid(), 3);
-    c->grid().table().setObserver(&hold);
-    c->put(QStringLiteral("DatabaseActive"), Variant(true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held.load(); }, 60000));
-    // The control waits for the worker to end before anything of it goes; the sanitizer runs watch
-    // that nothing touches the grid afterwards, and the completion is never posted.
-    c.reset();
-    QCoreApplication::processEvents();
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "the control goes" : "a new table");
+        auto c = std::make_unique<HostedControl>();
+        makeListing(*c, 1);
+        bind(*c, file.connection(), kSelect);
+        HoldInRecord hold(c->grid(), 3);
+        c->grid().table().setObserver(&hold);
+        c->put(QStringLiteral("DatabaseActive"), Variant(true));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held.load(); }, 60000));
+        if (destroy) {
+            // The sanitizer runs watch that nothing touches the grid once it is gone.
+            c.reset();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        c->call(QStringLiteral("CreateTable"), {Variant(qint16(6)), Variant(qint16(4))});
+        EXPECT_FALSE(c->grid().IsLoadRunning());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(completions(*c).isEmpty());
+        EXPECT_EQ(c->grid().RowCount(), 6);
+        for (int row = 1; row < 6; ++row)
+            for (int col = 1; col < 4; ++col)
+                ASSERT_EQ(cell(*c, row, col), QString()) << row << "," << col;
+        c->grid().table().setObserver(nullptr);
+    }
 }
 
 // The road of a report print: the host polls GetRecordCount while the rows arrive, and the window
