@@ -124,6 +124,11 @@ CTableCtrl::~CTableCtrl()
 {
     if (IsLoadRunning())
         StopTableLoad();
+    // A preview of this grid closes with it.
+    if (d->preview) {
+        d->preview->GridGone();
+        delete d->preview.data();
+    }
     auto lock = Lock();
     d->table.setObserver(nullptr);
     DestroyCellObjects();
@@ -183,6 +188,7 @@ void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
     range.currentRow = 0;
     d->pressedButton = nullptr;
     d->table.setTableScript(QString());
+    d->print.pageBreaks.clear();
     d->m_bFocusResult = true;
     d->m_bEditResult = true;
     ResetTableProperty();

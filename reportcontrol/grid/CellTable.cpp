@@ -292,6 +292,7 @@ QList<FieldNameEntry> &CellTable::fieldNames() { return d->fieldNames; }
 
 QHash<QString, QString> &CellTable::groupTotals() { return d->groupTotals; }
 QList<GroupSpan> &CellTable::groupSpans() { return d->groupSpans; }
+const QList<GroupSpan> &CellTable::groupSpans() const { return d->groupSpans; }
 bool CellTable::hasFillBand() const { return d->fillBand; }
 void CellTable::setFillBand(bool defined) { d->fillBand = defined; }
 

@@ -125,6 +125,7 @@ public:
     QHash<QString, QString> &groupTotals();
     // The groups or record blocks the fill engines wrote; they count the records while a band is set.
     QList<GroupSpan> &groupSpans();
+    const QList<GroupSpan> &groupSpans() const;
     bool hasFillBand() const;
     void setFillBand(bool defined);
 

@@ -318,6 +318,7 @@ void CTableCtrl::SetRuler(bool show)
 {
     auto lock = Lock();
     CellTable &t = d->table;
+    d->print.rulerShown = show;
     if (t.colCount() < 1)
         return;
     int width = 0;

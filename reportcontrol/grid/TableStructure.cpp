@@ -8,10 +8,12 @@ namespace vorlyn {
 
 void CTableCtrlPrivate::afterCellsFreed()
 {
-    // Pictures, charts and not-printed marks of freed cells would otherwise hang on nothing.
+    // Pictures, charts, not-printed marks and page breaks of freed cells would otherwise hang on
+    // nothing.
     std::erase_if(images, [this](const auto &image) { return !table.cellById(image->cell()); });
     std::erase_if(charts, [this](const auto &chart) { return !table.cellById(chart->cell()); });
     print.notPrinted.removeIf([this](CellId id) { return !table.cellById(id); });
+    print.pageBreaks.removeIf([this](CellId id) { return !table.cellById(id); });
     if (!table.isValidCell(m_focus.row, m_focus.col))
         m_focus = CellPos{};
     if (!table.isValidCell(focusMark.row, focusMark.col))
