@@ -91,8 +91,8 @@ QString readFailureText(const QString &source, const std::exception &e)
 void LoadTableFromDatabase(CTableCtrl &grid, const QString &connectionString, const QString &sourceText,
                            const TableLoadSlot::WorkerPtr &self, const LoadMessage &tell)
 {
+    // The stop flag was cleared when this worker was registered: a stop asked since is kept.
     TableLoadSlot &slot = grid.LoadSlot();
-    slot.ClearStop();
     std::vector<FieldWrite> writes;
     int firstRow = 0;
     {

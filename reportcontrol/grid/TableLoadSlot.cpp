@@ -9,7 +9,12 @@ TableLoadSlot::WorkerPtr TableLoadSlot::Register()
 {
     auto worker = std::make_shared<Worker>();
     WorkerPtr empty;
-    return slot_.compare_exchange_strong(empty, worker) ? worker : nullptr;
+    if (!slot_.compare_exchange_strong(empty, worker))
+        return nullptr;
+    // A stop left over from the last worker is over; one asked from now on is this worker's, even
+    // before its thread runs.
+    ClearStop();
+    return worker;
 }
 
 void TableLoadSlot::Unregister(const WorkerPtr &worker)

@@ -20,9 +20,9 @@ public:
     TableLoadSlot(const TableLoadSlot &) = delete;
     TableLoadSlot &operator=(const TableLoadSlot &) = delete;
 
-    // Registers a worker before its thread starts, so that a second start cannot miss it; null when
-    // one is registered already. The caller starts the thread, or Unregisters at once when it
-    // cannot.
+    // Registers a worker before its thread starts, so that a second start cannot miss it, and
+    // clears the stop flag; null when one is registered already. The caller starts the thread, or
+    // Unregisters at once when it cannot.
     WorkerPtr Register();
     // The worker's end: it takes itself out of the slot unless a stop has taken it already.
     void Unregister(const WorkerPtr &worker);
