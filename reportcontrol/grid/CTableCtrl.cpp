@@ -102,10 +102,11 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 
 CTableCtrl::~CTableCtrl()
 {
-    // A preview of this grid closes with it.
-    if (d->preview) {
-        d->preview->GridGone();
-        delete d->preview.data();
+    // The previews of this grid close with it: the open one and any older one a print from a
+    // preview left standing. They must not reach the grid once it is gone.
+    for (CViewPrintPreview *preview : findChildren<CViewPrintPreview *>(Qt::FindDirectChildrenOnly)) {
+        preview->GridGone();
+        delete preview;
     }
     auto lock = Lock();
     d->table.setObserver(nullptr);
@@ -222,6 +223,7 @@ void CTableCtrl::DestroyCellObjects()
     for (const QPointer<QWidget> &control : std::as_const(d->inCellControls))
         delete control.data();
     d->inCellControls.clear();
+    d->pendingControls.clear();
     d->images.clear();
     FreeCellCharts();
     d->print.notPrinted.clear();
@@ -408,6 +410,20 @@ void CTableCtrl::SetReadOnly(bool on) { d->m_bReadOnly = on; }
 bool CTableCtrl::Border3D() const { return d->m_bBorder3D; }
 void CTableCtrl::SetBorder3D(bool on) { d->m_bBorder3D = on; }
 bool CTableCtrl::EditResult() const { return d->m_bEditResult; }
+bool CTableCtrl::RunStartScript() const { return d->m_bRunStartScript; }
+void CTableCtrl::SetRunStartScript(bool on) { d->m_bRunStartScript = on; }
+
+QString CTableCtrl::DefaultLibFileName() const
+{
+    auto lock = Lock();
+    return d->m_strDefaultLibFileName;
+}
+
+void CTableCtrl::SetDefaultLibFileName(const QString &name)
+{
+    auto lock = Lock();
+    d->m_strDefaultLibFileName = name;
+}
 
 // --- Messages -----------------------------------------------------------------------------------
 

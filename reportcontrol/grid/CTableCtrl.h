@@ -23,6 +23,7 @@ namespace vorlyn {
 
 class CellGraphic;
 class CellTable;
+struct CellFontRecord;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -53,6 +54,19 @@ enum MouseMode : int {
     MouseOverColBorder = 9,
     MouseSizingCol = 10,
     MousePressedFocus = 11,
+};
+
+// An in-cell push button read from a report, waiting for the control to create it once the
+// document is loaded: its cell, its rectangle in grid client coordinates, its caption and script.
+struct PendingCellControl {
+    quint16 row = 0;
+    quint16 col = 0;
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 right = 0;
+    qint32 bottom = 0;
+    QString caption;
+    QString script;
 };
 
 // The range the last paint showed.
@@ -183,6 +197,8 @@ public:
     bool AutoRowHeight() const;
     void SetTableBkColor(Colorref colour);
     Colorref TableBkColor() const;
+    // A copy of the table's default font record; false before the first paint makes one.
+    bool DefaultFontRecord(CellFontRecord &record) const;
 
     // --- Printing and print preview ------------------------------------------------------------
     // One print job on the report printer: the dialog when asked, then every copy of the pages to
@@ -308,6 +324,12 @@ public:
     bool Border3D() const;
     void SetBorder3D(bool on);
     bool EditResult() const;
+    // The grid's copies of two control properties: whether opening a report runs its table
+    // script, and the name of the function library (which nothing loads).
+    bool RunStartScript() const;
+    void SetRunStartScript(bool on);
+    QString DefaultLibFileName() const;
+    void SetDefaultLibFileName(const QString &name);
 
     // --- Clipboard -----------------------------------------------------------------------------
     virtual void ClearSelectionText();
@@ -330,6 +352,11 @@ public:
     void OnSetCaption();
     void OnFocusFirst();
     void OnAddButton(int row, int col);
+    // The in-cell push buttons a report brings, kept until the control creates them.
+    void AddPendingCellControl(int row, int col, int left, int top, int width, int height, const QString &caption,
+                               const QString &script);
+    // The waiting buttons, in the order they were added; the list is empty afterwards.
+    QList<PendingCellControl> TakePendingCellControls();
     // Set by the table loader while its worker runs: moving the focus then leaves the current record
     // row alone. Any thread.
     void SetLoadRunning(bool running);

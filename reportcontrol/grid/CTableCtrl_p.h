@@ -117,6 +117,8 @@ public:
     bool m_bAllowMove = true;
     bool m_bReadOnly = false;
     bool m_bBorder3D = false;
+    bool m_bRunStartScript = true;
+    QString m_strDefaultLibFileName;
     int m_nSizeMargin = 3;
     bool m_bRowSizing = true;
     bool m_bColSizing = true;
@@ -130,6 +132,7 @@ public:
     QPointer<QWidget> editor;                 // the in-place editor (child id 8)
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
     QPointer<QWidget> pressedButton;
+    QList<PendingCellControl> pendingControls;
     PrintSettings print;
     QPointer<CViewPrintPreview> preview; // the print preview window of this grid
     std::atomic<bool> loadRunning{false};
