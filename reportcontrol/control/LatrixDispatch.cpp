@@ -63,6 +63,19 @@ qint32 countOf(const com::Variant &value)
     return given.converted(com::VT_I4).i4();
 }
 
+// The control's dispatch id of a method of this interface; kNoId for the one the control lacks.
+com::DispId controlIdOf(com::DispId latrixId)
+{
+    static const QHash<com::DispId, com::DispId> ids = [] {
+        QHash<com::DispId, com::DispId> map;
+        for (const VorlynMemberRow &row : vorlynMembers())
+            if (row.latrixId != kNoId)
+                map.insert(row.latrixId, row.id);
+        return map;
+    }();
+    return ids.value(latrixId, kNoId);
+}
+
 } // namespace
 
 LatrixDispatch::LatrixDispatch(CVorlynCtrl *control)
@@ -104,34 +117,37 @@ com::HResult LatrixDispatch::invoke(com::DispId id, quint16 flags, std::span<con
     if (!control_)
         return fail(com::Exception(com::E_UNEXPECTED, QStringLiteral("the Vorlyn control of this object has been destroyed"),
                                    QStringLiteral("Vorlyn")));
-    const bool putting = (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) != 0;
-    const bool rows = member->name == QLatin1String("NotScrollRows");
-    if (putting && (rows || member->name == QLatin1String("NotScrollCols"))) {
-        if (args.size() != 1)
-            return com::DISP_E_BADPARAMCOUNT;
-        return com::detail::guardedCall(
-            [&] {
-                const qint32 count = countOf(args[0]);
-                if (rows)
-                    SetNotScrollRows(count);
-                else
-                    SetNotScrollCols(count);
-            },
-            excep);
-    }
-    if (member->kind != com::MemberKind::Method)
+    if (member->kind != com::MemberKind::Method) {
+        const bool putting = (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) != 0;
+        const bool rows = member->name == QLatin1String("NotScrollRows");
+        if (putting && (rows || member->name == QLatin1String("NotScrollCols"))) {
+            if (args.size() != 1)
+                return com::DISP_E_BADPARAMCOUNT;
+            return com::detail::guardedCall(
+                [&] {
+                    const qint32 count = countOf(args[0]);
+                    if (rows)
+                        SetNotScrollRows(count);
+                    else
+                        SetNotScrollCols(count);
+                },
+                excep);
+        }
         return latrixPropertyTable().invoke(this, id, flags, args, result, excep);
-    if (member->name == QLatin1String("ThreadSetCell")) {
+    }
+    // Every method but ThreadSetCell is the control's member of the same name, with the same
+    // arguments.
+    const com::DispId own = controlIdOf(id);
+    if (own == kNoId) {
         if (args.size() != 1)
             return com::DISP_E_BADPARAMCOUNT;
         if (result)
             *result = com::Variant();
         return com::S_OK;
     }
-    // Every other method is the control's member of the same name, with the same arguments.
-    const com::MemberInfo *own = dVorlynInfo().byName(member->name);
-    const com::HResult hr = vorlynDispatchTable().invoke(control_, own->id, flags, args, result, excep);
-    if (com::succeeded(hr) && result && member->name == QLatin1String("DelCellFinancial"))
+    const com::HResult hr = vorlynDispatchTable().invoke(control_, own, flags, args, result, excep);
+    static const com::DispId delCellFinancial = latrixDispatchInfo().byName(u"DelCellFinancial")->id;
+    if (com::succeeded(hr) && result && id == delCellFinancial)
         *result = com::Variant(true);
     return hr;
 }
