@@ -148,7 +148,7 @@ void CVorlynCtrl::DoPropExchange(com::PropertyExchange &px)
                 m_grid.table().setTableScript(m_strScript);
             }
             m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
-            SetCurrentDocument(kUntitledName);
+            m_strCurDocName = kUntitledName;
             FireOnFileOpened(m_strCurDocName, 0, QStringLiteral("NoError"));
         } else {
             const OpenResult result = TryOpenDoc(m_strFileName);
@@ -199,12 +199,6 @@ void CVorlynCtrl::CopyPrintPropertiesToGrid(bool withLayout)
         return;
     m_grid.SetPrintDirectH(m_bPrintDirectH);
     m_grid.SetPrintFullPage(m_bPrintFullPage);
-}
-
-void CVorlynCtrl::SetCurrentDocument(const QString &name)
-{
-    m_strCurDocName = name;
-    m_grid.SetPrintDocumentName(name);
 }
 
 void CVorlynCtrl::ApplyDefaultFontToTable()

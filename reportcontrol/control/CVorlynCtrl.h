@@ -253,7 +253,8 @@ public:
     // windows under the cell by it.
     bool GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint16 &width, qint16 &height);
 
-    // Printing and print preview through the grid.
+    // Printing and print preview through the grid; a job carries the name of the document the
+    // control shows at that moment (GetCurFileName), however the document came.
     void Print(bool showDialog);
     bool PrintPreview();
     bool SetPrintZoom(qint16 percent);
@@ -375,8 +376,6 @@ private:
     // The print properties into the grid's print settings; orientation and full page only when
     // asked, since an opened report prints in portrait and unscaled until the host sets them.
     void CopyPrintPropertiesToGrid(bool withLayout);
-    // The document the control shows now: what GetCurFileName answers and print jobs are named.
-    void SetCurrentDocument(const QString &name);
     void PlaceGrid();
     QRect GridRect() const;
     // A property that only keeps its value.

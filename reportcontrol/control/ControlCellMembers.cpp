@@ -142,10 +142,15 @@ bool CVorlynCtrl::GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint
 
 // --- Printing -------------------------------------------------------------------------------------
 
-void CVorlynCtrl::Print(bool showDialog) { m_grid.PrintTable(showDialog); }
+void CVorlynCtrl::Print(bool showDialog)
+{
+    m_grid.SetPrintDocumentName(GetCurFileName());
+    m_grid.PrintTable(showDialog);
+}
 
 bool CVorlynCtrl::PrintPreview()
 {
+    m_grid.SetPrintDocumentName(GetCurFileName());
     m_grid.ShowPrintPreview();
     return true;
 }

@@ -269,15 +269,15 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
         name = ResolvePageRelative(name);
     if (name.isEmpty()) {
         ResetForNewDocument(m_nRows + 1, m_nCols + 1);
-        SetCurrentDocument(QString());
+        m_strCurDocName.clear();
         return true;
     }
-    SetCurrentDocument(name);
+    m_strCurDocName = name;
     if (name.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0)
         notImplementedYet(QStringLiteral("Opening a report from an HTTP address"));
     if (ResolveReportFile(name).isEmpty()) {
         ResetForNewDocument(m_nRows + 1, m_nCols + 1);
-        SetCurrentDocument(QString());
+        m_strCurDocName.clear();
         return false;
     }
     notImplementedYet(QStringLiteral("Reading report files"));

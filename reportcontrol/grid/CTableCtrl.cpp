@@ -223,7 +223,6 @@ void CTableCtrl::DestroyCellObjects()
     for (const QPointer<QWidget> &control : std::as_const(d->inCellControls))
         delete control.data();
     d->inCellControls.clear();
-    d->pendingControls.clear();
     d->images.clear();
     FreeCellCharts();
     d->print.notPrinted.clear();

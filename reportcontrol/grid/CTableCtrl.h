@@ -56,19 +56,6 @@ enum MouseMode : int {
     MousePressedFocus = 11,
 };
 
-// An in-cell push button read from a report, waiting for the control to create it once the
-// document is loaded: its cell, its rectangle in grid client coordinates, its caption and script.
-struct PendingCellControl {
-    quint16 row = 0;
-    quint16 col = 0;
-    qint32 left = 0;
-    qint32 top = 0;
-    qint32 right = 0;
-    qint32 bottom = 0;
-    QString caption;
-    QString script;
-};
-
 // The range the last paint showed.
 struct VisibleRange {
     int leadRow = 0; // leading scroll row
@@ -352,11 +339,6 @@ public:
     void OnSetCaption();
     void OnFocusFirst();
     void OnAddButton(int row, int col);
-    // The in-cell push buttons a report brings, kept until the control creates them.
-    void AddPendingCellControl(int row, int col, int left, int top, int width, int height, const QString &caption,
-                               const QString &script);
-    // The waiting buttons, in the order they were added; the list is empty afterwards.
-    QList<PendingCellControl> TakePendingCellControls();
     // Set by the table loader while its worker runs: moving the focus then leaves the current record
     // row alone. Any thread.
     void SetLoadRunning(bool running);

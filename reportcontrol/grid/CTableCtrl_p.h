@@ -132,7 +132,6 @@ public:
     QPointer<QWidget> editor;                 // the in-place editor (child id 8)
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
     QPointer<QWidget> pressedButton;
-    QList<PendingCellControl> pendingControls;
     PrintSettings print;
     QPointer<CViewPrintPreview> preview; // the print preview window of this grid
     std::atomic<bool> loadRunning{false};

@@ -3,8 +3,6 @@
 // bring the windows and links along fill them in.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
-#include <utility>
-
 namespace vorlyn {
 
 void CTableCtrlPrivate::placeInCellControls()
@@ -17,20 +15,6 @@ void CTableCtrlPrivate::placeInCellControls()
 void CTableCtrlPrivate::openCellControl(int, int, int)
 {
     // No control window is registered for these kinds yet: the cell keeps its drawn text.
-}
-
-void CTableCtrl::AddPendingCellControl(int row, int col, int left, int top, int width, int height,
-                                       const QString &caption, const QString &script)
-{
-    auto lock = Lock();
-    d->pendingControls.append(PendingCellControl{quint16(row), quint16(col), left, top, left + width, top + height,
-                                                 caption, script});
-}
-
-QList<PendingCellControl> CTableCtrl::TakePendingCellControls()
-{
-    auto lock = Lock();
-    return std::exchange(d->pendingControls, {});
 }
 
 bool CTableCtrlPrivate::followLink(const CellPos &, const QPoint &)

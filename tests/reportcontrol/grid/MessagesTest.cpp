@@ -61,27 +61,6 @@ TEST(Messages, CaptionButtonsAndFirstFocus)
     EXPECT_TRUE(events.log.isEmpty());
 }
 
-TEST(Messages, InCellButtonsOfAReportWaitForTheControlInTheirOrder)
-{
-    auto grid = makeGrid(6, 6);
-    grid->AddPendingCellControl(2, 3, 10, 20, 60, 18, QStringLiteral("查询"), QStringLiteral("Vorlyn.Print False"));
-    grid->AddPendingCellControl(4, 1, 0, 40, 30, 18, QStringLiteral("清除"), QString());
-    const QList<PendingCellControl> pending = grid->TakePendingCellControls();
-    ASSERT_EQ(pending.size(), 2);
-    EXPECT_EQ(pending[0].row, 2);
-    EXPECT_EQ(pending[0].col, 3);
-    EXPECT_EQ(QRect(QPoint(pending[0].left, pending[0].top), QPoint(pending[0].right, pending[0].bottom)),
-              QRect(QPoint(10, 20), QPoint(70, 38)));
-    EXPECT_EQ(pending[0].script, QStringLiteral("Vorlyn.Print False"));
-    EXPECT_EQ(pending[1].caption, QStringLiteral("清除"));
-    EXPECT_TRUE(grid->TakePendingCellControls().isEmpty()) << "taken once";
-
-    // A new document starts without the last one's buttons.
-    grid->AddPendingCellControl(2, 2, 0, 0, 10, 10, QStringLiteral("x"), QString());
-    grid->ResetTable(6, 6, 1, 1);
-    EXPECT_TRUE(grid->TakePendingCellControls().isEmpty());
-}
-
 TEST(Messages, EndOfEditOnThePlainGridIsAKeyPress)
 {
     auto grid = makeGrid(6, 6);
