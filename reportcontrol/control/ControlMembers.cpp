@@ -151,14 +151,6 @@ void CVorlynCtrl::SetPrintFullPage(bool on)
     m_grid.SetPrintFullPage(on);
 }
 
-void CVorlynCtrl::SetDatabaseActive(bool on)
-{
-    if (on && AmbientUserMode() && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty())
-        notImplementedYet(QStringLiteral("Loading a report from a database"));
-    m_bDatabaseActive = on;
-    SetModifiedFlag();
-}
-
 void CVorlynCtrl::SetConnectionString(const QString &text)
 {
     m_strConnectionString = text;
