@@ -279,9 +279,13 @@ void SchemaChecksAndTriggers(benchmark::State &state)
 }
 BENCHMARK(SchemaChecksAndTriggers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void ReadThroughDynaset(benchmark::State &state)
+// Reads every row and field into Qt values, through the layer and raw. Arguments: 0 a table as it
+// was filled, 1 a table with every tenth row deleted (its rowids have gaps); the recordset's type.
+void readEveryRow(benchmark::State &state, db::RecordsetType type)
 {
     Shop shop(ReadRows);
+    if (state.range(0) == 1)
+        shop.raw->exec("DELETE FROM 商品信息 WHERE rowid % 10 = 0");
     const QString sql = QStringLiteral("select * from 商品信息");
     sqlite3_stmt *s = shop.raw->prepare(sql.toUtf8());
     std::vector<QVariant> row;
@@ -289,7 +293,7 @@ void ReadThroughDynaset(benchmark::State &state)
     sideBySide(
         state,
         [&] {
-            db::Recordset rs = shop.db.openRecordset(sql);
+            db::Recordset rs = shop.db.openRecordset(sql, {}, type);
             const int fields = rs.fieldCount();
             for (; !rs.eof(); rs.moveNext()) {
                 row.clear();
@@ -308,7 +312,18 @@ void ReadThroughDynaset(benchmark::State &state)
     sqlite3_finalize(s);
     benchmark::DoNotOptimize(sink);
 }
-BENCHMARK(ReadThroughDynaset)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void ReadThroughDynaset(benchmark::State &state)
+{
+    readEveryRow(state, db::RecordsetType::Dynaset);
+}
+BENCHMARK(ReadThroughDynaset)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void ReadThroughSnapshot(benchmark::State &state)
+{
+    readEveryRow(state, db::RecordsetType::Snapshot);
+}
+BENCHMARK(ReadThroughSnapshot)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void FindByIndexedColumn(benchmark::State &state)
 {

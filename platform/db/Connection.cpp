@@ -488,6 +488,20 @@ QString Connection::schemaFor(const QString &fileSpec)
     return alias;
 }
 
+namespace {
+
+void gatherKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    static_cast<Connection *>(sqlite3_user_data(ctx))->gatheredKeys.push_back(sqlite3_value_int64(argv[0]));
+}
+
+void keysGathered(sqlite3_context *ctx)
+{
+    sqlite3_result_int64(ctx, sqlite3_int64(static_cast<Connection *>(sqlite3_user_data(ctx))->gatheredKeys.size()));
+}
+
+} // namespace
+
 std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags)
 {
     auto c = std::make_shared<Connection>();
@@ -528,6 +542,7 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
     c->queue = fileQueue(absolutePath);
     sqlite3_busy_handler(h, waitForLock, c.get());
     registerFunctions(h);
+    sqlite3_create_function_v2(h, "shop_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, c.get(), nullptr, gatherKey, keysGathered, nullptr);
     // The schema read fails here for a file that is no database.
     c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (mode != OpenMode::ReadOnly) {
@@ -820,6 +835,11 @@ QString Statement::originColumn(int i) const
 }
 
 Value Statement::raw(int i) const
+{
+    return columnValue(s_, i);
+}
+
+Value columnValue(sqlite3_stmt *s_, int i)
 {
     switch (sqlite3_column_type(s_, i)) {
     case SQLITE_INTEGER:

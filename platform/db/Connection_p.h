@@ -170,6 +170,9 @@ struct Connection {
     std::uint64_t ticket = 0;
     FileQueue::Clock::time_point waitingSince;
     int busyTimeoutMs = BusyTimeoutMs;
+    // What the layer's aggregate shop_keys(rowid) gathered in the statement that ran it last: a
+    // whole table's rowids in one step instead of one step a row.
+    std::vector<std::int64_t> gatheredKeys;
 
     Connection() = default;
     ~Connection();
@@ -264,6 +267,9 @@ private:
     int reprepares_ = 0;
     std::vector<QByteArray> held_; // by parameter: texts bound without a copy, kept while bound
 };
+
+// A result column's value as SQLite holds it.
+Value columnValue(sqlite3_stmt *s, int column);
 
 // The connection behind a handle; ObjectClosed (3420) when there is none or it was closed. A
 // connection used from another thread than the one that opened it is a fault of the caller:

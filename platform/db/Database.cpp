@@ -188,10 +188,10 @@ Value Database::scalar(const QString &sql, const Params &params)
     return readTyped(st, 0, t->scalarType);
 }
 
-Recordset Database::openRecordset(const QString &sqlOrTable, const Params &params)
+Recordset Database::openRecordset(const QString &sqlOrTable, const Params &params, RecordsetType type)
 {
     live(c_);
-    return Recordset(openRecordsetState(c_, sqlOrTable, params));
+    return Recordset(openRecordsetState(c_, sqlOrTable, params, type));
 }
 
 Transaction Database::transaction()

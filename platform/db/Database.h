@@ -24,6 +24,10 @@ struct Connection; // private state, shared with recordsets and transactions
 
 enum class OpenMode { Shared, ReadOnly, Exclusive };
 
+// How a recordset holds its rows (see Recordset.h): a Dynaset reads them again as they change; a
+// Snapshot takes them and their values once, when it opens.
+enum class RecordsetType { Dynaset, Snapshot };
+
 // What the layer knows of a column from its declared type.
 enum class ColumnType { Text, Memo, YesNo, Byte, Integer, Long, Counter, Single, Double, Currency, DateTime, Binary };
 
@@ -85,8 +89,9 @@ public:
     // Runs a query and returns the first column of its first row (null when there is none),
     // typed by its column (sum(实收) of a currency column is a Currency).
     Value scalar(const QString &sql, const Params &params = {});
-    // Opens a dynaset on a SELECT or on a table name (see Recordset).
-    Recordset openRecordset(const QString &sqlOrTable, const Params &params = {});
+    // Opens a dynaset on a SELECT or on a table name (see Recordset); a Snapshot for a reader that
+    // only reads what the query gives as it opens (a report fill walking it once).
+    Recordset openRecordset(const QString &sqlOrTable, const Params &params = {}, RecordsetType type = RecordsetType::Dynaset);
     // Begins a transaction (nested calls become savepoints). It takes the file's write lock at
     // once, waiting up to a few seconds for another writer (RecordLocked, 3218, after that).
     // Several connections (a till's file and the server's) each need their own; commit them in

@@ -156,12 +156,15 @@ sql::SchemaResolver schemaResolver(Connection &c)
     return [&c](const QString &file) { return c.schemaFor(file); };
 }
 
-Value readTyped(const Statement &st, int column, const std::optional<DeclaredType> &type)
+namespace {
+constexpr std::int64_t MaxWholeCurrency = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+} // namespace
+
+Value readTyped(sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type)
 {
     if (!type)
-        return st.raw(column);
+        return columnValue(s, column);
     // The usual pairs of stored kind and column type straight from SQLite, without an interim value.
-    sqlite3_stmt *s = st.get();
     const int stored = sqlite3_column_type(s, column);
     switch (type->type) {
     case ColumnType::Text:
@@ -192,13 +195,18 @@ Value readTyped(const Statement &st, int column, const std::optional<DeclaredTyp
         // Stored as a whole number or as the double nearest its four decimals.
         if (stored == SQLITE_FLOAT)
             return Value(Currency::fromDouble(sqlite3_column_double(s, column)));
+        if (stored == SQLITE_INTEGER) {
+            const std::int64_t whole = sqlite3_column_int64(s, column);
+            if (whole > -MaxWholeCurrency && whole < MaxWholeCurrency)
+                return Value(Currency::fromTenThousandths(whole * Currency::Scale));
+        }
         break;
     case ColumnType::Binary:
         break;
     }
     if (stored == SQLITE_NULL)
         return Value();
-    return typedValue(st.raw(column), type->type);
+    return typedValue(columnValue(s, column), type->type);
 }
 
 } // namespace db

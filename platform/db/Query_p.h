@@ -33,6 +33,10 @@ std::vector<ResultColumn> describeResult(Connection &c, const Statement &st, int
 sql::SchemaResolver schemaResolver(Connection &c);
 
 // Reads a result column into the value its type gives.
-Value readTyped(const Statement &st, int column, const std::optional<DeclaredType> &type);
+Value readTyped(sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type);
+inline Value readTyped(const Statement &st, int column, const std::optional<DeclaredType> &type)
+{
+    return readTyped(st.get(), column, type);
+}
 
 } // namespace db

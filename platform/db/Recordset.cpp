@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <numeric>
 #include <ctime>
 #include <unordered_map>
 
@@ -135,12 +136,140 @@ QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, co
 
 } // namespace
 
+// ---- rows as read
+
+namespace {
+constexpr std::int64_t MaxWholeCurrency = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+} // namespace
+
+void RowBlock::read(Cell &c, sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type)
+{
+    // The column's value itself: its parts come without the checks of a column call each (the
+    // connection belongs to this thread, so SQLite's lock is not needed around them).
+    sqlite3_value *v = sqlite3_column_value(s, column);
+    c = Cell();
+    const int stored = sqlite3_value_type(v);
+    if (stored == SQLITE_NULL)
+        return;
+    // The usual pairs of stored kind and column type straight from SQLite; the rest as readTyped
+    // converts them.
+    const ColumnType t = type ? type->type : ColumnType::Binary;
+    if (stored == SQLITE_TEXT && (!type || t == ColumnType::Text || t == ColumnType::Memo || t == ColumnType::DateTime)) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        c.kind = Cell::Text;
+        c.integer = std::int64_t(bytes.size());
+        c.size = std::uint32_t(n);
+        bytes.append(text, size_t(n));
+        return;
+    }
+    if (stored == SQLITE_INTEGER) {
+        const std::int64_t whole = sqlite3_value_int64(v);
+        switch (type ? t : ColumnType::Long) {
+        case ColumnType::YesNo:
+            c.kind = Cell::Bool;
+            c.integer = whole != 0;
+            return;
+        case ColumnType::Byte:
+        case ColumnType::Integer:
+        case ColumnType::Long:
+        case ColumnType::Counter:
+            c.kind = Cell::Integer;
+            c.integer = whole;
+            return;
+        case ColumnType::Single:
+        case ColumnType::Double:
+            c.kind = Cell::Double;
+            c.real = double(whole);
+            return;
+        case ColumnType::Currency:
+            if (whole > -MaxWholeCurrency && whole < MaxWholeCurrency) {
+                c.kind = Cell::Currency;
+                c.integer = whole * Currency::Scale;
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (stored == SQLITE_FLOAT) {
+        const double real = sqlite3_value_double(v);
+        if (!type || t == ColumnType::Single || t == ColumnType::Double) {
+            c.kind = Cell::Double;
+            c.real = real;
+            return;
+        }
+        if (t == ColumnType::Currency) {
+            // Stored as the double nearest its four decimals.
+            c.kind = Cell::Currency;
+            c.integer = Currency::fromDouble(real).tenThousandths();
+            return;
+        }
+    }
+    store(c, readTyped(s, column, type));
+}
+
+void RowBlock::store(Cell &c, const Value &v)
+{
+    c = Cell();
+    switch (v.type()) {
+    case Value::Type::Null:
+        break;
+    case Value::Type::Integer:
+        c.kind = Cell::Integer;
+        c.integer = v.toInt();
+        break;
+    case Value::Type::Double:
+        c.kind = Cell::Double;
+        c.real = v.toDouble();
+        break;
+    case Value::Type::Currency:
+        c.kind = Cell::Currency;
+        c.integer = v.toCurrency().tenThousandths();
+        break;
+    case Value::Type::Bool:
+        c.kind = Cell::Bool;
+        c.integer = v.toBool();
+        break;
+    case Value::Type::Text:
+    case Value::Type::Blob: {
+        const QByteArray b = v.type() == Value::Type::Text ? v.toString().toUtf8() : v.toBytes();
+        c.kind = v.type() == Value::Type::Text ? Cell::Text : Cell::Blob;
+        c.integer = std::int64_t(bytes.size());
+        c.size = std::uint32_t(b.size());
+        bytes.append(b.constData(), size_t(b.size()));
+        break;
+    }
+    }
+}
+
+Value RowBlock::value(const Cell &c) const
+{
+    switch (c.kind) {
+    case Cell::Null:
+        break;
+    case Cell::Integer:
+        return Value(c.integer);
+    case Cell::Double:
+        return Value(c.real);
+    case Cell::Currency:
+        return Value(Currency::fromTenThousandths(c.integer));
+    case Cell::Text:
+        return Value(QString::fromUtf8(bytes.data() + c.integer, qsizetype(c.size)));
+    case Cell::Bool:
+        return Value(c.integer != 0);
+    case Cell::Blob:
+        return Value(QByteArray(bytes.data() + c.integer, qsizetype(c.size)));
+    }
+    return Value();
+}
+
 // ---- state
 
 int RecordsetState::rowOfMark(Bookmark b) const
 {
     if (!dynaset)
-        return b >= 0 && b < Bookmark(rows.size()) ? int(b) : -1;
+        return b >= 0 && b < Bookmark(rowCount) ? int(b) : -1;
     const auto it = std::lower_bound(marks.begin(), marks.end(), b);
     return it != marks.end() && *it == b ? int(it - marks.begin()) : -1;
 }
@@ -231,7 +360,8 @@ void RecordsetState::load()
     tables.clear();
     marks.clear();
     keys.clear();
-    rows.clear();
+    rows = RowBlock();
+    rowCount = 0;
     for (auto &st : windowStatement)
         st.reset();
     rangeStatement.reset();
@@ -243,12 +373,13 @@ void RecordsetState::load()
     currentRow = -1;
     currentBlock.reset();
     nextWindow = -1;
+    walkWindow = LargeWindow;
     writeSqls.clear();
     fieldByName.clear();
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
-    dynaset = parts.rowsAreTableRows() && loadDynaset(tr, parts);
+    dynaset = type == RecordsetType::Dynaset && parts.rowsAreTableRows() && loadDynaset(tr, parts);
     if (!dynaset)
         loadSnapshot(tr, parts);
     nameFields(fields);
@@ -305,19 +436,67 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
     // are read from the table alone, without the fields.
     const bool wholeTable = k == 1 && parts.refs.size() == 1 && parts.whereBegin == parts.whereEnd && parts.fromEnd == tr.tokens.size()
                          && paramCount == 0;
-    std::optional<Statement> keyQuery;
-    if (wholeTable)
-        keyQuery.emplace(conn, QStringLiteral("SELECT rowid FROM ") + tables[0].sqlTarget() + QStringLiteral(" NOT INDEXED"));
-    Statement &keySource = wholeTable ? *keyQuery : *capture;
-    const int keyColumn = wholeTable ? 0 : m;
-    keySource.bindAll(params);
-    sqlite3_stmt *st = keySource.get();
-    while (keySource.step()) {
+    if (wholeTable) {
+        captureTable(conn);
+        return finishDynaset(tr, parts);
+    }
+    capture->bindAll(params);
+    sqlite3_stmt *st = capture->get();
+    while (capture->step()) {
         for (int t = 0; t < k; ++t)
-            keys.push_back(sqlite3_column_type(st, keyColumn + t) == SQLITE_NULL ? NoRow : sqlite3_column_int64(st, keyColumn + t));
+            keys.push_back(sqlite3_column_type(st, m + t) == SQLITE_NULL ? NoRow : sqlite3_column_int64(st, m + t));
         marks.push_back(nextMark++);
     }
-    keySource.reset();
+    capture->reset();
+    return finishDynaset(tr, parts);
+}
+
+void RecordsetState::captureTable(Connection &conn)
+{
+    if (!captureRowidSpan(conn)) {
+        // Rowids in the table's order are rowids in ascending order: gathered by one step of an
+        // aggregate, and put in order should the scan have gone another way.
+        const QString sql = QStringLiteral("SELECT shop_keys(rowid) FROM ") + tables[0].sqlTarget() + QStringLiteral(" NOT INDEXED");
+        conn.gatheredKeys.clear();
+        {
+            Statement gather(conn, sql);
+            gather.step();
+        }
+        keys.swap(conn.gatheredKeys);
+        conn.gatheredKeys = std::vector<std::int64_t>();
+        if (!std::is_sorted(keys.begin(), keys.end()))
+            std::sort(keys.begin(), keys.end());
+        marks.resize(keys.size());
+        std::iota(marks.begin(), marks.end(), nextMark);
+        nextMark += std::int64_t(keys.size());
+    }
+}
+
+bool RecordsetState::captureRowidSpan(Connection &conn)
+{
+    // One statement, so that the three answers come from one reading of the file.
+    const QString t = tables[0].sqlTarget();
+    Statement span(conn, QStringLiteral("SELECT (SELECT count(*) FROM ") + t + QStringLiteral("), (SELECT min(rowid) FROM ") + t
+                             + QStringLiteral("), (SELECT max(rowid) FROM ") + t + QStringLiteral(")"));
+    if (!span.step())
+        return false;
+    const std::int64_t n = sqlite3_column_int64(span.get(), 0);
+    const std::int64_t low = sqlite3_column_int64(span.get(), 1);
+    const std::int64_t high = sqlite3_column_int64(span.get(), 2);
+    span.reset();
+    if (n > 0 && (high < low || std::uint64_t(high) - std::uint64_t(low) != std::uint64_t(n - 1)))
+        return false;
+    keys.resize(size_t(n));
+    std::iota(keys.begin(), keys.end(), low);
+    marks.resize(size_t(n));
+    std::iota(marks.begin(), marks.end(), nextMark);
+    nextMark += n;
+    return true;
+}
+
+bool RecordsetState::finishDynaset(const sql::Translation &tr, const sql::SelectParts &parts)
+{
+    const int k = int(tables.size());
     nextWindow = 0; // the first rows are read as a walk would read them
     windowSql[0] = windowQuery(tr.tokens, parts, tables, paramCount, SmallWindow);
     windowSql[1] = windowQuery(tr.tokens, parts, tables, paramCount, LargeWindow);
@@ -364,25 +543,23 @@ void RecordsetState::loadSnapshot(const sql::Translation &tr, const sql::SelectP
         fields.push_back(fieldFrom(conn, col));
     st.bindAll(params);
     while (st.step()) {
-        std::vector<Value> row;
-        row.reserve(size_t(m));
         for (int i = 0; i < m; ++i)
-            row.push_back(readTyped(st, i, fields[size_t(i)].type));
-        rows.push_back(std::move(row));
+            rows.append(st.get(), i, fields[size_t(i)].type);
+        ++rowCount;
     }
     st.reset();
     // An untyped expression takes the type of its first value, for the grid and for finds.
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].type)
             continue;
-        for (const auto &row : rows) {
-            const Value &v = row[i];
-            if (v.isNull())
+        for (size_t cell = i; cell < rows.cells.size(); cell += fields.size()) {
+            const RowBlock::Cell::Kind kind = rows.cells[cell].kind;
+            if (kind == RowBlock::Cell::Null)
                 continue;
-            fields[i].info.type = v.type() == Value::Type::Text    ? ColumnType::Memo
-                                : v.type() == Value::Type::Integer ? ColumnType::Long
-                                : v.type() == Value::Type::Blob    ? ColumnType::Binary
-                                                                   : ColumnType::Double;
+            fields[i].info.type = kind == RowBlock::Cell::Text    ? ColumnType::Memo
+                                : kind == RowBlock::Cell::Integer ? ColumnType::Long
+                                : kind == RowBlock::Cell::Blob    ? ColumnType::Binary
+                                                                  : ColumnType::Double;
             break;
         }
     }
@@ -414,10 +591,11 @@ bool RecordsetState::readRange(int first, int last)
     st.bindAll(params);
     sqlite3_bind_int64(st.get(), paramCount + 1, low);
     sqlite3_bind_int64(st.get(), paramCount + 2, high);
-    Block block;
+    const std::shared_ptr<Block> fresh = newBlock();
+    Block &block = *fresh;
     block.marks.assign(marks.begin() + first, marks.begin() + last);
     block.present.assign(size_t(last - first), 0);
-    block.values.reserve(size_t(last - first) * size_t(m));
+    block.cells.reserve(size_t(last - first) * size_t(m));
     int slot = 0;
     while (st.step()) {
         // Both ascend: a rowid in the range that no row of the recordset has is passed over.
@@ -428,15 +606,15 @@ bool RecordsetState::readRange(int first, int last)
             break;
         if (key(first + slot, 0) != id)
             continue;
-        block.values.resize(size_t(slot) * size_t(m)); // rows not found stay empty (deleted)
+        block.cells.resize(size_t(slot) * size_t(m)); // rows not found stay empty (deleted)
         for (int f = 0; f < m; ++f)
-            block.values.push_back(readTyped(st, f, fields[size_t(f)].type));
+            block.append(st.get(), f, fields[size_t(f)].type);
         block.present[size_t(slot)] = 1;
         ++slot;
     }
-    block.values.resize(size_t(last - first) * size_t(m));
+    block.cells.resize(size_t(last - first) * size_t(m));
     st.reset();
-    addBlock(std::move(block));
+    addBlock(fresh);
     return true;
 }
 
@@ -446,11 +624,16 @@ void RecordsetState::readWindow(int row)
     const bool walk = row == nextWindow;
     const int size = walk ? LargeWindow : SmallWindow;
     if (walk) {
-        const int last = std::min(count(), row + size);
+        // The further a walk goes, the more rows each window reads: fewer statements and reads
+        // of the file's header for a long walk, few rows for a short one.
+        const int last = std::min(count(), row + walkWindow);
         if (readRange(row, last)) {
             nextWindow = last;
+            walkWindow = std::min(walkWindow * 2, LongestWalk);
             return;
         }
+    } else {
+        walkWindow = LargeWindow;
     }
     std::unique_ptr<Statement> &statement = windowStatement[walk ? 1 : 0];
     if (!statement)
@@ -468,15 +651,16 @@ void RecordsetState::readWindow(int row)
             const std::int64_t id = key(i, t);
             st.bind(paramCount + 1 + (i - first) * k + t, id == NoRow ? Value() : Value(id));
         }
-    Block block;
+    const std::shared_ptr<Block> fresh = newBlock();
+    Block &block = *fresh;
     block.marks.assign(marks.begin() + first, marks.begin() + last);
     block.present.assign(size_t(last - first), 0);
-    block.values.resize(size_t(last - first) * size_t(m));
+    block.cells.resize(size_t(last - first) * size_t(m));
     while (st.step()) {
         const int slot = sqlite3_column_int(st.get(), m + k);
         const int i = first + slot;
         for (int f = 0; f < m; ++f)
-            block.values[size_t(slot) * size_t(m) + size_t(f)] = readTyped(st, f, fields[size_t(f)].type);
+            block.read(block.cells[size_t(slot) * size_t(m) + size_t(f)], st.get(), f, fields[size_t(f)].type);
         block.present[size_t(slot)] = 1;
         for (int t = 1; t < k; ++t) {
             const Value id = st.raw(m + t);
@@ -484,7 +668,7 @@ void RecordsetState::readWindow(int row)
         }
     }
     st.reset();
-    addBlock(std::move(block));
+    addBlock(fresh);
     nextWindow = last;
 }
 
@@ -531,21 +715,36 @@ void RecordsetState::dropCache()
 {
     cache.clear();
     lastRow = -1;
-    lastValues = nullptr;
+    lastValues = RowValues();
 }
 
-void RecordsetState::addBlock(Block block)
+void RecordsetState::addBlock(std::shared_ptr<Block> block)
 {
-    if (block.marks.empty())
+    if (block->marks.empty())
         return;
-    if (cache.size() >= CachedBlocks)
+    if (cache.size() >= CachedBlocks) {
+        if (cache.front().use_count() == 1)
+            spare = std::move(cache.front());
         cache.erase(cache.begin());
-    cache.push_back(std::make_shared<Block>(std::move(block)));
+    }
+    cache.push_back(std::move(block));
     lastRow = -1;
-    lastValues = nullptr;
+    lastValues = RowValues();
 }
 
-const Value *RecordsetState::cachedValues(Bookmark mark, std::shared_ptr<Block> *block, size_t *index) const
+std::shared_ptr<RecordsetState::Block> RecordsetState::newBlock()
+{
+    if (!spare)
+        return std::make_shared<Block>();
+    std::shared_ptr<Block> b = std::move(spare);
+    b->marks.clear();
+    b->present.clear();
+    b->cells.clear();
+    b->bytes.clear();
+    return b;
+}
+
+RowValues RecordsetState::cachedValues(Bookmark mark, std::shared_ptr<Block> *block, size_t *index) const
 {
     const size_t m = fields.size();
     for (auto b = cache.rbegin(); b != cache.rend(); ++b) {
@@ -561,10 +760,10 @@ const Value *RecordsetState::cachedValues(Bookmark mark, std::shared_ptr<Block> 
                 *block = *b;
             if (index)
                 *index = i;
-            return x.values.data() + i * m;
+            return RowValues{&x, x.cells.data() + i * m};
         }
     }
-    return nullptr;
+    return RowValues();
 }
 
 void RecordsetState::forget(int row)
@@ -576,7 +775,7 @@ void RecordsetState::forget(int row)
             b->present[size_t(it - b->marks.begin())] = 0;
     }
     lastRow = -1;
-    lastValues = nullptr;
+    lastValues = RowValues();
     if (row == currentRow)
         currentRow = -1;
 }
@@ -609,19 +808,19 @@ void RecordsetState::resolvePartners(int row)
     forget(row);
 }
 
-const Value *RecordsetState::valuesAt(int row)
+RowValues RecordsetState::valuesAt(int row)
 {
     if (!dynaset)
-        return rows[size_t(row)].data();
+        return RowValues{&rows, rows.cells.data() + size_t(row) * fields.size()};
     if (row == lastRow && versionStamp() == cacheStamp)
         return lastValues;
     freshen();
     const Bookmark mark = marks[size_t(row)];
-    const Value *values = cachedValues(mark);
-    if (!values) {
+    RowValues values = cachedValues(mark);
+    if (!values.block) {
         readWindow(row);
         values = cachedValues(mark);
-        if (!values)
+        if (!values.block)
             recordDeleted();
     }
     lastRow = row;
@@ -629,16 +828,16 @@ const Value *RecordsetState::valuesAt(int row)
     return values;
 }
 
-const Value *RecordsetState::currentValues()
+RowValues RecordsetState::currentValues()
 {
     if (deleted)
         recordDeleted();
     if (pos < 0 || pos >= count())
         noCurrentRecord();
     if (!dynaset)
-        return rows[size_t(pos)].data();
+        return RowValues{&rows, rows.cells.data() + size_t(pos) * fields.size()};
     if (pos == currentRow && currentBlock)
-        return currentBlock->values.data() + currentIndex * fields.size();
+        return RowValues{currentBlock.get(), currentBlock->cells.data() + currentIndex * fields.size()};
     if (freshen())
         currentBlock.reset();
     const Bookmark mark = marks[size_t(pos)];
@@ -646,13 +845,13 @@ const Value *RecordsetState::currentValues()
     if (currentBlock && currentIndex + 1 < currentBlock->marks.size() && currentBlock->marks[currentIndex + 1] == mark
         && currentBlock->present[currentIndex + 1]) {
         currentRow = pos;
-        return currentBlock->values.data() + ++currentIndex * fields.size();
+        return RowValues{currentBlock.get(), currentBlock->cells.data() + ++currentIndex * fields.size()};
     }
-    const Value *values = cachedValues(mark, &currentBlock, &currentIndex);
-    if (!values) {
+    RowValues values = cachedValues(mark, &currentBlock, &currentIndex);
+    if (!values.block) {
         readWindow(pos);
         values = cachedValues(mark, &currentBlock, &currentIndex);
-        if (!values)
+        if (!values.block)
             recordDeleted();
     }
     currentRow = pos;
@@ -671,12 +870,13 @@ void RecordsetState::moveTo(int row)
 }
 
 std::shared_ptr<RecordsetState> openRecordsetState(const std::shared_ptr<Connection> &c, const QString &source,
-                                                   const Params &params)
+                                                   const Params &params, RecordsetType type)
 {
     auto s = std::make_shared<RecordsetState>();
     s->c = c;
     s->source = source;
     s->params = params;
+    s->type = type;
     s->load();
     return s;
 }
@@ -854,7 +1054,7 @@ Value Recordset::value(int index) const
         fieldName(index); // throws ItemNotFound
     // A form reading the fields of its current row one after the other.
     if (s.pos == s.currentRow && s.currentBlock && s.mode == EditMode::None && !s.deleted)
-        return s.currentBlock->values[s.currentIndex * s.fields.size() + size_t(index)];
+        return s.currentBlock->value(s.currentBlock->cells[s.currentIndex * s.fields.size() + size_t(index)]);
     if (s.mode != EditMode::None) {
         if (const Value *v = s.pendingValue(index))
             return *v;
@@ -1065,7 +1265,8 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
         // partner that is missing on either side (an outer join, a partner deleted since) fits any.
         // The found row's values come along, so that reading it costs nothing more.
         std::vector<std::int64_t> found(static_cast<size_t>(k), RecordsetState::NoRow);
-        RecordsetState::Block hitValues;
+        const auto hitBlock = std::make_shared<RecordsetState::Block>();
+        RecordsetState::Block &hitValues = *hitBlock;
         while (st.step()) {
             for (int t = 0; t < k; ++t)
                 found[size_t(t)] = sqlite3_column_type(st.get(), m + t) == SQLITE_NULL ? RecordsetState::NoRow
@@ -1085,15 +1286,16 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
                 hit = row;
                 hitValues.marks.assign(1, it->second);
                 hitValues.present.assign(1, k == 1 ? 1 : 0); // a join's partner is read as the window reads it
-                hitValues.values.resize(size_t(m));
+                hitValues.cells.clear();
+                hitValues.bytes.clear();
                 for (int f = 0; f < m; ++f)
-                    hitValues.values[size_t(f)] = readTyped(st, f, s.fields[size_t(f)].type);
+                    hitValues.append(st.get(), f, s.fields[size_t(f)].type);
             }
         }
         st.reset();
         if (hit >= 0 && n > 0) {
             s.freshen();
-            s.addBlock(std::move(hitValues));
+            s.addBlock(hitBlock);
         }
     } else {
         const int m = int(s.fields.size());
@@ -1110,7 +1312,9 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
         Statement st(c, QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)").arg(columns.join(QStringLiteral(", ")), tr.sql()));
         for (int row = start; row >= 0 && row < n; row += step) {
             st.reset();
-            st.bindAll(s.rows[size_t(row)]);
+            const RowValues values = s.valuesAt(row);
+            for (int i = 0; i < m; ++i)
+                st.bind(i + 1, values[size_t(i)]);
             st.bindAll(params, m + 1);
             const bool match = st.step();
             st.reset();

@@ -5,7 +5,9 @@
 // of its rows and reads the rows again by them: what this process writes shows at the next read,
 // what other programs write within a second. Fields of a join write to their own table; add and
 // delete work on the first table of the FROM clause. Any other SELECT (and a saved query) is a
-// read-only snapshot taken when it opens: edits fail with ReadOnly (3027).
+// read-only snapshot taken when it opens: edits fail with ReadOnly (3027). A recordset opened as a
+// Snapshot is one whatever its SELECT: what a reader that walks a query once (a report fill) needs,
+// at about the cost of reading the query.
 #pragma once
 
 #include "platform/db/Database.h"

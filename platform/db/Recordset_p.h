@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace db {
@@ -45,6 +46,39 @@ struct TableMeta {
     QString sqlTarget() const { return quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(table); }
 };
 
+// Rows as one read gave them, kept compact: each field a cell holding its number as it is or the
+// place of its text in one byte store of the block. A value is made only when a field is asked
+// for, so that a walk over many rows allocates about what the caller keeps.
+struct RowBlock {
+    struct Cell {
+        enum Kind : std::uint8_t { Null, Integer, Double, Currency, Text, Bool, Blob };
+        union {
+            std::int64_t integer = 0; // Integer, Bool, Currency (ten-thousandths); Text, Blob: the offset
+            double real;
+        };
+        std::uint32_t size = 0; // Text, Blob: the byte count
+        Kind kind = Null;
+    };
+    std::vector<Recordset::Bookmark> marks; // ascending
+    std::vector<char> present;               // 0 for a row found deleted or forgotten since
+    std::vector<Cell> cells;                 // one per field and row
+    std::string bytes;                       // texts as UTF-8, and byte values
+
+    // Reads a result column into a cell in its field's type, its text or bytes added to the store.
+    // (Written in place: a cell handed back by value is read back in halves, which stalls.)
+    void read(Cell &c, sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type);
+    void append(sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type) { read(cells.emplace_back(), s, column, type); }
+    void store(Cell &c, const Value &v);
+    Value value(const Cell &c) const;
+};
+
+// The fields of one row of a block.
+struct RowValues {
+    const RowBlock *block = nullptr;
+    const RowBlock::Cell *cells = nullptr;
+    Value operator[](size_t field) const { return block->value(cells[field]); }
+};
+
 struct RecordsetState {
     using Bookmark = Recordset::Bookmark;
     static constexpr std::int64_t NoRow = std::numeric_limits<std::int64_t>::min();
@@ -52,6 +86,7 @@ struct RecordsetState {
     // grid scrolled), many ahead of a walk.
     static constexpr int SmallWindow = 32;
     static constexpr int LargeWindow = 256;
+    static constexpr int LongestWalk = 1024; // a walk's windows of one table double up to this
     static constexpr size_t CachedBlocks = 6;
     static constexpr int CacheMs = 1000; // how long rows read stay without a write of this process
 
@@ -59,6 +94,7 @@ struct RecordsetState {
     QString source;
     Params params;
     int paramCount = 0;
+    RecordsetType type = RecordsetType::Dynaset; // as asked; a query whose rows are no table rows is a snapshot anyway
     bool dynaset = false;
     std::vector<FieldMeta> fields;
 
@@ -74,8 +110,9 @@ struct RecordsetState {
     std::unique_ptr<Statement> rangeStatement;
     std::vector<FileVersion> versions; // of the files its tables are in
 
-    // Snapshot rows.
-    std::vector<std::vector<Value>> rows;
+    // Snapshot rows, fields.size() cells each.
+    RowBlock rows;
+    int rowCount = 0;
 
     // Position: -1 is BOF, count() is EOF; `deleted` after remove() until the next move.
     int pos = -1;
@@ -83,18 +120,15 @@ struct RecordsetState {
     // Rows read lately, a window at a time: SQLite takes and drops its file lock for every read,
     // which costs a network round trip or more on a shared folder. They stay until this process
     // writes to one of the files or they grow older than a moment (as Jet's page timeout).
-    struct Block {
-        std::vector<Bookmark> marks;  // ascending
-        std::vector<char> present;    // 0 for a row found deleted or forgotten since
-        std::vector<Value> values;    // fields.size() per row
-    };
+    using Block = RowBlock;
     std::vector<std::shared_ptr<Block>> cache; // the newest last
+    std::shared_ptr<Block> spare;
     std::uint64_t cacheStamp = 0;
     std::int64_t cacheTime = 0; // ms of the monotonic clock
     // The row read last and its values, until the cache changes: a grid reads a row's cells one
     // after the other, and only another row looks at the clock.
     int lastRow = -1;
-    const Value *lastValues = nullptr;
+    RowValues lastValues;
     // The current row as it was read when it became current: a form reading one field after the
     // other gets them all from one reading of the row (its block stays while it is current). A
     // move, an edit of the row or Move 0 reads it again.
@@ -102,6 +136,7 @@ struct RecordsetState {
     std::shared_ptr<Block> currentBlock;
     size_t currentIndex = 0;
     int nextWindow = -1; // the row after the last window: reading it is a walk
+    int walkWindow = LargeWindow; // the rows the next window of a walk reads
 
     Recordset::EditMode mode = Recordset::EditMode::None;
     // The values set since addNew() or edit(), by field index in ascending order.
@@ -135,13 +170,20 @@ struct RecordsetState {
     void setPending(int field, Value value);
     const QString &writeSql(int table, bool insert, const std::vector<int> &fields);
 
-    int count() const { return dynaset ? int(marks.size()) : int(rows.size()); }
+    int count() const { return dynaset ? int(marks.size()) : rowCount; }
     Bookmark markAt(int row) const { return dynaset ? marks[size_t(row)] : Bookmark(row); }
     int rowOfMark(Bookmark b) const;
     std::int64_t key(int row, int table) const { return keys[size_t(row) * tables.size() + size_t(table)]; }
 
     void load();
     bool loadDynaset(const sql::Translation &tr, const sql::SelectParts &parts); // false: not one
+    // A whole table whose rowids run without a gap (a work table filled at once, a table no row
+    // was deleted from) is taken as that range, without a walk over its rows; false otherwise.
+    bool captureRowidSpan(Connection &conn);
+    // The keys of a whole table, in its order.
+    void captureTable(Connection &conn);
+    // The statements of a dynaset whose keys were taken.
+    bool finishDynaset(const sql::Translation &tr, const sql::SelectParts &parts);
     void loadSnapshot(const sql::Translation &tr, const sql::SelectParts &parts);
     // Reads the rows around `row` into the cache.
     void readWindow(int row);
@@ -152,17 +194,20 @@ struct RecordsetState {
     void resolvePartners(int row);
     std::uint64_t versionStamp() const;
     // The values of a row, fields.size() of them; throws RecordDeleted.
-    const Value *valuesAt(int row);
-    const Value *currentValues();
+    RowValues valuesAt(int row);
+    RowValues currentValues();
     // Drops the cached values of a row, so that it is read again.
     void forget(int row);
     void dropCache();
     // Drops the rows read when this process wrote to a file of the recordset or a moment passed;
     // true when it did.
     bool freshen();
-    void addBlock(Block block);
+    void addBlock(std::shared_ptr<Block> block);
+    // An empty block to read into: the storage of one the cache let go of when it is free, so that
+    // a long walk writes into memory it wrote before instead of fresh pages.
+    std::shared_ptr<Block> newBlock();
     // The values of a mark and the block they are in.
-    const Value *cachedValues(Bookmark mark, std::shared_ptr<Block> *block = nullptr, size_t *index = nullptr) const;
+    RowValues cachedValues(Bookmark mark, std::shared_ptr<Block> *block = nullptr, size_t *index = nullptr) const;
     void moveTo(int row);
 
     template <typename F> void notify(F f)
@@ -173,6 +218,6 @@ struct RecordsetState {
 };
 
 std::shared_ptr<RecordsetState> openRecordsetState(const std::shared_ptr<Connection> &c, const QString &source,
-                                                   const Params &params);
+                                                   const Params &params, RecordsetType type);
 
 } // namespace db

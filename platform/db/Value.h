@@ -26,9 +26,11 @@ public:
     Value(double v) : v_(v) {}
     Value(Currency v) : v_(v) {}
     Value(const QString &v) : v_(v) {}
+    Value(QString &&v) : v_(std::move(v)) {}
     Value(const char *utf8) : v_(QString::fromUtf8(utf8)) {}
     Value(bool v) : v_(v) {}
     Value(const QByteArray &v) : v_(v) {}
+    Value(QByteArray &&v) : v_(std::move(v)) {}
 
     Type type() const { return Type(v_.index()); }
     bool isNull() const { return type() == Type::Null; }

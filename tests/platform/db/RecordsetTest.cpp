@@ -351,6 +351,71 @@ TEST_F(Dynaset, ReadsWhileAnotherConnectionWrites)
     }
 }
 
+// A form's recordset on a whole table keeps the rows the table had when it opened, whether their
+// rowids run without a gap or rows were deleted before: a long walk reads them in windows.
+TEST_F(Dynaset, AWholeTableKeepsTheRowsItOpenedWith)
+{
+    for (const bool gaps : {false, true}) {
+        SCOPED_TRACE(gaps ? "rows deleted before" : "rowids without a gap");
+        const QString table = gaps ? QStringLiteral("有缺库存") : QStringLiteral("库存");
+        mis.execute(QStringLiteral("create table %1 (编码 text(6), 数量 long)").arg(table));
+        {
+            db::Transaction t = mis.transaction();
+            for (int i = 0; i < 3000; ++i)
+                mis.execute(QStringLiteral("insert into %1 values (?, ?)").arg(table), {Value(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))), Value(i)});
+            t.commit();
+        }
+        if (gaps)
+            mis.execute(QStringLiteral("delete from %1 where 数量 % 7 = 3").arg(table));
+        const int opened = mis.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+
+        Recordset rs = mis.openRecordset(table);
+        db::Database other = db::Database::open(path(QStringLiteral("Mis")));
+        other.execute(QStringLiteral("insert into %1 values ('999999', -1)").arg(table));
+        other.execute(QStringLiteral("delete from %1 where 数量 = 2000").arg(table));
+        other.execute(QStringLiteral("update %1 set 数量 = -2 where 数量 = 2500").arg(table));
+        EXPECT_EQ(rs.recordCount(), opened);
+        int rows = 0, deleted = 0, previous = -1;
+        bool edited = false;
+        for (; !rs.eof(); rs.moveNext(), ++rows) {
+            if (errorOf([&] { rs.value(0); }) == db::jet::RecordDeleted) {
+                ++deleted;
+                continue;
+            }
+            const int code = rs["编码"].toString().toInt();
+            ASSERT_GT(code, previous); // the table's own order
+            ASSERT_NE(code, 999999);   // added after the open
+            edited = edited || (code == 2500 && rs["数量"].toInt() == -2);
+            previous = code;
+        }
+        EXPECT_EQ(rows, opened);
+        EXPECT_EQ(deleted, 1);
+        EXPECT_TRUE(edited);
+    }
+}
+
+// A snapshot takes its rows and their values when it opens, whatever its SELECT, and is read-only.
+TEST_F(Dynaset, ASnapshotKeepsWhatItReadAndIsReadOnly)
+{
+    Recordset rs = mis.openRecordset(QStringLiteral("select 编码, 品名, 单价1, 库存统计 from 商品信息 where 编码 <> ? order by 编码"),
+                                     {Value("000003")}, db::RecordsetType::Snapshot);
+    mis.execute(QStringLiteral("update 商品信息 set 品名 = 'x', 单价1 = 0"));
+    mis.execute(QStringLiteral("delete from 商品信息 where 编码 = '000001'"));
+    EXPECT_FALSE(rs.updatable());
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs["品名"].toString(), QStringLiteral("大米"));
+    EXPECT_EQ(rs["单价1"], Value(db::Currency::fromDouble(2.5)));
+    EXPECT_EQ(rs["库存统计"], Value(true));
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), db::jet::ReadOnly);
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("品名 like '*油'")));
+    EXPECT_EQ(rs["编码"].toString(), QStringLiteral("100004"));
+    const Recordset::Bookmark oil = rs.bookmark();
+    rs.moveFirst();
+    rs.setBookmark(oil);
+    EXPECT_EQ(rs["单价1"], Value(db::Currency::fromDouble(45.8)));
+    EXPECT_EQ(codes(mis, QStringLiteral("select * from 商品信息 where 品名 = 'x' order by 编码")), QStringLiteral("000002,000003,100004,100005"));
+}
+
 TEST_F(Dynaset, OpensOnATableOfAnotherFile)
 {
     db::Database query = db::Database::create(path(QStringLiteral("Query")));
