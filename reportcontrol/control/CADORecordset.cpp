@@ -271,19 +271,20 @@ bool CADORecordset::Open(const QString &source, int option)
         if (!connection_ || !connection_->isOpen())
             throw AdoError(adoerror::ObjectClosed, QStringLiteral("ADODB.Recordset"),
                            QStringLiteral("Operation is not allowed when the object is closed."));
+        // Read forward once and never written: a snapshot, as ADO's forward-only cursor reads.
         if (isSelect(query_) || option == openQuery) {
-            recordset_ = connection_->openRecordset(query_);
+            recordset_ = connection_->openRecordset(query_, {}, db::RecordsetType::Snapshot);
         } else if (option == openTable) {
             if (!connection_->tableExists(query_))
                 throw AdoError(adoerror::NoTable, kJetSource,
                                QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(query_));
-            recordset_ = connection_->openRecordset(query_);
+            recordset_ = connection_->openRecordset(query_, {}, db::RecordsetType::Snapshot);
         } else if (option == openStoredProc) {
             // The procedures of a Jet file are its saved queries.
             if (!isSavedQuery(*connection_, query_))
                 throw AdoError(adoerror::NoTable, kJetSource,
                                QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(query_));
-            recordset_ = connection_->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(query_));
+            recordset_ = connection_->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(query_), {}, db::RecordsetType::Snapshot);
         } else {
             return false;
         }
