@@ -114,6 +114,8 @@ private:
     std::uint64_t tick_ = 0;
 };
 
+struct WriteRules;
+
 // A statement's translation, kept by its connection: a form's SQL is translated once.
 struct CachedTranslation {
     sql::Translation tr;
@@ -133,6 +135,10 @@ struct CachedTranslation {
     std::optional<DeclaredType> scalarType;
     std::uint64_t scalarGeneration = 0;
     bool scalarTyped = false;
+    // An INSERT's or UPDATE's rules for the columns it writes (see WriteRules_p.h), as read under
+    // one schema generation.
+    std::shared_ptr<const WriteRules> rules;
+    std::uint64_t rulesGeneration = 0;
 
 private:
     sql::SelectParts parts;

@@ -3,6 +3,7 @@
 #include "platform/db/Query_p.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Recordset_p.h"
+#include "platform/db/WriteRules_p.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,28 +32,33 @@ int selectInto(Connection &c, const sql::Translation &tr, const Params &params)
         Statement probe(c, select);
         columns = describeResult(c, probe, probe.columnCount(), tr.tokens, sql::analyzeSelect(tr.tokens));
     }
-    QStringList defs;
+    QStringList defs, names;
+    std::vector<ColumnType> types;
     QStringList used;
     for (const ResultColumn &col : columns) {
         QString name = col.name;
         for (int n = 1; used.contains(name, Qt::CaseInsensitive); ++n)
             name = col.name + QString::number(n);
         used << name;
+        names << quoteIdentifier(name);
         if (col.type) {
             ColumnDef def;
             def.name = name;
             def.type = col.type->type == ColumnType::Counter ? ColumnType::Long : col.type->type;
             def.width = col.type->width;
             defs << columnSql(def);
+            types.push_back(def.type);
         } else {
             defs << quoteIdentifier(name);
+            types.push_back(ColumnType::Binary); // values as SQLite holds them
         }
     }
     const QString target = quoteIdentifier(tr.schema) + QLatin1Char('.') + quoteIdentifier(tr.table);
     Savepoint sp(c);
     c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", "))));
-    refreshJetTriggers(c, tr.schema, tr.table);
-    Statement insert(c, QStringLiteral("INSERT INTO %1 %2").arg(target, select));
+    refreshJetTriggers(c, tr.schema, tr.table, false);
+    Statement insert(c, ruledInsertSelect(QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                          types, select));
     insert.bindAll(params);
     const int rows = insert.run();
     sp.release();
@@ -136,6 +142,9 @@ int Database::execute(const QString &sql, const Params &params)
         throw Error(jet::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
     case sql::Kind::CreateTable:
     case sql::Kind::AlterTable: {
+        // A table of a file made before keeps rounding by its triggers.
+        const ResolvedTable before = tr.kind == sql::Kind::AlterTable ? resolveTable(c, tr.schema, tr.table) : ResolvedTable{};
+        const bool rounding = !before.schema.isEmpty() && !before.isView && roundsByTriggers(c, before.schema, before.table);
         if (!tr.droppedColumn.isEmpty())
             dropJetTriggers(c, tr.schema, tr.table);
         {
@@ -146,11 +155,25 @@ int Database::execute(const QString &sql, const Params &params)
         c.schemaChanged();
         const ResolvedTable rt = resolveTable(c, tr.schema, tr.table);
         if (!rt.schema.isEmpty() && !rt.isView)
-            refreshJetTriggers(c, rt.schema, rt.table);
+            refreshJetTriggers(c, rt.schema, rt.table, rounding);
         return 0;
     }
     case sql::Kind::Insert:
-    case sql::Kind::Update:
+    case sql::Kind::Update: {
+        // The tables leave rounding to their writers: the statement stores its values by the rules
+        // of the columns it writes, learned once for the schema as it stands.
+        if (!t->rules || t->rulesGeneration != c.schemaGeneration) {
+            t->rules = std::make_shared<const WriteRules>(writeRules(c, tr));
+            t->rulesGeneration = c.schemaGeneration;
+        }
+        const WriteRules &rules = *t->rules;
+        Statement st(c, rules.sql);
+        if (rules.params.empty())
+            st.bindAll(params);
+        else
+            st.bindAll(ruledParams(params, rules.params));
+        return st.run();
+    }
     case sql::Kind::Delete: {
         Statement st(c, t->sql);
         st.bindAll(params);

@@ -48,7 +48,7 @@ void createTable(Database &db, const TableDef &table)
                         quoteIdentifier(table.name + QLatin1Char('_') + i.name), quoteIdentifier(table.name),
                         columnList(i.columns)));
     }
-    refreshJetTriggers(c, schema, table.name);
+    refreshJetTriggers(c, schema, table.name, false);
     sp.release();
     c.schemaChanged();
 }

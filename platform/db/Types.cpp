@@ -172,16 +172,38 @@ Value typedValue(const Value &raw, ColumnType type)
 Value valueForColumn(const Value &v, ColumnType type)
 {
     if (v.isNull())
-        return v;
+        return type == ColumnType::YesNo ? Value(false) : v; // Jet's Yes/No is never null
     return typedValue(v, type);
 }
 
-namespace {
+RawColumn rawColumn(const QString &name, const QString &declared, bool notNull, bool primaryKey)
+{
+    RawColumn col;
+    col.info.name = name;
+    col.rowidAlias = primaryKey && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    col.info.required = notNull;
+    if (auto t = parseDeclaredType(declared)) {
+        col.info.type = t->type;
+        col.info.width = t->type == ColumnType::Text ? t->width : 0;
+        col.info.scale = t->scale;
+    } else {
+        col.info.type = ColumnType::Double;
+    }
+    return col;
+}
 
-struct RawColumn {
-    ColumnInfo info;
-    bool rowidAlias = false; // the INTEGER key that SQLite keeps as the rowid
-};
+void settleRowidAlias(std::vector<RawColumn> &columns, int keyColumns)
+{
+    for (RawColumn &col : columns) {
+        col.rowidAlias = col.rowidAlias && keyColumns == 1;
+        if (col.rowidAlias) {
+            col.info.type = ColumnType::Counter;
+            col.info.required = true;
+        }
+    }
+}
+
+namespace {
 
 std::vector<RawColumn> rawColumns(Connection &c, const QString &schema, const QString &table)
 {
@@ -191,30 +213,17 @@ std::vector<RawColumn> rawColumns(Connection &c, const QString &schema, const QS
     std::vector<RawColumn> out;
     int keyColumns = 0;
     while (st.step()) {
-        RawColumn col;
-        col.info.name = st.raw(0).toString();
-        const QString declared = st.raw(1).toString();
         const bool pk = st.raw(3).toInt() > 0;
         keyColumns += pk ? 1 : 0;
-        col.rowidAlias = pk && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-        col.info.required = st.raw(2).toBool();
-        if (auto t = parseDeclaredType(declared)) {
-            col.info.type = t->type;
-            col.info.width = t->type == ColumnType::Text ? t->width : 0;
-            col.info.scale = t->scale;
-        } else {
-            col.info.type = ColumnType::Double;
-        }
-        out.push_back(col);
+        out.push_back(rawColumn(st.raw(0).toString(), st.raw(1).toString(), st.raw(2).toBool(), pk));
     }
-    for (RawColumn &col : out) {
-        col.rowidAlias = col.rowidAlias && keyColumns == 1;
-        if (col.rowidAlias) {
-            col.info.type = ColumnType::Counter;
-            col.info.required = true;
-        }
-    }
+    settleRowidAlias(out, keyColumns);
     return out;
+}
+
+QString triggerName(const char *kind, const QString &table)
+{
+    return quoteIdentifier(QLatin1String(kind) + table);
 }
 
 } // namespace
@@ -227,22 +236,14 @@ std::vector<ColumnInfo> tableColumns(Connection &c, const QString &schema, const
     return out;
 }
 
-void dropJetTriggers(Connection &c, const QString &schema, const QString &table)
+QStringList jetTriggerSql(const QString &create, const QString &on, const QString &table, const std::vector<RawColumn> &columns,
+                          bool rounding, bool counters)
 {
-    const QString s = quoteIdentifier(schema);
-    c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3")
-               .arg(s, quoteIdentifier(QStringLiteral("jet_insert_") + table), quoteIdentifier(QStringLiteral("jet_update_") + table)));
-    c.schemaChanged();
-}
-
-void refreshJetTriggers(Connection &c, const QString &schema, const QString &table)
-{
-    dropJetTriggers(c, schema, table);
     QStringList fixInsert, fixUpdate, setInsert, setUpdate, updatedColumns;
-    for (const RawColumn &raw : rawColumns(c, schema, table)) {
+    for (const RawColumn &raw : columns) {
         const ColumnInfo &col = raw.info;
         const QString q = quoteIdentifier(col.name);
-        if (col.type == ColumnType::Currency || col.type == ColumnType::YesNo) {
+        if (rounding && (col.type == ColumnType::Currency || col.type == ColumnType::YesNo)) {
             const QString fn = col.type == ColumnType::Currency ? QStringLiteral("curround") : QStringLiteral("jetbool");
             // The test uses comparisons only: a function call or an IN list in a trigger's
             // condition costs more than the insert itself. An amount needs rounding exactly when it differs from its
@@ -258,21 +259,48 @@ void refreshJetTriggers(Connection &c, const QString &schema, const QString &tab
             setInsert << set;
             setUpdate << set;
             updatedColumns << q;
-        } else if (col.type == ColumnType::Counter && !raw.rowidAlias) {
+        } else if (counters && col.type == ColumnType::Counter && !raw.rowidAlias) {
             fixInsert << QStringLiteral("NEW.%1 IS NULL").arg(q);
             setInsert << QStringLiteral("%1 = coalesce(%1, (SELECT coalesce(max(%1), 0) + 1 FROM %2))").arg(q, quoteIdentifier(table));
         }
     }
-    const QString s = quoteIdentifier(schema);
+    // Names go in by concatenation only: a name may hold "%1".
     const QString t = quoteIdentifier(table);
+    const QString update = QStringLiteral(" BEGIN UPDATE ") + t + QStringLiteral(" SET ");
+    const QString end = QStringLiteral(" WHERE rowid = NEW.rowid; END");
+    QStringList out;
     if (!fixInsert.isEmpty())
-        c.exec(QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE rowid = NEW.rowid; END")
-                   .arg(s, quoteIdentifier(QStringLiteral("jet_insert_") + table), t, fixInsert.join(QLatin1String(" OR ")),
-                        setInsert.join(QLatin1String(", "))));
+        out << create + triggerName(rounding ? "jet_insert_" : "jet_counter_", table) + QStringLiteral(" AFTER INSERT ON ") + on
+                   + QStringLiteral(" WHEN ") + fixInsert.join(QLatin1String(" OR ")) + update + setInsert.join(QLatin1String(", ")) + end;
     if (!fixUpdate.isEmpty())
-        c.exec(QStringLiteral("CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 WHEN %5 BEGIN UPDATE %4 SET %6 WHERE rowid = NEW.rowid; END")
-                   .arg(s, quoteIdentifier(QStringLiteral("jet_update_") + table), updatedColumns.join(QLatin1String(", ")), t,
-                        fixUpdate.join(QLatin1String(" OR ")), setUpdate.join(QLatin1String(", "))));
+        out << create + triggerName("jet_update_", table) + QStringLiteral(" AFTER UPDATE OF ") + updatedColumns.join(QLatin1String(", "))
+                   + QStringLiteral(" ON ") + on + QStringLiteral(" WHEN ") + fixUpdate.join(QLatin1String(" OR ")) + update
+                   + setUpdate.join(QLatin1String(", ")) + end;
+    return out;
+}
+
+bool roundsByTriggers(Connection &c, const QString &schema, const QString &table)
+{
+    Statement st(c, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'trigger' AND name IN (?1, ?2)").arg(quoteIdentifier(schema)));
+    st.bind(1, Value(QStringLiteral("jet_insert_") + table));
+    st.bind(2, Value(QStringLiteral("jet_update_") + table));
+    return st.step() && st.raw(0).toInt() > 0;
+}
+
+void dropJetTriggers(Connection &c, const QString &schema, const QString &table)
+{
+    const QString s = quoteIdentifier(schema) + QLatin1Char('.');
+    c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + s + triggerName("jet_insert_", table) + QStringLiteral("; DROP TRIGGER IF EXISTS ") + s
+           + triggerName("jet_update_", table) + QStringLiteral("; DROP TRIGGER IF EXISTS ") + s + triggerName("jet_counter_", table));
+    c.schemaChanged();
+}
+
+void refreshJetTriggers(Connection &c, const QString &schema, const QString &table, bool rounding)
+{
+    dropJetTriggers(c, schema, table);
+    const QString create = QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(schema) + QLatin1Char('.');
+    for (const QString &sql : jetTriggerSql(create, quoteIdentifier(table), table, rawColumns(c, schema, table), rounding, true))
+        c.exec(sql);
     c.schemaChanged();
 }
 

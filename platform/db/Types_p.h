@@ -34,9 +34,30 @@ Value valueForColumn(const Value &v, ColumnType type);
 
 // The columns of a table in a schema ("main" or an attached alias) as the layer knows them.
 std::vector<ColumnInfo> tableColumns(Connection &c, const QString &schema, const QString &table);
-// (Re)creates the triggers that store currency rounded to four decimals, Yes/No as 0/1 and number
-// counters that are not the key; drops them when the table has no such column.
-void refreshJetTriggers(Connection &c, const QString &schema, const QString &table);
+// A column as the table declares it.
+struct RawColumn {
+    ColumnInfo info;
+    bool rowidAlias = false; // the INTEGER key that SQLite keeps as the rowid
+};
+// One row of pragma_table_info read as the layer knows it; settleRowidAlias then decides, from the
+// number of key columns, whether an INTEGER key is the rowid.
+RawColumn rawColumn(const QString &name, const QString &declared, bool notNull, bool primaryKey);
+void settleRowidAlias(std::vector<RawColumn> &columns, int keyColumns);
+
+// The layer stores currency rounded to ten-thousandths and Yes/No as 0 or 1 on its own write path
+// (see WriteRules_p.h): a table carries no trigger for it, so that writing a row costs SQLite no
+// more than the row. Counters that are not the key are numbered by a trigger "jet_counter_<table>".
+// Files made before keep their triggers "jet_insert_<table>" and "jet_update_<table>", which round
+// as well (rounding: true), for their tables as long as they live.
+//
+// The statements that create those triggers, rounding ones or counting ones or both; `create`
+// starts them ("CREATE TRIGGER "main"."), `on` names the table they watch.
+QStringList jetTriggerSql(const QString &create, const QString &on, const QString &table, const std::vector<RawColumn> &columns,
+                          bool rounding, bool counters);
+// Whether a table has the rounding triggers of a file made before.
+bool roundsByTriggers(Connection &c, const QString &schema, const QString &table);
+// (Re)creates a table's triggers for its columns as they are now.
+void refreshJetTriggers(Connection &c, const QString &schema, const QString &table, bool rounding);
 void dropJetTriggers(Connection &c, const QString &schema, const QString &table);
 
 } // namespace db
