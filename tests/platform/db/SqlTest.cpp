@@ -206,6 +206,74 @@ TEST_F(Sql, JetDdlMakesTheSameColumnsAsCreateTable)
     EXPECT_FALSE(mis.tableExists(QStringLiteral("收入日报3")));
 }
 
+// However a statement writes an amount or a Yes/No (a bound value, a literal, an expression, rows
+// of a SELECT, SELECT INTO), the row holds the amount rounded to ten-thousandths (half away from
+// zero) and the Yes/No as 0 or 1: the table itself does not round.
+TEST_F(Sql, EveryWayOfWritingStoresMoneyRoundedAndYesNoAsZeroOrOne)
+{
+    mis.execute(QStringLiteral("create table 收银 (序号 long, 金额 currency, 标志 bit)"));
+    struct Case {
+        const char *sql;
+        db::Params params;
+        int row;
+        std::int64_t tenThousandths;
+        bool flag;
+    } cases[] = {
+        {"insert into 收银 (序号, 金额, 标志) values (1, ?, ?)", {Value(0.33335), Value("yes")}, 1, 3334, true},
+        {"insert into 收银 values (2, ? * 3, -1)", {Value(0.11111)}, 2, 3333, true},
+        {"insert into 收银 (序号, 金额) values (3, 1.23456), (4, -2.00005)", {}, 4, -20001, false},
+        {"insert into 收银 select 序号 + 10, 金额 / 3, 标志 from 收银 where 序号 = 1", {}, 11, 1111, true},
+        {"update 收银 set 金额 = 金额 / 3, 标志 = null where 序号 = 3", {}, 3, 4115, false},
+        {"update 收银 set 金额 = ?, 标志 = ? where 序号 = 4", {Value(7.77777), Value(2)}, 4, 77778, true},
+        {"update 收银 set 金额 = ? where 序号 = 1", {Value(" 12.34567 ")}, 1, 123457, true},
+    };
+    for (const Case &c : cases) {
+        mis.execute(QString::fromUtf8(c.sql), c.params);
+        EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 收银 where 序号 = ? and 金额 = ? and 标志 = ?"),
+                             {Value(c.row), Value(db::Currency::fromTenThousandths(c.tenThousandths)), Value(c.flag)})
+                      .toInt(),
+                  1)
+            << c.sql;
+    }
+    mis.execute(QStringLiteral("select 序号, 金额 * 金额 as 金额, 标志 into 收银2 from 收银 where 序号 = 2"));
+    EXPECT_EQ(mis.columns(QStringLiteral("收银2"))[1].type, ColumnType::Currency);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 收银2 where 金额 = ? and 标志 = 1"), {Value(db::Currency::fromTenThousandths(1111))}).toInt(), 1);
+
+    // A text that is no amount is refused and leaves the row as it was.
+    EXPECT_EQ(errorOf(mis, QStringLiteral("update 收银 set 金额 = ? where 序号 = 1"), {Value("abc")}), db::jet::TypeMismatch);
+    EXPECT_EQ(errorOf(mis, QStringLiteral("insert into 收银 (序号, 金额) values (9, ?)"), {Value("")}), db::jet::TypeMismatch);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 金额 from 收银 where 序号 = 1")), Value(db::Currency::fromTenThousandths(123457)));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 收银 where 序号 = 9")).toInt(), 0);
+    // A recordset stores by the same rules.
+    db::Recordset rs = mis.openRecordset(QStringLiteral("select * from 收银 where 序号 = 1"));
+    rs.edit();
+    rs.setValue(QStringLiteral("金额"), Value(0.00005));
+    rs.setValue(QStringLiteral("标志"), Value());
+    rs.update();
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 收银 where 序号 = 1 and 金额 = 0.0001 and 标志 = 0")).toInt(), 1);
+    // The table leaves it to its writers: no trigger does it.
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'trigger'")).toInt(), 0);
+}
+
+// A table of a file made before rounds by its own triggers, and keeps them (for a column added
+// later too) when it is altered.
+TEST_F(Sql, ATableMadeBeforeKeepsRoundingByItsTriggers)
+{
+    mis.execute(QStringLiteral("create table 旧帐 (序号 long, 金额 currency, 标志 bit)"));
+    // The triggers as such a file holds them.
+    const QString test = QStringLiteral("WHEN NEW.[金额] <> CAST(NEW.[金额] * 10000 + (CASE WHEN NEW.[金额] < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) / 10000.0 "
+                                        "OR (NEW.[标志] IS NULL OR (NEW.[标志] <> 0 AND NEW.[标志] <> 1)) "
+                                        "BEGIN UPDATE [旧帐] SET [金额] = curround([金额]), [标志] = jetbool([标志]) WHERE rowid = NEW.rowid; END");
+    mis.execute(QStringLiteral("CREATE TRIGGER [jet_insert_旧帐] AFTER INSERT ON [旧帐] ") + test);
+    mis.execute(QStringLiteral("CREATE TRIGGER [jet_update_旧帐] AFTER UPDATE OF [金额], [标志] ON [旧帐] ") + test);
+
+    mis.execute(QStringLiteral("insert into 旧帐 values (1, ? * 3, 'yes')"), {Value(0.11111)});
+    mis.execute(QStringLiteral("alter table 旧帐 add column 折扣 currency"));
+    mis.execute(QStringLiteral("update 旧帐 set 折扣 = 金额 / 7"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 旧帐 where 金额 = 0.3333 and 标志 = 1 and 折扣 = 0.0476")).toInt(), 1);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and sql like '%折扣%'")).toInt(), 2);
+}
+
 TEST_F(Sql, SavedQueriesAndCounters)
 {
     db::TableDef log;
