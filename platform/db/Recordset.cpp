@@ -276,8 +276,15 @@ int RecordsetState::rowOfMark(Bookmark b) const
 
 int RecordsetState::fieldIndex(const QString &name) const
 {
-    if (const auto it = fieldByName.constFind(name); it != fieldByName.cend())
+    const size_t next = nextField < fields.size() ? nextField : 0;
+    if (next < fields.size() && firstOfName[next] && fields[next].info.name == name) {
+        nextField = next + 1;
+        return int(next);
+    }
+    if (const auto it = fieldByName.constFind(name); it != fieldByName.cend()) {
+        nextField = size_t(*it) + 1;
         return *it;
+    }
     for (size_t i = 0; i < fields.size(); ++i)
         if (fields[i].info.name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -308,11 +315,11 @@ void RecordsetState::setPending(int field, Value value)
         pending.insert(it, {field, std::move(value)});
 }
 
-const QString &RecordsetState::writeSql(int table, bool insert, const std::vector<int> &columns)
+Statement &RecordsetState::writeStatement(int table, bool insert, const std::vector<int> &columns)
 {
-    for (const WriteSql &w : writeSqls)
+    for (const WriteStatement &w : writeStatements)
         if (w.table == table && w.insert == insert && w.fields == columns)
-            return w.sql;
+            return *w.statement;
     // Names go in by concatenation only: a name may hold "%1" and must stay as it is.
     const TableMeta &t = tables[size_t(table)];
     QString sql;
@@ -340,8 +347,33 @@ const QString &RecordsetState::writeSql(int table, bool insert, const std::vecto
         sql = QStringLiteral("UPDATE ") + t.sqlTarget() + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE rowid = ?")
             + QString::number(columns.size() + 1);
     }
-    writeSqls.push_back(WriteSql{table, insert, columns, sql});
-    return writeSqls.back().sql;
+    auto statement = std::make_unique<Statement>(live(c), sql);
+    writeStatements.push_back(WriteStatement{table, insert, columns, std::move(statement)});
+    return *writeStatements.back().statement;
+}
+
+void RecordsetState::collectWrites()
+{
+    for (TableWrite &w : writes) {
+        w.fields.clear();
+        w.values.clear();
+    }
+    size_t used = 0;
+    for (const auto &[field, value] : pending) {
+        const int table = fields[size_t(field)].ref;
+        size_t w = 0;
+        while (w < used && writes[w].table != table)
+            ++w;
+        if (w == used) {
+            if (used == writes.size())
+                writes.emplace_back();
+            writes[used++].table = table;
+        }
+        writes[w].fields.push_back(field);
+        writes[w].values.push_back(&value);
+    }
+    writes.resize(used);
+    std::sort(writes.begin(), writes.end(), [](const TableWrite &a, const TableWrite &b) { return a.table < b.table; });
 }
 
 void RecordsetState::load()
@@ -374,8 +406,10 @@ void RecordsetState::load()
     currentBlock.reset();
     nextWindow = -1;
     walkWindow = LargeWindow;
-    writeSqls.clear();
+    writeStatements.clear();
+    writes.clear();
     fieldByName.clear();
+    nextField = 0;
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
@@ -385,6 +419,9 @@ void RecordsetState::load()
     nameFields(fields);
     for (size_t i = fields.size(); i-- > 0;)
         fieldByName.insert(fields[i].info.name, int(i)); // the first of a name wins
+    firstOfName.assign(fields.size(), 0);
+    for (size_t i = 0; i < fields.size(); ++i)
+        firstOfName[i] = fieldByName.value(fields[i].info.name) == int(i);
     pos = count() > 0 ? 0 : -1;
 }
 
@@ -1102,33 +1139,22 @@ void Recordset::setValue(const QString &name, const Value &value)
 
 namespace {
 
-// The fields set in one table and their values, in the order of the fields.
-struct TableWrite {
-    int table = 0;
-    std::vector<int> fields;
-    Params values;
-};
+using TableWrite = RecordsetState::TableWrite;
 
-std::vector<TableWrite> pendingByTable(const RecordsetState &s)
+// Writes the values of one table: a new row (the id 0), or the values into the row of the id.
+void writeRow(RecordsetState &s, const TableWrite &w, bool insert, std::int64_t id = 0)
 {
-    std::vector<TableWrite> out;
-    for (const auto &[field, value] : s.pending) {
-        const int table = s.fields[size_t(field)].ref;
-        auto w = std::find_if(out.begin(), out.end(), [&](const TableWrite &t) { return t.table == table; });
-        if (w == out.end())
-            w = out.insert(std::upper_bound(out.begin(), out.end(), table, [](int t, const TableWrite &x) { return t < x.table; }),
-                           TableWrite{table, {}, {}});
-        w->fields.push_back(field);
-        w->values.push_back(value);
-    }
-    return out;
+    Statement &st = s.writeStatement(w.table, insert, w.fields);
+    for (size_t i = 0; i < w.values.size(); ++i)
+        st.bind(int(i) + 1, *w.values[i]);
+    if (!insert)
+        st.bind(int(w.values.size()) + 1, Value(id));
+    st.run();
 }
 
 std::int64_t insertRow(RecordsetState &s, Connection &c, const TableWrite &w)
 {
-    Statement st(c, s.writeSql(w.table, true, w.fields));
-    st.bindAll(w.values);
-    st.run();
+    writeRow(s, w, true);
     return sqlite3_last_insert_rowid(c.db);
 }
 
@@ -1140,7 +1166,8 @@ void Recordset::update()
     if (s.mode == EditMode::None)
         updateWithoutEdit();
     Connection &c = live(s.c);
-    const std::vector<TableWrite> writes = pendingByTable(s);
+    s.collectWrites();
+    const std::vector<TableWrite> &writes = s.writes;
     if (s.mode == EditMode::Edit) {
         if (s.deleted || s.pos < 0 || s.pos >= s.count())
             noCurrentRecord();
@@ -1154,10 +1181,7 @@ void Recordset::update()
             if (id == RecordsetState::NoRow)
                 throw Error(jet::FieldNotUpdatable,
                             QStringLiteral("The row has no record in table '%1' to update.").arg(s.tables[size_t(w.table)].table));
-            Statement st(c, s.writeSql(w.table, false, w.fields));
-            st.bindAll(w.values);
-            st.bind(int(w.fields.size()) + 1, Value(id));
-            st.run();
+            writeRow(s, w, false, id);
         }
         if (sp)
             sp->release();

@@ -146,17 +146,30 @@ struct RecordsetState {
 
     std::vector<RecordsetListener *> listeners;
 
-    // Field names as given, for the lookups of a form that reads and sets fields by name.
+    // Field names as given, for the lookups of a form that reads and sets fields by name. A form
+    // names the fields in the same order row after row: the one after the field found last is
+    // tried first (when it is the first field of its name).
     QHash<QString, int> fieldByName;
-    // The SQL of the writes made through the recordset, by table and the fields they set: a form
-    // sets the same fields row after row.
-    struct WriteSql {
+    std::vector<char> firstOfName;
+    mutable size_t nextField = 0;
+    // The writes made through the recordset, prepared once by table and the fields they set: a
+    // form sets the same fields row after row.
+    struct WriteStatement {
         int table = 0;
         bool insert = false;
         std::vector<int> fields;
-        QString sql;
+        std::unique_ptr<Statement> statement;
     };
-    std::vector<WriteSql> writeSqls;
+    std::vector<WriteStatement> writeStatements;
+    // The pending values of one table (pointers into `pending`), kept for the next update.
+    struct TableWrite {
+        int table = 0;
+        std::vector<int> fields;
+        std::vector<const Value *> values;
+    };
+    std::vector<TableWrite> writes;
+    // Groups the pending values by table, in the order of the tables and of the fields.
+    void collectWrites();
 
     // Finds: their SQL by criteria, and the rows by the rowid of their first table.
     std::vector<std::pair<QString, QString>> findSqls;
@@ -168,7 +181,7 @@ struct RecordsetState {
     int fieldIndex(const QString &name) const; // -1 when unknown
     const Value *pendingValue(int field) const;
     void setPending(int field, Value value);
-    const QString &writeSql(int table, bool insert, const std::vector<int> &fields);
+    Statement &writeStatement(int table, bool insert, const std::vector<int> &fields);
 
     int count() const { return dynaset ? int(marks.size()) : rowCount; }
     Bookmark markAt(int row) const { return dynaset ? marks[size_t(row)] : Bookmark(row); }
