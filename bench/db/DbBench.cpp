@@ -1,7 +1,9 @@
 // The database layer against raw SQLite on the same file and the same rows, in one run. Each
 // side-by-side benchmark times the layer and its floor (the sqlite3 C API with one prepared
-// statement) in turns and prints the best time of each and their ratio. The goals: inserts at most 1.3x raw, reads and finds at most 1.5x raw, and the shop
-// table's own width checks and triggers at most 1.3x the same rows in a plain table.
+// statement, on a connection opened as the layer opens its own: without SQLite's lock around every
+// call) in turns and prints the best time of each and their ratio. The goals: inserts at most 1.3x
+// raw, reads and finds at most 1.5x raw, and the shop table's own rules (width checks; the
+// rounding is the writer's) at most 1.3x the same rows in a plain table.
 #include "platform/db/Database.h"
 #include "platform/db/Functions_p.h"
 #include "platform/db/Recordset.h"
@@ -43,7 +45,7 @@ db::TableDef goodsTable(const QString &name)
     return t;
 }
 
-// The same columns without the layer's width checks and triggers.
+// The same columns without the layer's width checks.
 const char *const PlainTable = "CREATE TABLE 平面商品 (编码 TEXT(13) COLLATE NOCASE NOT NULL PRIMARY KEY, 条码 TEXT(13) COLLATE NOCASE, "
                                "品名 TEXT(30) COLLATE NOCASE, 单位 TEXT(4) COLLATE NOCASE, 单价1 CURRENCY, 库存统计 YESNO DEFAULT 0, "
                                "折合数量 DOUBLE); CREATE INDEX 平面商品_条码 ON 平面商品 (条码)";
@@ -76,11 +78,12 @@ db::Params paramsOf(const Goods &g)
 }
 
 // A raw connection to the same file, with the layer's SQL functions (the schema's checks call them).
+// A connection of the layer belongs to one thread, so SQLite's own lock is left out here as there.
 class Raw {
 public:
     explicit Raw(const QString &path)
     {
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_busy_timeout(db_, 5000);
         db::registerFunctions(db_);
     }
@@ -268,7 +271,7 @@ void InsertThroughRecordset(benchmark::State &state)
 }
 BENCHMARK(InsertThroughRecordset)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Both raw: the shop table with its width checks and triggers against the plain table.
+// Both raw: the shop table with its width checks against the plain table.
 void SchemaChecksAndTriggers(benchmark::State &state)
 {
     Shop shop(0);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -724,8 +725,13 @@ void Statement::bind(int index, const Value &v)
     case Value::Type::Text: {
         if (held_.size() <= size_t(index))
             held_.resize(size_t(index) + 1);
+        // Encoded into the buffer the parameter had, which the text it replaces no longer needs: a
+        // statement bound row after row allocates nothing for its texts.
         QByteArray &utf8 = held_[size_t(index)];
-        utf8 = v.toString().toUtf8(); // the text it replaces is no longer bound
+        const QString text = v.toString();
+        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        utf8.resize(encoder.requiredSpace(text.size()));
+        utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
         rc = sqlite3_bind_text64(s_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
         break;
     }

@@ -168,10 +168,8 @@ int Database::execute(const QString &sql, const Params &params)
         }
         const WriteRules &rules = *t->rules;
         Statement st(c, rules.sql);
-        if (rules.params.empty())
-            st.bindAll(params);
-        else
-            st.bindAll(ruledParams(params, rules.params));
+        Params ruled;
+        st.bindAll(ruledParams(params, rules.params, ruled));
         return st.run();
     }
     case sql::Kind::Delete: {

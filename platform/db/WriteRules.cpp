@@ -3,6 +3,8 @@
 #include "platform/db/Query_p.h"
 #include "platform/db/Value_p.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -265,13 +267,21 @@ Value storedValue(const Value &v, ColumnType type)
     throw Error(jet::TypeMismatch, QStringLiteral("Data type mismatch in criteria expression: '%1' is no amount.").arg(v.toString()));
 }
 
-Params ruledParams(const Params &params, const std::vector<ParamRule> &rules)
+const Params &ruledParams(const Params &params, const std::vector<ParamRule> &rules, Params &ruled)
 {
-    Params out = params;
+    const auto keeps = [&](const ParamRule &r) {
+        if (r.index < 1 || size_t(r.index) > params.size())
+            return true;
+        const Value::Type t = params[size_t(r.index - 1)].type();
+        return r.type == ColumnType::YesNo ? t == Value::Type::Bool : t == Value::Type::Currency || t == Value::Type::Null;
+    };
+    if (std::all_of(rules.begin(), rules.end(), keeps))
+        return params;
+    ruled = params;
     for (const ParamRule &r : rules)
-        if (r.index >= 1 && size_t(r.index) <= out.size())
-            out[size_t(r.index - 1)] = storedValue(out[size_t(r.index - 1)], r.type);
-    return out;
+        if (!keeps(r))
+            ruled[size_t(r.index - 1)] = storedValue(ruled[size_t(r.index - 1)], r.type);
+    return ruled;
 }
 
 } // namespace db

@@ -28,9 +28,10 @@ WriteRules writeRules(Connection &c, const sql::Translation &tr);
 // types of those columns in order; the rows of `select` are stored by them.
 QString ruledInsertSelect(const QString &head, const std::vector<ColumnType> &types, const QString &select);
 
-// The parameters with the rules applied. Throws TypeMismatch (3464) for a text or bytes that are
-// no amount, Overflow (6) for an amount beyond a currency's range.
-Params ruledParams(const Params &params, const std::vector<ParamRule> &rules);
+// The parameters with the rules applied: `params` itself when they keep them already (amounts
+// given as Currency, Yes/No as bool), else a copy made in `ruled`. Throws TypeMismatch (3464) for a
+// text or bytes that are no amount, Overflow (6) for an amount beyond a currency's range.
+const Params &ruledParams(const Params &params, const std::vector<ParamRule> &rules, Params &ruled);
 
 // A value as a column of the type stores it (Currency and YesNo; other types as they come).
 Value storedValue(const Value &v, ColumnType type);
