@@ -697,7 +697,10 @@ void Statement::noticeReprepare()
     const int n = sqlite3_stmt_status(s_, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (n != reprepares_) {
         reprepares_ = n;
+        // The other statements waiting in the cache were prepared under the schema as it was:
+        // what is prepared from now on reads it as it is.
         ++c_->schemaGeneration;
+        c_->statements.clear();
     }
 }
 

@@ -115,6 +115,7 @@ private:
 };
 
 struct WriteRules;
+struct RecordsetShape;
 
 // A statement's translation, kept by its connection: a form's SQL is translated once.
 struct CachedTranslation {
@@ -139,6 +140,8 @@ struct CachedTranslation {
     // one schema generation.
     std::shared_ptr<const WriteRules> rules;
     std::uint64_t rulesGeneration = 0;
+    // A recordset's shape (see Recordset_p.h), as a dynaset and as a snapshot.
+    std::shared_ptr<const RecordsetShape> shapes[2];
 
 private:
     sql::SelectParts parts;

@@ -31,7 +31,14 @@ namespace {
 
 bool isTableName(const QString &source)
 {
-    const sql::Tokens t = sql::tokenize(source);
+    // A statement has blanks between its words: it is told at once, without reading its tokens. A
+    // bare name has none; a name in brackets may.
+    const QString name = source.trimmed();
+    if (!name.startsWith(QLatin1Char('[')) && !name.startsWith(QLatin1Char('`')))
+        for (QChar ch : name)
+            if (ch.isSpace())
+                return false;
+    const sql::Tokens t = sql::tokenize(name);
     return t.size() == 1 && t[0].isName() && !t[0].isWord("select");
 }
 
@@ -386,10 +393,7 @@ void RecordsetState::load()
         throw Error(jet::SyntaxError, QStringLiteral("A recordset opens on a SELECT or a table name: %1").arg(source));
     checkParamCount(tr.paramCount, params);
     paramCount = tr.paramCount;
-    const sql::SelectParts &parts = cached->select();
 
-    fields.clear();
-    tables.clear();
     marks.clear();
     keys.clear();
     rows = RowBlock();
@@ -408,40 +412,80 @@ void RecordsetState::load()
     walkWindow = LargeWindow;
     writeStatements.clear();
     writes.clear();
-    fieldByName.clear();
     nextField = 0;
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
-    dynaset = type == RecordsetType::Dynaset && parts.rowsAreTableRows() && loadDynaset(tr, parts);
-    if (!dynaset)
-        loadSnapshot(tr, parts);
-    nameFields(fields);
-    for (size_t i = fields.size(); i-- > 0;)
-        fieldByName.insert(fields[i].info.name, int(i)); // the first of a name wins
-    firstOfName.assign(fields.size(), 0);
-    for (size_t i = 0; i < fields.size(); ++i)
-        firstOfName[i] = fieldByName.value(fields[i].info.name) == int(i);
+
+    // The query's shape as learned before under this schema, or learned now. Should another program
+    // have changed the tables meanwhile (SQLite notices it as the query runs), it is learned again.
+    std::shared_ptr<const RecordsetShape> &known = cached->shapes[type == RecordsetType::Snapshot ? 1 : 0];
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<Statement> query; // the capture or snapshot query, when learning prepared it
+        if (!known || known->generation != conn.schemaGeneration) {
+            auto learned = std::make_shared<RecordsetShape>(learnShape(conn, tr, cached->select(), query));
+            learned->generation = conn.schemaGeneration;
+            known = std::move(learned);
+        }
+        shape = known;
+        dynaset = shape->dynaset;
+        fields = shape->fields;
+        fieldByName = shape->fieldByName;
+        firstOfName = shape->firstOfName;
+        tables = shape->tables;
+        versions.clear();
+        for (const TableMeta &t : tables)
+            versions.push_back(conn.versionOf(t.schema));
+        marks.clear();
+        keys.clear();
+        rows = RowBlock();
+        rowCount = 0;
+        const bool read = dynaset ? captureKeys(conn, *shape, query) : readSnapshot(conn, tr.sql(), query);
+        if (read && (conn.schemaGeneration == shape->generation || attempt > 0))
+            break;
+        if (attempt > 0)
+            throw Error(jet::General, QStringLiteral("The tables of the query keep changing under it: %1").arg(source));
+    }
+    nextWindow = 0; // the first rows are read as a walk would read them
     pos = count() > 0 ? 0 : -1;
 }
 
-bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectParts &parts)
+RecordsetShape RecordsetState::learnShape(Connection &conn, const sql::Translation &tr, const sql::SelectParts &parts,
+                                          std::unique_ptr<Statement> &query) const
 {
-    Connection &conn = live(c);
-    tables.clear();
+    RecordsetShape shape;
+    shape.dynaset = type == RecordsetType::Dynaset && parts.rowsAreTableRows() && learnDynaset(conn, tr, parts, shape, query);
+    if (!shape.dynaset) {
+        shape = RecordsetShape();
+        query = std::make_unique<Statement>(conn, tr.sql());
+        for (const ResultColumn &col : describeResult(conn, *query, query->columnCount(), tr.tokens, parts))
+            shape.fields.push_back(fieldFrom(conn, col));
+    }
+    nameFields(shape.fields);
+    for (size_t i = shape.fields.size(); i-- > 0;)
+        shape.fieldByName.insert(shape.fields[i].info.name, int(i)); // the first of a name wins
+    shape.firstOfName.assign(shape.fields.size(), 0);
+    for (size_t i = 0; i < shape.fields.size(); ++i)
+        shape.firstOfName[i] = shape.fieldByName.value(shape.fields[i].info.name) == int(i);
+    return shape;
+}
+
+bool RecordsetState::learnDynaset(Connection &conn, const sql::Translation &tr, const sql::SelectParts &parts, RecordsetShape &shape,
+                                  std::unique_ptr<Statement> &capture) const
+{
+    std::vector<TableMeta> &refs = shape.tables;
     for (const sql::TableRef &ref : parts.refs) {
         const ResolvedTable t = resolveTable(conn, ref.schema, ref.table);
         if (t.schema.isEmpty() || t.isView)
             return false;
-        tables.push_back(TableMeta{t.schema, t.table, ref.sqlName, quoteIdentifier(ref.alias.isEmpty() ? ref.table : ref.alias)});
+        refs.push_back(TableMeta{t.schema, t.table, ref.sqlName, quoteIdentifier(ref.alias.isEmpty() ? ref.table : ref.alias)});
     }
-    selectList = sql::join(tr.tokens, parts.listBegin, parts.listEnd);
-    fromClause = sql::join(tr.tokens, parts.fromBegin, parts.fromEnd);
-    captureSql = QStringLiteral("SELECT") + selectList + rowidColumns(tables, false) + QStringLiteral(" FROM") + fromClause
-               + sql::join(tr.tokens, parts.fromEnd);
-    std::unique_ptr<Statement> capture;
+    shape.selectList = sql::join(tr.tokens, parts.listBegin, parts.listEnd);
+    shape.fromClause = sql::join(tr.tokens, parts.fromBegin, parts.fromEnd);
+    shape.captureSql = QStringLiteral("SELECT") + shape.selectList + rowidColumns(refs, false) + QStringLiteral(" FROM") + shape.fromClause
+                     + sql::join(tr.tokens, parts.fromEnd);
     try {
-        capture = std::make_unique<Statement>(conn, captureSql);
+        capture = std::make_unique<Statement>(conn, shape.captureSql);
     } catch (const Error &e) {
         // A table without rowids (WITHOUT ROWID) is read as a snapshot; any other failure (a busy
         // file, a fault in the statement) is the caller's to hear, not a puzzling 3027 later.
@@ -450,42 +494,101 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
             return false;
         throw;
     }
-    const int k = int(tables.size());
+    const int k = int(refs.size());
     const int m = capture->columnCount() - k;
     for (const ResultColumn &col : describeResult(conn, *capture, m, tr.tokens, parts)) {
         FieldMeta f = fieldFrom(conn, col);
         int matches = 0;
         for (int t = 0; t < k; ++t)
-            if (!col.originTable.isEmpty() && tables[size_t(t)].schema.compare(col.originDatabase, Qt::CaseInsensitive) == 0
-                && tables[size_t(t)].table.compare(col.originTable, Qt::CaseInsensitive) == 0) {
+            if (!col.originTable.isEmpty() && refs[size_t(t)].schema.compare(col.originDatabase, Qt::CaseInsensitive) == 0
+                && refs[size_t(t)].table.compare(col.originTable, Qt::CaseInsensitive) == 0) {
                 f.ref = t;
                 ++matches;
             }
         if (matches != 1)
             f.ref = -1; // a table read twice: which one is written is unclear, so neither is
-        fields.push_back(f);
+        shape.fields.push_back(f);
     }
-    for (const TableMeta &t : tables)
-        versions.push_back(conn.versionOf(t.schema));
     // The keys come from the query itself, so that the rows keep the order of its plan (a query
     // of the rowids alone would run over another index); their values are read by windows. A
     // whole table (a form's recordset on a table name) is the table in its own order: its rowids
     // are read from the table alone, without the fields.
-    const bool wholeTable = k == 1 && parts.refs.size() == 1 && parts.whereBegin == parts.whereEnd && parts.fromEnd == tr.tokens.size()
-                         && paramCount == 0;
-    if (wholeTable) {
-        captureTable(conn);
-        return finishDynaset(tr, parts);
+    shape.wholeTable = k == 1 && parts.refs.size() == 1 && parts.whereBegin == parts.whereEnd && parts.fromEnd == tr.tokens.size()
+                    && tr.paramCount == 0;
+    shape.windowSql[0] = windowQuery(tr.tokens, parts, refs, tr.paramCount, SmallWindow);
+    shape.windowSql[1] = windowQuery(tr.tokens, parts, refs, tr.paramCount, LargeWindow);
+    // Rows of one table whose rowids lie close together are read by one range of rowids: SQLite
+    // then steps through the table instead of looking up each row.
+    const QString afterParams = QString::number(tr.paramCount + 1), lastParam = QString::number(tr.paramCount + 2);
+    if (k == 1)
+        shape.rangeSql = QStringLiteral("SELECT") + shape.selectList + QStringLiteral(", ") + refs[0].alias + QStringLiteral(".rowid FROM ")
+                       + refs[0].sqlTarget() + QStringLiteral(" AS ") + refs[0].alias + QStringLiteral(" WHERE ") + refs[0].alias
+                       + QStringLiteral(".rowid BETWEEN ?") + afterParams + QStringLiteral(" AND ?") + lastParam;
+    if (k > 1) {
+        QStringList partners;
+        for (int t = 1; t < k; ++t)
+            partners << refs[size_t(t)].sqlName + QStringLiteral(".rowid");
+        shape.loosePartnerSql = QStringLiteral("SELECT ") + partners.join(QStringLiteral(", ")) + QStringLiteral(" FROM") + shape.fromClause
+                              + QStringLiteral(" WHERE ") + refs[0].sqlName + QStringLiteral(".rowid = ?") + afterParams;
+        shape.partnerSql = shape.loosePartnerSql;
+        if (parts.whereEnd > parts.whereBegin)
+            shape.partnerSql += QStringLiteral(" AND (") + sql::join(tr.tokens, parts.whereBegin, parts.whereEnd) + QLatin1Char(')');
+        // Without the WHERE clause only JOIN ... ON pairs the tables; a comma join would pair all.
+        bool commaJoin = false;
+        int depth = 0;
+        for (size_t i = parts.fromBegin; i < parts.fromEnd; ++i) {
+            depth += tr.tokens[i].isOp("(") ? 1 : tr.tokens[i].isOp(")") ? -1 : 0;
+            commaJoin = commaJoin || (depth == 0 && tr.tokens[i].isOp(","));
+        }
+        if (parts.whereEnd == parts.whereBegin || commaJoin)
+            shape.loosePartnerSql.clear();
     }
+    return true;
+}
+
+namespace {
+
+// Whether a query (stepped once: SQLite prepares it again then when the schema changed) still has
+// the columns learned. When it has not, another program changed the tables: the schema generation
+// moves on, so that they are learned anew.
+bool sameColumns(Connection &conn, Statement &st, size_t expected)
+{
+    if (size_t(st.columnCount()) == expected)
+        return true;
+    st.reset();
+    ++conn.schemaGeneration;
+    return false;
+}
+
+} // namespace
+
+void RecordsetState::expectColumns(Connection &conn, Statement &st, size_t expected)
+{
+    if (!sameColumns(conn, st, expected))
+        throw Error(jet::General, QStringLiteral("The tables of the recordset were changed by another program; it must be opened again."));
+}
+
+bool RecordsetState::captureKeys(Connection &conn, const RecordsetShape &shape, std::unique_ptr<Statement> &capture)
+{
+    if (shape.wholeTable) {
+        captureTable(conn);
+        return true;
+    }
+    if (!capture)
+        capture = std::make_unique<Statement>(conn, shape.captureSql);
+    const int k = int(tables.size());
+    const int m = int(fields.size());
     capture->bindAll(params);
     sqlite3_stmt *st = capture->get();
-    while (capture->step()) {
+    for (bool first = true; capture->step(); first = false) {
+        if (first && !sameColumns(conn, *capture, fields.size() + tables.size()))
+            return false;
         for (int t = 0; t < k; ++t)
             keys.push_back(sqlite3_column_type(st, m + t) == SQLITE_NULL ? NoRow : sqlite3_column_int64(st, m + t));
         marks.push_back(nextMark++);
     }
     capture->reset();
-    return finishDynaset(tr, parts);
+    return true;
 }
 
 void RecordsetState::captureTable(Connection &conn)
@@ -531,60 +634,20 @@ bool RecordsetState::captureRowidSpan(Connection &conn)
     return true;
 }
 
-bool RecordsetState::finishDynaset(const sql::Translation &tr, const sql::SelectParts &parts)
+bool RecordsetState::readSnapshot(Connection &conn, const QString &sql, std::unique_ptr<Statement> &st)
 {
-    const int k = int(tables.size());
-    nextWindow = 0; // the first rows are read as a walk would read them
-    windowSql[0] = windowQuery(tr.tokens, parts, tables, paramCount, SmallWindow);
-    windowSql[1] = windowQuery(tr.tokens, parts, tables, paramCount, LargeWindow);
-    // Rows of one table whose rowids lie close together are read by one range of rowids: SQLite
-    // then steps through the table instead of looking up each row.
-    rangeSql.clear();
-    if (k == 1)
-        rangeSql = QStringLiteral("SELECT") + sql::join(tr.tokens, parts.listBegin, parts.listEnd) + QStringLiteral(", ") + tables[0].alias
-                 + QStringLiteral(".rowid FROM ") + tables[0].sqlTarget() + QStringLiteral(" AS ") + tables[0].alias + QStringLiteral(" WHERE ")
-                 + tables[0].alias + QStringLiteral(".rowid BETWEEN ?") + QString::number(paramCount + 1) + QStringLiteral(" AND ?")
-                 + QString::number(paramCount + 2);
-    partnerSql.clear();
-    loosePartnerSql.clear();
-    if (k > 1) {
-        QStringList partners;
-        for (int t = 1; t < k; ++t)
-            partners << tables[size_t(t)].sqlName + QStringLiteral(".rowid");
-        loosePartnerSql = QStringLiteral("SELECT ") + partners.join(QStringLiteral(", ")) + QStringLiteral(" FROM") + fromClause
-                        + QStringLiteral(" WHERE ") + tables[0].sqlName + QStringLiteral(".rowid = ?") + QString::number(paramCount + 1);
-        partnerSql = loosePartnerSql;
-        if (parts.whereEnd > parts.whereBegin)
-            partnerSql += QStringLiteral(" AND (") + sql::join(tr.tokens, parts.whereBegin, parts.whereEnd) + QLatin1Char(')');
-        // Without the WHERE clause only JOIN ... ON pairs the tables; a comma join would pair all.
-        bool commaJoin = false;
-        int depth = 0;
-        for (size_t i = parts.fromBegin; i < parts.fromEnd; ++i) {
-            depth += tr.tokens[i].isOp("(") ? 1 : tr.tokens[i].isOp(")") ? -1 : 0;
-            commaJoin = commaJoin || (depth == 0 && tr.tokens[i].isOp(","));
-        }
-        if (parts.whereEnd == parts.whereBegin || commaJoin)
-            loosePartnerSql.clear();
-    }
-    return true;
-}
-
-void RecordsetState::loadSnapshot(const sql::Translation &tr, const sql::SelectParts &parts)
-{
-    Connection &conn = live(c);
-    tables.clear();
-    fields.clear();
-    Statement st(conn, tr.sql());
-    const int m = st.columnCount();
-    for (const ResultColumn &col : describeResult(conn, st, m, tr.tokens, parts))
-        fields.push_back(fieldFrom(conn, col));
-    st.bindAll(params);
-    while (st.step()) {
+    if (!st)
+        st = std::make_unique<Statement>(conn, sql);
+    const int m = int(fields.size());
+    st->bindAll(params);
+    for (bool first = true; st->step(); first = false) {
+        if (first && !sameColumns(conn, *st, fields.size()))
+            return false;
         for (int i = 0; i < m; ++i)
-            rows.append(st.get(), i, fields[size_t(i)].type);
+            rows.append(st->get(), i, fields[size_t(i)].type);
         ++rowCount;
     }
-    st.reset();
+    st->reset();
     // An untyped expression takes the type of its first value, for the grid and for finds.
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].type)
@@ -600,6 +663,7 @@ void RecordsetState::loadSnapshot(const sql::Translation &tr, const sql::SelectP
             break;
         }
     }
+    return true;
 }
 
 std::uint64_t RecordsetState::versionStamp() const
@@ -612,7 +676,7 @@ std::uint64_t RecordsetState::versionStamp() const
 
 bool RecordsetState::readRange(int first, int last)
 {
-    if (rangeSql.isEmpty())
+    if (shape->rangeSql.isEmpty())
         return false;
     for (int i = first + 1; i < last; ++i)
         if (key(i, 0) <= key(i - 1, 0))
@@ -621,7 +685,7 @@ bool RecordsetState::readRange(int first, int last)
     if (high - low >= 2 * std::int64_t(last - first))
         return false; // too many rows between them belong to no row of the recordset
     if (!rangeStatement)
-        rangeStatement = std::make_unique<Statement>(live(c), rangeSql);
+        rangeStatement = std::make_unique<Statement>(live(c), shape->rangeSql);
     Statement &st = *rangeStatement;
     const int m = int(fields.size());
     st.reset();
@@ -634,7 +698,9 @@ bool RecordsetState::readRange(int first, int last)
     block.present.assign(size_t(last - first), 0);
     block.cells.reserve(size_t(last - first) * size_t(m));
     int slot = 0;
-    while (st.step()) {
+    for (bool firstRow = true; st.step(); firstRow = false) {
+        if (firstRow)
+            expectColumns(live(c), st, size_t(m) + 1);
         // Both ascend: a rowid in the range that no row of the recordset has is passed over.
         const std::int64_t id = sqlite3_column_int64(st.get(), m);
         while (slot < last - first && key(first + slot, 0) < id)
@@ -674,7 +740,7 @@ void RecordsetState::readWindow(int row)
     }
     std::unique_ptr<Statement> &statement = windowStatement[walk ? 1 : 0];
     if (!statement)
-        statement = std::make_unique<Statement>(conn, windowSql[walk ? 1 : 0]);
+        statement = std::make_unique<Statement>(conn, shape->windowSql[walk ? 1 : 0]);
     const int n = count();
     const int first = walk ? row : std::max(0, std::min(row - size / 4, n - size));
     const int last = std::min(n, first + size);
@@ -693,7 +759,9 @@ void RecordsetState::readWindow(int row)
     block.marks.assign(marks.begin() + first, marks.begin() + last);
     block.present.assign(size_t(last - first), 0);
     block.cells.resize(size_t(last - first) * size_t(m));
-    while (st.step()) {
+    for (bool firstRow = true; st.step(); firstRow = false) {
+        if (firstRow)
+            expectColumns(conn, st, size_t(m + k) + 1);
         const int slot = sqlite3_column_int(st.get(), m + k);
         const int i = first + slot;
         for (int f = 0; f < m; ++f)
@@ -717,8 +785,8 @@ const QString &RecordsetState::findSql(const QString &criteria)
     if (findSqls.size() >= 16)
         findSqls.erase(findSqls.begin());
     // The criteria names the recordset's own fields, so it runs over the recordset's select list.
-    findSqls.emplace_back(criteria, QStringLiteral("SELECT * FROM (SELECT") + selectList + rowidColumns(tables, true) + QStringLiteral(" FROM")
-                                        + fromClause + QStringLiteral(") WHERE (") + criteria + QLatin1Char(')'));
+    findSqls.emplace_back(criteria, QStringLiteral("SELECT * FROM (SELECT") + shape->selectList + rowidColumns(tables, true)
+                                        + QStringLiteral(" FROM") + shape->fromClause + QStringLiteral(") WHERE (") + criteria + QLatin1Char(')'));
     return findSqls.back().second;
 }
 
@@ -828,7 +896,7 @@ void RecordsetState::resolvePartners(int row)
         known = known && key(row, t) != NoRow;
     // The pairing under the recordset's own conditions; failing that (the row no longer meets
     // them) the one it had, or for a new row the one its joins alone give.
-    for (const QString &sql : {partnerSql, known ? QString() : loosePartnerSql}) {
+    for (const QString &sql : {shape->partnerSql, known ? QString() : shape->loosePartnerSql}) {
         if (sql.isEmpty())
             continue;
         Statement st(conn, sql);
@@ -1291,7 +1359,9 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
         std::vector<std::int64_t> found(static_cast<size_t>(k), RecordsetState::NoRow);
         const auto hitBlock = std::make_shared<RecordsetState::Block>();
         RecordsetState::Block &hitValues = *hitBlock;
-        while (st.step()) {
+        for (bool firstRow = true; st.step(); firstRow = false) {
+            if (firstRow)
+                s.expectColumns(c, st, size_t(m + k));
             for (int t = 0; t < k; ++t)
                 found[size_t(t)] = sqlite3_column_type(st.get(), m + t) == SQLITE_NULL ? RecordsetState::NoRow
                                                                                        : sqlite3_column_int64(st.get(), m + t);

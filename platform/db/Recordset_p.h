@@ -79,6 +79,25 @@ struct RowValues {
     Value operator[](size_t field) const { return block->value(cells[field]); }
 };
 
+// What a recordset learns of its query from the schema: its fields, the tables it reads and the
+// statements it reads them with. It is kept with the query's translation for the schema as it
+// stands, so that a form opening the same query again (the till looks up every code scanned)
+// learns it once.
+struct RecordsetShape {
+    std::uint64_t generation = 0;
+    bool dynaset = false;
+    std::vector<FieldMeta> fields;
+    // Field names as given, for the lookups of a form that reads and sets fields by name.
+    QHash<QString, int> fieldByName;
+    std::vector<char> firstOfName; // by field: the first of its name
+    // Dynaset: the tables, and the statements that take the rows' keys and read rows by them.
+    std::vector<TableMeta> tables;
+    bool wholeTable = false; // a table's rows in its own order: their keys come from the table alone
+    QString selectList, fromClause, captureSql, partnerSql, loosePartnerSql;
+    QString windowSql[2]; // small, large
+    QString rangeSql;     // one table: its rows between two rowids
+};
+
 struct RecordsetState {
     using Bookmark = Recordset::Bookmark;
     static constexpr std::int64_t NoRow = std::numeric_limits<std::int64_t>::min();
@@ -98,15 +117,13 @@ struct RecordsetState {
     bool dynaset = false;
     std::vector<FieldMeta> fields;
 
+    std::shared_ptr<const RecordsetShape> shape;
     // Dynaset: the tables, the rowids of each row (tables.size() per row) and the statements.
     std::vector<TableMeta> tables;
     std::vector<Bookmark> marks; // ascending
     std::vector<std::int64_t> keys;
     Bookmark nextMark = 0;
-    QString selectList, fromClause, captureSql, partnerSql, loosePartnerSql;
-    QString windowSql[2];                       // small, large
     std::unique_ptr<Statement> windowStatement[2];
-    QString rangeSql;                           // one table: its rows between two rowids
     std::unique_ptr<Statement> rangeStatement;
     std::vector<FileVersion> versions; // of the files its tables are in
 
@@ -146,9 +163,8 @@ struct RecordsetState {
 
     std::vector<RecordsetListener *> listeners;
 
-    // Field names as given, for the lookups of a form that reads and sets fields by name. A form
-    // names the fields in the same order row after row: the one after the field found last is
-    // tried first (when it is the first field of its name).
+    // Field names (see RecordsetShape). A form names the fields in the same order row after row:
+    // the one after the field found last is tried first (when it is the first field of its name).
     QHash<QString, int> fieldByName;
     std::vector<char> firstOfName;
     mutable size_t nextField = 0;
@@ -189,15 +205,23 @@ struct RecordsetState {
     std::int64_t key(int row, int table) const { return keys[size_t(row) * tables.size() + size_t(table)]; }
 
     void load();
-    bool loadDynaset(const sql::Translation &tr, const sql::SelectParts &parts); // false: not one
+    // The shape of the query; `query` gets the statement prepared to learn it, for the first read.
+    RecordsetShape learnShape(Connection &conn, const sql::Translation &tr, const sql::SelectParts &parts,
+                              std::unique_ptr<Statement> &query) const;
+    bool learnDynaset(Connection &conn, const sql::Translation &tr, const sql::SelectParts &parts, RecordsetShape &shape,
+                      std::unique_ptr<Statement> &capture) const; // false: no dynaset
+    // Takes the keys of the dynaset's rows; false when the query's columns are no longer those
+    // learned (another program changed a table).
+    bool captureKeys(Connection &conn, const RecordsetShape &shape, std::unique_ptr<Statement> &capture);
+    // The keys of a whole table, in its order.
+    void captureTable(Connection &conn);
     // A whole table whose rowids run without a gap (a work table filled at once, a table no row
     // was deleted from) is taken as that range, without a walk over its rows; false otherwise.
     bool captureRowidSpan(Connection &conn);
-    // The keys of a whole table, in its order.
-    void captureTable(Connection &conn);
-    // The statements of a dynaset whose keys were taken.
-    bool finishDynaset(const sql::Translation &tr, const sql::SelectParts &parts);
-    void loadSnapshot(const sql::Translation &tr, const sql::SelectParts &parts);
+    // Takes a snapshot's rows; false as captureKeys.
+    bool readSnapshot(Connection &conn, const QString &sql, std::unique_ptr<Statement> &st);
+    // Throws when a window's query no longer has the columns learned.
+    void expectColumns(Connection &conn, Statement &st, size_t expected);
     // Reads the rows around `row` into the cache.
     void readWindow(int row);
     // Reads rows [first, last) of one table by the range of their rowids; false when they lie

@@ -44,6 +44,42 @@ TEST_F(Statements, AreTakenAgainAfterTheTableChangedUnderThem)
     EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), 2);
 }
 
+// A recordset's query is learned once (its fields, tables and statements) and learned again when
+// the tables change: by this connection, or by another one, which SQLite notices as it reads.
+TEST_F(Statements, ARecordsetsQueryIsLearnedAgainWhenItsTablesChange)
+{
+    db::Database mis = makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}});
+    mis.execute(QStringLiteral("create table 帐单库 (编码 text(6), 小计 currency)"));
+    mis.execute(QStringLiteral("insert into 帐单库 values ('000001', 2.5)"));
+    struct Query {
+        QString sql;
+        db::RecordsetType type;
+    } queries[] = {{QStringLiteral("select * from 帐单库"), db::RecordsetType::Dynaset},
+                   {QStringLiteral("select * from 帐单库 where 编码 = '000001'"), db::RecordsetType::Dynaset},
+                   {QStringLiteral("select * from 帐单库"), db::RecordsetType::Snapshot}};
+    auto fields = [&](const Query &q) {
+        db::Recordset rs = mis.openRecordset(q.sql, {}, q.type);
+        QStringList out;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            out << rs.fieldName(i) + QLatin1Char('=') + (rs.eof() ? QStringLiteral("-") : rs.value(i).toString());
+        return out.join(QLatin1Char(','));
+    };
+    for (const Query &q : queries)
+        EXPECT_EQ(fields(q), QStringLiteral("编码=000001,小计=2.5")) << q.sql.toStdString();
+
+    mis.execute(QStringLiteral("alter table 帐单库 add column 数量 double"));
+    for (const Query &q : queries)
+        EXPECT_EQ(fields(q), QStringLiteral("编码=000001,小计=2.5,数量=")) << q.sql.toStdString();
+    {
+        db::Database other = db::Database::open(path(QStringLiteral("Mis")));
+        other.execute(QStringLiteral("drop table 帐单库"));
+        other.execute(QStringLiteral("create table 帐单库 (编码 text(6))"));
+        other.execute(QStringLiteral("insert into 帐单库 values ('000002')"));
+    }
+    for (const Query &q : queries)
+        EXPECT_EQ(fields(q), q.sql.contains(QLatin1String("where")) ? QStringLiteral("编码=-") : QStringLiteral("编码=000002")) << q.sql.toStdString();
+}
+
 TEST_F(Statements, AStatementThatFailedRunsAgain)
 {
     db::Database mis = makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}});
