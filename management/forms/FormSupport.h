@@ -15,6 +15,7 @@ class QAbstractItemModel;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -49,6 +50,14 @@ void maintenanceLook(QDialog *form, QWidget *frame, bool teal);
 // Gives a dialog the size its layout asks for and a fixed frame: no resizing, no maximise or
 // minimise box, only the title and the close box.
 void fixDialogSize(QDialog *dialog);
+
+// Places a large form at the screen's left edge, 600 twips below its top, as large as the inner
+// area of the main window `parent` (the goods, supplier and customer forms).
+void placeOverMainWindow(QDialog *form, QWidget *parent);
+
+// An outer-code box: letters (turned into capitals) and digits only, and at most one character,
+// the last one typed: a key that passes first empties the box, and Backspace empties it.
+void singleCharacterBox(QLineEdit *box);
 
 // A control bearing the name the shop's documents give it ("txtDate1", "cmdBox(0)").
 template <class Widget, class... Args>

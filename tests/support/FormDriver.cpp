@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace testing_support {
@@ -18,12 +19,17 @@ QString doubleWidthText(int characters, QChar first)
 
 void type(QWidget *form, const QString &box, const QString &text)
 {
-    auto *edit = control<QLineEdit>(form, box);
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    typeKeys(edit, text);
+    auto *widget = control<QWidget>(form, box);
+    ASSERT_NE(widget, nullptr);
+    widget->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->selectAll();
+    else if (auto *lines = qobject_cast<QPlainTextEdit *>(widget))
+        lines->selectAll();
+    else
+        FAIL() << box.toStdString() << " is no text box";
+    QTest::keyClick(widget, Qt::Key_Delete);
+    typeKeys(widget, text);
 }
 
 void typeKeys(QWidget *box, const QString &text)

@@ -27,7 +27,8 @@ Widget *control(QWidget *form, const QString &name)
 // A text of that many different double-width characters (two display columns each), from `first` on.
 QString doubleWidthText(int characters, QChar first = QChar(u'商'));
 
-// Puts the focus into the box, selects and deletes what it holds, then types the text.
+// Puts the focus into the text box (one line or several), selects and deletes what it holds, then
+// types the text.
 void type(QWidget *form, const QString &box, const QString &text);
 // Types the text key by key into whatever has the box's focus: a character outside ASCII arrives
 // as the text of a key without a key code, as an input method delivers it.
