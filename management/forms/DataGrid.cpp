@@ -213,6 +213,14 @@ void DataGrid::refresh()
     select(row < 0 ? 0 : std::min(row, model_->rowCount() - 1));
 }
 
+void DataGrid::removeCurrentRow()
+{
+    rs_.remove();
+    rs_.moveNext();
+    if (rs_.eof() && rs_.recordCount() > 0)
+        rs_.moveLast();
+}
+
 bool DataGrid::hasCurrentRow() const { return rs_.isOpen() && !rs_.bof() && !rs_.eof(); }
 
 bool DataGrid::isEmpty() const { return !rs_.isOpen() || rs_.recordCount() == 0; }

@@ -52,6 +52,10 @@ public:
     // where there still is one.
     void refresh();
 
+    // Deletes the current row and moves to the next one, or to the last when that passes the end;
+    // a failure (db::Error) goes to the caller.
+    void removeCurrentRow();
+
     db::Database &database() { return db_; }
     db::Recordset &recordset() { return rs_; }
     // Whether the dynaset stands on a row.

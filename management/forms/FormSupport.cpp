@@ -149,6 +149,13 @@ void singleCharacterBox(QLineEdit *box)
     box->setMaxLength(1);
 }
 
+QPushButton *arrayButton(const QString &array, int index, const QString &caption, QWidget *parent)
+{
+    auto *button = named<QPushButton>(QStringLiteral("%1(%2)").arg(array).arg(index), caption, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
 {
     auto *grid = named<QTableView>(name, parent);

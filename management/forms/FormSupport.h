@@ -68,6 +68,9 @@ Widget *named(const QString &name, Args &&...args)
     return widget;
 }
 
+// The button of a control array, "<array>(<index>)", that Enter never fires by itself.
+QPushButton *arrayButton(const QString &array, int index, const QString &caption, QWidget *parent);
+
 // A grid that only shows its model's rows: no editing, one whole row selected at a time.
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent);
 // The buttons in one row, pushed to the right.

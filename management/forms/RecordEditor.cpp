@@ -306,7 +306,7 @@ void RecordEditor::start()
         showCurrentRow();
 }
 
-QString RecordEditor::title() const { return ui::boxTitle(form_->windowTitle()); }
+QString RecordEditor::title() const { return title_.isEmpty() ? ui::boxTitle(form_->windowTitle()) : title_; }
 
 void RecordEditor::applyState()
 {

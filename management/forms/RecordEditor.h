@@ -176,6 +176,8 @@ public:
 
     // ---- the form's texts and variations
 
+    // The title of the form's message boxes ("【caption】" unless set).
+    void setTitle(const QString &title) { title_ = title; }
     // The icon of the check messages (exclamation unless set).
     void setCheckIcon(ui::Icon icon) { checkIcon_ = icon; }
     // The log line of a save: the mode word, `saved` (ending in "：["), the code, "][", the value of
@@ -296,6 +298,7 @@ private:
     bool viewing_ = false;
     QString modeWord_;
     ui::Icon checkIcon_ = ui::Icon::Warning;
+    QString title_;
     QString savedText_, voidedText_, nameColumn_;
     std::function<QString()> saveLog_;
     QString voidQuestion_;

@@ -407,13 +407,7 @@ bool Spxx::mayVoid()
     return false;
 }
 
-void Spxx::findAsked()
-{
-    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入商品编(条)码："), QStringLiteral("商品查询"));
-    if (answer && !answer->trimmed().isEmpty() && !FindGoods(datSpxx_->recordset(), *answer, AppInfo.GoodsCodeLength))
-        ui::message(this, QStringLiteral("无此商品信息！"), ui::boxTitle(Title), ui::Buttons::Ok, ui::Icon::Information);
-    datSpxx_->grid()->setFocus();
-}
+void Spxx::findAsked() { AskForGoods(this, datSpxx_, QStringLiteral("请输入商品编(条)码："), Title); }
 
 void Spxx::scanned(const QString &code)
 {
