@@ -61,6 +61,19 @@ void pickRow(QWidget *form, const QString &grid, int row)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
+void doubleClickRow(QWidget *form, const QString &grid, int row)
+{
+    auto *view = control<QAbstractItemView>(form, grid);
+    ASSERT_NE(view, nullptr);
+    const QModelIndex index = view->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << grid.toStdString() << " has no row " << row;
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+}
+
 void trigger(QWidget *window, const QString &action)
 {
     auto *a = control<QAction>(window, action);

@@ -37,6 +37,9 @@ void typeKeys(QWidget *box, const QString &text);
 void click(QWidget *form, const QString &button);
 // Clicks into the row of the grid (a QAbstractItemView), in its first column.
 void pickRow(QWidget *form, const QString &grid, int row);
+// Double-clicks the row of the grid in its first column, as the window system delivers it: press,
+// release, double click, release.
+void doubleClickRow(QWidget *form, const QString &grid, int row);
 // Triggers the window's menu action of that name, as a click on the menu item does; fails the test
 // when the action is hidden or disabled.
 void trigger(QWidget *window, const QString &action);
