@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -47,7 +49,12 @@ void click(QWidget *form, const QString &button)
     auto *b = control<QAbstractButton>(form, button);
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button.toStdString() << " cannot be clicked";
-    QTest::mouseClick(b, Qt::LeftButton);
+    // A check box or option button answers a click on its mark and caption only, which a layout
+    // may leave far from the middle of a wide button: click on the mark.
+    if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void pickRow(QWidget *form, const QString &grid, int row)
