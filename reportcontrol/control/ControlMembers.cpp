@@ -114,14 +114,6 @@ void CVorlynCtrl::SetPrintVorlynBackColor(bool on) { Store(m_bPrintVorlynBackCol
 void CVorlynCtrl::SetPrintDirectH(bool on) { Store(m_bPrintDirectH, on); }
 void CVorlynCtrl::SetPrintFullPage(bool on) { Store(m_bPrintFullPage, on); }
 
-void CVorlynCtrl::SetDatabaseActive(bool on)
-{
-    if (on && AmbientUserMode() && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty())
-        notImplementedYet(QStringLiteral("Loading a report from a database"));
-    m_bDatabaseActive = on;
-    SetModifiedFlag();
-}
-
 void CVorlynCtrl::SetConnectionString(const QString &text)
 {
     m_strConnectionString = text;
