@@ -51,6 +51,13 @@ int LetterKeyFilter(int key)
     return 0;
 }
 
+int LookupKeyFilter(int key)
+{
+    if (key == ' ')
+        return 0;
+    return UpperKeyFilter(QuoteKeyFilter(key));
+}
+
 int KeyCode(const QString &character)
 {
     const QByteArray bytes = text::toGbk(character);
@@ -95,6 +102,7 @@ int KeyFilter::apply(int key) const
     case Upper: return UpperKeyFilter(key);
     case Digits: return DigitKeyFilter(key);
     case Letters: return LetterKeyFilter(key);
+    case Lookup: return LookupKeyFilter(key);
     }
     return key;
 }
