@@ -24,6 +24,11 @@ public:
         QString buttons; // <buttons>(0) 查询, (1) 关闭, (2) 确定
         QString data;    // "datGhdw"
         QString grid;    // "grdGhdw"
+        // The captions of 查询, 关闭 and 确定, and the title of a failed search's box.
+        QString findCaption = QStringLiteral("查询(&F)");
+        QString closeCaption = QStringLiteral("关闭(&C)");
+        QString okCaption = QStringLiteral("确定(&O)");
+        QString errorTitle = QStringLiteral("商品浏览查询");
     };
     // `select` names the columns and the table ("select 编码,供应商名称 from 供应商信息"); the
     // search narrows by `searchColumn`; the rows come in the order of 编码.
@@ -57,6 +62,7 @@ private:
 
     QString select_;
     QString searchColumn_;
+    QString errorTitle_;
     QLineEdit *search_;
     QPushButton *cmdFind_;
     QPushButton *cmdClose_;

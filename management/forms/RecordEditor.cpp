@@ -315,6 +315,12 @@ void RecordEditor::leave()
 
 void RecordEditor::focusFirstBox()
 {
+    if (QWidget *chosen = focusOnEdit_ ? focusOnEdit_(mode_) : nullptr) {
+        chosen->setFocus(Qt::TabFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(chosen))
+            edit->selectAll();
+        return;
+    }
     for (const auto &f : fields_) {
         QWidget *box = f->box();
         if (box->isEnabled() && box->isVisibleTo(form_)) {

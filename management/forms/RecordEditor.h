@@ -197,6 +197,9 @@ public:
     void setOnStored(std::function<void(Mode)> hook) { onStored_ = std::move(hook); }
     // Before 作废 deletes (after its question): false refuses, the guard telling the user why.
     void setVoidGuard(std::function<bool()> guard) { voidGuard_ = std::move(guard); }
+    // The box that 增加 or 修改 puts the focus on (the first box that can take it unless set, or
+    // when the hook returns nullptr).
+    void setFocusOnEdit(std::function<QWidget *(Mode)> box) { focusOnEdit_ = std::move(box); }
 
     // Shows the list's state once it is open: the buttons by its rows, the frame as browsing.
     void start();
@@ -279,6 +282,7 @@ private:
     std::function<void(db::Recordset &, Mode)> onWrite_;
     std::function<void(Mode)> onStored_;
     std::function<bool()> voidGuard_;
+    std::function<QWidget *(Mode)> focusOnEdit_;
 };
 
 // "未知错误！", two line breaks, "错误信息[number][text]": the message of a database failure in a
