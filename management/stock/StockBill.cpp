@@ -1020,7 +1020,9 @@ void StockBill::SaveBillLine()
         LookUpGoods();
         return;
     }
-    if (!quantityWithinStock() || !lineChecksPass())
+    // Alt+S saves without leaving the quantity box: it is kept within the stock here as well.
+    quantityWithinStock();
+    if (!lineChecksPass())
         return;
     const double quantity = helpers::RoundValue(numberIn(txtSl_), 3, 1);
     const BillLine line = stockIn() ? lineFromAmount(entered_->code, quantity, db::Currency::fromDouble(numberIn(txtXj_)), txtBz_->text())

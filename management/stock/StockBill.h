@@ -141,8 +141,8 @@ private:
     void scanned(const QString &code);
     void SaveBillLine();
     bool lineChecksPass();
-    // Stock-out and transfer: a quantity above the stock shown is brought down to it, with a warning;
-    // false then.
+    // Stock-out and transfer: a quantity above the stock shown is brought down to it, with a warning
+    // (false then).
     bool quantityWithinStock();
     NewBill newBillFromBoxes() const;
     void clearEntry(bool labels);
