@@ -743,7 +743,8 @@ void StockBill::modify()
 void StockBill::post()
 {
     // A new bill has nothing to post until its first line; the bill shown before stays as it is.
-    if (!addMode_.isEmpty() || !shown_ || shownPosted())
+    // A bill shown open may have been posted by another station since: the posting finds out.
+    if (!addMode_.isEmpty() || !shown_ || locked_)
         return;
     try {
         const PostResult result = PostStockBill(db(), traits_.kind, *shown_, CurrentOperator.Code);
