@@ -38,14 +38,34 @@ bool isMnemonicStart(const QString &text, bool typedWildcards)
     return typedWildcards && (first == QLatin1Char('?') || first == QLatin1Char('*'));
 }
 
-QString mnemonicPattern(const QString &typed, bool typedWildcards)
+GoodsCriteria mnemonicCriteria(const QString &typed, bool typedWildcards)
 {
     QString pattern;
+    QString start; // what the mnemonic begins with, up to the first wildcard
+    bool literal = true;
     for (const QChar c : typed) {
-        if (typedWildcards && (c == QLatin1Char('?') || c == QLatin1Char('*')))
+        if (typedWildcards && (c == QLatin1Char('?') || c == QLatin1Char('*'))) {
             pattern += c;
-        else
+            literal = false;
+        } else {
             pattern += forms::likeLiteral(QString(c));
+            if (literal)
+                start += c;
+        }
     }
-    return pattern + QLatin1Char('*');
+    GoodsCriteria criteria{QStringLiteral("助记码 like ?"), {pattern + QLatin1Char('*')}};
+    // LIKE alone reads every goods; the mnemonics that begin with the same characters lie together
+    // in the column's index, between the start and the start with its last character raised. The
+    // column compares without regard to case, as if its capitals were small letters.
+    for (QChar &c : start)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    const char16_t last = start.isEmpty() ? 0 : start.back().unicode();
+    if (last != 0 && !QChar::isSurrogate(last) && last != 0xFFFF) {
+        QString end = start;
+        end.back() = QChar(char16_t(last + 1));
+        criteria.where += QStringLiteral(" and 助记码 >= ? and 助记码 < ?");
+        criteria.params.insert(criteria.params.end(), {start, end});
+    }
+    return criteria;
 }

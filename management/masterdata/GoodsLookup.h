@@ -3,6 +3,8 @@
 // mnemonic code.
 #pragma once
 
+#include "platform/db/Value.h"
+
 #include <QString>
 
 namespace db {
@@ -26,6 +28,10 @@ bool FindGoods(db::Recordset &goods, const QString &text, int codeLength);
 // Whether the text begins as a mnemonic does: with a capital A to Z, or, where the operator may
 // type wildcards, with "?" or "*" as well.
 bool isMnemonicStart(const QString &text, bool typedWildcards);
-// The LIKE pattern (Jet's wildcards) of the mnemonics that begin with the typed text. Every
-// character typed stands for itself, except "?" and "*" where the operator may type wildcards.
-QString mnemonicPattern(const QString &typed, bool typedWildcards);
+// The condition on 助记码 (with its values) of the goods whose mnemonic begins with the typed text.
+// Every character typed stands for itself, except "?" and "*" where the operator may type wildcards.
+struct GoodsCriteria {
+    QString where;
+    db::Params params;
+};
+GoodsCriteria mnemonicCriteria(const QString &typed, bool typedWildcards);
