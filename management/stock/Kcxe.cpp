@@ -212,8 +212,9 @@ void Kcxe::lookUp()
             }
         }
         if (isMnemonicStart(typed, true)) {
-            const QString sql = GoodsColumns + QStringLiteral(" where 助记码 like ? order by 助记码,编码");
-            const db::Params params = {mnemonicPattern(typed, true)};
+            const GoodsCriteria mnemonic = mnemonicCriteria(typed, true);
+            const QString sql = GoodsColumns + QStringLiteral(" where ") + mnemonic.where + QStringLiteral(" order by 助记码,编码");
+            const db::Params &params = mnemonic.params;
             db::Recordset found = datKcxe_->database().openRecordset(sql, params);
             const int count = found.recordCount();
             if (count == 0)

@@ -9,52 +9,6 @@
 namespace stock {
 namespace {
 
-// What a line's goods says about the stock it moves.
-struct StockGoods {
-    QString code;      // the goods whose stock row is moved
-    QString category;  // its 品种类别, rewritten on the row
-    bool keepsStock = false;
-    double rate = 1;   // stock units in one unit of the line's goods, to four decimals
-};
-
-// The stock goods of each goods code on the bill, read once per code.
-class StockGoodsOf {
-public:
-    StockGoodsOf(db::Database &db, const QString &billName) : db_(db), billName_(billName) {}
-
-    const StockGoods &operator()(const QString &code)
-    {
-        auto it = known_.find(code);
-        if (it == known_.end())
-            it = known_.insert(code, read(code));
-        return *it;
-    }
-
-private:
-    StockGoods read(const QString &code)
-    {
-        db::Recordset goods =
-            db_.openRecordset(QStringLiteral("select 折合数量, 库存编码 from 商品信息 where 编码 = ?"), {code});
-        if (goods.eof())
-            throw PostingRefused(QStringLiteral("商品[%1]已不在商品信息中，该[%2]不能记帐！").arg(code, billName_));
-        StockGoods s;
-        s.rate = db::Currency::fromDouble(goods.value(QStringLiteral("折合数量")).toDouble()).toDouble();
-        s.code = goods.value(QStringLiteral("库存编码")).toString();
-        db::Recordset stock =
-            db_.openRecordset(QStringLiteral("select 品种类别, 库存统计 from 商品信息 where 编码 = ?"), {s.code});
-        if (stock.eof())
-            throw PostingRefused(
-                QStringLiteral("商品[%1]的库存编码[%2]无此商品，该[%3]不能记帐！").arg(code, s.code, billName_));
-        s.category = stock.value(QStringLiteral("品种类别")).toString();
-        s.keepsStock = stock.value(QStringLiteral("库存统计")).toBool();
-        return s;
-    }
-
-    db::Database &db_;
-    QString billName_;
-    QHash<QString, StockGoods> known_;
-};
-
 // The quantity each stock goods moves, in the order the bill first names it.
 struct Movement {
     QStringList order;
@@ -96,18 +50,31 @@ PostResult PostStockBill(db::Database &db, BillKind kind, const BillKey &bill, c
     if (!header.value(QStringLiteral("记帐")).toString().isEmpty())
         return PostResult::AlreadyPosted;
 
-    StockGoodsOf stockGoodsOf(db, t.name);
+    // Each line with its goods and the goods its stock is kept under, read in one go.
     Movement movement;
-    for (db::Recordset lines = db.openRecordset(QStringLiteral("select 编码, 数量 from ") + t.lines + where, key);
+    for (db::Recordset lines = db.openRecordset(
+             QStringLiteral("select l.编码, l.数量, g.编码 as 商品, g.折合数量, g.库存编码, s.编码 as 库存商品, s.品种类别, "
+                            "s.库存统计 from %1 as l left join 商品信息 as g on g.编码 = l.编码 "
+                            "left join 商品信息 as s on s.编码 = g.库存编码 where l.记帐日期 = ? and l.记帐单号 = ?")
+                 .arg(t.lines),
+             key);
          !lines.eof(); lines.moveNext()) {
-        const StockGoods &s = stockGoodsOf(lines.value(QStringLiteral("编码")).toString());
-        if (!s.keepsStock)
+        const QString code = lines.value(QStringLiteral("编码")).toString();
+        if (lines.value(QStringLiteral("商品")).isNull())
+            throw PostingRefused(QStringLiteral("商品[%1]已不在商品信息中，该[%2]不能记帐！").arg(code, t.name));
+        const QString stockCode = lines.value(QStringLiteral("库存商品")).toString();
+        if (lines.value(QStringLiteral("库存商品")).isNull())
+            throw PostingRefused(QStringLiteral("商品[%1]的库存编码[%2]无此商品，该[%3]不能记帐！")
+                                     .arg(code, lines.value(QStringLiteral("库存编码")).toString(), t.name));
+        if (!lines.value(QStringLiteral("库存统计")).toBool())
             continue;
-        if (!movement.quantity.contains(s.code)) {
-            movement.order << s.code;
-            movement.category.insert(s.code, s.category);
+        if (!movement.quantity.contains(stockCode)) {
+            movement.order << stockCode;
+            movement.category.insert(stockCode, lines.value(QStringLiteral("品种类别")).toString());
         }
-        movement.quantity[s.code] += lines.value(QStringLiteral("数量")).toDouble() * s.rate;
+        // 折合数量 counts to four decimals, as a currency value.
+        const double rate = db::Currency::fromDouble(lines.value(QStringLiteral("折合数量")).toDouble()).toDouble();
+        movement.quantity[stockCode] += lines.value(QStringLiteral("数量")).toDouble() * rate;
     }
 
     db::Params mark = {operatorCode};

@@ -873,8 +873,10 @@ void StockBill::LookUpGoods()
         return;
     try {
         if (isMnemonicStart(typed, false)) {
-            const QString sql = QStringLiteral("select 编码,品名2,规格,单位,品种类别,成本 from 商品信息 where 助记码 like ? order by 编码");
-            const db::Params params = {mnemonicPattern(typed, false)};
+            const GoodsCriteria mnemonic = mnemonicCriteria(typed, false);
+            const QString sql = QStringLiteral("select 编码,品名2,规格,单位,品种类别,成本 from 商品信息 where ") + mnemonic.where
+                              + QStringLiteral(" order by 编码");
+            const db::Params &params = mnemonic.params;
             db::Recordset found = db().openRecordset(sql, params);
             const int count = found.recordCount();
             if (count == 0) {

@@ -58,6 +58,7 @@ TEST_F(LineEntryTest, TheCodeBoxFindsByMnemonicBarcodeOrCodeByTheCodeLength)
         {"12345", "12345", "[速溶咖啡][250g][罐][12.5]", "", 0},    // five characters: a code
         {"123456", "12345", "[速溶咖啡][250g][罐][12.5]", "", 0},   // six: a barcode
         {"abc", "12345", "[速溶咖啡][250g][罐][12.5]", "", 0},      // a capital first: a mnemonic
+        {"xyz", "12347", "[红茶茶叶][250g][罐][28]", "", 0},         // a Z last, compared without case
         {"ab", "AB", "", "", 2},
         {"7777777", "7777777", "", "", 2},
         {"99999", "", "", "无编码为【99999】的商品！", 0},
