@@ -50,31 +50,33 @@ PostResult PostStockBill(db::Database &db, BillKind kind, const BillKey &bill, c
     if (!header.value(QStringLiteral("记帐")).toString().isEmpty())
         return PostResult::AlreadyPosted;
 
-    // Each line with its goods and the goods its stock is kept under, read in one go.
+    // Each line with its goods and the goods its stock is kept under, read in one go; the two goods
+    // codes tell whether the goods are there.
+    enum Field { Code, Quantity, GoodsCode, Rate, StockCode, StockGoodsCode, Category, KeepsStock };
     Movement movement;
     for (db::Recordset lines = db.openRecordset(
-             QStringLiteral("select l.编码, l.数量, g.编码 as 商品, g.折合数量, g.库存编码, s.编码 as 库存商品, s.品种类别, "
-                            "s.库存统计 from %1 as l left join 商品信息 as g on g.编码 = l.编码 "
+             QStringLiteral("select l.编码, l.数量, g.编码, g.折合数量, g.库存编码, s.编码, s.品种类别, s.库存统计 "
+                            "from %1 as l left join 商品信息 as g on g.编码 = l.编码 "
                             "left join 商品信息 as s on s.编码 = g.库存编码 where l.记帐日期 = ? and l.记帐单号 = ?")
                  .arg(t.lines),
              key);
          !lines.eof(); lines.moveNext()) {
-        const QString code = lines.value(QStringLiteral("编码")).toString();
-        if (lines.value(QStringLiteral("商品")).isNull())
+        const QString code = lines.value(Code).toString();
+        if (lines.value(GoodsCode).isNull())
             throw PostingRefused(QStringLiteral("商品[%1]已不在商品信息中，该[%2]不能记帐！").arg(code, t.name));
-        const QString stockCode = lines.value(QStringLiteral("库存商品")).toString();
-        if (lines.value(QStringLiteral("库存商品")).isNull())
+        if (lines.value(StockGoodsCode).isNull())
             throw PostingRefused(QStringLiteral("商品[%1]的库存编码[%2]无此商品，该[%3]不能记帐！")
-                                     .arg(code, lines.value(QStringLiteral("库存编码")).toString(), t.name));
-        if (!lines.value(QStringLiteral("库存统计")).toBool())
+                                     .arg(code, lines.value(StockCode).toString(), t.name));
+        if (!lines.value(KeepsStock).toBool())
             continue;
+        const QString stockCode = lines.value(StockGoodsCode).toString();
         if (!movement.quantity.contains(stockCode)) {
             movement.order << stockCode;
-            movement.category.insert(stockCode, lines.value(QStringLiteral("品种类别")).toString());
+            movement.category.insert(stockCode, lines.value(Category).toString());
         }
         // 折合数量 counts to four decimals, as a currency value.
-        const double rate = db::Currency::fromDouble(lines.value(QStringLiteral("折合数量")).toDouble()).toDouble();
-        movement.quantity[stockCode] += lines.value(QStringLiteral("数量")).toDouble() * rate;
+        const double rate = db::Currency::fromDouble(lines.value(Rate).toDouble()).toDouble();
+        movement.quantity[stockCode] += lines.value(Quantity).toDouble() * rate;
     }
 
     db::Params mark = {operatorCode};

@@ -479,6 +479,19 @@ void StockBill::showCurrentBill()
         UnlockBill();
 }
 
+void StockBill::rereadShownBill()
+{
+    const int position = month_.absolutePosition();
+    if (!shown_)
+        return rereadMonth(position);
+    const BillKey key = *shown_;
+    month_.requery();
+    if (month_.findFirst(QStringLiteral("记帐日期 = ? and 记帐单号 = ?"), {key.date, db::Value(key.number)}))
+        showCurrentBill();
+    else
+        rereadMonth(position); // voided meanwhile
+}
+
 void StockBill::showEmptyNewBill()
 {
     shown_.reset();
@@ -731,7 +744,7 @@ void StockBill::modify()
     }
     try {
         modifyHeader(db(), traits_.kind, *shown_, change);
-        ShowBill();
+        rereadShownBill();
     } catch (const BillChanged &e) {
         return billChangedMeanwhile(e);
     } catch (const db::Error &e) {
@@ -747,17 +760,9 @@ void StockBill::post()
     if (!addMode_.isEmpty() || !shown_ || locked_)
         return;
     try {
-        const PostResult result = PostStockBill(db(), traits_.kind, *shown_, CurrentOperator.Code);
-        if (result == PostResult::AlreadyPosted) {
-            showCurrentBill(); // another station posted it: shown as it is now
-        } else {
-            datPz_->recordset().requery();
-            datPz_->refresh();
-            if (!datPz_->isEmpty())
-                datPz_->recordset().moveFirst();
-            txtJz_->setText(CurrentOperator.Code);
-            LockBill();
-        }
+        // Posted here or by another station meanwhile: shown posted, locked, from its first line.
+        PostStockBill(db(), traits_.kind, *shown_, CurrentOperator.Code);
+        rereadShownBill();
     } catch (const PostingRefused &refused) {
         ui::message(this, refused.message(), ui::boxTitle(traits_.task), ui::Buttons::Ok, ui::Icon::Warning);
         return;
@@ -790,7 +795,7 @@ void StockBill::billChangedMeanwhile(const BillChanged &change)
     tell(change.reason() == BillChanged::Posted ? QStringLiteral("该[%1]已记帐，不能进行任何修改操作！").arg(name)
                                                 : QStringLiteral("该[%1]已作废，不能进行任何修改操作！").arg(name));
     try {
-        rereadMonth(month_.absolutePosition());
+        rereadShownBill();
     } catch (const db::Error &e) {
         toolbarError(e);
     }

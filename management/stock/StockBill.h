@@ -93,6 +93,8 @@ private:
     // ---- the bill shown
     // Shows the month list's current bill: its lines, its header, locked when posted.
     void showCurrentBill();
+    // The month list read again, standing on the bill shown, which is shown as it is stored now.
+    void rereadShownBill();
     // No stored bill: the lines grid empty, as a new bill without lines.
     void showEmptyNewBill();
     // The month list read again, standing on the row at `position` (the last when there are fewer);
