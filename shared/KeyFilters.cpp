@@ -59,6 +59,13 @@ int CodeKeyFilter(int key)
     return 0;
 }
 
+int LookupKeyFilter(int key)
+{
+    if (key == ' ')
+        return 0;
+    return UpperKeyFilter(QuoteKeyFilter(key));
+}
+
 int KeyCode(const QString &character)
 {
     const QByteArray bytes = text::toGbk(character);
@@ -104,6 +111,7 @@ int KeyFilter::apply(int key) const
     case Digits: return DigitKeyFilter(key);
     case Letters: return LetterKeyFilter(key);
     case Code: return CodeKeyFilter(key);
+    case Lookup: return LookupKeyFilter(key);
     }
     return key;
 }

@@ -167,6 +167,39 @@ QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget
     return grid;
 }
 
+namespace {
+
+class RowChooser : public QObject {
+public:
+    RowChooser(QTableView *grid, std::function<void()> choose) : QObject(grid), choose_(std::move(choose))
+    {
+        grid->installEventFilter(this);
+        connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+            if (index.isValid())
+                choose_();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        choose_();
+        return true;
+    }
+
+private:
+    std::function<void()> choose_;
+};
+
+} // namespace
+
+void onRowChosen(QTableView *grid, std::function<void()> choose) { new RowChooser(grid, std::move(choose)); }
+
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
 {
     auto *row = new QHBoxLayout;

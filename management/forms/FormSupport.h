@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -73,6 +74,9 @@ QPushButton *arrayButton(const QString &array, int index, const QString &caption
 
 // A grid that only shows its model's rows: no editing, one whole row selected at a time.
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent);
+// Enter on the grid, or a double-click on one of its rows, calls `choose` (the pick lists' way of
+// taking a row). The filter lives as long as the grid.
+void onRowChosen(QTableView *grid, std::function<void()> choose);
 // The buttons in one row, pushed to the right.
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
 

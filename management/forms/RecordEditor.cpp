@@ -354,9 +354,10 @@ void RecordEditor::leave()
 
 void RecordEditor::focusFirstBox()
 {
-    if (addFocus_ && mode_ == Mode::Add && addFocus_->isEnabled() && addFocus_->isVisibleTo(form_)) {
-        addFocus_->setFocus(Qt::TabFocusReason);
-        if (auto *edit = qobject_cast<QLineEdit *>(addFocus_.data()))
+    QWidget *chosen = focusOnEdit_ ? focusOnEdit_(mode_) : nullptr;
+    if (chosen && chosen->isEnabled() && chosen->isVisibleTo(form_)) {
+        chosen->setFocus(Qt::TabFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(chosen))
             edit->selectAll();
         return;
     }

@@ -213,7 +213,10 @@ public:
         keyFocus_ = focus;
     }
     // The box that gets the focus on 增加 (the first box of the Enter chain unless set).
-    void setFocusOnAdd(QWidget *box) { addFocus_ = box; }
+    void setFocusOnAdd(QWidget *box)
+    {
+        setFocusOnEdit([box = QPointer<QWidget>(box)](Mode mode) { return mode == Mode::Add ? box.data() : nullptr; });
+    }
     // Buttons that show while browsing a list with rows and hide while editing (商品查询).
     void addRowButton(QAbstractButton *button);
 
@@ -230,6 +233,9 @@ public:
     void setOnStored(std::function<void(Mode)> hook) { onStored_ = std::move(hook); }
     // Before 作废 deletes (after its question): false refuses, the guard telling the user why.
     void setVoidGuard(std::function<bool()> guard) { voidGuard_ = std::move(guard); }
+    // The box that 增加 or 修改 puts the focus on (the first box that can take it unless set, or
+    // when the hook returns nullptr).
+    void setFocusOnEdit(std::function<QWidget *(Mode)> box) { focusOnEdit_ = std::move(box); }
 
     // Shows the list's state once it is open: the buttons by its rows, the frame as browsing.
     void start();
@@ -321,12 +327,12 @@ private:
     bool duplicateOnKeyError_ = false;
     QString keyMessage_;
     QPointer<QWidget> keyFocus_;
-    QPointer<QWidget> addFocus_;
     std::function<void()> onAdd_;
     std::function<void(db::Recordset &, Mode)> onWrite_;
     std::function<void(db::Database &, Mode)> onWritten_;
     std::function<void(Mode)> onStored_;
     std::function<bool()> voidGuard_;
+    std::function<QWidget *(Mode)> focusOnEdit_;
 };
 
 // "未知错误！", two line breaks, "错误信息[number][text]": the message of a database failure in a
