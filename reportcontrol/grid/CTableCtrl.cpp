@@ -102,6 +102,7 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 
 CTableCtrl::~CTableCtrl()
 {
+    WaitForSave();
     auto lock = Lock();
     d->table.setObserver(nullptr);
     DestroyCellObjects();
@@ -182,6 +183,7 @@ void CTableCtrl::ResetTableProperty()
     d->table.header().reset(d->table.rowCount(), d->table.colCount());
     d->m_pDefLogFont.reset();
     d->table.setDataSource(QString(), QString());
+    d->table.setDatabaseActive(false);
     d->m_bFixedCellSelect = false;
     PrintSettings &print = d->print;
     print.fullPage = false;
@@ -207,6 +209,10 @@ void CTableCtrl::ClearTableContents()
     auto lock = Lock();
     d->print.notPrinted.clear();
     DestroyCellObjects();
+    d->pendingControls.clear();
+    d->comboLists.clear();
+    d->group.reset();
+    d->multiRows.reset();
     d->table.clear();
 }
 

@@ -5,8 +5,10 @@
 
 #include "reportcontrol/grid/CellFontRecord.h"
 #include "reportcontrol/grid/CellGraphic.h"
+#include "reportcontrol/grid/CellObjects.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridEvents.h"
+#include "reportcontrol/grid/ReportFileRecords.h"
 
 #include <QFont>
 #include <QHash>
@@ -17,6 +19,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace vorlyn {
@@ -115,9 +119,16 @@ public:
     QPointer<QWidget> editor;                 // the in-place editor (child id 8)
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
     QPointer<QWidget> pressedButton;
+    QList<PendingCellControl> pendingControls; // read with a report, waiting for their windows
+    QList<ComboData> comboLists;
+    // The band definitions of the group and multi-row fills, as a report stores them (the
+    // multi-row band's binding texts are the table's).
+    std::optional<GroupRecord> group;
+    std::optional<MultiRowsRecord> multiRows;
     PrintSettings print;
     std::atomic<bool> loadRunning{false};
     QString autoMergeField; // the field whose runs of equal values the loader merges
+    std::thread saveThread;   // the running (or last) save; joined before the next and at the end
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that
     // needs the lock; a throwing handler does not disturb the grid.
@@ -167,6 +178,11 @@ public:
     void placeInCellControls();
     CellPos lastVisibleCell() const;
     QString fieldValue(int row, int col) const;
+    // Report files: the records of a report applied to the emptied table, and what a load does once
+    // they are in (message, focus, scrolling). A window the user can see is interactive.
+    void applyReport(const ReportFileData &report);
+    bool finishReportLoad(bool isReport);
+    bool interactive() const;
 };
 
 } // namespace vorlyn

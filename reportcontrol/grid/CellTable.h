@@ -107,6 +107,9 @@ public:
     QString connectionString() const;
     QString sourceName() const;
     void setDataSource(const QString &connection, const QString &source);
+    // The table's copy of the control's DatabaseActive, which the report file keeps.
+    bool databaseActive() const;
+    void setDatabaseActive(bool on);
 
     RecordRange &recordRange();
     const RecordRange &recordRange() const;
