@@ -6,26 +6,17 @@
 #include "cashier/TillSite.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
+#include "shared/DateBoxes.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace till {
 namespace {
-
-QLineEdit *digitBox(const char *name, const QString &text, QWidget *parent)
-{
-    auto *box = named<QLineEdit>(QString::fromUtf8(name), text, parent);
-    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    box->setValidator(new QRegularExpressionValidator(digits, box));
-    return box;
-}
 
 struct Bills {
     int highestNumber = 0; // of the date asked
@@ -95,36 +86,28 @@ Datesz::Datesz(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("请确认系统当前日期："));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    const QDate today = QDate::currentDate();
     DialogBody body(this);
     QFrame *A = body.fields();
-    txtYear_ = digitBox("txtYear", QString::number(today.year()), A);
-    txtMonth_ = digitBox("txtMonth", QString::number(today.month()), A);
-    txtDay_ = digitBox("txtDay", QString::number(today.day()), A);
+    dates_ = std::make_unique<helpers::DateBoxes>(A, QDate::currentDate());
     auto *row = new QHBoxLayout(A);
     row->setContentsMargins(16, 16, 16, 16);
-    for (const auto &[box, unit] : {std::pair{txtYear_, "年"}, std::pair{txtMonth_, "月"}, std::pair{txtDay_, "日"}}) {
-        row->addWidget(box);
-        row->addWidget(new QLabel(QString::fromUtf8(unit), A));
-    }
-    body.finish({txtYear_, txtMonth_, txtDay_}, palette().color(QPalette::Window));
+    dates_->addTo(row);
+    body.finish({dates_->year(), dates_->month(), dates_->day()}, palette().color(QPalette::Window));
     connect(body.ok(), &QPushButton::clicked, this, &Datesz::ok);
 }
 
+Datesz::~Datesz() = default;
+
 void Datesz::ok()
 {
-    const QDate date(txtYear_->text().toInt(), txtMonth_->text().toInt(), txtDay_->text().toInt());
-    // Four-digit years only: a year typed short is a slip, not the year 3.
-    if (!date.isValid() || date.year() < 1000) {
-        ui::message(this, QStringLiteral("日期信息输入错误！"), QStringLiteral("【设置日期】"), ui::Buttons::Ok, ui::Icon::Warning);
-        txtYear_->setFocus();
+    const std::optional<QDate> date = dates_->read(this);
+    if (!date)
         return;
-    }
-    const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString text = date->toString(QStringLiteral("yyyy-MM-dd"));
     const QString clash = billNumberClash(text);
     if (!clash.isEmpty()) {
         ui::message(this, clash, QStringLiteral("【设置日期】"), ui::Buttons::Ok, ui::Icon::Warning);
-        txtYear_->setFocus();
+        dates_->year()->setFocus();
         return;
     }
     TillSettings.BusinessDate = text;

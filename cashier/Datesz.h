@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
-class QLineEdit;
+#include <memory>
+
+namespace helpers {
+class DateBoxes;
+}
 
 namespace till {
 
@@ -12,13 +16,12 @@ class Datesz : public QDialog {
     Q_OBJECT
 public:
     explicit Datesz(QWidget *parent = nullptr);
+    ~Datesz() override;
 
 private:
     void ok();
 
-    QLineEdit *txtYear_;
-    QLineEdit *txtMonth_;
-    QLineEdit *txtDay_;
+    std::unique_ptr<helpers::DateBoxes> dates_;
 };
 
 // Why bills of this till dated `date` ("yyyy-mm-dd") would take numbers it has given already: the

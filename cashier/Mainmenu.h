@@ -20,6 +20,9 @@ public:
     // The menu a window belongs to (the widget itself or one of its parents), or nullptr.
     static Mainmenu *of(QWidget *widget);
 
+    // The windows the menu opens; the sales window opens its own (settlement, goods lookup) from it.
+    const TillFormTable &forms() const { return forms_; }
+
     // Status panels 1 to 8.
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);

@@ -1,6 +1,7 @@
 // The global records of the till: one object each for the whole run.
 #include "cashier/BarcodeDevice.h"
 #include "cashier/PriceScale.h"
+#include "cashier/PromotionWindow.h"
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/ReceiptTexts.h"
 #include "cashier/TillOperator.h"
@@ -16,5 +17,8 @@ TillOperatorRecord TillOperator;
 ReceiptPrinterRecord ReceiptPrinter;
 PriceScaleRecord PriceScale;
 BarcodeDeviceRecord BarcodeDevice;
+PromotionWindowRecord SpecialPriceWindow;
+PromotionWindowRecord GiftWindow;
+PromotionWindowRecord BillWindow;
 
 } // namespace till

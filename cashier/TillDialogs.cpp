@@ -9,9 +9,12 @@
 #include "shared/EnterChain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLocale>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,7 +36,7 @@ protected:
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        const bool box = qobject_cast<QLineEdit *>(widget) != nullptr;
+        const bool box = qobject_cast<QLineEdit *>(widget) != nullptr || qobject_cast<QAbstractItemView *>(widget) != nullptr;
         const QPalette::ColorRole role = box ? QPalette::Base : QPalette::Button;
         QPalette p = widget->palette();
         if (event->type() == QEvent::FocusIn)
@@ -83,6 +86,8 @@ void colourFocus(QWidget *dialog, const QColor &buttonColour)
     auto *filter = new FocusColour(dialog, buttonColour);
     for (QLineEdit *box : dialog->findChildren<QLineEdit *>())
         box->installEventFilter(filter);
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+        view->installEventFilter(filter);
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
         button->installEventFilter(filter);
         if (buttonColour.isValid()) {
@@ -129,6 +134,39 @@ void DialogBody::finish(std::initializer_list<QWidget *> enterChain, const QColo
     });
     if (enterChain.size() > 0)
         (*enterChain.begin())->setFocus();
+}
+
+NumberFormat::NumberFormat(const QString &format, QObject *parent) : QStyledItemDelegate(parent), format_(format) {}
+
+QString NumberFormat::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (value.isNull() || !value.canConvert<double>())
+        return QStyledItemDelegate::displayText(value, locale);
+    const db::Currency amount = db::Currency::fromDouble(value.toDouble());
+    if (format_ == QStringLiteral("Standard")) {
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(amount.toFixed(2).toDouble(), 'f', 2);
+    }
+    const int point = int(format_.indexOf(QLatin1Char('.')));
+    return amount.toFixed(point < 0 ? 0 : int(format_.size()) - point - 1);
+}
+
+void formatColumn(QAbstractItemView *view, int column, const QString &format)
+{
+    view->setItemDelegateForColumn(column, new NumberFormat(format, view));
+}
+
+bool codeBoxKey(QLineEdit *box, QKeyEvent *key)
+{
+    if (key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar c = key->text()[0];
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char(' ') || c.unicode() > 0x7f)
+        return true;
+    if (c.isLower()) {
+        box->insert(QString(c.toUpper()));
+        return true;
+    }
+    return false;
 }
 
 QPixmap tillPicture()

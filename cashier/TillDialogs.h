@@ -5,12 +5,16 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QStyledItemDelegate>
 
 #include <exception>
 #include <initializer_list>
 #include <utility>
 
+class QAbstractItemView;
 class QDialog;
+class QKeyEvent;
+class QLineEdit;
 class QFrame;
 class QPushButton;
 class QWidget;
@@ -34,7 +38,7 @@ QString errorDetail(std::exception_ptr error);
 // The back colour of the control that has the focus (&HC0C000).
 QColor focusColour();
 
-// Gives the dialog's text boxes and buttons the focus colour while they have the focus; on losing
+// Gives the dialog's text boxes, lists, grids and buttons the focus colour while they have the focus; on losing
 // it a box takes the window colour again and a button `buttonColour` (an invalid colour: the
 // button face).
 void colourFocus(QWidget *dialog, const QColor &buttonColour = {});
@@ -63,6 +67,23 @@ private:
     QPushButton *ok_;
     QPushButton *exit_;
 };
+
+// Shows a grid column's numbers in a format of the shop's forms: "0.00", "0.000" (fixed decimals,
+// halves away from zero) or "Standard" (thousands grouped, two decimals).
+class NumberFormat : public QStyledItemDelegate {
+public:
+    NumberFormat(const QString &format, QObject *parent);
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+    QString format() const { return format_; }
+
+private:
+    QString format_;
+};
+void formatColumn(QAbstractItemView *view, int column, const QString &format);
+
+// The keys of a box that takes goods codes, barcodes and mnemonics: quotes, blanks and double-byte
+// characters are dropped and letters typed as capitals. True when the key has been dealt with.
+bool codeBoxKey(QLineEdit *box, QKeyEvent *key);
 
 // The small picture the menu and the About box tile their background with.
 QPixmap tillPicture();

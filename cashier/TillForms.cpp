@@ -3,6 +3,9 @@
 #include "cashier/About.h"
 #include "cashier/Login.h"
 #include "cashier/Pass.h"
+#include "cashier/Spcx.h"
+#include "cashier/Zdgl.h"
+#include "cashier/Zdgl2.h"
 
 namespace till {
 namespace {
@@ -21,6 +24,9 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Login"), makeForm<Login>},
         {QStringLiteral("Pass"), makeForm<Pass>},
         {QStringLiteral("About"), makeForm<About>},
+        {QStringLiteral("Zdgl"), makeForm<Zdgl>},
+        {QStringLiteral("Zdgl2"), makeForm<Zdgl2>},
+        {QStringLiteral("Spcx"), makeForm<Spcx>},
     };
     return forms;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shared/Amounts.h"
+#include "shared/DateBoxes.h"
 #include "shared/Dates.h"
 #include "shared/Decorations.h"
 #include "shared/EnterChain.h"

@@ -36,6 +36,21 @@ int QuoteKeyFilter(int key) { return key == '\'' || key == '"' ? 0 : key; }
 
 int UpperKeyFilter(int key) { return key >= 'a' && key <= 'z' ? key - 32 : key; }
 
+int DigitKeyFilter(int key)
+{
+    if ((key >= '0' && key <= '9') || key == KeyEnter || key == KeyBackspace)
+        return key;
+    return 0;
+}
+
+int LetterKeyFilter(int key)
+{
+    key = UpperKeyFilter(key);
+    if ((key >= 'A' && key <= 'Z') || key == KeyEnter || key == KeyBackspace)
+        return key;
+    return 0;
+}
+
 int KeyCode(const QString &character)
 {
     const QByteArray bytes = text::toGbk(character);
@@ -78,6 +93,8 @@ int KeyFilter::apply(int key) const
     case Date: return DateKeyFilter(key);
     case Quote: return QuoteKeyFilter(key);
     case Upper: return UpperKeyFilter(key);
+    case Digits: return DigitKeyFilter(key);
+    case Letters: return LetterKeyFilter(key);
     }
     return key;
 }

@@ -23,6 +23,11 @@ int DateKeyFilter(int key);
 int QuoteKeyFilter(int key);
 // "a" to "z" become capitals; everything else passes unchanged.
 int UpperKeyFilter(int key);
+// The digits 0 to 9, Enter and Backspace (code boxes); everything else is swallowed.
+int DigitKeyFilter(int key);
+// The letters A to Z ("a" to "z" become capitals), Enter and Backspace (mnemonic boxes); everything
+// else is swallowed.
+int LetterKeyFilter(int key);
 
 // The key code of one character (a surrogate pair is one): GBK-encoded as above; a character GBK
 // cannot encode gives 63 ("?"), as it would have been typed in the code page.
@@ -38,7 +43,7 @@ QString KeyText(int key);
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
-    enum Kind { Numeric, Date, Quote, Upper };
+    enum Kind { Numeric, Date, Quote, Upper, Digits, Letters };
 
     // Installs itself on the box and lives as long as the box.
     static KeyFilter *install(QLineEdit *box, Kind kind);

@@ -1,6 +1,7 @@
 // A settled bill of 20 lines handed to a serial receipt printer at 9600 baud, played by a
 // pseudo-terminal: from the call of PrintReceipt to the first and to the last byte at the printer.
 // The floor is the receipt's own wire time at the port's speed plus 20 ms.
+#include "bench/support/QuietResponder.h"
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillPrinter.h"
@@ -35,25 +36,7 @@ constexpr int Baud = 9600;
 constexpr int Lines = 20;
 
 // A failure would open a message box: the benchmark stops instead.
-class Refuser final : public ui::Responder {
-public:
-    QString failure;
-    ui::Button message(QWidget *, const ui::Message &m) override
-    {
-        failure = m.text;
-        return ui::buttonsOf(m.buttons).front();
-    }
-    std::optional<QString> input(QWidget *, const ui::Input &) override { return std::nullopt; }
-    int runModal(QDialog *dialog) override
-    {
-        dialog->reject();
-        return QDialog::Rejected;
-    }
-    QString file(QWidget *, const ui::FileRequest &) override { return {}; }
-    bool print(QWidget *, QPrinter *) override { return false; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-    std::optional<QColor> colour(QWidget *, const QColor &) override { return std::nullopt; }
-};
+using Refuser = QuietResponder;
 
 // The printer: the master side of a pseudo-terminal, read by a thread that notes when the first
 // and the last expected byte arrive.

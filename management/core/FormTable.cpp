@@ -9,6 +9,7 @@
 #include "management/core/Restore.h"
 #include "management/core/Sjwh.h"
 #include "management/core/Tip.h"
+#include "management/core/User.h"
 #include "management/core/Xtcsb.h"
 
 namespace core {
@@ -20,6 +21,7 @@ const forms::FormTable &formTable()
         {QStringLiteral("Login"), makeForm<Login>},
         {QStringLiteral("Pass"), makeForm<Pass>},
         {QStringLiteral("Xtcsb"), makeForm<Xtcsb>},
+        {QStringLiteral("User"), makeForm<User>},
         {QStringLiteral("Blackbox"), makeForm<Blackbox>},
         {QStringLiteral("Backup"), makeForm<Backup>},
         {QStringLiteral("Restore"), makeForm<Restore>},

@@ -4,12 +4,13 @@
 
 #include <QDialog>
 
+#include "platform/db/Value.h"
+
 namespace forms {
 class DataGrid;
+class RecordEditor;
 }
-class QFrame;
 class QLineEdit;
-class QPushButton;
 
 class Xtcsb : public QDialog {
     Q_OBJECT
@@ -18,19 +19,15 @@ public:
     explicit Xtcsb(QWidget *parent = nullptr);
 
 private:
-    void modify();
-    void save();
-    void cancel();
-    void browse();
-    // Writes the typed value into the current row as its code demands; false when it is refused.
-    bool storeValue(const QString &typed);
+    // The code of the parameter on which the list stands, trimmed and in capitals.
+    QString code() const;
+    // The typed text as the parameter's code stores it.
+    db::Value storedValue() const;
+    // Takes a stored value of a parameter the program keeps into AppInfo (and the status bar).
+    void keep();
 
     forms::DataGrid *datXtcsb_;
-    QFrame *fraXtcs_;
+    forms::RecordEditor *editor_;
     QLineEdit *txt_xmmc_;
     QLineEdit *txt_csnr_;
-    QPushButton *cmdModify_;
-    QPushButton *cmdSave_;
-    QPushButton *cmdCancel_;
-    QPushButton *cmdEXit_;
 };

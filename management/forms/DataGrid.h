@@ -1,5 +1,6 @@
 // A form's data control and its read-only grid: the form's own connection to the main database, a
-// dynaset on it, and a grid whose selected row is the dynaset's current row.
+// dynaset on it, and a grid whose selected row is the dynaset's current row, whichever of the two
+// moves.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -16,6 +17,14 @@ class RecordsetModel;
 
 namespace forms {
 
+// How a grid column shows its values.
+enum class ColumnFormat {
+    Text,     // as stored
+    YesNo,    // "是" or "否"
+    Fixed2,   // "0.00": two decimals, no thousands separator
+    Standard, // "#,##0.00": thousands separators and two decimals
+};
+
 class DataGrid : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +33,14 @@ public:
     ~DataGrid() override;
 
     void setColumns(const QStringList &fields, const QStringList &captions);
-    // Opens the main database and the dynaset on a table or a SELECT; the first row becomes current.
-    // A database failure (db::Error) goes to the caller.
+    // How the grid's column (counted from 0) shows its values; Text unless set.
+    void setColumnFormat(int column, ColumnFormat format);
+    // Opens the main database (once; a second call reuses the connection) and the dynaset on a
+    // table or a SELECT; the first row becomes current. A database failure (db::Error) goes to the
+    // caller.
     void open(const QString &source, const db::Params &params = {});
+    // Drops the dynaset (the grid shows nothing) until it is opened again.
+    void close();
     // Shows the dynaset again after rows were written or it was requeried; keeps the current row
     // where there still is one.
     void refresh();
@@ -35,11 +49,13 @@ public:
     db::Recordset &recordset() { return rs_; }
     // Whether the dynaset stands on a row.
     bool hasCurrentRow() const;
+    bool isEmpty() const;
     QTableView *grid() const { return grid_; }
     db::RecordsetModel *model() const { return model_; }
 
 signals:
-    // The operator moved to another row; the dynaset stands on it.
+    // The grid's selected row changed, by the operator or by a move of the dynaset; the dynaset
+    // stands on it.
     void currentRowChanged();
 
 private:
@@ -50,5 +66,8 @@ private:
     db::RecordsetModel *model_;
     QTableView *grid_;
 };
+
+// The value a ColumnFormat shows.
+QString formatValue(const QVariant &value, ColumnFormat format);
 
 } // namespace forms

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QPainter>
+#include <QPalette>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -54,6 +55,37 @@ void showError(QWidget *form, const db::Error &error, const QString &title)
     const QString shown = title.isEmpty() && form ? form->windowTitle() : title;
     ui::message(form, unknownErrorText(error.number(), error.message()), ui::boxTitle(shown), ui::Buttons::Ok,
                 ui::Icon::Information);
+}
+
+QString likeLiteral(const QString &text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        if (QStringLiteral("*?#[%_").contains(c))
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+QString likeContaining(const QString &text) { return QLatin1Char('*') + likeLiteral(text) + QLatin1Char('*'); }
+
+void maintenanceLook(QDialog *form, QWidget *frame, bool teal)
+{
+    form->setFont(QFont(QStringLiteral("宋体"), 12));
+    form->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QPalette grey = form->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    form->setPalette(grey);
+    form->setAutoFillBackground(true);
+    if (teal && frame) {
+        QPalette p = frame->palette();
+        p.setColor(QPalette::Window, QColor(0, 128, 128));
+        p.setColor(QPalette::WindowText, p.color(QPalette::Light));
+        frame->setPalette(p);
+        frame->setAutoFillBackground(true);
+    }
 }
 
 void fixDialogSize(QDialog *dialog)

@@ -36,6 +36,16 @@ bool isInUse(const db::Error &error);
 // number and description, information icon, titled "【title】" (the form's own title by default).
 void showError(QWidget *form, const db::Error &error, const QString &title = {});
 
+// The text as a LIKE pattern that matches it literally: the wildcards * ? # [ % _ typed by a user
+// stand for themselves (each is wrapped in brackets).
+QString likeLiteral(const QString &text);
+// A LIKE pattern of every text that contains `text` literally ("*text*").
+QString likeContaining(const QString &text);
+
+// The look of the maintenance forms: the font "宋体" at 12 points, a fixed frame, the form in
+// RGB(192,192,192) and, with `teal`, the edit frame in RGB(0,128,128) with light labels.
+void maintenanceLook(QDialog *form, QWidget *frame, bool teal);
+
 // Gives a dialog the size its layout asks for and a fixed frame: no resizing, no maximise or
 // minimise box, only the title and the close box.
 void fixDialogSize(QDialog *dialog);

@@ -69,35 +69,9 @@ QString cyText(qint64 v)
     return negative ? u'-' + s : s;
 }
 
-QDateTime dateTimeOf(double oleDate)
-{
-    // Before the epoch the whole part still counts the days and the fraction counts forwards from
-    // midnight (COM's rule): -1.25 is 1899-12-29 06:00.
-    const double fraction = std::fabs(oleDate - std::trunc(oleDate));
-    const qint64 msecs = qint64(std::llround(fraction * 86400000.0));
-    const QDate date = kOleEpoch.addDays(qint64(std::trunc(oleDate)));
-    return QDateTime(date, QTime(0, 0)).addMSecs(msecs);
-}
-
-std::optional<double> oleDateOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy/M/d H:mm:ss",
-                               "yyyy/M/d", "H:mm:ss", "H:mm"}) {
-        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
-        if (!dt.isValid())
-            continue;
-        const QDate date = QString::fromLatin1(format).startsWith(u'H') ? kOleEpoch : dt.date();
-        const double days = double(kOleEpoch.daysTo(date));
-        const double time = double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
-        return days >= 0 ? days + time : days - time;
-    }
-    return std::nullopt;
-}
-
 QString dateText(double oleDate)
 {
-    const QDateTime dt = dateTimeOf(oleDate);
+    const QDateTime dt = dateTimeOf(OleDate{oleDate});
     const bool hasTime = dt.time() != QTime(0, 0);
     const bool hasDate = std::trunc(oleDate) != 0;
     if (hasDate && hasTime)
@@ -156,6 +130,88 @@ HResult integerOf(const Variant &v, double low, double high, qint64 &out)
 } // namespace
 
 Variant::Variant(DispatchPtr v) : vt_(VT_DISPATCH), v_(std::move(v)) {}
+
+Variant::Variant(SafeArray array)
+    : vt_(VarType(VT_ARRAY | VT_VARIANT)), v_(std::make_shared<SafeArray>(std::move(array)))
+{
+}
+
+const SafeArray &Variant::array() const { return *std::get<std::shared_ptr<SafeArray>>(v_); }
+
+SafeArray &Variant::mutableArray()
+{
+    auto &shared = std::get<std::shared_ptr<SafeArray>>(v_);
+    if (shared.use_count() > 1)
+        shared = std::make_shared<SafeArray>(*shared);
+    return *shared;
+}
+
+SafeArray SafeArray::ofSize(const QList<qint32> &counts, bool fixed)
+{
+    SafeArray a;
+    a.counts = counts;
+    a.fixed = fixed;
+    qsizetype total = 1;
+    for (qint32 c : counts)
+        total *= c;
+    a.items.resize(total);
+    return a;
+}
+
+SafeArray SafeArray::of(QList<Variant> items)
+{
+    SafeArray a;
+    a.counts = {qint32(items.size())};
+    a.items = std::move(items);
+    return a;
+}
+
+qsizetype SafeArray::indexOf(std::span<const qint32> indexes) const
+{
+    if (indexes.size() != std::size_t(counts.size()))
+        return -1;
+    qsizetype position = 0;
+    qsizetype stride = 1;
+    for (qsizetype d = 0; d < counts.size(); ++d) {
+        if (indexes[d] < 0 || indexes[d] >= counts[d])
+            return -1;
+        position += indexes[d] * stride;
+        stride *= counts[d];
+    }
+    return position;
+}
+
+QDateTime dateTimeOf(OleDate date)
+{
+    // Before the epoch the whole part still counts the days and the fraction counts forwards from
+    // midnight (COM's rule): -1.25 is 1899-12-29 06:00.
+    const double fraction = std::fabs(date.value - std::trunc(date.value));
+    const qint64 msecs = qint64(std::llround(fraction * 86400000.0));
+    const QDate day = kOleEpoch.addDays(qint64(std::trunc(date.value)));
+    return QDateTime(day, QTime(0, 0)).addMSecs(msecs);
+}
+
+OleDate oleDateOf(const QDateTime &dateTime)
+{
+    const double days = double(kOleEpoch.daysTo(dateTime.date()));
+    const double time = double(dateTime.time().msecsSinceStartOfDay()) / 86400000.0;
+    return OleDate{days >= 0 ? days + time : days - time};
+}
+
+std::optional<OleDate> parseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d", "yyyy/M/d H:mm:ss", "yyyy/M/d H:mm",
+                               "yyyy/M/d", "H:mm:ss", "H:mm"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (!dt.isValid())
+            continue;
+        if (format[0] == 'H')
+            return oleDateOf(QDateTime(kOleEpoch, dt.time()));
+        return oleDateOf(dt);
+    }
+    return std::nullopt;
+}
 
 Variant Variant::null()
 {
@@ -267,8 +323,8 @@ HResult Variant::changeType(VarType to, Variant &out) const
         return S_OK;
     case VT_DATE:
         if (vt_ == VT_BSTR) {
-            if (const auto date = oleDateOf(bstr())) {
-                out = Variant(OleDate{*date});
+            if (const auto date = parseDate(bstr())) {
+                out = Variant(*date);
                 return S_OK;
             }
         }
@@ -359,6 +415,8 @@ bool operator==(const Variant &a, const Variant &b) { return a.vt_ == b.vt_ && a
 
 QString typeName(VarType type)
 {
+    if (type & VT_ARRAY)
+        return typeName(VarType(type & ~VT_ARRAY)) + QStringLiteral("()");
     switch (type & VT_TYPEMASK) {
     case VT_EMPTY: return QStringLiteral("Empty");
     case VT_NULL: return QStringLiteral("Null");

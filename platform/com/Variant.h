@@ -8,16 +8,22 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <QList>
+
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <span>
 #include <variant>
 
+class QDateTime;
 class QDebug;
 
 namespace com {
 
 class Dispatch;
 using DispatchPtr = std::shared_ptr<Dispatch>;
+struct SafeArray;
 
 // The type tags of COM's VARIANT, with their numbers (scripts show them through VarType).
 enum VarType : quint16 {
@@ -35,6 +41,7 @@ enum VarType : quint16 {
     VT_BOOL = 11,
     VT_VARIANT = 12, // only behind VT_BYREF, and as "any type" in a parameter list
     VT_UI1 = 17,
+    VT_ARRAY = 0x2000, // with VT_VARIANT: an array of Variants, as scripts make them
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF,
 };
@@ -67,6 +74,7 @@ public:
     // UTF-8 text; without this a string literal would become a Boolean.
     Variant(const char *utf8) : vt_(VT_BSTR), v_(QString::fromUtf8(utf8)) {}
     Variant(DispatchPtr v); // VT_DISPATCH; a null pointer is the object Nothing
+    Variant(SafeArray array); // VT_ARRAY | VT_VARIANT
     Variant(std::nullptr_t) = delete;
 
     static Variant null();
@@ -91,6 +99,7 @@ public:
     bool isEmpty() const { return vt_ == VT_EMPTY; }
     bool isNull() const { return vt_ == VT_NULL; }
     bool isMissing() const { return vt_ == VT_ERROR && scode() == DISP_E_PARAMNOTFOUND; }
+    bool isArray() const { return vt_ == (VT_ARRAY | VT_VARIANT); }
 
     // The value itself, for a by-reference slot the value it points at (a copy).
     Variant deref() const;
@@ -107,6 +116,10 @@ public:
     HResult scode() const { return HResult(std::get<qint64>(v_)); }
     const QString &bstr() const { return std::get<QString>(v_); }
     DispatchPtr dispatch() const;
+    // An array has value semantics: copies share the elements until one of them is changed
+    // through mutableArray(), which takes a copy of its own first.
+    const SafeArray &array() const;
+    SafeArray &mutableArray();
 
     // The target of a by-reference slot of the given value type, else null.
     qint16 *refI2() const { return refAs<qint16>(VT_I2); }
@@ -146,8 +159,34 @@ private:
 
     VarType vt_ = VT_EMPTY;
     // Integers, Booleans, money and error codes in the qint64; R4, R8 and dates in the double.
-    std::variant<std::monostate, qint64, double, QString, DispatchPtr, void *> v_;
+    std::variant<std::monostate, qint64, double, QString, DispatchPtr, void *, std::shared_ptr<SafeArray>> v_;
 };
+
+// The elements of an array Variant (SAFEARRAY of VARIANT): one or more dimensions, each with the
+// lower bound 0, the elements stored with the first index running fastest.
+struct SafeArray {
+    // Elements per dimension: an empty array has one dimension of 0; an array not sized yet
+    // (declared as "Dim a()", or erased) has none.
+    QList<qint32> counts;
+    QList<Variant> items;
+    bool fixed = false; // declared with its size: it cannot be resized
+
+    static SafeArray ofSize(const QList<qint32> &counts, bool fixed = false);
+    static SafeArray of(QList<Variant> items);
+
+    int dimensions() const { return int(counts.size()); }
+    qint32 upperBound(int dimension) const { return counts.at(dimension) - 1; }
+    // The position of the element at those indexes in `items`, or -1 when an index is out of
+    // range or their count differs from the dimensions.
+    qsizetype indexOf(std::span<const qint32> indexes) const;
+};
+
+// COM's dates (days since 1899-12-30, the fraction the time of day) as Qt's, and back. A
+// negative date counts whole days backwards and the time forwards from that day's midnight.
+QDateTime dateTimeOf(OleDate date);
+OleDate oleDateOf(const QDateTime &dateTime);
+// A date or time written as the system writes them ("2024-03-01", "2024/3/1 8:05:00", "13:30").
+std::optional<OleDate> parseDate(const QString &text);
 
 // The name scripts give a type ("Integer", "String", ...).
 QString typeName(VarType type);

@@ -91,8 +91,11 @@ CVorlynCtrl::CVorlynCtrl(QWidget *parent)
     });
 }
 
+QString CVorlynCtrl::MessageTitle() { return ui::boxTitle(QStringLiteral("Vorlyn Control")); }
+
 CVorlynCtrl::~CVorlynCtrl()
 {
+    StopDataLoad();
     m_latrix->detach();
     m_grid.SetEventSink(nullptr);
     m_grid.DestroyCellObjects();
@@ -173,6 +176,7 @@ void CVorlynCtrl::CopyPropertiesToGrid()
         auto lock = m_grid.Lock();
         m_grid.table().setTableScript(m_strScript);
         m_grid.table().setDataSource(m_strConnectionString, m_strDatabaseTableName);
+        m_grid.table().setDatabaseActive(m_bDatabaseActive);
         m_grid.table().header().m_bPrintCellBackColor = m_bPrintCellBackColor ? 1 : 0;
     }
     m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
@@ -447,6 +451,8 @@ void CVorlynCtrl::OnInComboBoxChanged(int selectIndex, int rowCount, int colCoun
 
 void CVorlynCtrl::OnAfterVOComplete(int firstRow, int lastRow, int count)
 {
+    // A load adds and removes record rows: Rows follows before the host hears of it.
+    Structured();
     FireGridEvent("OnAfterVOComplete", {i2(firstRow), i2(lastRow), i2(count)});
 }
 

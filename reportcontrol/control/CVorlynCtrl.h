@@ -255,6 +255,18 @@ public:
     qint16 GetComboxIndex(const QString &) { return 0; }
     bool DeleteComboxAllRows(const QString &) { return true; }
 
+    // --- Filling from a database -------------------------------------------------------------
+    // Starts the fill the report defines: the table loader on a worker thread, registered before
+    // this returns, which writes one record per row of the record range and ends with
+    // OnAfterVOComplete; nothing without field names. Takes the binding as it stands now. OpenDoc
+    // calls it after opening a report while DatabaseActive is TRUE.
+    void StartDataLoad();
+    // Stops a running load and waits for its end; nothing when none runs. OpenDoc calls it before
+    // it opens another report.
+    void StopDataLoad();
+    // The caption of the control's message boxes.
+    static QString MessageTitle();
+
     // --- Documents ----------------------------------------------------------------------------
     // What an open came to, as OnFileOpened reports it: the name opened (or asked for), 0 and
     // "NoError", kOpenNotFound for a file that is not there, kOpenFailed and the reason otherwise.
@@ -317,6 +329,9 @@ private:
     void FireGridEvent(const char *name, std::initializer_list<com::Variant> args, bool *flag = nullptr);
     void FireOnFileOpened(const QString &fileName, qint16 errorNumber, const QString &errorInfo);
 
+    // The trigger: in user mode a TRUE starts a load and falls back to FALSE; in design mode the
+    // value is only kept.
+    void OnDatabaseActiveChanged();
     // Rebuilds the grid as an empty rows x cols table (each at least 2) with one ruler row and
     // column, and forgets the script, the binding and the library of the last document.
     void ResetForNewDocument(int rows, int cols);
@@ -329,8 +344,6 @@ private:
     void TakeDocumentFromGrid();
     // The report's start: its data load and its table script, as the control's settings ask.
     void StartDocument(bool userMode);
-    // A table load of the grid stops before the table is replaced.
-    void StopTableLoadForOpen();
     void RunTableScript();
     bool SaveReportFile(const QString &path);
     // A user sees the control: messages may be shown.

@@ -117,14 +117,6 @@ void CVorlynCtrl::SetPrintVorlynBackColor(bool on) { Store(m_bPrintVorlynBackCol
 void CVorlynCtrl::SetPrintDirectH(bool on) { Store(m_bPrintDirectH, on); }
 void CVorlynCtrl::SetPrintFullPage(bool on) { Store(m_bPrintFullPage, on); }
 
-void CVorlynCtrl::SetDatabaseActive(bool on)
-{
-    if (on && AmbientUserMode() && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty())
-        notImplementedYet(QStringLiteral("Loading a report from a database"));
-    m_bDatabaseActive = on;
-    SetModifiedFlag();
-}
-
 void CVorlynCtrl::SetConnectionString(const QString &text)
 {
     m_strConnectionString = text;
@@ -241,7 +233,7 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
         m_documentOrigin = DocumentOrigin::New;
         return true;
     }
-    StopTableLoadForOpen();
+    StopDataLoad();
     m_strCurDocName = name;
     if (isHttpAddress(name)) {
         // The table stays as it was unless the download brings a report.
@@ -277,13 +269,6 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
     return true;
 }
 
-void CVorlynCtrl::StopTableLoadForOpen()
-{
-    // The table loader's StopTableLoad ends its worker here; nothing else starts one.
-    if (m_grid.IsLoadRunning())
-        notImplementedYet(QStringLiteral("Stopping a database load"));
-}
-
 void CVorlynCtrl::TakeDocumentFromGrid()
 {
     m_grid.SetRuler(m_bRuler);
@@ -293,14 +278,20 @@ void CVorlynCtrl::TakeDocumentFromGrid()
     m_nNotScrollCols = qint16(m_grid.NotScrollCols());
     {
         auto lock = m_grid.Lock();
-        CellTable &table = m_grid.table();
-        table.header().m_bPrintCellBackColor = m_bPrintCellBackColor ? 1 : 0;
+        const CellTable &table = m_grid.table();
         m_strScript = table.tableScript();
         m_strConnectionString = table.connectionString();
         m_strDatabaseTableName = table.sourceName();
     }
+    m_grid.SetPrintCellBackColor(m_bPrintCellBackColor);
     m_grid.SetFixedCellSelect(m_bFixedCellSelect);
     m_grid.SetMultiSelect(m_bMultiSelect);
+    m_grid.SetPrintHeaderText(m_strPrintHeaderText);
+    m_grid.SetPrintFooterText(m_strPrintFooterText);
+    m_grid.SetPrintHeaderLine(m_bPrintHeaderLine);
+    m_grid.SetPrintFooterLine(m_bPrintFooterLine);
+    m_grid.SetPrintPageNo(m_bPrintPageNo);
+    m_grid.SetPrintVorlynBackColor(m_bPrintVorlynBackColor);
 }
 
 void CVorlynCtrl::StartDocument(bool userMode)
@@ -309,8 +300,10 @@ void CVorlynCtrl::StartDocument(bool userMode)
     if (!userMode || m_documentOrigin == DocumentOrigin::Http)
         return;
     if (m_bDatabaseActive && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty()
-        && !m_grid.IsLoadRunning())
-        notImplementedYet(QStringLiteral("Loading a report from a database"));
+        && !m_grid.IsLoadRunning()) {
+        StartDataLoad();
+        m_bDatabaseActive = false;
+    }
     if (!m_strScript.isEmpty() && m_bRunStartScript)
         RunTableScript();
 }
@@ -318,7 +311,7 @@ void CVorlynCtrl::StartDocument(bool userMode)
 void CVorlynCtrl::RunTableScript()
 {
     const com::Exception pending = notImplementedError(QStringLiteral("Running the report's start script"));
-    ui::message(this, pending.description(), ui::boxTitle(QStringLiteral("Vorlyn Control")));
+    ui::message(this, pending.description(), MessageTitle());
 }
 
 bool CVorlynCtrl::Interactive() const { return m_bGridCreated && isVisible(); }

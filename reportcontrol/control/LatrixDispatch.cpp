@@ -4,7 +4,30 @@
 #include "reportcontrol/control/VorlynIds.h"
 #include "reportcontrol/control/VorlynMembers.h"
 
+#include "reportcontrol/control/CVorlynCtrl.h"
+
+#include "platform/com/DispatchTable.h"
+
 namespace vorlyn {
+
+namespace {
+
+// The properties this interface carries out; the others answer "not implemented yet".
+const com::DispatchTable<LatrixDispatch> &latrixPropertyTable()
+{
+    using L = LatrixDispatch;
+    static const com::DispatchTable<L> table(
+        latrixDispatchInfo(),
+        {
+            com::bindProperty<&L::GetConnectionString, &L::SetConnectionString>(1),
+            com::bindProperty<&L::GetDatabaseTableName, &L::SetDatabaseTableName>(2),
+            com::bindProperty<&L::GetDatabaseActive, &L::SetDatabaseActive>(3),
+        },
+        [](const com::MemberInfo &member) { return notImplementedError(QStringLiteral("Vorlyn.%1").arg(member.name)); });
+    return table;
+}
+
+} // namespace
 
 LatrixDispatch::LatrixDispatch(CVorlynCtrl *control)
     : control_(control), events_(std::make_shared<com::EventSource>(ids::kLatrixEvents))
@@ -46,7 +69,7 @@ com::HResult LatrixDispatch::invoke(com::DispId id, quint16 flags, std::span<con
         return fail(com::Exception(com::E_UNEXPECTED, QStringLiteral("the Vorlyn control of this object has been destroyed"),
                                    QStringLiteral("Vorlyn")));
     if (member->kind != com::MemberKind::Method)
-        return fail(notImplementedError(QStringLiteral("Vorlyn.%1").arg(member->name)));
+        return latrixPropertyTable().invoke(this, id, flags, args, result, excep);
     if (member->name == QLatin1String("ThreadSetCell")) {
         if (args.size() != 1)
             return com::DISP_E_BADPARAMCOUNT;
@@ -60,6 +83,24 @@ com::HResult LatrixDispatch::invoke(com::DispId id, quint16 flags, std::span<con
     if (com::succeeded(hr) && result && member->name == QLatin1String("DelCellFinancial"))
         *result = com::Variant(true);
     return hr;
+}
+
+void LatrixDispatch::SetConnectionString(const QString &text)
+{
+    m_strConnectionString = text;
+    control_->SetConnectionString(text);
+}
+
+void LatrixDispatch::SetDatabaseTableName(const QString &text)
+{
+    m_strDatabaseTableName = text;
+    control_->SetDatabaseTableName(text);
+}
+
+void LatrixDispatch::SetDatabaseActive(bool on)
+{
+    m_bDatabaseActive = on;
+    control_->SetDatabaseActive(on);
 }
 
 const com::InterfaceInfo *LatrixDispatch::typeInfo() const { return &latrixDispatchInfo(); }

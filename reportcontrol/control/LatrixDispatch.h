@@ -25,6 +25,15 @@ public:
     CVorlynCtrl *control() const { return control_; }
     const std::shared_ptr<com::EventSource> &eventSource() const { return events_; }
 
+    // The properties that bind the report to a database. Each mirrors the last value written
+    // through this interface and passes it on to the control's setter, which may start a load.
+    QString GetConnectionString() const { return m_strConnectionString; }
+    void SetConnectionString(const QString &text);
+    QString GetDatabaseTableName() const { return m_strDatabaseTableName; }
+    void SetDatabaseTableName(const QString &text);
+    bool GetDatabaseActive() const { return m_bDatabaseActive; }
+    void SetDatabaseActive(bool on);
+
     std::shared_ptr<void> queryInterface(const com::Iid &iid) override;
     com::HResult idOfName(const QString &name, com::DispId &id) override;
     com::HResult invoke(com::DispId id, quint16 flags, std::span<const com::Variant> args, com::Variant *result,
@@ -36,6 +45,9 @@ public:
 private:
     QPointer<CVorlynCtrl> control_;
     std::shared_ptr<com::EventSource> events_;
+    QString m_strConnectionString;
+    QString m_strDatabaseTableName;
+    bool m_bDatabaseActive = false;
 };
 
 } // namespace vorlyn

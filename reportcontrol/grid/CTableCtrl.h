@@ -5,6 +5,8 @@
 
 #include "reportcontrol/grid/CellRange.h"
 #include "reportcontrol/grid/Colorref.h"
+#include "reportcontrol/grid/PrintInfo.h"
+#include "reportcontrol/grid/TableLoadSlot.h"
 #include "reportcontrol/grid/TableMutex.h"
 
 #include <QAbstractScrollArea>
@@ -154,6 +156,8 @@ public:
     void EnsureCellVisible(int row, int col);
     void RedrawCell(int row, int col);
     void InvalidateRange(int r1, int c1, int r2, int c2);
+    // The whole grid is repainted; from a worker the repaint is queued to the window's thread.
+    void InvalidateGrid();
     void UpdateScrollBars();
     void SetNotScrollCount(int rows, int cols);
     void SetRuler(bool show);
@@ -195,6 +199,80 @@ public:
     bool AutoRowHeight() const;
     void SetTableBkColor(Colorref colour);
     Colorref TableBkColor() const;
+
+    // --- Printing and print preview ------------------------------------------------------------
+    // One print job on the report printer: the dialog when asked, then every copy of the pages to
+    // print. No printer or a failed page gets a message; a cancelled dialog ends it silently.
+    void PrintTable(bool showDialog);
+    // The page layout and page list of a job or preview into info (sets its maximum page).
+    virtual void BeginPrint(PrintInfo &info);
+    // Draws info's current page onto the painter at info's viewport.
+    virtual void PrintPage(QPainter *painter, PrintInfo &info);
+    // Frees the page list and the page frame's font.
+    virtual void EndPrint(PrintInfo &info);
+    void FreePageList(PrintInfo &info);
+    virtual void PrintPageHeader(QPainter *painter, PrintInfo &info);
+    virtual void PrintPageFooter(QPainter *painter, PrintInfo &info);
+    // The non-scrolling rows, repeated at the top of every page.
+    void PrintHeadingRows(QPainter *painter, PrintInfo &info);
+    // Replaces the pages to print ("1-3,5"; empty: all).
+    void ParsePageList(const QString &text);
+    QList<int> PagesToPrint() const;
+    // The print preview of this grid: a window of its own, or the open one brought to the front.
+    void ShowPrintPreview();
+    bool IsPreviewOpen() const;
+    // A preview window of this grid closes: the grid's preview is closed unless a later one is open.
+    void OnPreviewClosed(const QWidget *preview);
+    // Orientation of the application's default printer: 0 portrait, 1 landscape, else no change.
+    static void SetPrinterOrientation(int landscape);
+    qint64 GroupSpanHeight(int index) const;
+    qint64 GroupLeadHeight() const;
+
+    // Cells that stay off paper; they follow their rows and columns and go with them.
+    bool AddNotPrintCell(int row, int col);
+    bool DeleteAllNotPrintCell();
+    bool SetSupportNotPrint(bool supported);
+    bool IsNotPrintCell(int row, int col) const;
+    // Rows that start a new page; a break follows its row and goes with it.
+    bool SetPageBreak(int row, bool breakToNextPage);
+    bool IsPageBreakRow(int row) const;
+    void RemoveAllPageBreak();
+
+    // Print settings; the table reset gives them their defaults.
+    bool SetPrintZoom(int percent); // refuses a value below 1
+    int PrintZoom() const;
+    void SetPrintMargin(int left, int top, int right, int bottom);
+    void SetPrintLine(bool printLines);
+    // A code <= 0 changes nothing; 256 a user size in tenths of a millimetre, 257 in millimetres
+    // (both sizes at least 1 or nothing changes); any other code the printer paper of that number.
+    void SetPrintPaperSize(int code, int height, int width);
+    int PrintPaperSize() const;
+    // A negative value is ignored.
+    void SetPreviewOption(int option);
+    int PreviewOption() const;
+    int PrintCopies() const;
+    void SetPrintCopies(int copies);
+    // The control's print properties.
+    void SetPrintCellBackColor(bool on);
+    bool PrintCellBackColor() const;
+    void SetPrintHeaderText(const QString &text);
+    QString PrintHeaderText() const;
+    void SetPrintFooterText(const QString &text);
+    QString PrintFooterText() const;
+    void SetPrintHeaderLine(bool on);
+    bool PrintHeaderLine() const;
+    void SetPrintFooterLine(bool on);
+    bool PrintFooterLine() const;
+    void SetPrintPageNo(bool on);
+    bool PrintPageNo() const;
+    void SetPrintVorlynBackColor(bool on);
+    bool PrintVorlynBackColor() const;
+    void SetPrintDirectH(bool landscape);
+    bool PrintDirectH() const;
+    void SetPrintFullPage(bool on);
+    bool PrintFullPage() const;
+    // The name a print job carries: the control's current document.
+    void SetPrintDocumentName(const QString &name);
 
     // --- Report files --------------------------------------------------------------------------
     // Reads a report file (path with "/" or "\\") into the table, once a save of this grid has
@@ -308,11 +386,19 @@ public:
     void OnSetCaption();
     void OnFocusFirst();
     void OnAddButton(int row, int col);
-    // Set by the table loader while its worker runs: moving the focus then leaves the current record
-    // row alone. Any thread.
-    void SetLoadRunning(bool running);
+    // --- The worker that fills the grid (table load, multi-row fill) -----------------------------
+    // Its registration and stop flag. While a worker runs, moving the focus leaves the current
+    // record row alone. Any thread.
+    TableLoadSlot &LoadSlot() const;
     bool IsLoadRunning() const;
-    // From any thread: the load has written its records; the grid reports it on its own thread.
+    // Stops the running worker and waits for its end (polling every 2 ms, the table lock let go
+    // meanwhile), then clears the registration and the grid's copy of DatabaseActive. The worker
+    // ends after the record it is on; what it wrote stays. Always true.
+    bool StopTableLoad();
+    // What a fill asks once per record: true when it should end.
+    bool ShouldStopTableLoad() const;
+    // From any thread: the load has written its records; the grid reports it on its own thread
+    // (lost when the grid is gone by then).
     void PostLoadDone(int firstRow, int lastRow);
     void OnLoadDone(int firstRow, int lastRow);
     // A message by number, as a host may send it; returns the handler's result.

@@ -7,14 +7,17 @@
 #include "reportcontrol/grid/CellGraphic.h"
 #include "reportcontrol/grid/CellObjects.h"
 #include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/CViewPrintPreview.h"
 #include "reportcontrol/grid/GridEvents.h"
 #include "reportcontrol/grid/ReportFileRecords.h"
+#include "reportcontrol/grid/TablePainter.h"
 
 #include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -25,13 +28,16 @@
 
 namespace vorlyn {
 
-// Print settings the table reset gives their defaults; printing reads them.
+// Print settings the table reset gives their defaults; printing reads them. The control's print
+// properties are kept here too, except print cell backgrounds, which the table header carries.
 struct PrintSettings {
     bool fullPage = false;
     int zoom = 100;
-    bool direct = false;
-    QList<int> pages; // pages to print; empty: all
+    bool direct = false; // landscape
+    QList<int> pages;    // pages to print; empty: all
     int paperSize = -1;
+    int paperWidth = 0;  // tenths of a millimetre, with paper size 256
+    int paperHeight = 0;
     int copies = 1;
     int previewOptions = 0;
     bool gridLines = true;
@@ -46,16 +52,25 @@ struct PrintSettings {
     bool footerLine = false;
     bool controlBackColor = false;
     bool pageNumbers = false;
+    bool previewOpen = false;
+    bool rulerShown = true; // the ruler prints when shown and nothing is frozen
+    QString documentName;
     QList<CellId> notPrinted; // cells that stay off paper
+    QSet<CellId> pageBreaks;  // the ruler cells of rows that start a new page
 };
 
-class CTableCtrlPrivate : public TableObserver {
+class CTableCtrlPrivate : public TableObserver, public CellArt {
 public:
     explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
 
     // A recomputed cell is repainted where it shows; a chart takes its new data.
     void cellRecalculated(int row, int col) override;
     void chartCellChanged(int row, int col) override;
+    // What the table painter draws with: the cells' fonts, their charts and pictures, the
+    // window's ruler colours.
+    QFont cellFont(const CellFontRecord *record) override;
+    CellGraphic *cellGraphic(const TableCell &cell) override;
+    QColor rulerColour(QPalette::ColorRole role) const override;
     // Invalidates the cell's rectangle over its merged area when it shows.
     void repaintCell(int row, int col);
     // After rows or columns went: the objects of freed cells go too, and focus and selection stay
@@ -126,13 +141,21 @@ public:
     std::optional<GroupRecord> group;
     std::optional<MultiRowsRecord> multiRows;
     PrintSettings print;
-    std::atomic<bool> loadRunning{false};
+    QPointer<CViewPrintPreview> preview; // the print preview window of this grid
+    mutable TableLoadSlot loadSlot;
+    // Repaints and scroll-bar updates asked for by a worker, not yet carried out by the window's
+    // thread: one queued call serves them all.
+    enum Refresh : int { RefreshPaint = 1, RefreshScrollBars = 2 };
+    std::atomic<int> pendingRefresh{0};
     QString autoMergeField; // the field whose runs of equal values the loader merges
     std::thread saveThread;   // the running (or last) save; joined before the next and at the end
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that
     // needs the lock; a throwing handler does not disturb the grid.
     void fire(const std::function<void(GridEvents &)> &call);
+
+    // From a worker: asks the window's thread to repaint (and to update the scroll bars).
+    void refreshLater(int what);
 
     int clientWidth() const;
     int clientHeight() const;
@@ -162,15 +185,6 @@ public:
     QFont fontFor(const CellFontRecord &record);
     QFont defaultFont();
     void drawSizingLine(QPainter &painter);
-    // Draws a cell's chart, picture, ledger form or text into rect; textShift moves the text box
-    // up and left by the part of a merged area that is scrolled out of view.
-    void drawCellContent(QPainter *painter, const TableCell &cell, const QRect &rect, bool selected, bool keepRect,
-                         const QPoint &textShift);
-    // The financial kinds: the unit header and digit columns of ledger paper, and amounts in
-    // Chinese capital numerals.
-    void drawLedgerHeader(QPainter *painter, const TableCell &cell, const QRect &rect);
-    void drawLedgerDigits(QPainter *painter, const TableCell &cell, const QRect &rect, const QString &text);
-    QString capitalAmountText(const QString &text) const;
     void drawFocusMarkLines(QPainter &painter, const QRect &rect, bool show);
     bool setScrollPos(Qt::Orientation orientation, int pos);
     // A scroll-bar step: lines are rows or columns, pages the client less the frozen part.
@@ -178,6 +192,9 @@ public:
     void placeInCellControls();
     CellPos lastVisibleCell() const;
     QString fieldValue(int row, int col) const;
+    bool rulerPrinted() const;
+    bool notPrintedMode() const;
+    bool isNotPrinted(const TableCell &cell) const;
     // Report files: the records of a report applied to the emptied table, and what a load does once
     // they are in (message, focus, scrolling). A window the user can see is interactive.
     void applyReport(const ReportFileData &report);

@@ -283,7 +283,7 @@ void CellTable::setDataSource(const QString &connection, const QString &source)
 }
 
 bool CellTable::databaseActive() const { return d->databaseActive; }
-void CellTable::setDatabaseActive(bool on) { d->databaseActive = on; }
+void CellTable::setDatabaseActive(bool active) { d->databaseActive = active; }
 
 RecordRange &CellTable::recordRange() { return d->recordRange; }
 const RecordRange &CellTable::recordRange() const { return d->recordRange; }
@@ -292,6 +292,7 @@ QList<FieldNameEntry> &CellTable::fieldNames() { return d->fieldNames; }
 
 QHash<QString, QString> &CellTable::groupTotals() { return d->groupTotals; }
 QList<GroupSpan> &CellTable::groupSpans() { return d->groupSpans; }
+const QList<GroupSpan> &CellTable::groupSpans() const { return d->groupSpans; }
 bool CellTable::hasFillBand() const { return d->fillBand; }
 void CellTable::setFillBand(bool defined) { d->fillBand = defined; }
 

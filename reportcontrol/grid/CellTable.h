@@ -107,9 +107,9 @@ public:
     QString connectionString() const;
     QString sourceName() const;
     void setDataSource(const QString &connection, const QString &source);
-    // The table's copy of the control's DatabaseActive, which the report file keeps.
+    // The grid's copy of the control's DatabaseActive, kept with the report.
     bool databaseActive() const;
-    void setDatabaseActive(bool on);
+    void setDatabaseActive(bool active);
 
     RecordRange &recordRange();
     const RecordRange &recordRange() const;
@@ -125,6 +125,7 @@ public:
     QHash<QString, QString> &groupTotals();
     // The groups or record blocks the fill engines wrote; they count the records while a band is set.
     QList<GroupSpan> &groupSpans();
+    const QList<GroupSpan> &groupSpans() const;
     bool hasFillBand() const;
     void setFillBand(bool defined);
 

@@ -1,15 +1,15 @@
 // Drawing of the financial kinds. Ledger paper and capital numerals have their own forms; until
 // those are drawn here, a ledger cell shows nothing beyond its background and an amount cell its
 // text as it stands.
-#include "reportcontrol/grid/CTableCtrl_p.h"
+#include "reportcontrol/grid/TablePainter.h"
 
 namespace vorlyn {
 
-void CTableCtrlPrivate::drawLedgerHeader(QPainter *, const TableCell &, const QRect &) {}
+void TablePainter::drawLedgerHeader(QPainter &, const TableCell &, const QRect &) const {}
 
-void CTableCtrlPrivate::drawLedgerDigits(QPainter *, const TableCell &, const QRect &, const QString &) {}
+void TablePainter::drawLedgerDigits(QPainter &, const TableCell &, const QRect &, const QString &) const {}
 
-QString CTableCtrlPrivate::capitalAmountText(const QString &text) const
+QString TablePainter::capitalAmountText(const QString &text) const
 {
     return text;
 }

@@ -8,10 +8,12 @@ namespace vorlyn {
 
 void CTableCtrlPrivate::afterCellsFreed()
 {
-    // Pictures, charts and not-printed marks of freed cells would otherwise hang on nothing.
+    // Pictures, charts, not-printed marks and page breaks of freed cells would otherwise hang on
+    // nothing.
     std::erase_if(images, [this](const auto &image) { return !table.cellById(image->cell()); });
     std::erase_if(charts, [this](const auto &chart) { return !table.cellById(chart->cell()); });
     print.notPrinted.removeIf([this](CellId id) { return !table.cellById(id); });
+    print.pageBreaks.removeIf([this](CellId id) { return !table.cellById(id); });
     comboLists.removeIf([this](const ComboData &list) { return !table.cellById(list.cell); });
     pendingControls.removeIf([this](const PendingCellControl &c) { return !table.cellById(c.cell); });
     if (!table.isValidCell(m_focus.row, m_focus.col))
@@ -30,8 +32,10 @@ void CTableCtrlPrivate::afterRowInserted(int row)
 
 void CTableCtrlPrivate::structureChanged()
 {
+    if (!onGuiThread())
+        return refreshLater(RefreshScrollBars | RefreshPaint);
     q->UpdateScrollBars();
-    if (hasWindow() && onGuiThread())
+    if (hasWindow())
         q->viewport()->update();
 }
 

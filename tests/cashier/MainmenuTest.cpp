@@ -97,9 +97,9 @@ TEST_F(Menu, ButtonsOpenTheirWindowsAndWindowsNotBuiltAreGreyed)
     EXPECT_EQ(opened().back(), QStringLiteral("Zdgl2"));
 
     auto today = shown(tilloraForms());
-    for (int i : {0, 1, 2, 3})
+    for (int i : {2, 3})
         EXPECT_FALSE(today->findChild<QPushButton *>(QStringLiteral("cmdMain(%1)").arg(i))->isEnabled()) << i;
-    for (int i : {4, 5, 6, 7, 8})
+    for (int i : {0, 1, 4, 5, 6, 7, 8})
         EXPECT_TRUE(today->findChild<QPushButton *>(QStringLiteral("cmdMain(%1)").arg(i))->isEnabled()) << i;
 }
 

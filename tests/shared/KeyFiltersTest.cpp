@@ -60,6 +60,11 @@ TEST(KeyFilters, Rules)
         {QuoteKeyFilter, chinese, chinese},
         {UpperKeyFilter, 'a', 'A'},         {UpperKeyFilter, 'z', 'Z'},         {UpperKeyFilter, 'Q', 'Q'},
         {UpperKeyFilter, '5', '5'},         {UpperKeyFilter, chinese, chinese},
+        {DigitKeyFilter, '0', '0'},         {DigitKeyFilter, '9', '9'},         {DigitKeyFilter, '-', 0},
+        {DigitKeyFilter, '.', 0},           {DigitKeyFilter, 'a', 0},           {DigitKeyFilter, chinese, 0},
+        {DigitKeyFilter, KeyEnter, 13},     {DigitKeyFilter, KeyBackspace, 8},
+        {LetterKeyFilter, 'a', 'A'},        {LetterKeyFilter, 'Z', 'Z'},        {LetterKeyFilter, '5', 0},
+        {LetterKeyFilter, ' ', 0},          {LetterKeyFilter, chinese, 0},      {LetterKeyFilter, KeyBackspace, 8},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.filter(c.key), c.passed) << c.key;

@@ -8,6 +8,14 @@
 
 namespace testing_support {
 
+QString doubleWidthText(int characters, QChar first)
+{
+    QString text;
+    for (int i = 0; i < characters; ++i)
+        text += QChar(first.unicode() + i);
+    return text;
+}
+
 void type(QWidget *form, const QString &box, const QString &text)
 {
     auto *edit = control<QLineEdit>(form, box);

@@ -24,6 +24,9 @@ Widget *control(QWidget *form, const QString &name)
     return w;
 }
 
+// A text of that many different double-width characters (two display columns each), from `first` on.
+QString doubleWidthText(int characters, QChar first = QChar(u'商'));
+
 // Puts the focus into the box, selects and deletes what it holds, then types the text.
 void type(QWidget *form, const QString &box, const QString &text);
 // Types the text key by key into whatever has the box's focus: a character outside ASCII arrives

@@ -75,8 +75,14 @@ QString MessageRecorder::file(QWidget *, const ui::FileRequest &request)
     return path;
 }
 
-bool MessageRecorder::print(QWidget *, QPrinter *)
+bool MessageRecorder::print(QWidget *, QPrinter *printer)
 {
+    ++printDialogs_;
+    if (!printDrivers_.empty()) {
+        PrintDriver driver = std::move(printDrivers_.front());
+        printDrivers_.pop_front();
+        return driver(printer);
+    }
     if (printAnswers_.empty())
         return false;
     bool ok = printAnswers_.front();

@@ -25,6 +25,12 @@ public:
     void answerInput(std::optional<QString> text) { inputAnswers_.push_back(std::move(text)); }
     void answerFile(QString path) { fileAnswers_.push_back(std::move(path)); }
     void answerPrint(bool ok) { printAnswers_.push_back(ok); }
+    // A print dialog is handed to the next queued driver, which may read and change the printer
+    // as a user of the dialog would and returns whether the dialog was accepted. Drivers go
+    // before queued answers.
+    using PrintDriver = std::function<bool(QPrinter *)>;
+    void onPrint(PrintDriver driver) { printDrivers_.push_back(std::move(driver)); }
+    int printDialogs() const { return printDialogs_; }
     void answerFont(std::optional<QFont> f) { fontAnswers_.push_back(std::move(f)); }
     void answerColour(std::optional<QColor> c) { colourAnswers_.push_back(std::move(c)); }
 
@@ -63,6 +69,8 @@ private:
     std::deque<std::optional<QString>> inputAnswers_;
     std::deque<QString> fileAnswers_;
     std::deque<bool> printAnswers_;
+    std::deque<PrintDriver> printDrivers_;
+    int printDialogs_ = 0;
     std::deque<std::optional<QFont>> fontAnswers_;
     std::deque<std::optional<QColor>> colourAnswers_;
     std::deque<ModalDriver> modalDrivers_;

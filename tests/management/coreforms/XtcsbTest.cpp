@@ -54,14 +54,6 @@ protected:
     }
 };
 
-QString chineseText(int characters)
-{
-    QString text;
-    for (int i = 0; i < characters; ++i)
-        text += QChar(u'商' + i);
-    return text;
-}
-
 } // namespace
 
 TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
@@ -77,11 +69,13 @@ TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
         c.save = QStringLiteral("cmdXtcs(2)");
         c.message = message;
         c.icon = message.isEmpty() ? ui::Icon::None : ui::Icon::Information;
-        c.focused = QStringLiteral("grdXtcs"); // back to browsing in every case
+        // A stored value goes back to browsing; a refused one stays in the box to be corrected.
+        c.focused = message.isEmpty() ? QStringLiteral("grdXtcs") : QStringLiteral("txt_csnr");
         c.rowsQuery = QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码 = '%1'").arg(QLatin1String(code));
         c.rows = {{stored}};
-        // One log row per save, refused or not, written before the value is stored.
-        c.logText = QStringLiteral("修改系统参数：") + meaning(QString::fromLatin1(code)).trimmed() + QStringLiteral("->") + logged;
+        // One log row per stored value, written after it; a refused value leaves none.
+        if (message.isEmpty())
+            c.logText = QStringLiteral("修改系统参数：") + meaning(QString::fromLatin1(code)).trimmed() + QStringLiteral("->") + logged;
         c.alsoCheck = [this, kept, stored, messageTitle, code] {
             if (kept) {
                 EXPECT_EQ(kept(), stored);
@@ -97,7 +91,7 @@ TEST_F(XtcsbTest, TypedTextBecomesStoredValueAppInfoFieldAndLogText)
     const auto branch = [] { return AppInfo.BranchCode; };
     const auto date = [] { return AppInfo.BusinessDate; };
     const auto rule = [] { return AppInfo.GoodsCodeRule; };
-    const QString long40 = chineseText(20);
+    const QString long40 = doubleWidthText(20);
     const QString today = QString::fromLatin1(Today);
     const QString badDate = QStringLiteral("日期输入错误！\r\n\r\n日期格式[yyyy-mm-dd]");
     const QString badBranch = QStringLiteral("请输入[4位]的分店编码");
@@ -204,7 +198,7 @@ TEST_F(XtcsbTest, EmptyTableLeavesNothingToModify)
     shop_.mis().execute(QStringLiteral("delete from 系统参数信息"));
     Xtcsb form;
     form.show();
-    click(&form, QStringLiteral("cmdXtcs(1)"));
+    EXPECT_FALSE(control<QWidget>(&form, QStringLiteral("cmdXtcs(1)"))->isVisible()) << "nothing to modify";
     EXPECT_FALSE(control<QFrame>(&form, QStringLiteral("fraXtcs"))->isVisible());
     EXPECT_TRUE(recorder_.messages().empty());
 }

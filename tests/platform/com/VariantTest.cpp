@@ -2,6 +2,8 @@
 // by-reference slots through which a member writes the caller's variable.
 #include "platform/com/Variant.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +115,51 @@ TEST(Variant, DisplayTextNeverFails)
     EXPECT_EQ(Variant::missing().toDisplayString(), QStringLiteral("Error 0x80020004"));
     EXPECT_EQ(Variant(2.25).toDisplayString(), QStringLiteral("2.25"));
     EXPECT_THROW(Variant("x").converted(VT_I2), Exception);
+}
+
+TEST(Variant, ArraysAreValuesThatCopyOnWrite)
+{
+    Variant a(SafeArray::ofSize({2, 3}, true));
+    EXPECT_EQ(a.type(), VarType(VT_ARRAY | VT_VARIANT));
+    EXPECT_EQ(typeName(a.type()), QStringLiteral("Variant()"));
+    const qint32 at[] = {1, 2};
+    const qsizetype cell = a.array().indexOf(at);
+    ASSERT_EQ(cell, 5) << "the first index runs fastest";
+    const qint32 outside[] = {2, 0};
+    EXPECT_EQ(a.array().indexOf(outside), -1);
+    const qint32 tooFew[] = {1};
+    EXPECT_EQ(a.array().indexOf(tooFew), -1);
+
+    Variant b = a;
+    b.mutableArray().items[cell] = Variant("changed");
+    EXPECT_TRUE(a.array().items[cell].isEmpty()) << "a copy changes apart from the original";
+    EXPECT_EQ(b.array().items[cell], Variant("changed"));
+    EXPECT_TRUE(b.array().fixed);
+
+    Variant converted;
+    EXPECT_EQ(a.changeType(VT_BSTR, converted), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(a.changeType(VT_VARIANT, converted), S_OK);
+    EXPECT_EQ(a.toDisplayString(), QStringLiteral("<Variant()>"));
+}
+
+TEST(Variant, DatesConvertToQtAndBack)
+{
+    struct Case {
+        const char *text;
+        double ole;
+    };
+    const Case cases[] = {
+        {"1899-12-30", 0},        {"2024-03-01", 45352},       {"2024-3-1 06:00:00", 45352.25},
+        {"2024/3/1 18:00", 45352.75}, {"12:00", 0.5},          {"1899-12-29 06:00", -1.25},
+    };
+    for (const Case &c : cases) {
+        const auto parsed = parseDate(QString::fromUtf8(c.text));
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_DOUBLE_EQ(parsed->value, c.ole) << c.text;
+        EXPECT_DOUBLE_EQ(oleDateOf(dateTimeOf(*parsed)).value, c.ole) << c.text;
+    }
+    EXPECT_FALSE(parseDate(QStringLiteral("2024-13-01")));
+    EXPECT_FALSE(parseDate(QStringLiteral("next Tuesday")));
 }
 
 } // namespace

@@ -5,9 +5,15 @@
 #include "reportcontrol/grid/CTableCtrl.h"
 #include "reportcontrol/grid/GridEvents.h"
 
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ScopedEnv.h"
+
 #include <QImage>
 #include <QSize>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -32,6 +38,31 @@ void savePng(const QImage &image, const QString &name);
 
 // Gives the grid the keyboard focus, as a user clicking into it would.
 void focusGrid(vorlyn::CTableCtrl &grid);
+
+// The text of a PDF file as Debian's pdftotext reads it, pages ending in a form feed; empty when
+// the file cannot be read. (Digits right after a Latin letter do not come back out of the PDF's
+// text map: tests look for codes of digits alone.)
+QString pdfText(const QString &path);
+// The pages of that text.
+QStringList pdfPages(const QString &path);
+// The page shows the text; spaces do not count (the PDF keeps narrow gaps, not space characters).
+bool pdfShows(const QString &page, const QString &text);
+
+// Reports printed by a test go to a PDF file in a temporary folder; message boxes and the print
+// dialog are recorded.
+class PrintingTest : public ::testing::Test {
+protected:
+    PrintingTest();
+
+    // A sales listing of `rows` goods (code, name, amount) under a frozen heading row, printed
+    // with page numbers under the title: two portrait A4 pages for 60 rows.
+    static std::unique_ptr<vorlyn::CTableCtrl> salesReport(int rows, const QString &title = QStringLiteral("商品销售汇总表"));
+
+    QTemporaryDir dir;
+    QString pdf;
+    testing_support::ScopedEnv env;
+    testing_support::MessageRecorder recorder;
+};
 
 class RecordingEvents : public vorlyn::GridEvents {
 public:

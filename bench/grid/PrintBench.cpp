@@ -1,0 +1,112 @@
+// A listing of 2 000 goods printed to a PDF file through the grid (page layout, page frame, cells,
+// lines), held against its floor: the same texts and row lines drawn straight onto PDF pages of
+// the same printer with a bare QPainter.
+#include "reportcontrol/grid/CTableCtrl.h"
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/TableCell.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace vorlyn;
+
+namespace {
+
+constexpr int kRows = 2'000;
+constexpr int kCols = 5;
+
+std::unique_ptr<CTableCtrl> listing()
+{
+    auto grid = std::make_unique<CTableCtrl>();
+    grid->ResetTable(kRows + 2, kCols + 1, 1, 1);
+    grid->SetNotScrollCount(1, 0);
+    auto lock = grid->Lock();
+    CellTable &t = grid->table();
+    for (int c = 1; c <= kCols; ++c)
+        t.cellAt(1, c)->m_strText = QStringLiteral("栏目%1").arg(c);
+    for (int r = 2; r < t.rowCount(); ++r)
+        for (int c = 1; c <= kCols; ++c)
+            t.cellAt(r, c)->m_strText = c == 2 ? QStringLiteral("商品%1").arg(r) : QString::number(r * 10 + c);
+    grid->SetPrintPageNo(true);
+    grid->SetPrintHeaderText(QStringLiteral("商品销售汇总表"));
+    return grid;
+}
+
+// The bare floor: every text of the table in its cell rectangle and a line under each row, as many
+// rows a page as the grid's cut puts there.
+void drawFloor(const CTableCtrl &grid, const QString &file, int rowsPerPage)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    QPainter painter(&printer);
+    const QRect device = printer.pageRect(QPrinter::DevicePixel).toAlignedRect();
+    const int width = device.width() * 96 / printer.resolution();
+    painter.setWindow(QRect(0, 0, width, width * device.height() / device.width()));
+    painter.setViewport(QRect(QPoint(0, 0), device.size()));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    const CellTable &t = grid.table();
+    int y = 60;
+    for (int r = 2, onPage = 0; r < t.rowCount(); ++r, ++onPage) {
+        if (onPage == rowsPerPage) {
+            printer.newPage();
+            onPage = 0;
+            y = 60;
+        }
+        int x = 1;
+        for (int c = 1; c < t.colCount(); ++c) {
+            const int w = t.colWidth(c);
+            painter.drawText(QRect(x, y, w - 1, 23), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             t.cellAt(r, c)->m_strText);
+            x += w;
+        }
+        painter.drawLine(0, y + 23, x, y + 23);
+        y += 24;
+    }
+}
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_PrintListingToPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    qputenv("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("report.pdf")).toLocal8Bit());
+    auto grid = listing();
+    PrintInfo info;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    info.devicePage = printer.pageRect(QPrinter::DevicePixel).toAlignedRect().size();
+    info.dpi = printer.resolution();
+    grid->BeginPrint(info);
+    const PageRecord first = info.layout.pages.front();
+    const int rowsPerPage = first.lastRow - first.firstRow + 1;
+
+    double printed = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        grid->PrintTable(false);
+        const auto middle = std::chrono::steady_clock::now();
+        drawFloor(*grid, dir.filePath(QStringLiteral("floor.pdf")), rowsPerPage);
+        const auto end = std::chrono::steady_clock::now();
+        printed += seconds(middle - start);
+        floor += seconds(end - middle);
+    }
+    const double n = double(state.iterations());
+    state.counters["pages"] = info.maxPage;
+    state.counters["print_ms"] = printed / n * 1000;
+    state.counters["floor_ms"] = floor / n * 1000;
+    state.counters["ratio"] = floor > 0 ? printed / floor : 0;
+    qunsetenv("SHOP_REPORT_PDF");
+}
+BENCHMARK(BM_PrintListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

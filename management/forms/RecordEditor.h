@@ -1,0 +1,288 @@
+// The record editor of the maintenance forms: adds, changes and voids one row of a table at a time
+// through a form's edit boxes, while the form owns its widgets and their layout.
+//
+// How a form uses it (see management/masterdata/Ckxxgl.cpp for the plainest one):
+//   1. The form builds its list (a DataGrid), its edit frame with the boxes, and the buttons 增加,
+//      修改, 保存, 取消 and 作废, and hands them to a RecordEditor.
+//   2. It describes its boxes in the field table, in the order of its Enter chain: each box with its
+//      column, how its text is stored (cut to a width in display columns, the first characters, a
+//      number, a drop-down list's choice), its key filter and length, and which box holds the code.
+//   3. It adds the checks of 保存 in their order, each with its message and the box that gets the
+//      focus, and the duplicate test of the code at its place among them.
+//   4. It sets its log texts, its void question and where it departs from the pattern (the frame
+//      shown while browsing, boxes emptied after a save, the list focused after a void, ...).
+//   5. It opens the list and calls start().
+// The editor then runs the pattern: the mode word, the button and frame states, the Enter chain
+// (Enter moves on and never fires a default button; from the last box it moves to 保存, and Enter
+// there saves), the checks in order, the duplicate test on the list's own rows, the write through
+// db::RecordEdit (a refused write leaves no half-written row behind), the log row after the write,
+// and the confirmation, deletion and log row of 作废. Hooks let a form add what is its own: further
+// columns written with the boxes, a proposal on 增加, a guard before voiding.
+#pragma once
+
+#include "platform/db/Recordset.h"
+#include "platform/ui/Ui.h"
+#include "shared/KeyFilters.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace helpers {
+class EnterChain;
+}
+
+namespace forms {
+
+class DataGrid;
+
+// One edit box of a maintenance form and the column it edits.
+class EditField {
+public:
+    // How a box's text becomes the stored value and a stored value the box's text.
+    enum class Kind {
+        Text,     // a text box: the text (cut as set below)
+        Number,   // a text box: the number the text starts with (text::leadingNumber)
+        YesNo,    // a drop-down list: True for its first entry, False otherwise
+        Position, // a drop-down list: the chosen entry's position counted from 1
+        Prefix,   // a drop-down list: the first characters of the chosen entry
+    };
+
+    EditField(QWidget *box, QString column, Kind kind);
+
+    // The stored text is cut to this many display columns (a double-width character counts two
+    // and is never split).
+    EditField &cutTo(int displayColumns);
+    // The stored text is the first n characters of the box (Text), or the first n characters of
+    // the entry (Prefix).
+    EditField &firstChars(int n);
+    // A Number shows with this many decimals ("0.00" for 2); as stored when not set.
+    EditField &decimals(int n);
+    // The box takes at most n characters.
+    EditField &maxLength(int n);
+    // Typed keys, input-method text and pasted text go through the key filter.
+    EditField &filter(helpers::KeyFilter::Kind kind);
+    // Runs on Enter in the box; the focus moves on only when it returns true.
+    EditField &onEnter(std::function<bool()> step);
+    // What 增加 and an empty form put into the box (a text box: "" unless set; a drop-down list
+    // keeps its entry).
+    EditField &clearsTo(const QString &text);
+    // The box is filled from its column but the column is written by the form's own write hook.
+    EditField &notStored();
+    // Replaces how the box shows its column's value.
+    EditField &shownBy(std::function<void(const db::Value &)> show);
+    // Replaces how the box's text becomes the stored value.
+    EditField &storedAs(std::function<db::Value()> value);
+
+    QWidget *box() const { return box_; }
+    QLineEdit *edit() const { return edit_; }
+    QComboBox *combo() const { return combo_; }
+    const QString &column() const { return column_; }
+    bool stored() const { return stored_; }
+    std::function<bool()> enterStep() const { return onEnter_; }
+
+    // The value that 保存 stores.
+    db::Value value() const;
+    // Shows a stored value (null: an empty box; a drop-down list by its rule).
+    void show(const db::Value &value);
+    void clear();
+
+private:
+    QWidget *box_;
+    QLineEdit *edit_ = nullptr;
+    QComboBox *combo_ = nullptr;
+    QString column_;
+    Kind kind_;
+    int cut_ = 0;
+    int chars_ = 0;
+    int decimals_ = -1;
+    bool stored_ = true;
+    QString clearText_;
+    std::function<bool()> onEnter_;
+    std::function<void(const db::Value &)> show_;
+    std::function<db::Value()> value_;
+};
+
+class RecordEditor : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Browse, Add, Modify };
+
+    // The controls of the pattern; a form without 增加 or 作废 (the parameter editor) passes nullptr.
+    struct Controls {
+        DataGrid *list = nullptr;
+        QWidget *frame = nullptr; // the edit frame holding the boxes
+        QAbstractButton *add = nullptr;
+        QAbstractButton *modify = nullptr;
+        QAbstractButton *save = nullptr;
+        QAbstractButton *cancel = nullptr;
+        QAbstractButton *remove = nullptr; // 作废
+    };
+
+    // What the frame does while browsing.
+    enum class FrameWhileBrowsing {
+        Hidden,   // hidden with 保存 and 取消 inside it
+        Disabled, // shown but disabled, the boxes showing the current row
+    };
+
+    RecordEditor(const Controls &controls, QWidget *form);
+    ~RecordEditor() override;
+
+    // ---- the field table, in the order of the Enter chain
+
+    EditField &text(QLineEdit *box, const QString &column);
+    EditField &number(QLineEdit *box, const QString &column);
+    EditField &yesNo(QComboBox *box, const QString &column);
+    EditField &position(QComboBox *box, const QString &column);
+    EditField &prefix(QComboBox *box, const QString &column, int characters);
+    // The field whose column is the key: the duplicate test looks for its value and the log names
+    // it. The first field unless set.
+    void setCodeField(EditField &field);
+    EditField *field(const QString &column);
+
+    // ---- the checks of 保存, in their order
+
+    // Fails when `passes` returns false: shows the message (with the form's icon; titled `title`, or
+    // the form's title in 【】 when none is given) and puts the focus on `focus`, which selects its
+    // text.
+    void addCheck(std::function<bool()> passes, const QString &message, QWidget *focus, const QString &title = {});
+    // The duplicate test of the code on the list's own rows, at its place among the checks.
+    void addDuplicateCheck(const QString &message);
+
+    // ---- the form's texts and variations
+
+    // The icon of the check messages (exclamation unless set).
+    void setCheckIcon(ui::Icon icon) { checkIcon_ = icon; }
+    // The log line of a save: the mode word, `saved` (ending in "：["), the code, "][", the value of
+    // nameColumn and "]"; of a void: `voided`, the code, "][", the name and "]".
+    void setLogTexts(const QString &saved, const QString &voided, const QString &nameColumn);
+    // A log line of the form's own making for a save (from the stored row); empty: no log line.
+    void setSaveLog(std::function<QString()> text) { saveLog_ = std::move(text); }
+    // The question 作废 asks (Yes and No, No the default); empty: it voids without asking.
+    void setVoidQuestion(const QString &question) { voidQuestion_ = question; }
+    // The text of a database failure while saving ("未知错误！", two line breaks, "错误信息[n][text]"
+    // unless set).
+    void setErrorText(std::function<QString(const db::Error &)> text) { errorText_ = std::move(text); }
+    void setFrameWhileBrowsing(FrameWhileBrowsing f) { frameWhileBrowsing_ = f; }
+    // The boxes show the current row whenever it changes while browsing.
+    void setShowsRowWhileBrowsing(bool on) { showsRow_ = on; }
+    void setClearsAfterSave(bool on) { clearsAfterSave_ = on; }
+    void setClearsAfterCancel(bool on) { clearsAfterCancel_ = on; }
+    void setFocusesListAfterVoid(bool on) { focusesListAfterVoid_ = on; }
+    // 增加 keeps what the boxes show (the new row starts as a copy of the one on screen).
+    void setAddKeepsBoxes(bool on) { addKeepsBoxes_ = on; }
+    // The database's own duplicate-key refusal (another PC added the code meanwhile) answers with
+    // the duplicate message instead of the error text.
+    void setDuplicateOnKeyError(bool on) { duplicateOnKeyError_ = on; }
+    // Buttons that show while browsing a list with rows and hide while editing (商品查询).
+    void addRowButton(QAbstractButton *button);
+
+    // ---- hooks
+
+    // After the boxes were emptied by 增加: the form proposes values.
+    void setOnAdd(std::function<void()> hook) { onAdd_ = std::move(hook); }
+    // Inside the write, after the boxes' columns: further columns of the row.
+    void setOnWrite(std::function<void(db::Recordset &, Mode)> hook) { onWrite_ = std::move(hook); }
+    // After the row was stored and logged: what the program keeps of it.
+    void setOnStored(std::function<void(Mode)> hook) { onStored_ = std::move(hook); }
+    // Before 作废 deletes (after its question): false refuses, the guard telling the user why.
+    void setVoidGuard(std::function<bool()> guard) { voidGuard_ = std::move(guard); }
+
+    // Shows the list's state once it is open: the buttons by its rows, the frame as browsing.
+    void start();
+
+    Mode mode() const { return mode_; }
+    bool editing() const { return mode_ != Mode::Browse; }
+    // "增加" or "修改": set by 增加 and 修改, kept after leaving; empty before either.
+    const QString &modeWord() const { return modeWord_; }
+    QWidget *form() const { return form_; }
+    DataGrid *list() const { return c_.list; }
+    helpers::EnterChain *enterChain() const { return chain_; }
+
+    // Shows a check's message as the checks do and puts the focus on the box.
+    void refuse(const QString &message, QWidget *focus, const QString &title = {});
+    // The form's message of a database failure.
+    void showError(const db::Error &error);
+    // Fills the boxes from the current row; a failure to read leaves them as they are.
+    void showCurrentRow();
+    void clearBoxes();
+
+public slots:
+    void add();
+    void modify();
+    void save();
+    void cancel();
+    void voidRow();
+
+signals:
+    // Browsing or editing began (the form shows or hides its own further controls).
+    void modeChanged(forms::RecordEditor::Mode mode);
+    // A row was stored (after its log line) or voided.
+    void rowSaved(forms::RecordEditor::Mode mode);
+    void rowVoided();
+
+private:
+    struct Check {
+        std::function<bool()> passes;
+        QString message;
+        QPointer<QWidget> focus;
+        QString title;
+        bool duplicate = false;
+    };
+
+    EditField &addField(QWidget *box, const QString &column, EditField::Kind kind);
+    void enter(Mode mode);
+    void leave();
+    void applyState();
+    // The duplicate test; false (after its message) when the code is taken.
+    bool duplicateFree(const Check &check, std::optional<db::Recordset::Bookmark> remembered);
+    void returnTo(std::optional<db::Recordset::Bookmark> remembered);
+    bool write(std::optional<db::Recordset::Bookmark> remembered);
+    QString logName(const QString &prefix) const;
+    void focusFirstBox();
+    QString title() const;
+
+    Controls c_;
+    QWidget *form_;
+    helpers::EnterChain *chain_;
+    bool chainFinished_ = false;
+    std::vector<std::unique_ptr<EditField>> fields_;
+    EditField *codeField_ = nullptr;
+    std::vector<Check> checks_;
+    QList<QPointer<QAbstractButton>> rowButtons_;
+
+    Mode mode_ = Mode::Browse;
+    QString modeWord_;
+    ui::Icon checkIcon_ = ui::Icon::Warning;
+    QString savedText_, voidedText_, nameColumn_;
+    std::function<QString()> saveLog_;
+    QString voidQuestion_;
+    std::function<QString(const db::Error &)> errorText_;
+    FrameWhileBrowsing frameWhileBrowsing_ = FrameWhileBrowsing::Hidden;
+    bool showsRow_ = false;
+    bool clearsAfterSave_ = false;
+    bool clearsAfterCancel_ = false;
+    bool focusesListAfterVoid_ = false;
+    bool addKeepsBoxes_ = false;
+    bool duplicateOnKeyError_ = false;
+    std::function<void()> onAdd_;
+    std::function<void(db::Recordset &, Mode)> onWrite_;
+    std::function<void(Mode)> onStored_;
+    std::function<bool()> voidGuard_;
+};
+
+// "未知错误！", two line breaks, "错误信息[number][text]": the message of a database failure in a
+// maintenance form.
+QString maintenanceErrorText(const db::Error &error);
+
+} // namespace forms

@@ -1,0 +1,276 @@
+// The syntax tree the parser builds and the interpreter walks. Nodes keep their line and column
+// for error reports; names keep the slot the parser gave them and the resolution the interpreter
+// found for them the first time they ran.
+#pragma once
+
+#include "platform/com/Dispatch.h"
+#include "platform/script/Lexer.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace script {
+
+struct Procedure;
+class Interpreter;
+
+enum class BinaryOp : quint8 {
+    Add, Subtract, Multiply, Divide, IntDivide, Mod, Power, Concat,
+    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Is,
+    And, Or, Xor, Eqv, Imp,
+};
+
+enum class UnaryOp : quint8 { Negate, Plus, Not };
+
+struct Expr {
+    enum class Kind : quint8 { Literal, Name, Member, Call, Unary, Binary, Paren };
+    explicit Expr(Kind k) : kind(k) {}
+    virtual ~Expr() = default;
+    Kind kind;
+    int line = 0;
+    int column = 0;
+};
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct LiteralExpr final : Expr {
+    LiteralExpr() : Expr(Kind::Literal) {}
+    com::Variant value;
+};
+
+// Where a name was found the last time it ran; only lasting answers are kept.
+struct NameCache {
+    enum class Kind : quint8 { None, Global, Item, Builtin, GlobalMember };
+    Kind kind = Kind::None;
+    void *target = nullptr; // the global, item or built-in
+    com::DispId id = com::DISPID_UNKNOWN;
+};
+
+struct NameExpr final : Expr {
+    NameExpr() : Expr(Kind::Name) {}
+    QString name; // as written
+    QString key;  // lower case
+    // In a procedure: the slot of its parameter, local variable, constant or function result;
+    // or of the local variable it becomes when nothing outside the procedure has that name.
+    int slot = -1;
+    bool declared = false; // the slot is a declaration of the procedure, not an implicit variable
+    bool constant = false; // the slot holds a constant of the procedure
+    mutable NameCache cache;
+};
+
+struct MemberExpr final : Expr {
+    MemberExpr() : Expr(Kind::Member) {}
+    ExprPtr object;
+    QString name;
+    // The dispatch id found for the object of the last call.
+    mutable std::weak_ptr<com::Dispatch> cachedObject;
+    mutable const void *cachedRaw = nullptr;
+    mutable com::DispId cachedId = com::DISPID_UNKNOWN;
+};
+
+// f(a, b): a call, an array element or an object's default member; an argument left out is null.
+struct CallExpr final : Expr {
+    CallExpr() : Expr(Kind::Call) {}
+    ExprPtr callee;
+    std::vector<ExprPtr> args;
+};
+
+struct UnaryExpr final : Expr {
+    UnaryExpr() : Expr(Kind::Unary) {}
+    UnaryOp op = UnaryOp::Negate;
+    ExprPtr operand;
+};
+
+struct BinaryExpr final : Expr {
+    BinaryExpr() : Expr(Kind::Binary) {}
+    BinaryOp op = BinaryOp::Add;
+    ExprPtr left;
+    ExprPtr right;
+    // A comparison of a number with a text converts the side that is no constant written in the
+    // script to the constant's type, as VBScript does.
+    bool leftConstant = false;
+    bool rightConstant = false;
+};
+
+// Whether an expression is a constant written in the script: a literal, signed or in parentheses.
+bool isConstantExpr(const Expr *e);
+
+// (x): the value of x; as an argument it is passed by value.
+struct ParenExpr final : Expr {
+    ParenExpr() : Expr(Kind::Paren) {}
+    ExprPtr inner;
+};
+
+struct Stmt;
+using StmtPtr = std::unique_ptr<Stmt>;
+using Block = std::vector<StmtPtr>;
+
+struct Stmt {
+    enum class Kind : quint8 {
+        Call, Assign, ReDim, Erase, If, Select, For, ForEach, Do, Exit, OnError,
+    };
+    explicit Stmt(Kind k) : kind(k) {}
+    virtual ~Stmt() = default;
+    Kind kind;
+    int line = 0;
+    int column = 0;
+};
+
+struct CallStmt final : Stmt {
+    CallStmt() : Stmt(Kind::Call) {}
+    ExprPtr callee; // a name, a member or any expression whose value is called
+    std::vector<ExprPtr> args;
+};
+
+struct AssignStmt final : Stmt {
+    AssignStmt() : Stmt(Kind::Assign) {}
+    ExprPtr target; // a name, a member, or a call (element or indexed property)
+    ExprPtr value;
+    bool isSet = false;
+};
+
+struct ReDimStmt final : Stmt {
+    ReDimStmt() : Stmt(Kind::ReDim) {}
+    struct Entry {
+        std::unique_ptr<NameExpr> name;
+        std::vector<ExprPtr> bounds;
+    };
+    bool preserve = false;
+    std::vector<Entry> entries;
+};
+
+struct EraseStmt final : Stmt {
+    EraseStmt() : Stmt(Kind::Erase) {}
+    std::unique_ptr<NameExpr> name;
+};
+
+struct IfStmt final : Stmt {
+    IfStmt() : Stmt(Kind::If) {}
+    struct Branch {
+        ExprPtr condition;
+        Block body;
+    };
+    std::vector<Branch> branches;
+    Block elseBody;
+};
+
+struct SelectStmt final : Stmt {
+    SelectStmt() : Stmt(Kind::Select) {}
+    struct Case {
+        std::vector<ExprPtr> values;
+        Block body;
+    };
+    ExprPtr subject;
+    std::vector<Case> cases;
+    bool hasElse = false;
+    Block elseBody;
+};
+
+struct ForStmt final : Stmt {
+    ForStmt() : Stmt(Kind::For) {}
+    std::unique_ptr<NameExpr> counter;
+    ExprPtr from;
+    ExprPtr to;
+    ExprPtr step; // null: 1
+    Block body;
+};
+
+struct ForEachStmt final : Stmt {
+    ForEachStmt() : Stmt(Kind::ForEach) {}
+    std::unique_ptr<NameExpr> element;
+    ExprPtr collection;
+    Block body;
+};
+
+struct DoStmt final : Stmt {
+    DoStmt() : Stmt(Kind::Do) {}
+    enum class Test : quint8 { None, WhileBefore, UntilBefore, WhileAfter, UntilAfter };
+    Test test = Test::None;
+    ExprPtr condition;
+    Block body;
+};
+
+struct ExitStmt final : Stmt {
+    ExitStmt() : Stmt(Kind::Exit) {}
+    enum class What : quint8 { Do, For, Sub, Function };
+    What what = What::Do;
+};
+
+struct OnErrorStmt final : Stmt {
+    OnErrorStmt() : Stmt(Kind::OnError) {}
+    bool resumeNext = false;
+};
+
+// A variable declared with Dim (or Public, Private, ReDim at the top of a procedure): its slot
+// in a procedure, and its array size when it was declared with one.
+struct Declaration {
+    QString name;
+    QString key;
+    int line = 0;
+    int column = 0;
+    bool isArray = false;       // Dim a() or Dim a(3)
+    std::vector<qint32> bounds; // upper bounds; empty for Dim a()
+};
+
+// The most elements an array may have (all dimensions together). A larger Dim or ReDim is "Out of
+// memory" instead of an allocation that could take the host down.
+constexpr qsizetype kMaxArrayElements = qsizetype(1) << 24;
+
+// The number of elements of an array with these counts per dimension; -1 beyond kMaxArrayElements.
+inline qsizetype elementCount(const QList<qint32> &counts)
+{
+    qsizetype total = 1;
+    for (qint32 c : counts) {
+        if (c < 0)
+            return -1;
+        total *= c;
+        if (total > kMaxArrayElements)
+            return -1;
+    }
+    return total;
+}
+
+struct Constant {
+    QString name;
+    QString key;
+    com::Variant value;
+};
+
+struct Parameter {
+    QString name;
+    QString key;
+    bool byVal = false;
+};
+
+struct Program;
+
+struct Procedure {
+    const Program *program = nullptr; // the text it came from
+    QString name;
+    QString key;
+    bool isFunction = false;
+    std::vector<Parameter> params;
+    Block body;
+    int line = 0;
+    // Slots: 0 is the function's result; then the parameters, the declared variables, the
+    // constants and the implicit variables.
+    int slotCount = 0;
+    std::vector<std::pair<int, Declaration>> arrays; // declared arrays made at each call
+    std::vector<std::pair<int, com::Variant>> constants;
+};
+
+// One parsed text: its top-level code, its procedures and top-level declarations.
+struct Program {
+    Block code;
+    std::vector<std::unique_ptr<Procedure>> procedures;
+    std::vector<Declaration> globals;
+    std::vector<Constant> constants;
+    bool optionExplicit = false;
+    int startLine = 0;
+    QStringList lines; // the source lines, for error reports
+};
+
+} // namespace script

@@ -1,0 +1,975 @@
+#include "platform/script/Interpreter.h"
+
+#include "platform/script/Operators.h"
+
+namespace script {
+
+using namespace com;
+
+namespace {
+
+// Script calls nest no deeper than this many bytes of the C++ stack; beyond, the script gets
+// VBScript's "Out of stack space" instead of the host crashing.
+constexpr std::ptrdiff_t kStackBudget = 1024 * 1024;
+
+const char *stackAddress() { return static_cast<const char *>(__builtin_frame_address(0)); }
+
+// Unwinds a script whose engine has been closed under it.
+struct Halted {};
+
+} // namespace
+
+// The sink an engine connects to a named item's events: each event runs the script's Sub named
+// Item_Event, if it has one.
+class HandlerSink final : public Dispatch, public std::enable_shared_from_this<HandlerSink> {
+public:
+    HandlerSink(Interpreter *interpreter, std::weak_ptr<void> owner, const QString &itemKey,
+                const InterfaceInfo &events)
+        : interpreter_(interpreter), owner_(std::move(owner)), prefix_(itemKey + u'_'), events_(events)
+    {
+    }
+
+    // The engine has let go: events are accepted and dropped.
+    void detach() { interpreter_ = nullptr; }
+
+    std::shared_ptr<void> queryInterface(const Iid &iid) override
+    {
+        if (iid == Dispatch::iid() || iid == events_.iid())
+            return interfaceOf<Dispatch>(shared_from_this());
+        return nullptr;
+    }
+    HResult idOfName(const QString &name, DispId &id) override
+    {
+        const MemberInfo *event = events_.byName(name);
+        if (!event)
+            return DISP_E_UNKNOWNNAME;
+        id = event->id;
+        return S_OK;
+    }
+    HResult invoke(DispId id, quint16, std::span<const Variant> args, Variant *result, ExcepInfo *excep) override
+    {
+        if (result)
+            *result = Variant();
+        const MemberInfo *event = events_.byId(id);
+        if (!event)
+            return DISP_E_MEMBERNOTFOUND;
+        // The engine stays alive while its handler runs, even if the host closes it meanwhile.
+        const std::shared_ptr<void> owner = owner_.lock();
+        if (!interpreter_ || !owner)
+            return S_OK;
+        const Procedure *handler = interpreter_->findProcedure(prefix_ + event->name.toLower());
+        if (!handler)
+            return S_OK;
+        return interpreter_->runHandler(*handler, args, excep);
+    }
+    const InterfaceInfo *typeInfo() const override { return &events_; }
+
+    bool handles(const Interpreter &interpreter) const
+    {
+        for (const MemberInfo &event : events_.members()) {
+            if (interpreter.findProcedure(prefix_ + event.name.toLower()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    Interpreter *interpreter_;
+    std::weak_ptr<void> owner_;
+    QString prefix_;
+    const InterfaceInfo &events_;
+};
+
+Interpreter::Interpreter(ScriptSite &site) : site_(site), err_(std::make_shared<ErrObject>()) {}
+
+Interpreter::~Interpreter()
+{
+    disconnectEvents();
+}
+
+void Interpreter::addItem(const QString &name, quint32 flags)
+{
+    const QString key = name.toLower();
+    if (NamedItem *existing = findItem(key)) {
+        existing->flags = flags;
+        existing->object.reset();
+        return;
+    }
+    auto item = std::make_unique<NamedItem>();
+    item->name = name;
+    item->key = key;
+    item->flags = flags;
+    items_.push_back(std::move(item));
+}
+
+NamedItem *Interpreter::findItem(const QString &key) const
+{
+    for (const auto &item : items_) {
+        if (item->key == key)
+            return item.get();
+    }
+    return nullptr;
+}
+
+DispatchPtr Interpreter::itemObject(NamedItem &item)
+{
+    if (!item.object && !halted_) {
+        ItemInfo info;
+        if (succeeded(site_.itemInfo(item.name, true, false, info)))
+            item.object = info.object;
+    }
+    return item.object;
+}
+
+void Interpreter::releaseItems()
+{
+    disconnectEvents();
+    for (const auto &item : items_)
+        item->object.reset();
+}
+
+Global *Interpreter::findGlobal(const QString &key) const { return globalsByKey_.value(key, nullptr); }
+
+Global &Interpreter::createGlobal(const QString &key)
+{
+    globals_.emplace_back();
+    globalsByKey_.insert(key, &globals_.back());
+    return globals_.back();
+}
+
+const Procedure *Interpreter::findProcedure(const QString &key) const
+{
+    const Global *g = findGlobal(key);
+    return g && g->kind == Global::Kind::Procedure ? g->procedure : nullptr;
+}
+
+namespace {
+
+Variant declaredArray(const Declaration &d)
+{
+    if (d.bounds.empty())
+        return Variant(SafeArray{});
+    QList<qint32> counts;
+    for (qint32 b : d.bounds)
+        counts.append(b + 1);
+    return Variant(SafeArray::ofSize(counts, true));
+}
+
+} // namespace
+
+const Program &Interpreter::define(std::unique_ptr<Program> program)
+{
+    for (const Constant &c : program->constants) {
+        Global *g = findGlobal(c.key);
+        if (!g)
+            g = &createGlobal(c.key);
+        g->kind = Global::Kind::Constant;
+        g->value = c.value;
+    }
+    for (const Declaration &d : program->globals) {
+        Global *g = findGlobal(d.key);
+        if (g && g->kind == Global::Kind::Variable)
+            continue;
+        if (!g)
+            g = &createGlobal(d.key);
+        g->kind = Global::Kind::Variable;
+        g->value = d.isArray ? declaredArray(d) : Variant();
+    }
+    for (const auto &p : program->procedures) {
+        p->program = program.get();
+        Global *g = findGlobal(p->key);
+        if (!g)
+            g = &createGlobal(p->key);
+        // A later text's procedure of the same name takes the place of the earlier one.
+        g->kind = Global::Kind::Procedure;
+        g->procedure = p.get();
+    }
+    programs_.push_back(std::move(program));
+    return *programs_.back();
+}
+
+void Interpreter::run(const Program &program)
+{
+    Frame frame;
+    frame.program = &program;
+    frame.caller = frame_;
+    Frame *const saved = frame_;
+    const char *const savedBase = stackBase_;
+    if (!stackBase_)
+        stackBase_ = stackAddress();
+    frame_ = &frame;
+    try {
+        execBlock(program.code);
+    } catch (RuntimeError &e) {
+        err_->set(e.error());
+        site_.onScriptError(e.error());
+    } catch (Halted) {
+    }
+    frame_ = saved;
+    stackBase_ = savedBase;
+}
+
+HResult Interpreter::runHandler(const Procedure &procedure, std::span<const Variant> args, ExcepInfo *excep)
+{
+    const char *const savedBase = stackBase_;
+    if (!stackBase_)
+        stackBase_ = stackAddress();
+    try {
+        if (args.size() != procedure.params.size())
+            throw RuntimeError(errc::WrongArgumentCount, procedure.name);
+        Locals locals(procedure.slotCount);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            // A by-reference argument stays a reference, so that the handler writes the caller's
+            // flag; ByVal takes a copy.
+            locals[qsizetype(i) + 1] = procedure.params[i].byVal ? args[i].deref() : args[i];
+        }
+        invokeProcedure(procedure, locals);
+    } catch (Halted) {
+        stackBase_ = savedBase;
+        return S_OK;
+    } catch (RuntimeError &e) {
+        stackBase_ = savedBase;
+        if (!e.positioned) {
+            e.error().line = procedure.line;
+            e.error().sourceLine = procedure.program->lines.value(procedure.line - procedure.program->startLine);
+        }
+        err_->set(e.error());
+        site_.onScriptError(e.error());
+        if (excep)
+            *excep = ExcepInfo{e.error().scode, e.error().source, e.error().description, -1};
+        return DISP_E_EXCEPTION;
+    }
+    stackBase_ = savedBase;
+    return S_OK;
+}
+
+void Interpreter::connectEvents()
+{
+    for (const auto &item : items_) {
+        if (!(item->flags & ItemIsSource) || item->sink)
+            continue;
+        ItemInfo info;
+        if (failed(site_.itemInfo(item->name, true, true, info)) || !info.object || !info.classInfo ||
+            !info.classInfo->defaultSource)
+            continue;
+        const InterfaceInfo &events = *info.classInfo->defaultSource;
+        auto sink = std::make_shared<HandlerSink>(this, owner_, item->key, events);
+        if (!sink->handles(*this))
+            continue;
+        const auto container = query<ConnectionPointContainer>(std::shared_ptr<Unknown>(info.object));
+        const auto point = container ? container->findConnectionPoint(events.iid()) : nullptr;
+        quint32 cookie = 0;
+        if (!point || failed(point->advise(sink, cookie)))
+            continue;
+        item->sink = std::move(sink);
+        item->point = point;
+        item->cookie = cookie;
+    }
+}
+
+void Interpreter::disconnectEvents()
+{
+    for (const auto &item : items_) {
+        if (!item->sink)
+            continue;
+        item->point->unadvise(item->cookie);
+        item->sink->detach();
+        item->sink.reset();
+        item->point.reset();
+    }
+}
+
+bool Interpreter::handlesEvents() const
+{
+    for (const auto &item : items_) {
+        if (item->sink)
+            return true;
+    }
+    return false;
+}
+
+QWidget *Interpreter::dialogParent() { return site_.window(); }
+DispatchPtr Interpreter::errObject() { return err_; }
+
+bool Interpreter::optionExplicit() const { return frame_ && frame_->program && frame_->program->optionExplicit; }
+
+// --- names ---
+
+Interpreter::Ref Interpreter::resolve(const NameExpr &n)
+{
+    Ref r;
+    if (n.slot >= 0 && n.declared) {
+        r.kind = Ref::Kind::Slot;
+        r.slot = &frame_->locals[n.slot];
+        return r;
+    }
+    NameCache &cache = n.cache;
+    switch (cache.kind) {
+    case NameCache::Kind::Global:
+        r.kind = Ref::Kind::Global;
+        r.global = static_cast<Global *>(cache.target);
+        return r;
+    case NameCache::Kind::Item:
+        r.kind = Ref::Kind::Item;
+        r.item = static_cast<NamedItem *>(cache.target);
+        return r;
+    case NameCache::Kind::Builtin:
+        r.kind = Ref::Kind::Builtin;
+        r.builtin = static_cast<const Builtin *>(cache.target);
+        return r;
+    case NameCache::Kind::GlobalMember:
+        r.kind = Ref::Kind::GlobalMember;
+        r.item = static_cast<NamedItem *>(cache.target);
+        r.id = cache.id;
+        return r;
+    case NameCache::Kind::None: break;
+    }
+    if (Global *g = findGlobal(n.key)) {
+        cache = {NameCache::Kind::Global, g, DISPID_UNKNOWN};
+        return resolve(n);
+    }
+    if (NamedItem *item = findItem(n.key)) {
+        cache = {NameCache::Kind::Item, item, DISPID_UNKNOWN};
+        return resolve(n);
+    }
+    if (const Builtin *b = findBuiltin(n.key)) {
+        cache = {NameCache::Kind::Builtin, const_cast<Builtin *>(b), DISPID_UNKNOWN};
+        return resolve(n);
+    }
+    for (const auto &item : items_) {
+        if (!(item->flags & ItemGlobalMembers))
+            continue;
+        const DispatchPtr object = itemObject(*item);
+        DispId id = DISPID_UNKNOWN;
+        if (object && succeeded(object->idOfName(n.name, id))) {
+            cache = {NameCache::Kind::GlobalMember, item.get(), id};
+            return resolve(n);
+        }
+    }
+    if (n.slot >= 0) {
+        r.kind = Ref::Kind::Slot;
+        r.slot = &frame_->locals[n.slot];
+    }
+    return r;
+}
+
+// The storage of a variable, made when the name is new (unless Option Explicit forbids it).
+Variant *Interpreter::variable(const NameExpr &n)
+{
+    const Ref r = resolve(n);
+    switch (r.kind) {
+    case Ref::Kind::Slot:
+        if (n.constant)
+            throw RuntimeError(errc::IllegalAssignment, n.name);
+        return r.slot;
+    case Ref::Kind::Global:
+        if (r.global->kind != Global::Kind::Variable)
+            throw RuntimeError(errc::IllegalAssignment, n.name);
+        return &r.global->value;
+    case Ref::Kind::None:
+        if (optionExplicit())
+            throw RuntimeError(errc::VariableUndefined, n.name);
+        return &createGlobal(n.key).value;
+    default: throw RuntimeError(errc::IllegalAssignment, n.name);
+    }
+}
+
+// The storage of a variable given as an argument, which then goes by reference; a new name
+// becomes a variable, as VBScript makes it. Null for what is no variable.
+Variant *Interpreter::byReference(const NameExpr &n)
+{
+    const Ref r = resolve(n);
+    switch (r.kind) {
+    case Ref::Kind::Slot: return n.constant ? nullptr : r.slot;
+    case Ref::Kind::Global: return r.global->kind == Global::Kind::Variable ? &r.global->value : nullptr;
+    case Ref::Kind::None: return optionExplicit() ? nullptr : &createGlobal(n.key).value;
+    default: return nullptr;
+    }
+}
+
+void Interpreter::store(Variant &slot, const Variant &value)
+{
+    if (!slot.isByRef()) {
+        slot = value;
+        return;
+    }
+    const HResult hr = slot.assign(value);
+    if (failed(hr))
+        throw RuntimeError(hr == DISP_E_OVERFLOW ? errc::Overflow : errc::TypeMismatch);
+}
+
+// --- statements ---
+
+void Interpreter::position(RuntimeError &error, const Stmt &at) const
+{
+    if (error.positioned)
+        return;
+    error.positioned = true;
+    ScriptError &e = error.error();
+    e.line = at.line;
+    e.column = at.column;
+    if (frame_ && frame_->program)
+        e.sourceLine = frame_->program->lines.value(at.line - frame_->program->startLine);
+}
+
+bool Interpreter::absorb(RuntimeError &error, const Stmt &at)
+{
+    position(error, at);
+    if (!frame_->resumeNext)
+        return false;
+    err_->set(error.error());
+    return true;
+}
+
+Interpreter::Flow Interpreter::execBlock(const Block &block)
+{
+    for (const StmtPtr &s : block) {
+        if (halted_)
+            throw Halted{};
+        Flow flow = Flow::Normal;
+        try {
+            flow = exec(*s);
+        } catch (RuntimeError &e) {
+            if (!absorb(e, *s))
+                throw;
+            continue;
+        } catch (const std::bad_alloc &) {
+            // A text or array too large for the memory there is: the script's error, not the host's.
+            RuntimeError e(errc::OutOfMemory);
+            if (!absorb(e, *s))
+                throw e;
+            continue;
+        } catch (const std::exception &failure) {
+            // A fault of the interpreter itself ends the script with an error, not the host.
+            RuntimeError e(errc::InternalError, scodeOf(errc::InternalError),
+                           QStringLiteral("Internal error: %1").arg(QString::fromUtf8(failure.what())), runtimeErrorSource());
+            position(e, *s);
+            throw e;
+        }
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::exec(const Stmt &statement)
+{
+    switch (statement.kind) {
+    case Stmt::Kind::Call: {
+        const auto &s = static_cast<const CallStmt &>(statement);
+        call(*s.callee, s.args, false);
+        return Flow::Normal;
+    }
+    case Stmt::Kind::Assign: execAssign(static_cast<const AssignStmt &>(statement)); return Flow::Normal;
+    case Stmt::Kind::ReDim: execReDim(static_cast<const ReDimStmt &>(statement)); return Flow::Normal;
+    case Stmt::Kind::Erase: execErase(static_cast<const EraseStmt &>(statement)); return Flow::Normal;
+    case Stmt::Kind::If: return execIf(static_cast<const IfStmt &>(statement));
+    case Stmt::Kind::Select: return execSelect(static_cast<const SelectStmt &>(statement));
+    case Stmt::Kind::For: return execFor(static_cast<const ForStmt &>(statement));
+    case Stmt::Kind::ForEach: return execForEach(static_cast<const ForEachStmt &>(statement));
+    case Stmt::Kind::Do: return execDo(static_cast<const DoStmt &>(statement));
+    case Stmt::Kind::Exit:
+        switch (static_cast<const ExitStmt &>(statement).what) {
+        case ExitStmt::What::Do: return Flow::ExitDo;
+        case ExitStmt::What::For: return Flow::ExitFor;
+        case ExitStmt::What::Sub:
+        case ExitStmt::What::Function: err_->clear(); return Flow::ExitProcedure;
+        }
+        return Flow::Normal;
+    case Stmt::Kind::OnError:
+        frame_->resumeNext = static_cast<const OnErrorStmt &>(statement).resumeNext;
+        err_->clear();
+        return Flow::Normal;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execIf(const IfStmt &s)
+{
+    for (const IfStmt::Branch &branch : s.branches) {
+        bool holds = true;
+        try {
+            holds = truth(eval(*branch.condition));
+        } catch (RuntimeError &e) {
+            // Under On Error Resume Next the statement after the failed condition is the first of
+            // its branch, as VBScript goes on.
+            if (!absorb(e, s))
+                throw;
+        }
+        if (holds)
+            return execBlock(branch.body);
+    }
+    return execBlock(s.elseBody);
+}
+
+Interpreter::Flow Interpreter::execSelect(const SelectStmt &s)
+{
+    const Variant subject = eval(*s.subject);
+    for (const SelectStmt::Case &c : s.cases) {
+        for (const ExprPtr &value : c.values) {
+            const std::optional<int> order = compareValues(subject, eval(*value), false, isConstantExpr(value.get()));
+            if (order && *order == 0)
+                return execBlock(c.body);
+        }
+    }
+    return s.hasElse ? execBlock(s.elseBody) : Flow::Normal;
+}
+
+namespace {
+
+// A loop bound: a number (text is read as a Double).
+Variant loopNumber(const Variant &v)
+{
+    const Variant s = scalar(v);
+    switch (s.type()) {
+    case VT_NULL: throw RuntimeError(errc::InvalidUseOfNull);
+    case VT_EMPTY: return Variant(qint16(0));
+    case VT_BSTR: return Variant(toDouble(s));
+    default:
+        if (!isNumericType(s.type()))
+            throw RuntimeError(errc::TypeMismatch);
+        return s;
+    }
+}
+
+} // namespace
+
+Interpreter::Flow Interpreter::execFor(const ForStmt &s)
+{
+    const Variant from = loopNumber(eval(*s.from));
+    const Variant to = loopNumber(eval(*s.to));
+    const Variant step = s.step ? loopNumber(eval(*s.step)) : Variant(qint16(1));
+    const bool down = compareValues(step, Variant(qint16(0))).value_or(0) < 0;
+    Variant *counter = variable(*s.counter);
+    store(*counter, from);
+    for (;;) {
+        const std::optional<int> c = compareValues(counter->deref(), to);
+        if (!c || (down ? *c < 0 : *c > 0))
+            break;
+        const Flow flow = execBlock(s.body);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        store(*counter, binaryOperation(BinaryOp::Add, counter->deref(), step));
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execForEach(const ForEachStmt &s)
+{
+    // The loop walks the elements the array had when it began.
+    const Variant collection = eval(*s.collection);
+    if (!collection.isArray())
+        throw RuntimeError(errc::NotACollection);
+    Variant *element = variable(*s.element);
+    const SafeArray &array = collection.array();
+    for (const Variant &item : array.items) {
+        store(*element, item);
+        const Flow flow = execBlock(s.body);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execDo(const DoStmt &s)
+{
+    using Test = DoStmt::Test;
+    for (;;) {
+        if (s.test == Test::WhileBefore && !truth(eval(*s.condition)))
+            break;
+        if (s.test == Test::UntilBefore && truth(eval(*s.condition)))
+            break;
+        const Flow flow = execBlock(s.body);
+        if (flow == Flow::ExitDo)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        if (s.test == Test::WhileAfter && !truth(eval(*s.condition)))
+            break;
+        if (s.test == Test::UntilAfter && truth(eval(*s.condition)))
+            break;
+    }
+    return Flow::Normal;
+}
+
+void Interpreter::execAssign(const AssignStmt &s)
+{
+    Variant value = eval(*s.value);
+    if (s.isSet) {
+        if (value.type() != VT_DISPATCH)
+            throw RuntimeError(errc::ObjectRequired);
+    } else if (value.type() == VT_DISPATCH) {
+        value = scalar(value);
+    }
+    assign(*s.target, value, s.isSet);
+}
+
+namespace {
+
+Variant *containerOf(Variant *storage) { return storage->isByRef() ? storage->refVariant() : storage; }
+
+} // namespace
+
+void Interpreter::execReDim(const ReDimStmt &s)
+{
+    for (const ReDimStmt::Entry &entry : s.entries) {
+        QList<qint32> counts;
+        for (const ExprPtr &b : entry.bounds) {
+            const qint32 upper = toLong(eval(*b));
+            if (upper < -1)
+                throw RuntimeError(errc::SubscriptOutOfRange);
+            counts.append(upper + 1);
+        }
+        if (elementCount(counts) < 0)
+            throw RuntimeError(errc::OutOfMemory);
+        Variant *container = containerOf(variable(*entry.name));
+        if (!container)
+            throw RuntimeError(errc::TypeMismatch);
+        if (container->isArray() && container->array().fixed)
+            throw RuntimeError(errc::ArrayFixed);
+        SafeArray fresh = SafeArray::ofSize(counts);
+        if (s.preserve && container->isArray() && container->array().dimensions() > 0) {
+            // Only the last dimension may change; the elements before it keep their places.
+            const SafeArray &old = container->array();
+            if (old.dimensions() != counts.size())
+                throw RuntimeError(errc::SubscriptOutOfRange);
+            for (int d = 0; d + 1 < old.dimensions(); ++d) {
+                if (old.counts[d] != counts[d])
+                    throw RuntimeError(errc::SubscriptOutOfRange);
+            }
+            const qsizetype kept = std::min(old.items.size(), fresh.items.size());
+            std::copy(old.items.cbegin(), old.items.cbegin() + kept, fresh.items.begin());
+        }
+        *container = Variant(std::move(fresh));
+    }
+}
+
+void Interpreter::execErase(const EraseStmt &s)
+{
+    Variant *container = containerOf(variable(*s.name));
+    if (!container || !container->isArray())
+        throw RuntimeError(errc::TypeMismatch);
+    if (container->array().fixed) {
+        for (Variant &item : container->mutableArray().items)
+            item = Variant();
+    } else {
+        *container = Variant(SafeArray{});
+    }
+}
+
+// --- expressions ---
+
+Variant Interpreter::eval(const Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Kind::Literal: return static_cast<const LiteralExpr &>(e).value;
+    case Expr::Kind::Name: return evalName(static_cast<const NameExpr &>(e));
+    case Expr::Kind::Member: {
+        const auto &m = static_cast<const MemberExpr &>(e);
+        const DispatchPtr object = objectOf(*m.object);
+        return invokeMember(object, memberIdOf(m, object), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name);
+    }
+    case Expr::Kind::Call: {
+        const auto &c = static_cast<const CallExpr &>(e);
+        return call(*c.callee, c.args, true);
+    }
+    case Expr::Kind::Unary: {
+        const auto &u = static_cast<const UnaryExpr &>(e);
+        return unaryOperation(u.op, eval(*u.operand));
+    }
+    case Expr::Kind::Binary: {
+        const auto &b = static_cast<const BinaryExpr &>(e);
+        const Variant left = eval(*b.left);
+        return binaryOperation(b.op, left, eval(*b.right), b.leftConstant, b.rightConstant);
+    }
+    case Expr::Kind::Paren: return eval(*static_cast<const ParenExpr &>(e).inner);
+    }
+    return {};
+}
+
+Variant Interpreter::evalName(const NameExpr &n)
+{
+    const Ref r = resolve(n);
+    switch (r.kind) {
+    case Ref::Kind::Slot: return r.slot->deref();
+    case Ref::Kind::Global:
+        if (r.global->kind == Global::Kind::Procedure)
+            return callProcedure(*r.global->procedure, {});
+        return r.global->value;
+    case Ref::Kind::Item: return Variant(itemObject(*r.item));
+    case Ref::Kind::Builtin:
+        if (!r.builtin->function)
+            return r.builtin->constant;
+        return callBuiltin(*r.builtin, {});
+    case Ref::Kind::GlobalMember:
+        return invokeMember(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, n.name);
+    case Ref::Kind::None:
+        if (optionExplicit())
+            throw RuntimeError(errc::VariableUndefined, n.name);
+        return {};
+    }
+    return {};
+}
+
+DispatchPtr Interpreter::objectOf(const Expr &e)
+{
+    const Variant v = eval(e);
+    const QString name = e.kind == Expr::Kind::Name ? static_cast<const NameExpr &>(e).name : QString();
+    if (v.type() != VT_DISPATCH)
+        throw RuntimeError(errc::ObjectRequired, name);
+    DispatchPtr object = v.dispatch();
+    if (!object)
+        throw RuntimeError(errc::ObjectNotSet);
+    return object;
+}
+
+DispId Interpreter::memberIdOf(const MemberExpr &m, const DispatchPtr &object)
+{
+    // The same object (the same interface of the same owner) answers with the same id.
+    if (m.cachedRaw == object.get() && !m.cachedObject.owner_before(object) && !object.owner_before(m.cachedObject))
+        return m.cachedId;
+    const DispId id = memberId(object, m.name);
+    m.cachedObject = object;
+    m.cachedRaw = object.get();
+    m.cachedId = id;
+    return id;
+}
+
+void Interpreter::dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out)
+{
+    for (const ExprPtr &arg : args) {
+        if (!arg) {
+            out.append(Variant::missing());
+            continue;
+        }
+        if (arg->kind == Expr::Kind::Name) {
+            // A variable goes by reference, so that the member can write it.
+            if (Variant *storage = byReference(static_cast<const NameExpr &>(*arg))) {
+                out.append(storage->isByRef() ? *storage : Variant::ref(storage));
+                continue;
+            }
+        }
+        out.append(eval(*arg));
+    }
+}
+
+QVarLengthArray<qint32, 4> Interpreter::indexes(const std::vector<ExprPtr> &args)
+{
+    QVarLengthArray<qint32, 4> out;
+    for (const ExprPtr &arg : args) {
+        if (!arg)
+            throw RuntimeError(errc::SubscriptOutOfRange);
+        out.append(toLong(eval(*arg)));
+    }
+    return out;
+}
+
+Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, bool hasParentheses)
+{
+    if (callee.kind == Expr::Kind::Member) {
+        const auto &m = static_cast<const MemberExpr &>(callee);
+        const DispatchPtr object = objectOf(*m.object);
+        const DispId id = memberIdOf(m, object);
+        ArgValues values;
+        dispatchArgs(args, values);
+        return invokeMember(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name);
+    }
+    if (callee.kind != Expr::Kind::Name)
+        return callValue(eval(callee), args, {});
+    const auto &n = static_cast<const NameExpr &>(callee);
+    const Ref r = resolve(n);
+    switch (r.kind) {
+    case Ref::Kind::Slot: return callValue(r.slot->deref(), args, n.name);
+    case Ref::Kind::Global:
+        if (r.global->kind == Global::Kind::Procedure)
+            return callProcedure(*r.global->procedure, args);
+        return callValue(r.global->value, args, n.name);
+    case Ref::Kind::Item: {
+        const DispatchPtr object = itemObject(*r.item);
+        if (args.empty() && !hasParentheses)
+            return Variant(object);
+        return callValue(Variant(object), args, n.name);
+    }
+    case Ref::Kind::Builtin:
+        if (!r.builtin->function) {
+            if (!args.empty())
+                throw RuntimeError(errc::TypeMismatch, n.name);
+            return r.builtin->constant;
+        }
+        return callBuiltin(*r.builtin, args);
+    case Ref::Kind::GlobalMember: {
+        ArgValues values;
+        dispatchArgs(args, values);
+        return invokeMember(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
+    }
+    case Ref::Kind::None:
+        // What VBScript says of a procedure it does not know.
+        throw RuntimeError(errc::TypeMismatch, n.name);
+    }
+    return {};
+}
+
+// x(args) where x holds a value: an array element, or the object's default member.
+Variant Interpreter::callValue(const Variant &value, const std::vector<ExprPtr> &args, const QString &name)
+{
+    if (value.isArray()) {
+        const QVarLengthArray<qint32, 4> at = indexes(args);
+        const qsizetype i = value.array().indexOf(std::span<const qint32>(at.constData(), at.size()));
+        if (i < 0)
+            throw RuntimeError(errc::SubscriptOutOfRange, name);
+        return value.array().items[i];
+    }
+    if (value.type() == VT_DISPATCH) {
+        const DispatchPtr object = value.dispatch();
+        if (!object)
+            throw RuntimeError(errc::ObjectNotSet, name);
+        ArgValues values;
+        dispatchArgs(args, values);
+        return invokeMember(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name);
+    }
+    if (args.empty())
+        return value;
+    throw RuntimeError(errc::TypeMismatch, name);
+}
+
+Variant Interpreter::callBuiltin(const Builtin &builtin, const std::vector<ExprPtr> &args)
+{
+    if (int(args.size()) < builtin.minArgs || int(args.size()) > builtin.maxArgs)
+        throw RuntimeError(errc::WrongArgumentCount, builtin.name);
+    ArgValues values;
+    for (const ExprPtr &arg : args)
+        values.append(arg ? eval(*arg) : Variant::missing());
+    return builtin.function(*this, std::span<const Variant>(values.constData(), std::size_t(values.size())));
+}
+
+Variant Interpreter::callProcedure(const Procedure &procedure, const std::vector<ExprPtr> &args)
+{
+    if (args.size() != procedure.params.size())
+        throw RuntimeError(errc::WrongArgumentCount, procedure.name);
+    Locals locals(procedure.slotCount);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Expr *arg = args[i].get();
+        Variant &slot = locals[qsizetype(i) + 1];
+        if (!arg)
+            throw RuntimeError(errc::ArgumentNotOptional, procedure.name);
+        if (!procedure.params[i].byVal && arg->kind == Expr::Kind::Name) {
+            // ByRef: the parameter is the caller's variable.
+            if (Variant *storage = byReference(static_cast<const NameExpr &>(*arg))) {
+                slot = storage->isByRef() ? *storage : Variant::ref(storage);
+                continue;
+            }
+        }
+        slot = eval(*arg).deref();
+    }
+    return invokeProcedure(procedure, locals);
+}
+
+Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals)
+{
+    if (stackBase_ && stackBase_ - stackAddress() > kStackBudget)
+        throw RuntimeError(errc::OutOfStack);
+    for (const auto &[slot, declaration] : procedure.arrays)
+        locals[slot] = declaredArray(declaration);
+    for (const auto &[slot, value] : procedure.constants)
+        locals[slot] = value;
+    Frame frame;
+    frame.procedure = &procedure;
+    frame.program = procedure.program;
+    frame.locals = locals.data();
+    frame.caller = frame_;
+    frame_ = &frame;
+    struct Restore {
+        Frame *&current;
+        Frame *saved;
+        ~Restore() { current = saved; }
+    } restore{frame_, frame.caller};
+    execBlock(procedure.body);
+    return procedure.isFunction ? locals[0].deref() : Variant();
+}
+
+// --- assignment ---
+
+void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
+{
+    const quint16 put = isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
+    switch (target.kind) {
+    case Expr::Kind::Name: {
+        const auto &n = static_cast<const NameExpr &>(target);
+        const Ref r = resolve(n);
+        if (r.kind == Ref::Kind::GlobalMember) {
+            invokeMember(itemObject(*r.item), r.id, put, std::span<const Variant>(&value, 1), n.name);
+            return;
+        }
+        if (r.kind == Ref::Kind::Item || r.kind == Ref::Kind::Builtin)
+            throw RuntimeError(errc::IllegalAssignment, n.name);
+        store(*variable(n), value);
+        return;
+    }
+    case Expr::Kind::Member: {
+        const auto &m = static_cast<const MemberExpr &>(target);
+        const DispatchPtr object = objectOf(*m.object);
+        invokeMember(object, memberIdOf(m, object), put, std::span<const Variant>(&value, 1), m.name);
+        return;
+    }
+    case Expr::Kind::Call: assignIndexed(static_cast<const CallExpr &>(target), value, isSet); return;
+    default: throw RuntimeError(errc::IllegalAssignment);
+    }
+}
+
+// a(i) = v, obj.Items(i) = v, Prop(i) = v: an array element or a property with arguments.
+void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bool isSet)
+{
+    const quint16 put = isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
+    const auto putWith = [&](const DispatchPtr &object, DispId id, const QString &name) {
+        ArgValues values;
+        dispatchArgs(target.args, values);
+        values.append(value);
+        invokeMember(object, id, put, values, name);
+    };
+    if (target.callee->kind == Expr::Kind::Member) {
+        const auto &m = static_cast<const MemberExpr &>(*target.callee);
+        const DispatchPtr object = objectOf(*m.object);
+        putWith(object, memberIdOf(m, object), m.name);
+        return;
+    }
+    if (target.callee->kind != Expr::Kind::Name)
+        throw RuntimeError(errc::IllegalAssignment);
+    const auto &n = static_cast<const NameExpr &>(*target.callee);
+    const Ref r = resolve(n);
+    if (r.kind == Ref::Kind::GlobalMember) {
+        putWith(itemObject(*r.item), r.id, n.name);
+        return;
+    }
+    if (r.kind == Ref::Kind::Item) {
+        putWith(itemObject(*r.item), DISPID_VALUE, n.name);
+        return;
+    }
+    if (r.kind != Ref::Kind::Slot && !(r.kind == Ref::Kind::Global && r.global->kind == Global::Kind::Variable))
+        throw RuntimeError(errc::IllegalAssignment, n.name);
+    Variant *storage = r.kind == Ref::Kind::Slot ? r.slot : &r.global->value;
+    const Variant current = storage->deref();
+    if (current.type() == VT_DISPATCH) {
+        const DispatchPtr object = current.dispatch();
+        if (!object)
+            throw RuntimeError(errc::ObjectNotSet, n.name);
+        putWith(object, DISPID_VALUE, n.name);
+        return;
+    }
+    if (!current.isArray())
+        throw RuntimeError(errc::TypeMismatch, n.name);
+    const QVarLengthArray<qint32, 4> at = indexes(target.args);
+    // The indexes may have run code that changed the variable: look at it again.
+    Variant *container = containerOf(storage);
+    if (!container || !container->isArray())
+        throw RuntimeError(errc::TypeMismatch, n.name);
+    const qsizetype i = container->array().indexOf(std::span<const qint32>(at.constData(), at.size()));
+    if (i < 0)
+        throw RuntimeError(errc::SubscriptOutOfRange, n.name);
+    container->mutableArray().items[i] = value;
+}
+
+} // namespace script

@@ -1,0 +1,1058 @@
+#include "platform/script/Parser.h"
+
+#include "platform/script/Errors.h"
+
+#include <QSet>
+
+namespace script {
+namespace {
+
+// Deeper nesting than this is refused rather than risking the stack.
+constexpr int kMaxNesting = 200;
+
+QString keyOf(const QString &name) { return name.toLower(); }
+
+} // namespace
+
+bool isConstantExpr(const Expr *e)
+{
+    while (e->kind == Expr::Kind::Paren || e->kind == Expr::Kind::Unary) {
+        if (e->kind == Expr::Kind::Paren)
+            e = static_cast<const ParenExpr *>(e)->inner.get();
+        else if (static_cast<const UnaryExpr *>(e)->op != UnaryOp::Not)
+            e = static_cast<const UnaryExpr *>(e)->operand.get();
+        else
+            return false;
+    }
+    return e->kind == Expr::Kind::Literal;
+}
+
+namespace {
+
+// Binding strength of the binary operators; higher binds tighter.
+int precedenceOf(BinaryOp op)
+{
+    switch (op) {
+    case BinaryOp::Imp: return 1;
+    case BinaryOp::Eqv: return 2;
+    case BinaryOp::Xor: return 3;
+    case BinaryOp::Or: return 4;
+    case BinaryOp::And: return 5;
+    case BinaryOp::Equal:
+    case BinaryOp::NotEqual:
+    case BinaryOp::Less:
+    case BinaryOp::Greater:
+    case BinaryOp::LessEqual:
+    case BinaryOp::GreaterEqual:
+    case BinaryOp::Is: return 7;
+    case BinaryOp::Concat: return 8;
+    case BinaryOp::Add:
+    case BinaryOp::Subtract: return 9;
+    case BinaryOp::Mod: return 10;
+    case BinaryOp::IntDivide: return 11;
+    case BinaryOp::Multiply:
+    case BinaryOp::Divide: return 12;
+    case BinaryOp::Power: return 14;
+    }
+    return 0;
+}
+constexpr int kNotPrecedence = 7;    // Not takes comparisons and what binds tighter
+constexpr int kNegatePrecedence = 14; // unary minus takes powers: -2^2 is -4
+
+// What a procedure's names resolve to.
+struct ProcedureScope {
+    Procedure *procedure = nullptr;
+    QHash<QString, int> declared; // declared names
+    QSet<int> constantSlots;
+    std::vector<NameExpr *> names;
+    QSet<const NameExpr *> callees;
+};
+
+class Parser {
+public:
+    Parser(std::vector<Token> tokens, Program &program) : t_(std::move(tokens)), program_(program) {}
+
+    void parseProgram()
+    {
+        for (;;) {
+            skipSeparators();
+            if (at(TokenKind::End))
+                break;
+            const Token &tok = peek();
+            if (isKeyword(tok, Keyword::Option)) {
+                parseOptionExplicit();
+            } else if (startsProcedure()) {
+                parseProcedure();
+            } else if (isBlockEnd(tok)) {
+                fail(errc::ExpectedStatement, tok);
+            } else {
+                parseStatement(program_.code);
+            }
+            sawStatement_ = true;
+            expectEndOfStatement();
+        }
+    }
+
+private:
+    // --- tokens ---
+    const Token &peek(int ahead = 0) const
+    {
+        const std::size_t i = std::min(pos_ + std::size_t(ahead), t_.size() - 1);
+        return t_[i];
+    }
+    const Token &advance()
+    {
+        const Token &tok = t_[pos_];
+        if (pos_ + 1 < t_.size())
+            ++pos_;
+        return tok;
+    }
+    bool at(TokenKind kind) const { return peek().kind == kind; }
+    static bool isKeyword(const Token &t, Keyword kw) { return t.kind == TokenKind::Identifier && t.keyword == kw; }
+    bool atKeyword(Keyword kw) const { return isKeyword(peek(), kw); }
+    bool atOp(Op op) const { return peek().kind == TokenKind::Operator && peek().op == op; }
+    bool accept(Keyword kw)
+    {
+        if (!atKeyword(kw))
+            return false;
+        advance();
+        return true;
+    }
+    bool acceptOp(Op op)
+    {
+        if (!atOp(op))
+            return false;
+        advance();
+        return true;
+    }
+
+    [[noreturn]] static void fail(int number, const Token &at, const QString &description = {})
+    {
+        throw CompileError(number, at.line, at.column, description);
+    }
+
+    void expect(Keyword kw, int number)
+    {
+        if (!accept(kw))
+            fail(number, peek());
+    }
+    void expectOp(Op op, int number)
+    {
+        if (!acceptOp(op))
+            fail(number, peek());
+    }
+
+    bool atEndOfStatement() const
+    {
+        const Token &tok = peek();
+        return tok.kind == TokenKind::NewLine || tok.kind == TokenKind::Colon || tok.kind == TokenKind::End ||
+               (inlineIf_ > 0 && isKeyword(tok, Keyword::Else));
+    }
+    void expectEndOfStatement()
+    {
+        if (!atEndOfStatement())
+            fail(errc::ExpectedEndOfStatement, peek());
+    }
+    void skipSeparators()
+    {
+        while (at(TokenKind::NewLine) || at(TokenKind::Colon))
+            advance();
+    }
+    // The end of a line: a block statement's header must stand alone on its line (or be followed by
+    // a colon).
+    void skipToBlock()
+    {
+        if (!at(TokenKind::NewLine) && !at(TokenKind::Colon) && !at(TokenKind::End))
+            fail(errc::ExpectedEndOfStatement, peek());
+    }
+
+    QString expectName()
+    {
+        const Token &tok = peek();
+        if (tok.kind != TokenKind::Identifier || tok.keyword != Keyword::None)
+            fail(errc::ExpectedIdentifier, tok);
+        advance();
+        return tok.text;
+    }
+
+    static bool isBlockEnd(const Token &tok)
+    {
+        if (tok.kind != TokenKind::Identifier)
+            return false;
+        switch (tok.keyword) {
+        case Keyword::End:
+        case Keyword::Else:
+        case Keyword::ElseIf:
+        case Keyword::Loop:
+        case Keyword::Next:
+        case Keyword::Wend:
+        case Keyword::Case: return true;
+        default: return false;
+        }
+    }
+
+    struct Depth {
+        explicit Depth(Parser &p) : p_(p)
+        {
+            if (++p_.depth_ > kMaxNesting)
+                fail(errc::SyntaxError, p_.peek(), QStringLiteral("The script is nested too deeply"));
+        }
+        ~Depth() { --p_.depth_; }
+        Parser &p_;
+    };
+
+    // --- names ---
+    std::unique_ptr<NameExpr> makeName(const Token &tok)
+    {
+        auto n = std::make_unique<NameExpr>();
+        n->name = tok.text;
+        n->key = keyOf(tok.text);
+        n->line = tok.line;
+        n->column = tok.column;
+        if (scope_)
+            scope_->names.push_back(n.get());
+        return n;
+    }
+    std::unique_ptr<NameExpr> parseNameExpr()
+    {
+        const Token &tok = peek();
+        expectName();
+        return makeName(tok);
+    }
+
+    // --- statements ---
+    void parseBlock(Block &into)
+    {
+        for (;;) {
+            skipSeparators();
+            if (at(TokenKind::End) || isBlockEnd(peek()))
+                return;
+            if (startsProcedure())
+                fail(errc::ExpectedStatement, peek());
+            if (atKeyword(Keyword::Option))
+                fail(errc::ExpectedStatement, peek());
+            parseStatement(into);
+            expectEndOfStatement();
+        }
+    }
+
+    bool startsProcedure() const
+    {
+        int i = 0;
+        if (isKeyword(peek(), Keyword::Public) || isKeyword(peek(), Keyword::Private))
+            i = 1;
+        return isKeyword(peek(i), Keyword::Sub) || isKeyword(peek(i), Keyword::Function);
+    }
+
+    [[noreturn]] void unsupported(const Token &tok)
+    {
+        fail(errc::SyntaxError, tok, QStringLiteral("'%1' is not supported by this script engine").arg(tok.text));
+    }
+
+    void parseStatement(Block &into)
+    {
+        Depth depth(*this);
+        const Token &tok = peek();
+        if (tok.kind != TokenKind::Identifier)
+            fail(errc::ExpectedStatement, tok);
+        switch (tok.keyword) {
+        case Keyword::None: into.push_back(parseCallOrAssign()); return;
+        case Keyword::Dim: advance(); parseDim(); return;
+        case Keyword::Public:
+        case Keyword::Private:
+            if (scope_)
+                fail(errc::ExpectedStatement, tok);
+            advance();
+            if (accept(Keyword::Const))
+                parseConst();
+            else
+                parseDim();
+            return;
+        case Keyword::Const: advance(); parseConst(); return;
+        case Keyword::ReDim: into.push_back(parseReDim()); return;
+        case Keyword::Erase: into.push_back(parseErase()); return;
+        case Keyword::Set:
+        case Keyword::Let: into.push_back(parseAssignment()); return;
+        case Keyword::Call: into.push_back(parseCall()); return;
+        case Keyword::If: into.push_back(parseIf()); return;
+        case Keyword::Select: into.push_back(parseSelect()); return;
+        case Keyword::For: into.push_back(parseFor()); return;
+        case Keyword::Do: into.push_back(parseDo()); return;
+        case Keyword::While: into.push_back(parseWhile()); return;
+        case Keyword::Exit: into.push_back(parseExit()); return;
+        case Keyword::On: into.push_back(parseOnError()); return;
+        case Keyword::Stop: advance(); return; // a breakpoint for a debugger: nothing to do here
+        case Keyword::Class:
+        case Keyword::With:
+        case Keyword::Property:
+        case Keyword::GoTo:
+        case Keyword::Resume:
+        case Keyword::New:
+        case Keyword::Me: unsupported(tok);
+        default: fail(errc::ExpectedStatement, tok);
+        }
+    }
+
+    template <class S>
+    std::unique_ptr<S> make(const Token &tok)
+    {
+        auto s = std::make_unique<S>();
+        s->line = tok.line;
+        s->column = tok.column;
+        return s;
+    }
+
+    void parseOptionExplicit()
+    {
+        const Token &tok = advance();
+        if (sawStatement_)
+            fail(errc::ExpectedStatement, tok);
+        expect(Keyword::Explicit, errc::SyntaxError);
+        program_.optionExplicit = true;
+    }
+
+    // A new slot of the procedure for a declared name.
+    int declareLocal(const QString &key, const Token &at)
+    {
+        if (scope_->declared.contains(key))
+            fail(errc::NameRedefined, at);
+        const int slot = scope_->procedure->slotCount++;
+        scope_->declared.insert(key, slot);
+        return slot;
+    }
+
+    // A script-level name may be declared once, as a variable, a constant or a procedure.
+    void checkGlobalFree(const QString &key, const Token &at) const
+    {
+        for (const Declaration &g : program_.globals) {
+            if (g.key == key)
+                fail(errc::NameRedefined, at);
+        }
+        for (const Constant &c : program_.constants) {
+            if (c.key == key)
+                fail(errc::NameRedefined, at);
+        }
+        for (const auto &p : program_.procedures) {
+            if (p->key == key)
+                fail(errc::NameRedefined, at);
+        }
+    }
+
+    void declare(Declaration d, const Token &at)
+    {
+        if (scope_) {
+            const int slot = declareLocal(d.key, at);
+            if (d.isArray)
+                scope_->procedure->arrays.emplace_back(slot, std::move(d));
+            return;
+        }
+        checkGlobalFree(d.key, at);
+        program_.globals.push_back(std::move(d));
+    }
+
+    void parseDim()
+    {
+        do {
+            const Token &tok = peek();
+            Declaration d;
+            d.name = expectName();
+            d.key = keyOf(d.name);
+            d.line = tok.line;
+            d.column = tok.column;
+            if (acceptOp(Op::LParen)) {
+                d.isArray = true;
+                if (!atOp(Op::RParen)) {
+                    do {
+                        const Token &bound = peek();
+                        const com::VarType type = bound.value.type();
+                        if (bound.kind != TokenKind::Number || (type != com::VT_I2 && type != com::VT_I4))
+                            fail(errc::ExpectedInteger, bound);
+                        const com::Variant n = bound.value.converted(com::VT_I4);
+                        d.bounds.push_back(n.i4());
+                        advance();
+                    } while (acceptOp(Op::Comma));
+                }
+                expectOp(Op::RParen, errc::ExpectedRParen);
+                QList<qint32> counts;
+                for (qint32 b : d.bounds)
+                    counts.append(b + 1);
+                if (elementCount(counts) < 0)
+                    fail(errc::CompileOutOfMemory, tok);
+            }
+            declare(std::move(d), tok);
+        } while (acceptOp(Op::Comma));
+    }
+
+    void parseConst()
+    {
+        do {
+            const Token &tok = peek();
+            Constant c;
+            c.name = expectName();
+            c.key = keyOf(c.name);
+            expectOp(Op::Equal, errc::ExpectedEquals);
+            const Token &valueTok = peek();
+            ExprPtr value = parseExpression();
+            if (!isConstantExpr(value.get()))
+                fail(errc::ExpectedLiteral, valueTok);
+            c.value = constantValue(value.get(), valueTok);
+            if (scope_) {
+                const int slot = declareLocal(c.key, tok);
+                scope_->constantSlots.insert(slot);
+                scope_->procedure->constants.emplace_back(slot, c.value);
+            } else {
+                checkGlobalFree(c.key, tok);
+                program_.constants.push_back(std::move(c));
+            }
+        } while (acceptOp(Op::Comma));
+    }
+
+    // A literal, possibly signed and in parentheses.
+    static com::Variant constantValue(const Expr *e, const Token &at)
+    {
+        if (e->kind == Expr::Kind::Literal)
+            return static_cast<const LiteralExpr *>(e)->value;
+        if (e->kind == Expr::Kind::Paren)
+            return constantValue(static_cast<const ParenExpr *>(e)->inner.get(), at);
+        const auto *u = static_cast<const UnaryExpr *>(e);
+        com::Variant v = constantValue(u->operand.get(), at);
+        if (u->op == UnaryOp::Plus)
+            return v;
+        switch (v.type()) {
+        case com::VT_I2: return v.i2() == -32768 ? com::Variant(qint32(32768)) : com::Variant(qint16(-v.i2()));
+        case com::VT_I4: return v.i4() == INT32_MIN ? com::Variant(2147483648.0) : com::Variant(qint32(-v.i4()));
+        case com::VT_R8: return com::Variant(-v.r8());
+        default: fail(errc::ExpectedLiteral, at);
+        }
+    }
+
+    StmtPtr parseReDim()
+    {
+        auto s = make<ReDimStmt>(advance());
+        s->preserve = accept(Keyword::Preserve);
+        do {
+            ReDimStmt::Entry e;
+            e.name = parseNameExpr();
+            expectOp(Op::LParen, errc::ExpectedLParen);
+            do
+                e.bounds.push_back(parseExpression());
+            while (acceptOp(Op::Comma));
+            expectOp(Op::RParen, errc::ExpectedRParen);
+            s->entries.push_back(std::move(e));
+        } while (acceptOp(Op::Comma));
+        return s;
+    }
+
+    StmtPtr parseErase()
+    {
+        auto s = make<EraseStmt>(advance());
+        s->name = parseNameExpr();
+        return s;
+    }
+
+    StmtPtr parseAssignment()
+    {
+        const Token &tok = advance();
+        auto s = make<AssignStmt>(tok);
+        s->isSet = tok.keyword == Keyword::Set;
+        if (peek().kind != TokenKind::Identifier || peek().keyword != Keyword::None)
+            fail(errc::ExpectedIdentifier, peek());
+        s->target = parsePostfix();
+        expectOp(Op::Equal, errc::ExpectedEquals);
+        s->value = parseExpression();
+        return s;
+    }
+
+    // Call Foo(a, b) / Call obj.Member(a)
+    StmtPtr parseCall()
+    {
+        auto s = make<CallStmt>(advance());
+        if (peek().kind != TokenKind::Identifier || peek().keyword != Keyword::None)
+            fail(errc::ExpectedIdentifier, peek());
+        ExprPtr chain = parsePostfix();
+        if (chain->kind == Expr::Kind::Call) {
+            auto *call = static_cast<CallExpr *>(chain.get());
+            s->callee = std::move(call->callee);
+            s->args = std::move(call->args);
+        } else {
+            s->callee = std::move(chain);
+        }
+        noteCallee(s->callee.get());
+        return s;
+    }
+
+    void noteCallee(const Expr *callee)
+    {
+        if (scope_ && callee->kind == Expr::Kind::Name)
+            scope_->callees.insert(static_cast<const NameExpr *>(callee));
+    }
+
+    static bool startsBinaryOperator(const Token &tok)
+    {
+        if (tok.kind == TokenKind::Operator) {
+            switch (tok.op) {
+            case Op::LParen:
+            case Op::RParen:
+            case Op::Comma:
+            case Op::Dot: return false;
+            default: return true;
+            }
+        }
+        if (tok.kind != TokenKind::Identifier)
+            return false;
+        switch (tok.keyword) {
+        case Keyword::Mod:
+        case Keyword::And:
+        case Keyword::Or:
+        case Keyword::Xor:
+        case Keyword::Eqv:
+        case Keyword::Imp:
+        case Keyword::Is: return true;
+        default: return false;
+        }
+    }
+
+    // A statement that starts with a name: an assignment ("x = 1", "a(2) = x", "obj.P = x") or a
+    // call ("Foo", "Foo 1, x", "Foo(x)", "obj.M a, (b)").
+    StmtPtr parseCallOrAssign()
+    {
+        const Token &first = peek();
+        ExprPtr chain = parsePostfix();
+        if (atOp(Op::Equal)) {
+            advance();
+            auto s = make<AssignStmt>(first);
+            s->target = std::move(chain);
+            s->value = parseExpression();
+            return s;
+        }
+        auto s = make<CallStmt>(first);
+        if (atEndOfStatement()) {
+            if (chain->kind == Expr::Kind::Call) {
+                // Foo(x): the parentheses belong to the argument, which is passed by value.
+                auto *call = static_cast<CallExpr *>(chain.get());
+                if (call->args.size() > 1)
+                    fail(errc::ParenthesesOnSubCall, first);
+                s->callee = std::move(call->callee);
+                for (ExprPtr &arg : call->args)
+                    s->args.push_back(arg ? parenthesize(std::move(arg)) : nullptr);
+            } else {
+                s->callee = std::move(chain);
+            }
+            noteCallee(s->callee.get());
+            return s;
+        }
+        if (chain->kind == Expr::Kind::Call && static_cast<CallExpr *>(chain.get())->args.size() == 1 &&
+            static_cast<CallExpr *>(chain.get())->args[0] && (startsBinaryOperator(peek()) || atOp(Op::Comma))) {
+            // Foo (a) + 1, b: the first argument starts with a parenthesis.
+            auto *call = static_cast<CallExpr *>(chain.get());
+            s->callee = std::move(call->callee);
+            ExprPtr firstArg = parseBinary(0, parenthesize(std::move(call->args[0])));
+            s->args.push_back(std::move(firstArg));
+            if (acceptOp(Op::Comma))
+                parseArguments(s->args, /*inParens=*/false);
+        } else {
+            s->callee = std::move(chain);
+            parseArguments(s->args, /*inParens=*/false);
+        }
+        noteCallee(s->callee.get());
+        return s;
+    }
+
+    static ExprPtr parenthesize(ExprPtr e)
+    {
+        if (e->kind == Expr::Kind::Paren)
+            return e;
+        auto p = std::make_unique<ParenExpr>();
+        p->line = e->line;
+        p->column = e->column;
+        p->inner = std::move(e);
+        return p;
+    }
+
+    // Arguments separated by commas, any of them left out; up to ")" or the end of the statement.
+    void parseArguments(std::vector<ExprPtr> &args, bool inParens)
+    {
+        const auto atClose = [&] { return inParens ? atOp(Op::RParen) : atEndOfStatement(); };
+        if (atClose())
+            return;
+        for (;;) {
+            if (atOp(Op::Comma))
+                args.push_back(nullptr);
+            else
+                args.push_back(parseExpression());
+            if (!acceptOp(Op::Comma))
+                break;
+            if (atClose()) {
+                args.push_back(nullptr);
+                break;
+            }
+        }
+    }
+
+    StmtPtr parseIf()
+    {
+        auto s = make<IfStmt>(advance());
+        IfStmt::Branch first;
+        first.condition = parseExpression();
+        expect(Keyword::Then, errc::ExpectedThen);
+        if (!at(TokenKind::NewLine) && !at(TokenKind::Colon) && !at(TokenKind::End)) {
+            // If c Then a : b Else d
+            ++inlineIf_;
+            parseInline(first.body, true);
+            s->branches.push_back(std::move(first));
+            if (accept(Keyword::Else))
+                parseInline(s->elseBody, false);
+            --inlineIf_;
+            if (atKeyword(Keyword::End) && isKeyword(peek(1), Keyword::If)) {
+                advance();
+                advance();
+            }
+            return s;
+        }
+        parseBlock(first.body);
+        s->branches.push_back(std::move(first));
+        for (;;) {
+            if (accept(Keyword::ElseIf)) {
+                IfStmt::Branch b;
+                b.condition = parseExpression();
+                expect(Keyword::Then, errc::ExpectedThen);
+                if (!at(TokenKind::NewLine) && !at(TokenKind::Colon)) {
+                    parseStatement(b.body);
+                    expectEndOfStatement();
+                }
+                parseBlock(b.body);
+                s->branches.push_back(std::move(b));
+            } else if (accept(Keyword::Else)) {
+                if (!at(TokenKind::NewLine) && !at(TokenKind::Colon)) {
+                    parseStatement(s->elseBody);
+                    expectEndOfStatement();
+                }
+                parseBlock(s->elseBody);
+                expectEnd(Keyword::If, errc::ExpectedIf);
+                return s;
+            } else {
+                expectEnd(Keyword::If, errc::ExpectedIf);
+                return s;
+            }
+        }
+    }
+
+    // The statements of a one-line If, up to its Else or the end of the line.
+    void parseInline(Block &into, bool stopAtElse)
+    {
+        for (;;) {
+            if (at(TokenKind::NewLine) || at(TokenKind::End))
+                return;
+            if (at(TokenKind::Colon)) {
+                advance();
+                continue;
+            }
+            if (stopAtElse && atKeyword(Keyword::Else))
+                return;
+            if (atKeyword(Keyword::End) && isKeyword(peek(1), Keyword::If))
+                return;
+            parseStatement(into);
+            expectEndOfStatement();
+        }
+    }
+
+    void expectEnd(Keyword what, int number)
+    {
+        expect(Keyword::End, errc::ExpectedEnd);
+        expect(what, number);
+    }
+
+    StmtPtr parseSelect()
+    {
+        auto s = make<SelectStmt>(advance());
+        expect(Keyword::Case, errc::ExpectedCase);
+        s->subject = parseExpression();
+        skipToBlock();
+        skipSeparators();
+        while (accept(Keyword::Case)) {
+            if (accept(Keyword::Else)) {
+                s->hasElse = true;
+                parseBlock(s->elseBody);
+                break;
+            }
+            SelectStmt::Case c;
+            do
+                c.values.push_back(parseExpression());
+            while (acceptOp(Op::Comma));
+            parseBlock(c.body);
+            s->cases.push_back(std::move(c));
+        }
+        expectEnd(Keyword::Select, errc::ExpectedSelect);
+        return s;
+    }
+
+    StmtPtr parseFor()
+    {
+        const Token &tok = advance();
+        if (accept(Keyword::Each)) {
+            auto s = make<ForEachStmt>(tok);
+            s->element = parseNameExpr();
+            expect(Keyword::In, errc::ExpectedIn);
+            s->collection = parseExpression();
+            skipToBlock();
+            ++forDepth_;
+            parseBlock(s->body);
+            --forDepth_;
+            expect(Keyword::Next, errc::ExpectedNext);
+            return s;
+        }
+        auto s = make<ForStmt>(tok);
+        s->counter = parseNameExpr();
+        expectOp(Op::Equal, errc::ExpectedEquals);
+        s->from = parseExpression();
+        expect(Keyword::To, errc::ExpectedTo);
+        s->to = parseExpression();
+        if (accept(Keyword::Step))
+            s->step = parseExpression();
+        skipToBlock();
+        ++forDepth_;
+        parseBlock(s->body);
+        --forDepth_;
+        expect(Keyword::Next, errc::ExpectedNext);
+        return s;
+    }
+
+    StmtPtr parseDo()
+    {
+        auto s = make<DoStmt>(advance());
+        if (accept(Keyword::While)) {
+            s->test = DoStmt::Test::WhileBefore;
+            s->condition = parseExpression();
+        } else if (accept(Keyword::Until)) {
+            s->test = DoStmt::Test::UntilBefore;
+            s->condition = parseExpression();
+        }
+        skipToBlock();
+        ++doDepth_;
+        parseBlock(s->body);
+        --doDepth_;
+        expect(Keyword::Loop, errc::ExpectedLoop);
+        if (atKeyword(Keyword::While) || atKeyword(Keyword::Until)) {
+            if (s->test != DoStmt::Test::None)
+                fail(errc::ExpectedEndOfStatement, peek());
+            s->test = advance().keyword == Keyword::While ? DoStmt::Test::WhileAfter : DoStmt::Test::UntilAfter;
+            s->condition = parseExpression();
+        }
+        return s;
+    }
+
+    StmtPtr parseWhile()
+    {
+        auto s = make<DoStmt>(advance());
+        s->test = DoStmt::Test::WhileBefore;
+        s->condition = parseExpression();
+        skipToBlock();
+        parseBlock(s->body);
+        expect(Keyword::Wend, errc::ExpectedWend);
+        return s;
+    }
+
+    StmtPtr parseExit()
+    {
+        const Token &tok = advance();
+        auto s = make<ExitStmt>(tok);
+        const Token &what = peek();
+        if (accept(Keyword::Do)) {
+            s->what = ExitStmt::What::Do;
+            if (doDepth_ == 0)
+                fail(errc::InvalidExit, tok);
+        } else if (accept(Keyword::For)) {
+            s->what = ExitStmt::What::For;
+            if (forDepth_ == 0)
+                fail(errc::InvalidExit, tok);
+        } else if (accept(Keyword::Sub)) {
+            s->what = ExitStmt::What::Sub;
+            if (!scope_ || scope_->procedure->isFunction)
+                fail(errc::InvalidExit, tok);
+        } else if (accept(Keyword::Function)) {
+            s->what = ExitStmt::What::Function;
+            if (!scope_ || !scope_->procedure->isFunction)
+                fail(errc::InvalidExit, tok);
+        } else {
+            fail(errc::SyntaxError, what);
+        }
+        return s;
+    }
+
+    StmtPtr parseOnError()
+    {
+        auto s = make<OnErrorStmt>(advance());
+        expect(Keyword::Error, errc::SyntaxError);
+        if (accept(Keyword::Resume)) {
+            expect(Keyword::Next, errc::SyntaxError);
+            s->resumeNext = true;
+            return s;
+        }
+        const Token &tok = peek();
+        if (!accept(Keyword::GoTo))
+            fail(errc::SyntaxError, tok);
+        const Token &target = peek();
+        if (target.kind != TokenKind::Number || target.value.type() != com::VT_I2 || target.value.i2() != 0)
+            fail(errc::SyntaxError, target, QStringLiteral("Only 'On Error GoTo 0' is supported by this script engine"));
+        advance();
+        return s;
+    }
+
+    void parseProcedure()
+    {
+        if (atKeyword(Keyword::Public) || atKeyword(Keyword::Private))
+            advance();
+        const Token &kind = advance();
+        auto proc = std::make_unique<Procedure>();
+        proc->isFunction = kind.keyword == Keyword::Function;
+        proc->line = kind.line;
+        const Token &nameTok = peek();
+        proc->name = expectName();
+        proc->key = keyOf(proc->name);
+        checkGlobalFree(proc->key, nameTok);
+        ProcedureScope scope;
+        scope.procedure = proc.get();
+        proc->slotCount = 1; // the function's result
+        if (proc->isFunction)
+            scope.declared.insert(proc->key, 0);
+        if (acceptOp(Op::LParen)) {
+            if (!atOp(Op::RParen)) {
+                do {
+                    Parameter p;
+                    if (accept(Keyword::ByVal))
+                        p.byVal = true;
+                    else
+                        accept(Keyword::ByRef);
+                    const Token &paramTok = peek();
+                    p.name = expectName();
+                    p.key = keyOf(p.name);
+                    if (acceptOp(Op::LParen))
+                        expectOp(Op::RParen, errc::ExpectedRParen);
+                    if (scope.declared.contains(p.key))
+                        fail(errc::NameRedefined, paramTok);
+                    scope.declared.insert(p.key, proc->slotCount++);
+                    proc->params.push_back(std::move(p));
+                } while (acceptOp(Op::Comma));
+            }
+            expectOp(Op::RParen, errc::ExpectedRParen);
+        }
+        skipToBlock();
+        scope_ = &scope;
+        parseBlock(proc->body);
+        scope_ = nullptr;
+        expectEnd(proc->isFunction ? Keyword::Function : Keyword::Sub,
+                  proc->isFunction ? errc::ExpectedFunction : errc::ExpectedSub);
+        resolve(scope);
+        program_.procedures.push_back(std::move(proc));
+    }
+
+    // Gives every name of a procedure its slot: declared names theirs; any other name a slot of
+    // its own, used when at run time nothing outside the procedure has that name.
+    static void resolve(ProcedureScope &scope)
+    {
+        QHash<QString, int> implicit;
+        for (NameExpr *n : scope.names) {
+            if (scope.callees.contains(n) && scope.procedure->isFunction && n->key == scope.procedure->key)
+                continue; // the function calling itself
+            if (const auto it = scope.declared.constFind(n->key); it != scope.declared.cend()) {
+                n->slot = *it;
+                n->declared = true;
+                n->constant = scope.constantSlots.contains(*it);
+                continue;
+            }
+            auto it = implicit.find(n->key);
+            if (it == implicit.end())
+                it = implicit.insert(n->key, scope.procedure->slotCount++);
+            n->slot = *it;
+        }
+    }
+
+    // --- expressions ---
+    ExprPtr parseExpression() { return parseBinary(0); }
+
+    static BinaryOp binaryOpOf(const Token &tok, bool &ok)
+    {
+        ok = true;
+        if (tok.kind == TokenKind::Operator) {
+            switch (tok.op) {
+            case Op::Plus: return BinaryOp::Add;
+            case Op::Minus: return BinaryOp::Subtract;
+            case Op::Star: return BinaryOp::Multiply;
+            case Op::Slash: return BinaryOp::Divide;
+            case Op::Backslash: return BinaryOp::IntDivide;
+            case Op::Caret: return BinaryOp::Power;
+            case Op::Ampersand: return BinaryOp::Concat;
+            case Op::Equal: return BinaryOp::Equal;
+            case Op::NotEqual: return BinaryOp::NotEqual;
+            case Op::Less: return BinaryOp::Less;
+            case Op::Greater: return BinaryOp::Greater;
+            case Op::LessEqual: return BinaryOp::LessEqual;
+            case Op::GreaterEqual: return BinaryOp::GreaterEqual;
+            default: break;
+            }
+        } else if (tok.kind == TokenKind::Identifier) {
+            switch (tok.keyword) {
+            case Keyword::Mod: return BinaryOp::Mod;
+            case Keyword::And: return BinaryOp::And;
+            case Keyword::Or: return BinaryOp::Or;
+            case Keyword::Xor: return BinaryOp::Xor;
+            case Keyword::Eqv: return BinaryOp::Eqv;
+            case Keyword::Imp: return BinaryOp::Imp;
+            case Keyword::Is: return BinaryOp::Is;
+            default: break;
+            }
+        }
+        ok = false;
+        return BinaryOp::Add;
+    }
+
+    ExprPtr parseBinary(int minPrecedence, ExprPtr left = nullptr)
+    {
+        Depth depth(*this);
+        if (!left)
+            left = parseOperand();
+        for (;;) {
+            bool ok = false;
+            const Token &tok = peek();
+            const BinaryOp op = binaryOpOf(tok, ok);
+            if (!ok || precedenceOf(op) < minPrecedence)
+                return left;
+            advance();
+            ExprPtr right = parseBinary(precedenceOf(op) + 1);
+            auto b = std::make_unique<BinaryExpr>();
+            b->line = tok.line;
+            b->column = tok.column;
+            b->op = op;
+            b->leftConstant = isConstantExpr(left.get());
+            b->rightConstant = isConstantExpr(right.get());
+            b->left = std::move(left);
+            b->right = std::move(right);
+            left = std::move(b);
+        }
+    }
+
+    ExprPtr parseOperand()
+    {
+        Depth depth(*this);
+        const Token &tok = peek();
+        UnaryOp op;
+        int precedence;
+        if (isKeyword(tok, Keyword::Not)) {
+            op = UnaryOp::Not;
+            precedence = kNotPrecedence;
+        } else if (tok.kind == TokenKind::Operator && (tok.op == Op::Minus || tok.op == Op::Plus)) {
+            op = tok.op == Op::Minus ? UnaryOp::Negate : UnaryOp::Plus;
+            precedence = kNegatePrecedence;
+        } else {
+            return parsePostfix();
+        }
+        advance();
+        auto u = std::make_unique<UnaryExpr>();
+        u->line = tok.line;
+        u->column = tok.column;
+        u->op = op;
+        u->operand = parseBinary(precedence);
+        return u;
+    }
+
+    ExprPtr literal(const Token &tok, com::Variant value)
+    {
+        auto l = std::make_unique<LiteralExpr>();
+        l->line = tok.line;
+        l->column = tok.column;
+        l->value = std::move(value);
+        advance();
+        return l;
+    }
+
+    ExprPtr parsePrimary()
+    {
+        const Token &tok = peek();
+        switch (tok.kind) {
+        case TokenKind::Number:
+        case TokenKind::String:
+        case TokenKind::Date: return literal(tok, tok.value);
+        case TokenKind::Operator:
+            if (tok.op == Op::LParen) {
+                advance();
+                auto p = std::make_unique<ParenExpr>();
+                p->line = tok.line;
+                p->column = tok.column;
+                p->inner = parseExpression();
+                expectOp(Op::RParen, errc::ExpectedRParen);
+                return p;
+            }
+            fail(errc::ExpectedExpression, tok);
+        case TokenKind::Identifier:
+            switch (tok.keyword) {
+            case Keyword::None: return makeName(advance());
+            case Keyword::True: return literal(tok, com::Variant(true));
+            case Keyword::False: return literal(tok, com::Variant(false));
+            case Keyword::Empty: return literal(tok, com::Variant());
+            case Keyword::Null: return literal(tok, com::Variant::null());
+            case Keyword::Nothing: return literal(tok, com::Variant(com::DispatchPtr()));
+            case Keyword::New:
+            case Keyword::Me: unsupported(tok);
+            default: fail(errc::ExpectedExpression, tok);
+            }
+        default: fail(errc::ExpectedExpression, tok);
+        }
+    }
+
+    // A primary followed by ".Member" and "(arguments)" in any order.
+    ExprPtr parsePostfix()
+    {
+        ExprPtr e = parsePrimary();
+        for (;;) {
+            const Token &tok = peek();
+            if (acceptOp(Op::Dot)) {
+                const Token &member = peek();
+                if (member.kind != TokenKind::Identifier)
+                    fail(errc::ExpectedIdentifier, member);
+                advance();
+                auto m = std::make_unique<MemberExpr>();
+                m->line = tok.line;
+                m->column = tok.column;
+                m->object = std::move(e);
+                m->name = member.text;
+                e = std::move(m);
+            } else if (atOp(Op::LParen) && e->kind != Expr::Kind::Literal && e->kind != Expr::Kind::Paren) {
+                advance();
+                auto c = std::make_unique<CallExpr>();
+                c->line = e->line;
+                c->column = e->column;
+                c->callee = std::move(e);
+                parseArguments(c->args, /*inParens=*/true);
+                expectOp(Op::RParen, errc::ExpectedRParen);
+                if (scope_ && c->callee->kind == Expr::Kind::Name)
+                    scope_->callees.insert(static_cast<const NameExpr *>(c->callee.get()));
+                e = std::move(c);
+            } else {
+                return e;
+            }
+        }
+    }
+
+    std::vector<Token> t_;
+    std::size_t pos_ = 0;
+    Program &program_;
+    ProcedureScope *scope_ = nullptr;
+    int doDepth_ = 0;
+    int forDepth_ = 0;
+    int inlineIf_ = 0;
+    int depth_ = 0;
+    bool sawStatement_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Program> parse(const QString &source, int startLine)
+{
+    auto program = std::make_unique<Program>();
+    program->startLine = startLine;
+    program->lines = splitLines(source);
+    Parser(tokenize(source, startLine), *program).parseProgram();
+    return program;
+}
+
+} // namespace script

@@ -1,0 +1,133 @@
+#include "platform/script/Values.h"
+
+namespace script {
+
+using namespace com;
+
+namespace {
+
+[[noreturn]] void conversionFailed(HResult hr)
+{
+    throw RuntimeError(hr == DISP_E_OVERFLOW ? errc::Overflow : errc::TypeMismatch);
+}
+
+} // namespace
+
+Variant scalar(const Variant &v)
+{
+    if (v.isByRef())
+        return scalar(v.deref());
+    if (v.type() != VT_DISPATCH)
+        return v;
+    const DispatchPtr object = v.dispatch();
+    if (!object)
+        throw RuntimeError(errc::ObjectNotSet);
+    Variant value;
+    ExcepInfo excep;
+    const HResult hr = object->invoke(DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, &value, &excep);
+    if (failed(hr)) {
+        if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT)
+            throw RuntimeError(errc::NoSuchMember);
+        throw callError(hr, excep, {});
+    }
+    if (value.type() == VT_DISPATCH)
+        throw RuntimeError(errc::TypeMismatch);
+    return value;
+}
+
+Variant convertTo(const Variant &v, VarType type)
+{
+    const Variant s = scalar(v);
+    if (s.isNull())
+        throw RuntimeError(errc::InvalidUseOfNull);
+    Variant out;
+    const HResult hr = s.changeType(type, out);
+    if (failed(hr))
+        conversionFailed(hr);
+    return out;
+}
+
+double toDouble(const Variant &v) { return convertTo(v, VT_R8).r8(); }
+qint32 toLong(const Variant &v) { return convertTo(v, VT_I4).i4(); }
+qint16 toInteger(const Variant &v) { return convertTo(v, VT_I2).i2(); }
+QString toText(const Variant &v) { return convertTo(v, VT_BSTR).bstr(); }
+bool toBoolean(const Variant &v) { return convertTo(v, VT_BOOL).boolean(); }
+
+bool truth(const Variant &v)
+{
+    const Variant s = scalar(v);
+    switch (s.type()) {
+    case VT_NULL:
+    case VT_EMPTY: return false;
+    case VT_BOOL: return s.boolean();
+    default: break;
+    }
+    Variant out;
+    if (failed(s.changeType(VT_BOOL, out)))
+        throw RuntimeError(errc::TypeMismatch);
+    return out.boolean();
+}
+
+bool isNumericType(VarType type)
+{
+    switch (type) {
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BOOL:
+    case VT_UI1: return true;
+    default: return false;
+    }
+}
+
+RuntimeError callError(HResult hr, const ExcepInfo &excep, const QString &name)
+{
+    switch (hr) {
+    case DISP_E_EXCEPTION: {
+        const HResult code = failed(excep.scode) ? excep.scode : E_FAIL;
+        // A member that raised one of the language's own errors keeps its number.
+        if ((quint32(code) & 0xFFFF0000u) == 0x800A0000u) {
+            const int number = int(quint32(code) & 0xFFFF);
+            return RuntimeError(number, code, excep.description.isEmpty() ? errorText(number) : excep.description,
+                                excep.source.isEmpty() ? runtimeErrorSource() : excep.source);
+        }
+        return RuntimeError(code, code, excep.description.isEmpty() ? hresultText(code) : excep.description,
+                            excep.source.isEmpty() ? runtimeErrorSource() : excep.source);
+    }
+    case DISP_E_MEMBERNOTFOUND:
+    case DISP_E_UNKNOWNNAME: return RuntimeError(errc::NoSuchMember, name);
+    case DISP_E_BADPARAMCOUNT: return RuntimeError(errc::WrongArgumentCount, name);
+    case DISP_E_TYPEMISMATCH: return RuntimeError(errc::TypeMismatch, name);
+    case DISP_E_OVERFLOW: return RuntimeError(errc::Overflow, name);
+    case DISP_E_PARAMNOTOPTIONAL:
+    case DISP_E_PARAMNOTFOUND: return RuntimeError(errc::ArgumentNotOptional, name);
+    default: {
+        const QString text = name.isEmpty() ? hresultText(hr) : QStringLiteral("%1: '%2'").arg(hresultText(hr), name);
+        return RuntimeError(hr, hr, text, runtimeErrorSource());
+    }
+    }
+}
+
+DispId memberId(const DispatchPtr &object, const QString &name)
+{
+    DispId id = DISPID_UNKNOWN;
+    if (failed(object->idOfName(name, id)))
+        throw RuntimeError(errc::NoSuchMember, name);
+    return id;
+}
+
+Variant invokeMember(const DispatchPtr &object, DispId id, quint16 flags, std::span<const Variant> args,
+                     const QString &name)
+{
+    Variant result;
+    ExcepInfo excep;
+    const HResult hr = object->invoke(id, flags, args, &result, &excep);
+    if (failed(hr))
+        throw callError(hr, excep, name);
+    return result;
+}
+
+} // namespace script

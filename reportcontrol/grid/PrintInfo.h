@@ -1,0 +1,43 @@
+// What the steps of one print job or preview share: the device's page, the page numbers, the band
+// being drawn and the page layout that BeginPrint makes and PrintPage reads.
+#pragma once
+
+#include "reportcontrol/grid/Pagination.h"
+
+#include <QFont>
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+namespace vorlyn {
+
+// In logical units: 96 to the inch on paper at zoom 100, with x = 0 a gutter of four average
+// character widths from the left edge of the printable area.
+struct PageLayout {
+    bool valid = false;
+    QFont font;          // the page frame's font
+    int averageCharWidth = 0;
+    int charHeight = 0;
+    int pageWidth = 0;   // the printable area
+    int pageHeight = 0;
+    int bodyHeight = 0;  // room for heading and body rows
+    bool rulerMode = false;
+    QList<PageRecord> pages;
+};
+
+struct PrintInfo {
+    // The printable area of the printer in its pixels, and its resolution.
+    QSize devicePage;
+    int dpi = 96;
+    // Where a page goes on the painter's device: the device page on a printer, the picture of the
+    // page in the preview.
+    QRect viewport;
+    int minPage = 1;
+    int maxPage = 1;
+    int currentPage = 1;
+    // The band PrintPageHeader and PrintPageFooter draw into, in logical units.
+    QRect drawRect;
+    PageLayout layout;
+};
+
+} // namespace vorlyn

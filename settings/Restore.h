@@ -1,0 +1,44 @@
+// 数据恢复: puts the backup Mis_bak in place of the station's Mis and refills its bills, from the
+// station's own copy Misb or with this till's bills of its business date as the server holds them.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+namespace setvane {
+
+class Restore : public QDialog {
+    Q_OBJECT
+public:
+    explicit Restore(QWidget *parent = nullptr);
+
+private:
+    void restore();
+
+    QRadioButton *optServer_;
+    QWidget *fraServer_;
+    QLineEdit *txtPath_;
+    QLineEdit *txtPos_;
+};
+
+// What a restore from the server found there: no business date of the till, or its date.
+struct ServerDay {
+    bool found = false;
+    QString date; // "yyyy-mm-dd"
+};
+
+// The ways of the restore. Each builds the new Mis (and Misb) beside the old ones and puts them in
+// place only when they are complete, so a failure leaves both files as they were; each throws the
+// layer's error (InUse, 3356, while another program holds a station file).
+
+// Mis_bak with the bills of Misb, whatever their date and state. Needs Mis_bak and Misb.
+void restoreFromStation();
+// Reads till `site`'s business date from the server's Mis in `serverPath`: without a row nothing
+// is touched. Otherwise Mis_bak with its bills of that date replaced by the server's bills of the
+// till (settled and sent), and Misb rebuilt from them. Needs Mis_bak and Misb_bak.
+ServerDay restoreFromServer(const QString &serverPath, const QString &site);
+
+} // namespace setvane

@@ -1,0 +1,5 @@
+If x Then
+For i = 1 To
+x = "unterminated
+With a
+Class C

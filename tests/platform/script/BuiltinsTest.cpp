@@ -1,0 +1,197 @@
+// The built-in functions a report script calls: each case prints one expression ("Type:value")
+// or fails with VBScript's error number. MsgBox and InputBox go through the ui seam.
+#include "ScriptFixture.h"
+
+#include "tests/support/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace script_test;
+
+struct Case {
+    const char *expression;
+    const char *printed; // null when the expression fails
+    int error = 0;
+};
+
+void check(std::span<const Case> cases)
+{
+    for (const Case &c : cases) {
+        ScriptRun run(QStringLiteral("Out.Print ") + QString::fromUtf8(c.expression));
+        if (c.printed) {
+            EXPECT_EQ(run.output(), QString::fromUtf8(c.printed)) << c.expression;
+            EXPECT_TRUE(run.site.errors.empty()) << c.expression << ": "
+                                                 << (run.site.errors.empty() ? "" : run.site.errors[0].description.toStdString());
+        } else {
+            ASSERT_EQ(run.site.errors.size(), 1u) << c.expression << " gave " << run.output().toStdString();
+            EXPECT_EQ(run.site.errors.front().number, c.error) << c.expression;
+        }
+    }
+}
+
+TEST(Builtins, Text)
+{
+    const Case cases[] = {
+        {"Len(\"abc\"), Len(123), Len(Null), Len(\"\")", "Long:3,Long:3,Null:Null,Long:0"},
+        {"Left(\"hello\", 2), Left(\"hi\", 10), Right(\"hello\", 3), Left(Null, 1)", "String:he,String:hi,String:llo,Null:Null"},
+        {"Left(\"x\", -1)", nullptr, 5},
+        {"Left(\"x\")", nullptr, 450},
+        {"Mid(\"hello\", 2), Mid(\"hello\", 2, 2), Mid(\"hi\", 5)", "String:ello,String:el,String:"},
+        {"Mid(\"hello\", 0)", nullptr, 5},
+        {"InStr(\"abcabc\", \"c\"), InStr(4, \"abcabc\", \"c\"), InStr(\"abc\", \"\"), InStr(1, \"ABC\", \"b\", 1), InStr(\"abc\", \"z\")",
+         "Long:3,Long:6,Long:1,Long:2,Long:0"},
+        {"InStr(Null, \"a\"), InStrRev(\"abcabc\", \"b\"), InStrRev(\"abcabc\", \"b\", 4)", "Null:Null,Long:5,Long:2"},
+        {"LCase(\"AbC\"), UCase(\"AbC\"), \"[\" & Trim(\"  a b  \") & \"]\", \"[\" & LTrim(\"  a \") & \"]\", \"[\" & RTrim(\" a  \") & \"]\"",
+         "String:abc,String:ABC,String:[a b],String:[a ],String:[ a]"},
+        {"Replace(\"a-b-c\", \"-\", \"+\"), Replace(\"a-b-c\", \"-\", \"+\", 3), Replace(\"aaa\", \"a\", \"b\", 1, 2), Replace(\"ABab\", \"a\", \"x\", 1, -1, 1)",
+         "String:a+b+c,String:b+c,String:bba,String:xBxb"},
+        {"\"[\" & Space(3) & \"]\", String(3, \"xy\"), String(2, 65), StrReverse(\"abc\")", "String:[   ],String:xxx,String:AA,String:cba"},
+        {"StrComp(\"a\", \"B\"), StrComp(\"a\", \"B\", vbTextCompare), StrComp(\"a\", \"a\"), StrComp(Null, \"a\")",
+         "Integer:1,Integer:-1,Integer:0,Null:Null"},
+        {"Split(\"a,b,,c\", \",\")(2) = \"\", UBound(Split(\"a b c\")), UBound(Split(\"\")), Split(\"a,b,c\", \",\", 2)(1)",
+         "Boolean:True,Long:2,Long:-1,String:b,c"},
+        {"Join(Array(\"a\", \"b\"), \"-\"), Join(Array(1, 2))", "String:a-b,String:1 2"},
+        {"Asc(\"A\"), Asc(\"啊\"), AscW(\"啊\"), Chr(65), Chr(&HB0A1), ChrW(21834)",
+         "Integer:65,Integer:-20319,Integer:21834,String:A,String:啊,String:啊"},
+        {"Asc(\"\")", nullptr, 5},
+    };
+    check(cases);
+}
+
+TEST(Builtins, Conversions)
+{
+    const Case cases[] = {
+        {"CBool(\"True\"), CBool(0), CBool(\"2\")", "Boolean:True,Boolean:False,Boolean:True"},
+        {"CBool(\"x\")", nullptr, 13},
+        {"CByte(255), CCur(\"1.23456\"), CDbl(\"1.5\"), CInt(\"-2.5\"), CLng(1E9), CSng(1.5)",
+         "Byte:255,Currency:1.2346,Double:1.5,Integer:-2,Long:1000000000,Single:1.5"},
+        {"CByte(256)", nullptr, 6},
+        {"CStr(1.5), CStr(True), CStr(#2024-03-01#), CStr(Empty) = \"\"", "String:1.5,String:True,String:2024-03-01,Boolean:True"},
+        {"CStr(Null)", nullptr, 94},
+        {"CDate(\"2024-03-01\"), CDate(\"2024/3/1 8:05\"), CDate(1), CDate(\"45352.5\")",
+         "Date:2024-03-01,Date:2024-03-01 08:05:00,Date:1899-12-31,Date:2024-03-01 12:00:00"},
+        {"CDate(\"next week\")", nullptr, 13},
+        {"Hex(255), Hex(-1), Hex(CLng(-1)), Oct(8), Hex(Null), Hex(Empty)",
+         "String:FF,String:FFFF,String:FFFFFFFF,String:10,Null:Null,String:0"},
+        {"Int(-2.5), Fix(-2.5), Int(7), Int(\"2.7\"), Fix(Null)", "Double:-3,Double:-2,Integer:7,Double:2,Null:Null"},
+        {"Abs(-3), Abs(\"-2.5\"), Abs(Null), Sgn(-0.5), Sgn(0)", "Integer:3,Double:2.5,Null:Null,Integer:-1,Integer:0"},
+        {"Round(2.5), Round(3.5), Round(-1.5), Round(2.675, 2), Round(7), Round(CCur(1.23456), 2)",
+         "Double:2,Double:4,Double:-2,Double:2.68,Integer:7,Currency:1.23"},
+        {"FormatNumber(1234.5), FormatNumber(-0.5, 1, 0), FormatNumber(-3, 0, , -1), FormatNumber(1234, 0, , , 0), FormatNumber(-0.001, 2)",
+         "String:1,234.50,String:-.5,String:(3),String:1234,String:0.00"},
+    };
+    check(cases);
+}
+
+TEST(Builtins, Inspection)
+{
+    const Case cases[] = {
+        {"IsArray(Array()), UBound(Array()), LBound(Array(1)), IsArray(\"x\")", "Boolean:True,Long:-1,Long:0,Boolean:False"},
+        {"UBound(\"x\")", nullptr, 13},
+        {"UBound(Array(1), 2)", nullptr, 9},
+        {"IsDate(\"2024-02-29\"), IsDate(\"2024-02-30\"), IsDate(#2024-01-01#), IsDate(5)", "Boolean:True,Boolean:False,Boolean:True,Boolean:False"},
+        {"IsEmpty(neverSet), IsEmpty(\"\"), IsNull(Null), IsNull(Empty)", "Boolean:True,Boolean:False,Boolean:True,Boolean:False"},
+        {"IsNumeric(\"12.5\"), IsNumeric(\"12a\"), IsNumeric(Empty), IsNumeric(Null), IsNumeric(\"&H1F\"), IsNumeric(True)",
+         "Boolean:True,Boolean:False,Boolean:True,Boolean:False,Boolean:True,Boolean:True"},
+        {"IsObject(Sheet), IsObject(Nothing), IsObject(1)", "Boolean:True,Boolean:True,Boolean:False"},
+        {"TypeName(1), TypeName(1.5), TypeName(\"\"), TypeName(Empty), TypeName(Null), TypeName(Array())",
+         "String:Integer,String:Double,String:String,String:Empty,String:Null,String:Variant()"},
+        {"TypeName(Sheet), TypeName(Nothing), TypeName(Err), TypeName(CCur(1)), TypeName(CByte(1))",
+         "String:Sheet,String:Nothing,String:ErrObject,String:Currency,String:Byte"},
+        {"VarType(\"x\"), VarType(Empty), VarType(Array()), VarType(True), VarType(Sheet)",
+         "Integer:8,Integer:0,Integer:8204,Integer:11,Integer:9"},
+        {"RGB(255, 0, 0), RGB(1, 2, 3), RGB(300, 0, 0)", "Long:255,Long:197121,Long:255"},
+        {"vbCrLf = Chr(13) & Chr(10), vbTab, vbYesNo, vbRed, vbObjectError",
+         "Boolean:True,String:\t,Integer:4,Integer:255,Long:-2147221504"},
+    };
+    check(cases);
+}
+
+TEST(Builtins, Maths)
+{
+    const Case cases[] = {
+        {"Sqr(16), Log(1), Exp(0), Cos(0), Atn(1) * 4, Sin(0), Tan(0)",
+         "Double:4,Double:0,Double:1,Double:1,Double:3.14159265358979,Double:0,Double:0"},
+        {"Sqr(-1)", nullptr, 5},
+        {"Log(0)", nullptr, 5},
+        {"TypeName(Rnd), Rnd >= 0 And Rnd < 1", "String:Single,Boolean:True"},
+    };
+    check(cases);
+
+    // A negative argument starts the sequence it names, so that it can be repeated.
+    ScriptRun repeat(QStringLiteral("x = Rnd(-3) : a = Rnd : b = Rnd\ny = Rnd(-3) : Out.Print a = Rnd, b = Rnd, x = y, Rnd(0) = b"));
+    EXPECT_EQ(repeat.output(), QStringLiteral("Boolean:True,Boolean:True,Boolean:True,Boolean:True"));
+}
+
+TEST(Builtins, Dates)
+{
+    const Case cases[] = {
+        {"Year(#2024-03-01#), Month(#2024-03-01#), Day(#2024-03-01#), Year(Null)", "Integer:2024,Integer:3,Integer:1,Null:Null"},
+        {"Hour(#2024-03-01 08:05:09#), Minute(#2024-03-01 08:05:09#), Second(#2024-03-01 08:05:09#), Hour(\"13:30\")",
+         "Integer:8,Integer:5,Integer:9,Integer:13"},
+        {"Weekday(#2024-03-01#), Weekday(#2024-03-01#, vbMonday), Weekday(#2024-03-03#)", "Integer:6,Integer:5,Integer:1"},
+        {"WeekdayName(1), WeekdayName(1, True), WeekdayName(1, False, vbMonday), MonthName(12)",
+         "String:星期日,String:周日,String:星期一,String:十二月"},
+        {"MonthName(13)", nullptr, 5},
+        {"DateSerial(2024, 2, 30), DateSerial(24, 13, 0), DateSerial(99, 1, 1), TimeSerial(8, 30, 0), TimeSerial(25, 0, 0)",
+         "Date:2024-03-01,Date:2024-12-31,Date:1999-01-01,Date:08:30:00,Date:1899-12-31 01:00:00"},
+        {"DateValue(\"2024-03-01 10:00\"), TimeValue(\"2024-03-01 10:00\")", "Date:2024-03-01,Date:10:00:00"},
+        {"DateAdd(\"m\", 1, #2024-01-31#), DateAdd(\"d\", -1, #2024-03-01#), DateAdd(\"h\", 25, #2024-03-01#), DateAdd(\"yyyy\", 1, #2024-02-29#), DateAdd(\"ww\", 1, \"2024-03-01\")",
+         "Date:2024-02-29,Date:2024-02-29,Date:2024-03-02 01:00:00,Date:2025-02-28,Date:2024-03-08"},
+        {"DateAdd(\"x\", 1, Now)", nullptr, 5},
+        {"DateDiff(\"d\", #2024-01-01#, #2024-03-01#), DateDiff(\"m\", #2024-01-31#, #2024-02-01#), DateDiff(\"yyyy\", #2023-12-31#, #2024-01-01#), DateDiff(\"d\", #2024-03-01#, #2024-01-01#)",
+         "Long:60,Long:1,Long:1,Long:-60"},
+        {"DateDiff(\"ww\", #2024-03-01#, #2024-03-10#), DateDiff(\"w\", #2024-03-01#, #2024-03-10#), DateDiff(\"h\", #2024-03-01 08:59#, #2024-03-01 09:01#), DateDiff(\"n\", #2024-03-01 08:59#, #2024-03-01 09:01#)",
+         "Long:2,Long:1,Long:1,Long:2"},
+        {"DatePart(\"q\", #2024-05-01#), DatePart(\"y\", #2024-03-01#), DatePart(\"ww\", #2024-01-07#), DatePart(\"w\", #2024-03-01#)",
+         "Integer:2,Integer:61,Integer:2,Integer:6"},
+        {"FormatDateTime(#2024-03-01 08:05:09#, vbLongDate), FormatDateTime(#2024-03-01 08:05:09#, vbShortDate), FormatDateTime(#2024-03-01 08:05:09#, vbLongTime), FormatDateTime(#2024-03-01 08:05:09#, vbShortTime), FormatDateTime(#2024-03-01 08:05:09#)",
+         "String:2024年3月1日,String:2024-03-01,String:08:05:09,String:08:05,String:2024-03-01 08:05:09"},
+        {"TypeName(Now), Now - Date < 1, Now >= Date, Int(Date) = Date, Time < 1, Timer >= 0",
+         "String:Date,Boolean:True,Boolean:True,Boolean:True,Boolean:True,Boolean:True"},
+    };
+    check(cases);
+}
+
+TEST(Builtins, OutsideTheLanguageSayItClearly)
+{
+    ScriptRun run(QStringLiteral("Set shell = CreateObject(\"WScript.Shell\")"));
+    ASSERT_EQ(run.site.errors.size(), 1u);
+    EXPECT_EQ(run.site.errors.front().number, 445);
+    EXPECT_EQ(run.site.errors.front().description, QStringLiteral("'CreateObject' is not supported by this script engine"));
+    for (const char *name : {"Eval(\"1\")", "Execute \"x = 1\"", "GetRef(\"S\")"}) {
+        ScriptRun other(QString::fromLatin1(name));
+        ASSERT_EQ(other.site.errors.size(), 1u) << name;
+        EXPECT_EQ(other.site.errors.front().number, 445) << name;
+    }
+}
+
+TEST(Builtins, MsgBoxAndInputBoxGoThroughTheUiSeam)
+{
+    testing_support::MessageRecorder recorder;
+    recorder.answerMessage(ui::Button::No);
+    recorder.answerInput(QStringLiteral("12"));
+    recorder.answerInput(std::nullopt);
+    ScriptRun run(QStringLiteral("Out.Print MsgBox(\"Save the bill?\", vbYesNo + vbQuestion + vbDefaultButton2, \"Till\")\n"
+                                 "MsgBox \"Done\"\n"
+                                 "Out.Print InputBox(\"Amount?\", \"Till\", \"5\")\n"
+                                 "Out.Print IsEmpty(InputBox(\"Amount?\"))"));
+    EXPECT_TRUE(run.site.errors.empty());
+    EXPECT_EQ(run.output(), QStringLiteral("Integer:7|String:12|Boolean:True"));
+    ASSERT_EQ(recorder.messages().size(), 2u);
+    const ui::Message &ask = recorder.messages()[0];
+    EXPECT_EQ(ask.text, QStringLiteral("Save the bill?"));
+    EXPECT_EQ(ask.title, QStringLiteral("Till"));
+    EXPECT_EQ(ask.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(ask.icon, ui::Icon::Question);
+    EXPECT_EQ(ask.defaultButton, ui::Button::No);
+    EXPECT_EQ(recorder.messages()[1].title, QStringLiteral("VBScript"));
+    EXPECT_EQ(recorder.messages()[1].buttons, ui::Buttons::Ok);
+    ASSERT_EQ(recorder.inputs().size(), 2u);
+    EXPECT_EQ(recorder.inputs()[0].prompt, QStringLiteral("Amount?"));
+    EXPECT_EQ(recorder.inputs()[0].defaultText, QStringLiteral("5"));
+}
+
+} // namespace

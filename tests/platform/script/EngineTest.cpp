@@ -1,0 +1,214 @@
+// The engine as a host drives it: named items and global members, by-reference arguments both
+// ways, Item_Event handlers on the items' connection points, the states that run code and bind
+// handlers, one engine's names kept from another's, and errors handed to the site.
+#include "ScriptFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace script_test;
+using script::Engine;
+using script::ScriptState;
+
+TEST(Engine, NamedItemsAndGlobalMembers)
+{
+    ScriptRun run(QStringLiteral("Out.Print Count, Caption, Scripter.Caption\n"
+                                 "Caption = \"Daily sales\"\n"
+                                 "SetCell 1, 1, \"x\"\n"
+                                 "Out.Print Scripter.Caption, Count, GetCell(1, 1)\n"
+                                 "Sheet.SetCell 2, 3, \"y\"\n"
+                                 "Out.Print Sheet.GetCell(2, 3), Sheet.Count\n"
+                                 "ChToRowCol \"D9\", r, c\n"
+                                 "Out.Print r, c"));
+    EXPECT_TRUE(run.site.errors.empty());
+    EXPECT_EQ(run.output(), QStringLiteral("Long:0,String:Sheet1,String:Sheet1|String:Daily sales,Long:1,String:x|"
+                                           "String:y,Long:1|Integer:9,Integer:4"));
+    EXPECT_EQ(run.site.scripter->caption, QStringLiteral("Daily sales")) << "a global member's property was set";
+    EXPECT_EQ(run.site.sheet->GetCell(2, 3), QStringLiteral("y"));
+
+    // A read-only member and an unknown name answer with VBScript's errors.
+    ScriptRun readOnly(QStringLiteral("Sheet.Count = 3"));
+    ASSERT_EQ(readOnly.site.errors.size(), 1u);
+    EXPECT_EQ(readOnly.site.errors.front().description, QStringLiteral("Count is read-only"));
+    ScriptRun wrongCount(QStringLiteral("Sheet.SetCell 1, 2"));
+    ASSERT_EQ(wrongCount.site.errors.size(), 1u);
+    EXPECT_EQ(wrongCount.site.errors.front().number, 450);
+    ScriptRun notAnObject(QStringLiteral("x = 5\nx.Caption = 1"));
+    ASSERT_EQ(notAnObject.site.errors.size(), 1u);
+    EXPECT_EQ(notAnObject.site.errors.front().number, 424);
+    ScriptRun nothing(QStringLiteral("Set x = Nothing\nOut.Print x.Caption"));
+    ASSERT_EQ(nothing.site.errors.size(), 1u);
+    EXPECT_EQ(nothing.site.errors.front().number, 91);
+}
+
+TEST(Engine, AHandlerWritesTheEventsFlagForTheHost)
+{
+    ScriptRun run(QStringLiteral("Sub Sheet_OnExitEdit(row, col, text, bMoveNextCell)\n"
+                                 "  Out.Print row, col, text, bMoveNextCell\n"
+                                 "  If text = \"stop\" Then bMoveNextCell = False\n"
+                                 "End Sub"));
+    ASSERT_TRUE(run.engine.handlesEvents());
+    run.site.sheet->SetCell(1, 2, QStringLiteral("go"));
+    run.site.sheet->SetCell(3, 4, QStringLiteral("stop"));
+    EXPECT_TRUE(run.site.sheet->Touch(1, 2));
+    EXPECT_FALSE(run.site.sheet->Touch(3, 4)) << "the handler's False reaches the host's flag";
+    EXPECT_EQ(run.site.sheet->lastFire, com::S_OK);
+    EXPECT_EQ(run.output(), QStringLiteral("Integer:1,Integer:2,String:go,Boolean:True|"
+                                           "Integer:3,Integer:4,String:stop,Boolean:True"));
+    // An event the script has no handler for is accepted.
+    EXPECT_TRUE(run.site.sheet->Poke(13));
+}
+
+TEST(Engine, AFailingHandlerIsReportedAndFailsTheEvent)
+{
+    ScriptRun run(QStringLiteral("Sub Sheet_OnKeyDown(nChar, bDispose)\n"
+                                 "  bDispose = False\n"
+                                 "  x = nChar / 0\n"
+                                 "End Sub"));
+    run.site.sheet->Poke(65);
+    EXPECT_EQ(run.site.sheet->lastFire, com::DISP_E_EXCEPTION) << "the host learns that the handler failed";
+    ASSERT_EQ(run.site.errors.size(), 1u);
+    EXPECT_EQ(run.site.errors.front().number, 11);
+    EXPECT_EQ(run.site.errors.front().line, 2);
+    EXPECT_EQ(run.site.errors.front().column, 2);
+
+    ScriptRun wrongSignature(QStringLiteral("Sub Sheet_OnKeyDown(nChar)\nEnd Sub"));
+    wrongSignature.site.sheet->Poke(65);
+    ASSERT_EQ(wrongSignature.site.errors.size(), 1u);
+    EXPECT_EQ(wrongSignature.site.errors.front().number, 450);
+}
+
+TEST(Engine, StatesRunCodeAndBindHandlers)
+{
+    Site site;
+    Engine engine(site);
+    engine.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    engine.addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
+    EXPECT_EQ(engine.state(), ScriptState::Initialized);
+    EXPECT_EQ(engine.parseScriptText(QStringLiteral("Out.Print \"first\"\n"
+                                                    "Sub Sheet_OnKeyDown(nChar, bDispose)\n  bDispose = False\nEnd Sub")),
+              com::S_OK);
+    EXPECT_TRUE(site.out->lines.isEmpty()) << "top-level code waits for Started";
+
+    EXPECT_EQ(engine.setState(ScriptState::Started), com::S_OK);
+    EXPECT_EQ(site.out->lines, QStringList{QStringLiteral("String:first")});
+    EXPECT_TRUE(site.sheet->Poke(1)) << "handlers wait for Connected";
+
+    EXPECT_EQ(engine.setState(ScriptState::Connected), com::S_OK);
+    EXPECT_FALSE(site.sheet->Poke(1));
+    engine.parseScriptText(QStringLiteral("Out.Print \"second\""));
+    EXPECT_EQ(site.out->lines.size(), 2) << "text parsed into a running engine runs at once";
+
+    EXPECT_EQ(engine.setState(ScriptState::Disconnected), com::S_OK);
+    EXPECT_TRUE(site.sheet->Poke(1));
+    EXPECT_EQ(engine.setState(ScriptState::Connected), com::S_OK);
+    EXPECT_FALSE(site.sheet->Poke(1));
+    EXPECT_EQ(site.sheet->source->sinkCount(), 1);
+
+    engine.close();
+    EXPECT_EQ(engine.state(), ScriptState::Closed);
+    EXPECT_EQ(site.sheet->source->sinkCount(), 0) << "a closed engine leaves the connection point";
+    EXPECT_TRUE(site.sheet->Poke(1));
+    EXPECT_EQ(engine.parseScriptText(QStringLiteral("Out.Print 1")), com::E_UNEXPECTED);
+    EXPECT_EQ(site.sheet.use_count(), 1) << "and lets go of the items' objects";
+}
+
+TEST(Engine, AnEngineWithoutHandlersBindsNothing)
+{
+    ScriptRun run(QStringLiteral("Sub Unrelated\nEnd Sub\nOut.Print 1"));
+    EXPECT_FALSE(run.engine.handlesEvents());
+    EXPECT_EQ(run.site.sheet->source->sinkCount(), 0);
+}
+
+TEST(Engine, EachEngineKeepsItsOwnNames)
+{
+    // As the report control runs every script in a new engine: a cell script cannot call what
+    // only the table script defines, while the table script's handlers go on hearing events.
+    Site site;
+    Engine table(site);
+    table.addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
+    table.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    table.parseScriptText(QStringLiteral("Dim shared\nshared = 1\nFunction Helper\nHelper = 42\nEnd Function\n"
+                                         "Sub Sheet_OnKeyDown(nChar, bDispose)\n  Out.Print \"table\", Helper\nEnd Sub"));
+    table.setState(ScriptState::Started);
+    table.setState(ScriptState::Connected);
+
+    Engine cell(site);
+    cell.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    cell.parseScriptText(QStringLiteral("Out.Print IsEmpty(shared)\nOut.Print Helper()"));
+    cell.setState(ScriptState::Started);
+    cell.setState(ScriptState::Connected);
+    EXPECT_EQ(site.out->lines, QStringList{QStringLiteral("Boolean:True")});
+    ASSERT_EQ(site.errors.size(), 1u);
+    EXPECT_EQ(site.errors.front().number, 13);
+    EXPECT_EQ(site.errors.front().description, QStringLiteral("Type mismatch: 'Helper'"));
+
+    site.sheet->Poke(1);
+    EXPECT_EQ(site.out->lines.last(), QStringLiteral("String:table,Integer:42"));
+}
+
+TEST(Engine, ParseErrorsGoToTheSiteAndNothingRuns)
+{
+    Site site;
+    Engine engine(site);
+    engine.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    engine.setState(ScriptState::Started);
+    EXPECT_EQ(engine.parseScriptText(QStringLiteral("Out.Print 1\nNext"), {}, 10),
+              script::SCRIPT_E_REPORTED);
+    EXPECT_TRUE(site.out->lines.isEmpty());
+    ASSERT_EQ(site.errors.size(), 1u);
+    const script::ScriptError &e = site.errors.front();
+    EXPECT_EQ(e.number, 1024);
+    EXPECT_EQ(e.scode, com::HResult(0x800A0400));
+    EXPECT_EQ(e.line, 11) << "counted from the starting line the host gave";
+    EXPECT_EQ(e.sourceLine, QStringLiteral("Next"));
+    EXPECT_EQ(e.source, QStringLiteral("VBScript compilation error"));
+
+    // The engine goes on with the next text.
+    EXPECT_EQ(engine.parseScriptText(QStringLiteral("Out.Print 3")), com::S_OK);
+    EXPECT_EQ(site.out->lines, QStringList{QStringLiteral("Integer:3")});
+}
+
+TEST(Engine, AnUnknownItemIsNothing)
+{
+    Site site;
+    Engine engine(site);
+    engine.addNamedItem(QStringLiteral("Ghost"), script::ItemVisible);
+    engine.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    engine.parseScriptText(QStringLiteral("Out.Print Ghost Is Nothing\nGhost.Walk"));
+    engine.setState(ScriptState::Started);
+    EXPECT_EQ(site.out->lines, QStringList{QStringLiteral("Boolean:True")});
+    ASSERT_EQ(site.errors.size(), 1u);
+    EXPECT_EQ(site.errors.front().number, 91);
+}
+
+TEST(Engine, AHostMayDestroyTheEngineFromInsideItsScript)
+{
+    // As the report control closes its current engine when a script sets RunStartScript.
+    Site site;
+    auto engine = std::make_unique<Engine>(site);
+    engine->addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    engine->addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
+    engine->parseScriptText(QStringLiteral("Out.Print 1\nSheet.SetCell 1, 1, \"x\"\nOut.Print 2"));
+    site.sheet->whenSet = [&] { engine.reset(); };
+    engine->setState(ScriptState::Started);
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_EQ(site.out->lines, QStringList{QStringLiteral("Integer:1")}) << "the script stops where its engine went";
+    EXPECT_TRUE(site.errors.empty());
+
+    // The same from inside a handler.
+    auto handling = std::make_unique<Engine>(site);
+    handling->addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    handling->addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
+    handling->parseScriptText(QStringLiteral("Sub Sheet_OnKeyDown(nChar, bDispose)\n"
+                                             "  Sheet.SetCell 1, 1, \"y\"\n  bDispose = False\n  Out.Print \"after\"\nEnd Sub"));
+    handling->setState(ScriptState::Connected);
+    site.sheet->whenSet = [&] { handling.reset(); };
+    EXPECT_TRUE(site.sheet->Poke(1)) << "the handler stopped before it wrote the flag";
+    EXPECT_EQ(handling, nullptr);
+    EXPECT_EQ(site.sheet->source->sinkCount(), 0);
+    EXPECT_EQ(site.out->lines.size(), 1);
+}
+
+} // namespace

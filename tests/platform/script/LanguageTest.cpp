@@ -1,0 +1,270 @@
+// The language as scripts meet it: each statement, VBScript's Variant coercions, ByRef and ByVal,
+// On Error Resume Next with Err, and the errors (number, line, column) of faulty scripts. Each
+// case is a small script whose Out.Print lines ("Type:value", joined by "|") or error is checked.
+#include "ScriptFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace script_test;
+
+struct Case {
+    const char *name;
+    const char *script;
+    const char *output;
+    int error = 0; // the number of the error the site is shown, 0 for none
+    int line = -1;
+    int column = -1;
+};
+
+void check(const Case &c)
+{
+    ScriptRun run(QString::fromUtf8(c.script));
+    EXPECT_EQ(run.output(), QString::fromUtf8(c.output)) << c.name;
+    if (c.error == 0) {
+        for (const script::ScriptError &e : run.site.errors)
+            ADD_FAILURE() << c.name << ": unexpected error " << e.number << " " << e.description.toStdString()
+                          << " at line " << e.line;
+        return;
+    }
+    ASSERT_EQ(run.site.errors.size(), 1u) << c.name;
+    const script::ScriptError &e = run.site.errors.front();
+    EXPECT_EQ(e.number, c.error) << c.name << ": " << e.description.toStdString();
+    if (c.line >= 0) {
+        EXPECT_EQ(e.line, c.line) << c.name;
+    }
+    if (c.column >= 0) {
+        EXPECT_EQ(e.column, c.column) << c.name;
+    }
+}
+
+TEST(Language, Statements)
+{
+    const Case cases[] = {
+        {"Dim and Const", "Const Rate = 0.5, Name = \"x\"\nDim a, b\na = 4 * Rate\nOut.Print a, Name, b",
+         "Double:2,String:x,Empty:"},
+        {"a Const is known before its line", "Out.Print Later\nConst Later = -3", "Integer:-3"},
+        {"a Const cannot be assigned", "Const K = 1\nK = 2", "", 501, 1, 0},
+        {"fixed array", "Dim a(2)\na(0) = \"x\" : a(2) = 5\nOut.Print UBound(a), a(0), a(1), a(2)",
+         "Long:2,String:x,Empty:,Integer:5"},
+        {"two dimensions", "Dim g(1, 2)\ng(1, 2) = 7\nOut.Print UBound(g, 1), UBound(g, 2), g(1, 2), g(0, 2)",
+         "Long:1,Long:2,Integer:7,Empty:"},
+        {"ReDim and ReDim Preserve", "Dim a()\nReDim a(1)\na(1) = \"kept\"\nReDim Preserve a(3)\nOut.Print UBound(a), a(1)\nReDim a(0)\nOut.Print a(0)",
+         "Long:3,String:kept|Empty:"},
+        {"ReDim of a fixed array", "Dim a(3)\nReDim a(5)", "", 10, 1, 0},
+        {"subscript out of range", "Dim a(2)\nOut.Print a(3)", "", 9, 1, 0},
+        {"an array too large", "ReDim a(100000, 100000, 100000)", "", 7, 0, 0},
+        {"a declared array too large", "Dim a(100000, 100000)", "", 1001, 0, 4},
+        {"Erase empties a dynamic array", "ReDim a(2)\nErase a\nOut.Print UBound(a)", "", 9, 2, 0},
+        {"Erase clears a fixed array", "Dim a(1)\na(1) = 5\nErase a\nOut.Print UBound(a), IsEmpty(a(1))", "Long:1,Boolean:True"},
+        {"arrays are copied on assignment", "Dim a(1)\na(0) = 1\nb = a\nb(0) = 2\nOut.Print a(0), b(0)", "Integer:1,Integer:2"},
+        {"If ElseIf Else",
+         "For Each n In Array(1, 5, 9)\nIf n < 3 Then\nOut.Print \"low\"\nElseIf n < 7 Then\nOut.Print \"mid\"\nElse\nOut.Print \"high\"\nEnd If\nNext",
+         "String:low|String:mid|String:high"},
+        {"one-line If with Else and colons", "x = 2\nIf x = 2 Then Out.Print 1 : Out.Print 2 Else Out.Print 3\nIf x = 3 Then Out.Print 4 Else Out.Print 5",
+         "Integer:1|Integer:2|Integer:5"},
+        {"Select Case", "For Each v In Array(2, \"b\", 9)\nSelect Case v\nCase 1, 2\nOut.Print \"one or two\"\nCase \"a\", \"b\"\nOut.Print \"letter\"\nCase Else\nOut.Print \"else\"\nEnd Select\nNext",
+         "String:one or two|String:letter|String:else"},
+        {"For with Step", "For i = 10 To 1 Step -4 : s = s & i & \" \" : Next\nOut.Print s, i", "String:10 6 2 ,Integer:-2"},
+        {"For with a fractional Step", "For x = 0 To 1 Step 0.25 : n = n + 1 : Next\nOut.Print n", "Integer:5"},
+        {"For that does not run", "For i = 5 To 1 : Out.Print i : Next\nOut.Print i", "Integer:5"},
+        {"Exit For", "For i = 1 To 100\nIf i = 3 Then Exit For\nNext\nOut.Print i", "Integer:3"},
+        {"For Each and Exit For", "For Each w In Split(\"a b c d\")\nIf w = \"c\" Then Exit For\nt = t & w\nNext\nOut.Print t", "String:ab"},
+        {"For Each over a non-collection", "For Each c In \"abc\"\nNext", "", 451, 0, 0},
+        {"Do While and Do Until", "Do While n < 3 : n = n + 1 : Loop\nDo Until m >= 2 : m = m + 1 : Loop\nOut.Print n, m", "Integer:3,Integer:2"},
+        {"Loop While runs once", "Do : k = k + 1 : Loop While False\nOut.Print k", "Integer:1"},
+        {"Loop Until and Exit Do", "Do\nj = j + 1\nIf j = 4 Then Exit Do\nLoop Until j > 10\nOut.Print j", "Integer:4"},
+        {"While Wend", "While w < 5 : w = w + 2 : Wend\nOut.Print w", "Integer:6"},
+        {"Sub, Function and Call",
+         "Function Twice(x)\nTwice = x * 2\nEnd Function\nSub Show(v)\nOut.Print v\nEnd Sub\nShow Twice(4)\nCall Show(\"called\")\nShow(\"one argument in parentheses\")",
+         "Integer:8|String:called|String:one argument in parentheses"},
+        {"Exit Sub and Exit Function",
+         "Function F(n)\nF = \"early\"\nIf n > 0 Then Exit Function\nF = \"late\"\nEnd Function\nSub S\nOut.Print \"in\"\nExit Sub\nOut.Print \"never\"\nEnd Sub\nOut.Print F(1), F(0)\nS",
+         "String:early,String:late|String:in"},
+        {"recursion", "Function Fact(n)\nIf n <= 1 Then\nFact = 1\nElse\nFact = n * Fact(n - 1)\nEnd If\nEnd Function\nOut.Print Fact(7)", "Integer:5040"},
+        {"procedures are known before their line", "Out.Print Later()\nFunction Later\nLater = \"ok\"\nEnd Function", "String:ok"},
+        {"locals do not leak", "Sub S\nDim hidden\nhidden = 1\nimplicit = 2\nEnd Sub\nS\nOut.Print IsEmpty(hidden), IsEmpty(implicit)", "Boolean:True,Boolean:True"},
+        {"a procedure writes a global", "Dim total\nSub Add(n)\ntotal = total + n\nEnd Sub\nAdd 2 : Add 3\nOut.Print total", "Integer:5"},
+        {"wrong number of arguments", "Sub S(a)\nEnd Sub\nS 1, 2", "", 450, 2, 0},
+        {"Option Explicit", "Option Explicit\nDim x\nx = 1\ny = 2", "", 500, 3, 0},
+        {"unknown procedure", "Dim a\nFrobnicate 1, 2", "", 13, 1, 0},
+        {"recursion without end", "Function Deep(n)\nDeep = Deep(n + 1)\nEnd Function\nDeep 1", "", 28},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, VariantCoercions)
+{
+    const Case cases[] = {
+        {"text plus number adds", "Out.Print \"1\" + 1, 1 + \"2.5\"", "Double:2,Double:3.5"},
+        {"text plus text joins", "Out.Print \"1\" + \"1\", \"1\" & 1", "String:11,String:11"},
+        {"text that is no number", "Out.Print \"abc\" * 1", "", 13, 0, 0},
+        {"Empty", "Out.Print Empty + 1, Empty + Empty, Empty & \"x\", \"x\" + Empty, Empty = 0, Empty = \"\"",
+         "Integer:1,Integer:0,String:x,String:x,Boolean:True,Boolean:True"},
+        {"Null spreads", "Out.Print Null + 1, Null & \"x\", Null & Null, Null = Null, Len(Null), IsNull(Null * 2)",
+         "Null:Null,String:x,Null:Null,Null:Null,Null:Null,Boolean:True"},
+        {"Null in a condition is not true", "If Null Then Out.Print \"yes\" Else Out.Print \"no\"", "String:no"},
+        {"Null where a value is needed", "x = CInt(Null)", "", 94, 0, 0},
+        {"Integer sums grow to Long, Long to Double", "Out.Print 32767 + 1, 2147483647 + 1, 200 * 200, -32768 - 1",
+         "Long:32768,Double:2147483648,Long:40000,Long:-32769"},
+        {"Booleans are -1 and 0", "Out.Print True + True, -True, CInt(False), True = -1", "Integer:-2,Integer:1,Integer:0,Boolean:True"},
+        {"division and its kin", "Out.Print 7 / 2, 7 \\ 2, -7 \\ 2, 7 Mod 3, -7 Mod 3, 7.6 \\ 2, 2 ^ 10, -2 ^ 2, 2 ^ -1",
+         "Double:3.5,Integer:3,Integer:-3,Integer:1,Integer:-1,Long:4,Double:1024,Double:-4,Double:0.5"},
+        {"a third", "Out.Print 1 / 3, 0.1 + 0.2", "Double:0.333333333333333,Double:0.3"},
+        {"division by zero", "x = 1 / 0", "", 11, 0, 0},
+        {"zero by zero", "x = 0 / 0", "", 6, 0, 0},
+        {"integer division by zero", "x = 5 Mod 0", "", 11, 0, 0},
+        {"rounding to integers is half to even", "Out.Print CInt(2.5), CInt(3.5), CInt(-2.5), CLng(\"1.5\"), 2.5 \\ 1",
+         "Integer:2,Integer:4,Integer:-2,Long:2,Long:2"},
+        {"overflow", "x = CInt(40000)", "", 6, 0, 0},
+        {"Currency", "Out.Print CCur(1.23456), CCur(\"2.5\") * 3, CCur(1) / 4", "Currency:1.2346,Currency:7.5,Double:0.25"},
+        {"dates", "d = #2024-03-01#\nOut.Print d + 1, #2024-03-05# - d, d - 1, TypeName(d)",
+         "Date:2024-03-02,Double:4,Date:2024-02-29,String:Date"},
+        {"comparing texts", "Out.Print \"10\" < \"9\", \"a\" < \"B\", \"abc\" = \"abc\"", "Boolean:True,Boolean:False,Boolean:True"},
+        {"a number and a written text compare as numbers", "x = 5\nOut.Print x = \"5\", x < \"10\", \"05\" = x", "Boolean:True,Boolean:True,Boolean:True"},
+        {"a number variable is less than a text variable", "a = 5 : b = \"5\"\nOut.Print a = b, a < b", "Boolean:False,Boolean:True"},
+        {"logic with Null", "Out.Print Null And False, Null And True, Null Or True, Null Or False, Not Null, False Imp Null, Null Imp True",
+         "Boolean:False,Null:Null,Boolean:True,Null:Null,Null:Null,Boolean:True,Boolean:True"},
+        {"bitwise on numbers", "Out.Print 5 And 3, 5 Or 3, 5 Xor 3, Not 0, True And 1, 12 Eqv 10, &HFF And 15",
+         "Integer:1,Integer:7,Integer:6,Integer:-1,Integer:1,Integer:-7,Integer:15"},
+        {"logic on Booleans", "Out.Print True Xor False, True Eqv False, False Imp False, Not True", "Boolean:True,Boolean:False,Boolean:True,Boolean:False"},
+        {"precedence", "Out.Print 1 + 2 * 3, (1 + 2) * 3, 2 + 3 & \"x\", Not 1 = 2, 1 < 2 And 2 < 3", "Integer:7,Integer:9,String:5x,Boolean:True,Boolean:True"},
+        {"Is compares objects", "Set a = Sheet\nSet n = Nothing\nOut.Print a Is Sheet, a Is Scripter, n Is Nothing, Sheet Is Nothing",
+         "Boolean:True,Boolean:False,Boolean:True,Boolean:False"},
+        {"Is needs objects", "x = 1 Is 1", "", 424, 0, 0},
+        {"an object stands for its default member", "Out.Print Sheet & \"!\", Sheet = \"Sheet1\"", "String:Sheet1!,Boolean:True"},
+        {"Set needs an object", "Set x = 5", "", 424, 0, 0},
+        {"literals", "Out.Print &HFF, &HFFFF, &H10000, &O17, 1.5E3, 1E+20, 3000000000, .5",
+         "Integer:255,Integer:-1,Long:65536,Integer:15,Double:1500,Double:1E+20,Double:3000000000,Double:0.5"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, ByRefAndByVal)
+{
+    const Case cases[] = {
+        {"ByRef is the default", "Sub Bump(n)\nn = n + 1\nEnd Sub\nc = 1\nBump c\nOut.Print c", "Integer:2"},
+        {"ByVal takes a copy", "Sub Bump(ByVal n)\nn = n + 1\nEnd Sub\nc = 1\nBump c\nOut.Print c", "Integer:1"},
+        {"parentheses pass a value", "Sub Bump(n)\nn = n + 1\nEnd Sub\nc = 1\nBump (c)\nCall Bump((c))\nOut.Print c", "Integer:1"},
+        {"an expression is a value", "Sub Bump(n)\nn = n + 1\nEnd Sub\nc = 1\nBump c + 0\nOut.Print c", "Integer:1"},
+        {"ByRef through a function call", "Function Take(ByRef s)\nTake = s\ns = \"\"\nEnd Function\nt = \"full\"\nx = Take(t)\nOut.Print x, t", "String:full,String:"},
+        {"ByRef through two procedures", "Sub Inner(a)\na = a * 10\nEnd Sub\nSub Outer(b)\nInner b\nEnd Sub\nv = 3\nOuter v\nOut.Print v", "Integer:30"},
+        {"ByRef reaches a local", "Sub Bump(n)\nn = n + 1\nEnd Sub\nSub Run\nDim k\nk = 5\nBump k\nOut.Print k\nEnd Sub\nRun", "Integer:6"},
+        {"a member fills the variables it is given", "Dim r, c\nok = Sheet.ChToRowCol(\"C12\", r, c)\nOut.Print ok, r, c", "Boolean:True,Integer:12,Integer:3"},
+        {"a member fills a procedure's ByRef parameter",
+         "Sub Locate(name, r, c)\nSheet.ChToRowCol name, r, c\nEnd Sub\nLocate \"B7\", row, col\nOut.Print row, col", "Integer:7,Integer:2"},
+        {"a value given for a member's ByRef parameter stays", "Sheet.ChToRowCol \"B7\", 1, (c)\nOut.Print IsEmpty(c)", "Boolean:True"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, OnErrorResumeNext)
+{
+    const Case cases[] = {
+        {"goes on with the next statement",
+         "On Error Resume Next\nx = 1 / 0\nOut.Print Err.Number, Err.Description, Err.Source\nOut.Print \"after\"",
+         "Long:11,String:Division by zero,String:VBScript runtime error|String:after"},
+        {"Err.Clear and a later success", "On Error Resume Next\nx = 1 / 0\nErr.Clear\nOut.Print Err.Number, Err = 0", "Long:0,Boolean:True"},
+        {"Err.Raise", "On Error Resume Next\nErr.Raise 1000, \"Till\", \"drawer jammed\"\nOut.Print Err.Number, Err.Source, Err.Description",
+         "Long:1000,String:Till,String:drawer jammed"},
+        {"Err.Raise with only a number", "On Error Resume Next\nErr.Raise 9\nOut.Print Err.Number, Err.Description", "Long:9,String:Subscript out of range"},
+        {"Err.Raise with an object error", "On Error Resume Next\nErr.Raise vbObjectError + 1\nOut.Print Err.Number = vbObjectError + 1", "Boolean:True"},
+        {"an unhandled Err.Raise", "Err.Raise 1000, \"Till\", \"drawer jammed\"", "", 1000, 0, 0},
+        {"a member's error", "On Error Resume Next\nSheet.Fail\nOut.Print Hex(Err.Number), Err.Description, Err.Source",
+         "String:80070005,String:the sheet is locked,String:Sheet"},
+        {"an unknown member", "On Error Resume Next\nSheet.Explode\nOut.Print Err.Number, Err.Description",
+         "Long:438,String:Object doesn't support this property or method: 'Explode'"},
+        {"an error in a called procedure returns to the caller",
+         "Sub Bad\nOut.Print \"in\"\nx = 1 / 0\nOut.Print \"not reached\"\nEnd Sub\nOn Error Resume Next\nBad\nOut.Print \"back\", Err.Number",
+         "String:in|String:back,Long:11"},
+        {"a procedure's own handler",
+         "Sub Careful\nOn Error Resume Next\nx = 1 / 0\nOut.Print \"careful\", Err.Number\nEnd Sub\nCareful\nOut.Print \"done\"",
+         "String:careful,Long:11|String:done"},
+        {"the handler ends with its procedure",
+         "Sub Careful\nOn Error Resume Next\nEnd Sub\nCareful\nx = 1 / 0\nOut.Print \"never\"", "", 11, 4, 0},
+        {"GoTo 0 ends it", "On Error Resume Next\nx = 1 / 0\nOn Error GoTo 0\nOut.Print Err.Number\ny = 1 / 0\nOut.Print \"never\"",
+         "Long:0", 11, 4, 0},
+        {"a failed If condition enters the branch", "On Error Resume Next\nIf 1 / 0 > 1 Then\nOut.Print \"entered\"\nEnd If",
+         "String:entered"},
+        {"the error inside a loop body", "On Error Resume Next\nFor i = 1 To 3\nx = 1 / (i - 2)\nOut.Print i, Err.Number\nErr.Clear\nNext",
+         "Integer:1,Long:0|Integer:2,Long:11|Integer:3,Long:0"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, RunTimeErrorsSayWhereAndWhat)
+{
+    ScriptRun run(QStringLiteral("Dim a\n\nSub Bad()\n    a = Sheet.Missing\nEnd Sub\n  Bad"));
+    ASSERT_EQ(run.site.errors.size(), 1u);
+    const script::ScriptError &e = run.site.errors.front();
+    EXPECT_EQ(e.number, 438);
+    EXPECT_EQ(e.scode, com::HResult(0x800A01B6));
+    EXPECT_EQ(e.code(), 438);
+    EXPECT_EQ(e.description, QStringLiteral("Object doesn't support this property or method: 'Missing'"));
+    EXPECT_EQ(e.source, QStringLiteral("VBScript runtime error"));
+    EXPECT_EQ(e.line, 3) << "where it happened, inside the procedure, counted from 0";
+    EXPECT_EQ(e.column, 4);
+    EXPECT_EQ(e.sourceLine, QStringLiteral("    a = Sheet.Missing"));
+
+    // A member's own failure keeps its code, source and text.
+    ScriptRun failing(QStringLiteral("Sheet.Fail"));
+    ASSERT_EQ(failing.site.errors.size(), 1u);
+    EXPECT_EQ(failing.site.errors.front().scode, com::E_ACCESSDENIED);
+    EXPECT_EQ(failing.site.errors.front().number, qint32(com::E_ACCESSDENIED));
+    EXPECT_EQ(failing.site.errors.front().source, QStringLiteral("Sheet"));
+    EXPECT_EQ(failing.site.errors.front().description, QStringLiteral("the sheet is locked"));
+}
+
+TEST(Language, ParseErrors)
+{
+    const Case cases[] = {
+        {"missing End If", "If x Then\nOut.Print 1\n", "", 1014, 2, 0},
+        {"End of the wrong block", "If x Then\nEnd Sub", "", 1012, 1, 4},
+        {"missing expression", "x = ", "", 1023, 0, 4},
+        {"missing Next", "For i = 1 To 2\nLoop", "", 1020, 1, 0},
+        {"missing To", "For i = 1 2\nNext", "", 1013, 0, 10},
+        {"two statements without a separator", "x = 1 y = 2", "", 1025, 0, 6},
+        {"a name declared twice", "Dim x, y\nDim x", "", 1041, 1, 4},
+        {"parentheses around a Sub's arguments", "Sheet.SetCell(1, 2, \"x\")", "", 1044, 0, 0},
+        {"an unterminated string", "x = \"abc\ny = 1", "", 1033, 0, 4},
+        {"Exit For outside a loop", "Exit For", "", 1039, 0, 0},
+        {"Exit Sub outside a procedure", "Sub S\nEnd Sub\nExit Sub", "", 1039, 2, 0},
+        {"a procedure inside a procedure", "Sub A\nSub B\nEnd Sub\nEnd Sub", "", 1024, 1, 0},
+        {"an invalid character", "x = 1 ? 2", "", 1032, 0, 6},
+        {"Dim with a size that is no number", "Dim a(n)", "", 1026, 0, 6},
+        {"a Const that is no literal", "Const K = x + 1", "", 1045, 0, 10},
+        {"a keyword as a name", "Dim Next", "", 1010, 0, 4},
+        {"With is outside the language here", "With Sheet\n.Caption = 1\nEnd With", "", 1002, 0, 0},
+        {"classes are outside the language here", "Class Till\nEnd Class", "", 1002, 0, 0},
+        {"New is outside the language here", "Set x = New Till", "", 1002, 0, 8},
+        {"only GoTo 0", "On Error GoTo Handler", "", 1002, 0, 14},
+        {"nothing of a faulty text runs", "Out.Print 1\nx = (", "", 1023, 1, 5},
+    };
+    for (const Case &c : cases)
+        check(c);
+
+    ScriptRun clear(QStringLiteral("With Sheet\nEnd With"));
+    ASSERT_EQ(clear.site.errors.size(), 1u);
+    EXPECT_EQ(clear.site.errors.front().description, QStringLiteral("'With' is not supported by this script engine"));
+    EXPECT_EQ(clear.site.errors.front().source, QStringLiteral("VBScript compilation error"));
+    EXPECT_EQ(clear.site.errors.front().sourceLine, QStringLiteral("With Sheet"));
+}
+
+TEST(Language, LineContinuationsAndComments)
+{
+    const Case cases[] = {
+        {"continued lines", "x = 1 + _\n    2 ' a comment\nRem another\nOut.Print x : Rem at the end", "Integer:3"},
+        {"an error after a continuation counts the physical line", "x = 1 + _\n 2\ny = 1 / 0", "", 11, 2, 0},
+        {"names are not case sensitive", "DIM Total\ntotal = 2\nOUT.PRINT TOTAL", "Integer:2"},
+        {"a bracketed name", "[my value] = 4\nOut.Print [my value]", "Integer:4"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+#include "GridFixture.h"
+
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/Pagination.h"
+#include "reportcontrol/grid/PrinterSetup.h"
+#include "reportcontrol/grid/TableCell.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace vorlyn;
+using testing_support::ScopedEnv;
+
+namespace {
+
+// A table of ten body rows of 24 pixels under the ruler row.
+std::unique_ptr<CTableCtrl> tenRows()
+{
+    auto grid = std::make_unique<CTableCtrl>();
+    grid->ResetTable(11, 4, 1, 1);
+    return grid;
+}
+
+TEST(Pagination, CutsRowsIntoPages)
+{
+    struct Case {
+        const char *name;
+        std::map<int, int> heights; // row -> height
+        QList<int> breaks;
+        QList<GroupSpan> spans;
+        qint64 limit;
+        QList<PageRecord> pages;
+    } cases[] = {
+        {"all fit", {}, {}, {}, 1000, {{1, 1, 10}}},
+        {"four rows a page", {}, {}, {}, 100, {{1, 1, 4}, {2, 5, 8}, {3, 9, 10}}},
+        {"forced break", {}, {3}, {}, 1000, {{1, 1, 2}, {2, 3, 10}}},
+        {"break on the first row leaves no empty page", {}, {1}, {}, 1000, {{1, 1, 10}}},
+        {"tall first row", {{1, 150}}, {}, {}, 100, {{1, 1, 1}, {2, 2, 5}, {3, 6, 9}, {4, 10, 10}}},
+        {"tall row in the middle", {{5, 150}}, {}, {}, 100, {{1, 1, 4}, {2, 5, 5}, {3, 6, 9}, {4, 10, 10}}},
+        {"groups", {}, {}, {{0, 1, 3}, {1, 4, 6}, {2, 7, 9}}, 150, {{1, 1, 6}, {2, 7, 10}}},
+        {"groups ignore breaks", {}, {2, 5}, {{0, 1, 3}, {1, 4, 6}, {2, 7, 9}}, 150, {{1, 1, 6}, {2, 7, 10}}},
+        {"first group taller than a page", {}, {}, {{0, 1, 8}, {1, 9, 10}}, 150, {{1, 1, 8}, {2, 9, 10}}},
+        {"rows above the groups", {}, {}, {{0, 3, 5}, {1, 6, 8}}, 150, {{1, 1, 5}, {2, 6, 10}}},
+        {"last group ends the table", {}, {}, {{0, 1, 5}, {1, 6, 10}}, 150, {{1, 1, 5}, {2, 6, 10}}},
+    };
+    for (const Case &c : cases) {
+        auto grid = tenRows();
+        for (auto [row, height] : c.heights)
+            grid->SetRowHeight(row, height);
+        for (int row : c.breaks)
+            grid->SetPageBreak(row, true);
+        grid->table().groupSpans() = c.spans;
+        PageCut cut;
+        cut.firstRow = 1;
+        cut.limit = c.limit;
+        cut.bySpans = !c.spans.isEmpty();
+        cut.isBreak = [&](int row) { return grid->IsPageBreakRow(row); };
+        EXPECT_EQ(CutPages(grid->table(), cut), c.pages) << c.name;
+    }
+}
+
+TEST(Pagination, GroupHeights)
+{
+    auto grid = tenRows();
+    grid->table().groupSpans() = {{0, 3, 5}, {1, 7, 6}, {2, 9, 12}};
+    EXPECT_EQ(grid->GroupSpanHeight(0), 72);
+    EXPECT_EQ(grid->GroupSpanHeight(1), 0);  // ends before it starts
+    EXPECT_EQ(grid->GroupSpanHeight(2), 48); // only the rows the table has
+    EXPECT_EQ(grid->GroupSpanHeight(3), 0);
+    EXPECT_EQ(grid->GroupLeadHeight(), 48); // rows 1 and 2
+    grid->table().groupSpans().clear();
+    EXPECT_EQ(grid->GroupLeadHeight(), 0);
+}
+
+TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
+{
+    auto grid = tenRows();
+    grid->ResetTable(101, 4, 1, 1);
+    PrintInfo info;
+    info.devicePage = QSize(768, 1056); // 8 by 11 inches at 96 dpi
+    info.dpi = 96;
+    grid->BeginPrint(info);
+    const PageLayout &page = info.layout;
+    EXPECT_EQ(page.pageWidth, 768);
+    EXPECT_EQ(page.pageHeight, 1056);
+    EXPECT_EQ(page.bodyHeight, 1056 - 6 * page.charHeight);
+    ASSERT_FALSE(page.pages.isEmpty());
+    const int rowsAtFull = page.pages[0].lastRow - page.pages[0].firstRow + 1;
+    EXPECT_EQ(rowsAtFull, int((page.bodyHeight - 20) / 24)); // the ruler row counts as heading
+    EXPECT_EQ(info.maxPage, int(page.pages.size()));
+
+    // Zoom 50 doubles the logical page: about twice the rows fit.
+    EXPECT_FALSE(grid->SetPrintZoom(0));
+    EXPECT_TRUE(grid->SetPrintZoom(50));
+    grid->BeginPrint(info);
+    EXPECT_EQ(info.layout.pageWidth, 1536);
+    const int rowsAtHalf = info.layout.pages[0].lastRow - info.layout.pages[0].firstRow + 1;
+    EXPECT_EQ(rowsAtHalf, int((info.layout.bodyHeight - 20) / 24));
+    EXPECT_GT(rowsAtHalf, 2 * rowsAtFull);
+
+    // Margins come off the body; full page makes the page as wide as the table.
+    grid->SetPrintZoom(100);
+    grid->SetPrintMargin(10, 30, 10, 40);
+    grid->SetPrintFullPage(true);
+    grid->BeginPrint(info);
+    EXPECT_EQ(info.layout.pageWidth, grid->GetTotalWidth() + 8 * info.layout.averageCharWidth);
+    EXPECT_EQ(info.layout.bodyHeight, info.layout.pageHeight - 6 * info.layout.charHeight - 2 * 30 - 40);
+
+    // A table without body rows prints one page, never the framework's 65535.
+    grid->ResetTable(1, 4, 1, 1);
+    grid->BeginPrint(info);
+    EXPECT_TRUE(info.layout.pages.isEmpty());
+    EXPECT_EQ(info.maxPage, 1);
+}
+
+TEST(Pagination, PageListsAsTyped)
+{
+    struct Case { const char *text; int max; QList<int> pages; } cases[] = {
+        {"1-3,5", 9, {1, 2, 3, 5}}, {"3-1", 9, {}},        {"", 9, {}},          {" 2, 4-", 9, {2}},
+        {"abc,0", 9, {}},           {"2,2,1", 9, {1, 2}},   {"4-x7", 9, {}},      {"7-", 9, {}},
+        {"1-99999999999999", 3, {1, 2, 3}}, {"5", 3, {}},   {"2-3,", 9, {2, 3}},  {"-2", 9, {1, 2}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParsePageList(QString::fromLatin1(c.text), c.max), c.pages) << c.text;
+}
+
+TEST(PrintSettings, MembersCheckTheirArguments)
+{
+    auto grid = tenRows();
+    // Paper: codes <= 0 and user sizes without both sides change nothing; 257 is in millimetres.
+    grid->SetPrintPaperSize(0, 10, 10);
+    EXPECT_EQ(grid->PrintPaperSize(), -1);
+    grid->SetPrintPaperSize(256, 0, 2100);
+    EXPECT_EQ(grid->PrintPaperSize(), -1);
+    grid->SetPrintPaperSize(257, 297, 210);
+    EXPECT_EQ(grid->PrintPaperSize(), 256);
+    const std::optional<QPageSize> user = PaperForCode(256, 2100, 2970);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->size(QPageSize::Millimeter).toSize(), QSize(210, 297));
+    EXPECT_EQ(PaperForCode(9, 0, 0)->id(), QPageSize::A4);
+    EXPECT_EQ(PaperForCode(8, 0, 0)->id(), QPageSize::A3);
+    EXPECT_FALSE(PaperForCode(-1, 0, 0));
+    EXPECT_FALSE(PaperForCode(30000, 0, 0));
+
+    EXPECT_FALSE(grid->AddNotPrintCell(11, 1));
+    EXPECT_TRUE(grid->AddNotPrintCell(2, 2));
+    EXPECT_TRUE(grid->AddNotPrintCell(2, 2));
+    EXPECT_TRUE(grid->IsNotPrintCell(2, 2));
+    EXPECT_FALSE(grid->IsNotPrintCell(-1, 2));
+    EXPECT_FALSE(grid->SetPageBreak(11, true));
+    EXPECT_FALSE(grid->SetPageBreak(4, false)); // no break to clear
+    EXPECT_TRUE(grid->SetPageBreak(4, true));
+    EXPECT_TRUE(grid->IsPageBreakRow(4));
+    EXPECT_FALSE(grid->IsPageBreakRow(99));
+    EXPECT_TRUE(grid->SetPageBreak(4, false));
+    EXPECT_FALSE(grid->IsPageBreakRow(4));
+
+    // The reset of a new document brings back the defaults and forgets the breaks.
+    grid->SetPrintZoom(50);
+    grid->SetPrintDirectH(true);
+    grid->SetPageBreak(3, true);
+    grid->SetPrintHeaderText(QStringLiteral("页眉"));
+    grid->ResetTable(11, 4, 1, 1);
+    EXPECT_EQ(grid->PrintZoom(), 100);
+    EXPECT_FALSE(grid->PrintDirectH());
+    EXPECT_EQ(grid->PrintPaperSize(), -1);
+    EXPECT_FALSE(grid->IsPageBreakRow(3));
+    EXPECT_FALSE(grid->IsNotPrintCell(2, 2));
+    EXPECT_EQ(grid->PrintHeaderText(), QStringLiteral("页眉")); // the control's property stays
+}
+
+TEST(PrintSettings, CellsOffPaperAndBreaksFollowTheirRows)
+{
+    auto grid = tenRows();
+    grid->AddNotPrintCell(5, 2);
+    grid->SetPageBreak(6, true);
+    grid->InsertRow(2);
+    EXPECT_TRUE(grid->IsNotPrintCell(6, 2));
+    EXPECT_FALSE(grid->IsNotPrintCell(5, 2));
+    EXPECT_TRUE(grid->IsPageBreakRow(7));
+    EXPECT_FALSE(grid->IsPageBreakRow(6));
+    grid->DeleteRow(7);
+    grid->DeleteRow(6);
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        EXPECT_FALSE(grid->IsPageBreakRow(row)) << row;
+        EXPECT_FALSE(grid->IsNotPrintCell(row, 2)) << row;
+    }
+}
+
+// --- Printing to a PDF file -----------------------------------------------------------------------
+
+using PrintToPdf = grid_test::PrintingTest;
+
+TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
+{
+    auto grid = salesReport(60);
+    grid->SetPrintFooterText(QStringLiteral("制表人 王丽"));
+    grid->CellRecordAt(5, 2)->m_strText = QStringLiteral("不打印的格");
+    grid->AddNotPrintCell(5, 2);
+    grid->PrintTable(false);
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+
+    const QStringList pages = grid_test::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2) << grid_test::pdfText(pdf).toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(grid_test::pdfShows(pages[i], QStringLiteral("商品销售汇总表"))) << i;
+        EXPECT_TRUE(grid_test::pdfShows(pages[i], QStringLiteral("商品名称"))) << i; // the heading row repeats
+        EXPECT_TRUE(grid_test::pdfShows(pages[i], QStringLiteral("制表人 王丽"))) << i;
+        EXPECT_TRUE(grid_test::pdfShows(pages[i], QStringLiteral("第 %1 / 2 页").arg(i + 1))) << pages[i].toStdString();
+    }
+    EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("矿泉水2")));
+    EXPECT_TRUE(grid_test::pdfShows(pages[1], QStringLiteral("矿泉水61")));
+    EXPECT_FALSE(grid_test::pdfShows(pages[0], QStringLiteral("不打印的格")));
+    EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("10005"))); // its row prints
+    // The job's one-off settings go back after it.
+    EXPECT_EQ(grid->PrintCopies(), 1);
+    EXPECT_TRUE(grid->PagesToPrint().isEmpty());
+}
+
+TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
+{
+    auto grid = salesReport(60);
+    grid->SetPageBreak(10, true);
+    grid->ParsePageList(QStringLiteral("2-3"));
+    grid->SetPrintCopies(2);
+    grid->PrintTable(false);
+    const QStringList pages = grid_test::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("第 2 / 3 页")));
+    EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("矿泉水10"))); // the break starts page 2
+    EXPECT_TRUE(grid_test::pdfShows(pages[1], QStringLiteral("第 3 / 3 页")));
+    EXPECT_TRUE(grid_test::pdfShows(pages[2], QStringLiteral("第 2 / 3 页")));
+
+    // A range past the last page prints nothing and says so.
+    grid->ParsePageList(QStringLiteral("7-9"));
+    QFile::remove(pdf);
+    grid->PrintTable(false);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(recorder.messages().size(), 1u);
+}
+
+TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
+{
+    auto grid = salesReport(10);
+    grid->SetPrintDirectH(true);
+    grid->SetPrintPaperSize(8, 0, 0); // A3
+    grid->ParsePageList(QStringLiteral("2"));
+    QPageLayout::Orientation seen = QPageLayout::Portrait;
+    QPageSize::PageSizeId paper = QPageSize::Custom;
+    int copiesOffered = 0;
+    recorder.onPrint([&](QPrinter *printer) {
+        seen = printer->pageLayout().orientation();
+        paper = printer->pageLayout().pageSize().id();
+        copiesOffered = printer->copyCount();
+        printer->setCopyCount(3);
+        return true;
+    });
+    grid->PrintTable(true);
+    EXPECT_EQ(seen, QPageLayout::Landscape);
+    EXPECT_EQ(paper, QPageSize::A3);
+    EXPECT_EQ(copiesOffered, 1);
+    // Three copies of the one page: the range set before the dialog does not hold after it.
+    const QStringList pages = grid_test::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(grid_test::pdfShows(pages[2], QStringLiteral("第 1 / 1 页")));
+    EXPECT_TRUE(recorder.messages().empty());
+
+    // A cancelled dialog prints nothing, says nothing and keeps the job's settings.
+    QFile::remove(pdf);
+    grid->ParsePageList(QStringLiteral("1"));
+    grid->SetPrintCopies(2);
+    recorder.answerPrint(false);
+    grid->PrintTable(true);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(recorder.messages().empty());
+    EXPECT_EQ(grid->PrintCopies(), 2);
+    EXPECT_EQ(grid->PagesToPrint(), QList<int>{1});
+}
+
+TEST_F(PrintToPdf, FailuresAreTold)
+{
+    auto grid = salesReport(3);
+    {
+        ScopedEnv unwritable("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("missing/folder/report.pdf")));
+        grid->PrintTable(false);
+        ASSERT_EQ(recorder.messages().size(), 1u);
+        EXPECT_EQ(recorder.lastMessage(), QStringLiteral("打印失败，打印已中止！"));
+        EXPECT_EQ(recorder.messages().back().title, QStringLiteral("【打印】"));
+    }
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    ScopedEnv noPdf("SHOP_REPORT_PDF", QString());
+    grid->PrintTable(false);
+    ASSERT_EQ(recorder.messages().size(), 2u);
+    EXPECT_EQ(recorder.lastMessage(), QStringLiteral("没有可用的打印机，不能打印！"));
+}
+
+TEST_F(PrintToPdf, EmptyTablePrintsOnePage)
+{
+    auto grid = std::make_unique<CTableCtrl>();
+    grid->ResetTable(1, 3, 1, 1);
+    grid->SetPrintPageNo(true);
+    grid->PrintTable(false);
+    const QStringList pages = grid_test::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("第 1 / 1 页")));
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// Restore of sales: from the station's own bill copy and from the server, and every way it stops
+// without losing the station's files.
+#include "platform/db/Files.h"
+#include "settings/Restore.h"
+#include "tests/settings/SetvaneShop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+using namespace setvane;
+
+namespace {
+
+class RestoreTest : public SetvaneShop {
+protected:
+    void SetUp() override
+    {
+        SetvaneShop::SetUp();
+        db::copyDatabase(stationFile(QStringLiteral("Mis")), stationFile(QStringLiteral("Mis_bak")));
+    }
+
+    QByteArray bytes(const char *name) const
+    {
+        QFile f(stationFile(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Runs the restore the technician chose; for the server with the path and till number typed.
+    void restore(bool fromServer, const QString &path = {}, const QString &till = {})
+    {
+        recorder_.clear();
+        auto dialog = show<Restore>();
+        if (fromServer) {
+            tick(dialog.get(), "optRest(1)");
+            type(dialog.get(), "txtPath", path);
+            type(dialog.get(), "txtPos", till);
+        }
+        click(dialog.get(), "cmdRestore");
+    }
+
+    void addServerBill(const char *till, const char *date, const char *serial, const char *goods) const
+    {
+        onServer(QStringLiteral("insert into 帐单头库 (分店编码,记帐日期,记帐时间,POS_ID,序号,合计,实收,结算方式,统计类别,操作员) "
+                                "values ('0001',?,'09:30',?,?,7,7,'01','1','1001')"),
+                 {QString::fromLatin1(date), QString::fromLatin1(till), QString::fromLatin1(serial)});
+        onServer(QStringLiteral("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,单价,优惠价,数量,小计,优惠小计,销售类别) "
+                                "values ('0001',?,'09:30',?,?,?,7,7,1,7,7,'零')"),
+                 {QString::fromLatin1(date), QString::fromLatin1(till), QString::fromLatin1(serial), QString::fromLatin1(goods)});
+    }
+
+    static constexpr const char *Success = "【Lumora管理系统】数据恢复成功！";
+};
+
+} // namespace
+
+TEST_F(RestoreTest, FromTheStationTheBackupTakesEveryBillOfMisb)
+{
+    onStation(QStringLiteral("update Serial set 用户名称 = '现在的店'"), {});
+    addStationBill(QStringLiteral("Mis"), QStringLiteral("2003-05-20"), QStringLiteral("0009"), QStringLiteral("010009"));
+    {
+        db::Database backup = db::Database::open(stationFile(QStringLiteral("Mis_bak")));
+        backup.execute(QStringLiteral("update Serial set 用户名称 = '备份的店'"));
+    }
+    addStationBill(QStringLiteral("Mis_bak"), QStringLiteral("2003-05-18"), QStringLiteral("0001"), QStringLiteral("010001"));
+    addStationBill(QStringLiteral("Misb"), QStringLiteral("2003-05-19"), QStringLiteral("0001"), QStringLiteral("010001"), true);
+    addStationBill(QStringLiteral("Misb"), QStringLiteral("2003-05-20"), QStringLiteral("0001"), QStringLiteral("010002"));
+    onMisb(QStringLiteral("update 帐单头库 set 结帐 = False where 记帐日期 = '2003-05-20'"));
+    const QStringList misb = billsIn(QStringLiteral("Misb"));
+
+    restore(false);
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(Success));
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【Lumora管理系统】"));
+    EXPECT_EQ(stationRow(QStringLiteral("Serial")).value(QStringLiteral("用户名称")), QStringLiteral("备份的店"));
+    EXPECT_EQ(billsIn(QStringLiteral("Mis")), misb);
+    EXPECT_EQ(billsIn(QStringLiteral("Misb")), misb);
+    EXPECT_TRUE(QDir(station()).entryList({QStringLiteral("restore-*")}, QDir::AllEntries).isEmpty())
+        << "the work folder is gone";
+}
+
+TEST_F(RestoreTest, FromTheServerTheTillsBillsOfItsBusinessDateComeBackSettledAndSent)
+{
+    // The till's business date is 记帐日期 of its own row; 统计日期 is no program's.
+    onServer(QStringLiteral("update 收银日期信息 set 统计日期 = '2003-01-01'"));
+    addServerBill("01", "2003-05-20", "0001", "010001");
+    addServerBill("01", "2003-05-20", "0002", "010002");
+    addServerBill("02", "2003-05-20", "0003", "010003");
+    addServerBill("01", "2003-05-19", "0004", "010004");
+    addStationBill(QStringLiteral("Mis_bak"), QStringLiteral("2003-05-19"), QStringLiteral("0007"), QStringLiteral("010007"), true);
+    addStationBill(QStringLiteral("Mis_bak"), QStringLiteral("2003-05-20"), QStringLiteral("0001"), QStringLiteral("019999"));
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+    // The server's folder as the station names it, with an apostrophe in its name.
+    const QString server = dir_.filePath(QStringLiteral("o'server"));
+    ASSERT_TRUE(QDir().mkpath(server));
+    db::copyDatabase(data() + QStringLiteral("/Mis"), server + QStringLiteral("/Mis"));
+    onStation(QStringLiteral("update Serial set 数据路径 = ?, 网络站点 = '01'"), {server});
+
+    recorder_.clear();
+    auto dialog = show<Restore>();
+    auto *fraServer = dialog->findChild<QWidget *>(QStringLiteral("fraServer"));
+    EXPECT_FALSE(fraServer->isVisible());
+    tick(dialog.get(), "optRest(1)");
+    EXPECT_TRUE(fraServer->isVisible());
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("txtPath"))->text(), server);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("txtPos"))->text(), QStringLiteral("01"));
+    // Enter in the path box goes to 恢复, and Enter there restores.
+    pressEnter(dialog.get(), "txtPath");
+    ASSERT_EQ(dialog->focusWidget()->objectName(), QStringLiteral("cmdRestore"));
+    EXPECT_TRUE(recorder_.messages().empty());
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(Success));
+    const QStringList expected = {
+        QStringLiteral("2003-05-19 0007 True True"), QStringLiteral("2003-05-20 0001 True True"),
+        QStringLiteral("2003-05-20 0002 True True"), QStringLiteral("2003-05-19 0007 010007"),
+        QStringLiteral("2003-05-20 0001 010001"),    QStringLiteral("2003-05-20 0002 010002"),
+    };
+    EXPECT_EQ(billsIn(QStringLiteral("Mis")), expected);
+    EXPECT_EQ(billsIn(QStringLiteral("Misb")), expected);
+}
+
+TEST_F(RestoreTest, FromTheServerWithoutBillsOfTheDayTheStationHasNone)
+{
+    addStationBill(QStringLiteral("Mis_bak"), QStringLiteral("2003-05-20"), QStringLiteral("0001"), QStringLiteral("010001"));
+    addStationBill(QStringLiteral("Mis_bak"), QStringLiteral("2003-05-19"), QStringLiteral("0001"), QStringLiteral("010001"));
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+    addServerBill("02", "2003-05-20", "0001", "010001");
+    restore(true, data(), QStringLiteral(" 01 "));
+    EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(Success));
+    const QStringList expected = {QStringLiteral("2003-05-19 0001 True False"), QStringLiteral("2003-05-19 0001 010001")};
+    EXPECT_EQ(billsIn(QStringLiteral("Mis")), expected);
+    EXPECT_EQ(billsIn(QStringLiteral("Misb")), expected);
+}
+
+TEST_F(RestoreTest, EveryWayItStopsLeavesMisAndMisbAsTheyWere)
+{
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+    addStationBill(QStringLiteral("Mis"), QStringLiteral("2003-05-20"), QStringLiteral("0001"), QStringLiteral("010001"));
+    addStationBill(QStringLiteral("Misb"), QStringLiteral("2003-05-20"), QStringLiteral("0001"), QStringLiteral("010001"));
+    const QByteArray mis = bytes("Mis");
+    const QByteArray misb = bytes("Misb");
+    const auto unchanged = [&] {
+        EXPECT_EQ(bytes("Mis"), mis);
+        EXPECT_EQ(bytes("Misb"), misb);
+    };
+
+    restore(true, dir_.filePath(QStringLiteral("unplugged")), QStringLiteral("01"));
+    EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("未知错误！\r\n错误信息：[3044]"))) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【Lumora管理系统】"));
+    unchanged();
+
+    restore(true, data(), QStringLiteral("09"));
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("无收银日期信息！\r\n\r\n无法进行数据恢复！"));
+    EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("数据恢复"));
+    unchanged();
+
+    {
+        db::Database till = db::Database::open(stationFile(QStringLiteral("Mis")));
+        for (const bool fromServer : {false, true}) {
+            restore(fromServer, data(), QStringLiteral("01"));
+            EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！"));
+        }
+    }
+    unchanged();
+
+    const std::pair<bool, const char *> missing[] = {{false, "Mis_bak"}, {false, "Misb"}, {true, "Misb_bak"}};
+    for (const auto &[fromServer, file] : missing) {
+        SCOPED_TRACE(file);
+        const QString path = stationFile(QString::fromLatin1(file));
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+        restore(fromServer, data(), QStringLiteral("01"));
+        EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("找不到备份数据【%1】，当前销售数据无法恢复！").arg(QString::fromLatin1(file)));
+        EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("Setvane"));
+        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
+        unchanged();
+    }
+}
