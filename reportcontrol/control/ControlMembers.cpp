@@ -283,6 +283,7 @@ void CVorlynCtrl::TakeDocumentFromGrid()
         m_strConnectionString = table.connectionString();
         m_strDatabaseTableName = table.sourceName();
     }
+    m_latrix->MirrorBinding(m_strConnectionString, m_strDatabaseTableName);
     m_grid.SetPrintCellBackColor(m_bPrintCellBackColor);
     m_grid.SetFixedCellSelect(m_bFixedCellSelect);
     m_grid.SetMultiSelect(m_bMultiSelect);

@@ -33,6 +33,12 @@ public:
     void SetDatabaseTableName(const QString &text);
     bool GetDatabaseActive() const { return m_bDatabaseActive; }
     void SetDatabaseActive(bool on);
+    // A report was read: the mirrors take its binding, and nothing is passed on.
+    void MirrorBinding(const QString &connectionString, const QString &tableName)
+    {
+        m_strConnectionString = connectionString;
+        m_strDatabaseTableName = tableName;
+    }
 
     std::shared_ptr<void> queryInterface(const com::Iid &iid) override;
     com::HResult idOfName(const QString &name, com::DispId &id) override;

@@ -70,6 +70,8 @@ TEST(Documents, ATemplateOpensAndTheControlTakesItsTable)
     EXPECT_EQ(c.get(QStringLiteral("ConnectionString")), Variant(kConnection));
     EXPECT_EQ(c.get(QStringLiteral("DatabaseTableName")), Variant(kSource));
     EXPECT_EQ(c.get(QStringLiteral("Script")), Variant(""));
+    EXPECT_EQ(getProperty(c.get(QStringLiteral("Vorlyn")).dispatch(), QStringLiteral("ConnectionString")),
+              Variant(kConnection));
     EXPECT_EQ(c.ctrl().documentOrigin(), vorlyn::CVorlynCtrl::DocumentOrigin::LocalFile);
     vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
     EXPECT_EQ(grid.CellTextAt(1, 1), QStringLiteral("销售日报"));
