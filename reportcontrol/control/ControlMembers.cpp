@@ -240,7 +240,7 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
         if (!m_grid.OpenReportFromUrl(name)) {
             m_lastOpenFailure = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！");
             if (Interactive())
-                ui::message(this, m_lastOpenFailure, ui::boxTitle(QStringLiteral("Vorlyn")));
+                ui::message(this, m_lastOpenFailure, MessageTitle());
             return false;
         }
         m_documentOrigin = DocumentOrigin::Http;

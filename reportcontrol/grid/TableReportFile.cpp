@@ -235,7 +235,7 @@ bool CTableCtrlPrivate::finishReportLoad(bool isReport)
         q->ResetTable(kBlankRows, kBlankCols, 1, 1);
         if (interactive()) {
             TableUnlocker unlocked(table.mutex());
-            ui::message(q, kOpenFailedText, ui::boxTitle(QStringLiteral("Vorlyn")));
+            ui::message(q, kOpenFailedText, ui::boxTitle(QStringLiteral("Vorlyn Control")));
         }
     }
     q->OnFocusFirst();
