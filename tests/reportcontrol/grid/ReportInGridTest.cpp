@@ -391,7 +391,8 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
     grid->SetCellText(2, 2, QStringLiteral("after")); // the user goes on at once
     grid->DeleteRow(1);
     ASSERT_TRUE(save.get().ok);
-    EXPECT_TRUE(saved.count() == 1 || saved.wait(5000));
+    grid->WaitForSave(); // the spy hears the signal on the save thread
+    ASSERT_EQ(saved.count(), 1);
     EXPECT_TRUE(saved.value(0).value(0).toBool());
     const ReportFileData second = readReportFile(path);
     EXPECT_EQ(second.rows(), 3);
