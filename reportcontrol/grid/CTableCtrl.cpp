@@ -125,10 +125,11 @@ CTableCtrl::~CTableCtrl()
     WaitForSave();
     if (IsLoadRunning())
         StopTableLoad();
-    // A preview of this grid closes with it.
-    if (d->preview) {
-        d->preview->GridGone();
-        delete d->preview.data();
+    // The previews of this grid close with it: the open one and any older one a print from a
+    // preview left standing. They must not reach the grid once it is gone.
+    for (CViewPrintPreview *preview : findChildren<CViewPrintPreview *>(Qt::FindDirectChildrenOnly)) {
+        preview->GridGone();
+        delete preview;
     }
     auto lock = Lock();
     d->table.setObserver(nullptr);
@@ -439,6 +440,20 @@ void CTableCtrl::SetReadOnly(bool on) { d->m_bReadOnly = on; }
 bool CTableCtrl::Border3D() const { return d->m_bBorder3D; }
 void CTableCtrl::SetBorder3D(bool on) { d->m_bBorder3D = on; }
 bool CTableCtrl::EditResult() const { return d->m_bEditResult; }
+bool CTableCtrl::RunStartScript() const { return d->m_bRunStartScript; }
+void CTableCtrl::SetRunStartScript(bool on) { d->m_bRunStartScript = on; }
+
+QString CTableCtrl::DefaultLibFileName() const
+{
+    auto lock = Lock();
+    return d->m_strDefaultLibFileName;
+}
+
+void CTableCtrl::SetDefaultLibFileName(const QString &name)
+{
+    auto lock = Lock();
+    d->m_strDefaultLibFileName = name;
+}
 
 // --- Messages -----------------------------------------------------------------------------------
 

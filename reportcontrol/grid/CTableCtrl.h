@@ -25,6 +25,7 @@ namespace vorlyn {
 
 class CellGraphic;
 class CellTable;
+struct CellFontRecord;
 class CXmlDoc;
 struct ComboData;
 struct PendingCellControl;
@@ -199,6 +200,8 @@ public:
     bool AutoRowHeight() const;
     void SetTableBkColor(Colorref colour);
     Colorref TableBkColor() const;
+    // A copy of the table's default font record; false before the first paint makes one.
+    bool DefaultFontRecord(CellFontRecord &record) const;
 
     // --- Printing and print preview ------------------------------------------------------------
     // One print job on the report printer: the dialog when asked, then every copy of the pages to
@@ -364,6 +367,12 @@ public:
     bool Border3D() const;
     void SetBorder3D(bool on);
     bool EditResult() const;
+    // The grid's copies of two control properties: whether opening a report runs its table
+    // script, and the name of the function library (which nothing loads).
+    bool RunStartScript() const;
+    void SetRunStartScript(bool on);
+    QString DefaultLibFileName() const;
+    void SetDefaultLibFileName(const QString &name);
 
     // --- Clipboard -----------------------------------------------------------------------------
     virtual void ClearSelectionText();
