@@ -263,10 +263,8 @@ bool CVorlynCtrl::OnCreate(QWidget *parent)
         auto lock = m_grid.Lock();
         hasStartScript = !m_grid.table().tableScript().isEmpty();
     }
-    if (hasStartScript && m_bRunStartScript) {
-        const com::Exception pending = notImplementedError(QStringLiteral("Running the report's start script"));
-        ui::message(this, pending.description(), MessageTitle());
-    }
+    if (hasStartScript && m_bRunStartScript && m_documentOrigin != DocumentOrigin::Http)
+        RunTableScript();
     m_grid.SetRuler(m_bRuler);
     return true;
 }
