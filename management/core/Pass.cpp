@@ -75,7 +75,7 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
         .finishOn(cmdOK_);
     connect(cmdOK_, &QPushButton::clicked, this, &Pass::ok);
     connect(cmdCancel_, &QPushButton::clicked, this, &Pass::reject);
-    forms::etchedFrame(fields, shadow);
+    helpers::EtchFrame(fields, shadow);
     forms::fixDialogSize(this);
     txtUserName_->setFocus();
 

@@ -6,8 +6,6 @@
 #include "shared/KeyFilters.h"
 
 #include <QCursor>
-#include <QFrame>
-#include <QPainter>
 #include <QPalette>
 #include <QDialog>
 #include <QGuiApplication>
@@ -225,56 +223,6 @@ QPushButton *okButton(const QString &caption, QDialog *dialog)
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return ok;
-}
-
-namespace {
-
-// Draws a one-pixel border in its colour over the rectangle it watches; on the frame A it also
-// keeps B in place as the frame moves. Painting instead of a style sheet keeps the fonts and
-// colours that the fields inside the frame inherit from their form.
-class EtchedLine : public QObject {
-public:
-    EtchedLine(QWidget *rectangle, QColor colour, QWidget *shadow)
-        : QObject(rectangle), colour_(colour), shadow_(shadow)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *rectangle = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint) {
-            QPainter painter(rectangle);
-            painter.setPen(colour_);
-            painter.drawRect(rectangle->rect().adjusted(0, 0, -1, -1));
-        } else if (shadow_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-            helpers::ShadowShape(rectangle, shadow_, 2);
-        }
-        return false;
-    }
-
-private:
-    QColor colour_;
-    QWidget *shadow_;
-};
-
-void plain(QWidget *rectangle)
-{
-    if (auto *frame = qobject_cast<QFrame *>(rectangle))
-        frame->setFrameShape(QFrame::NoFrame);
-}
-
-} // namespace
-
-void etchedFrame(QWidget *a, QWidget *b)
-{
-    // A dark line with a white one 10 twips below and right of it reads as a groove.
-    plain(a);
-    plain(b);
-    a->installEventFilter(new EtchedLine(a, QColor(0x80, 0x80, 0x80), b));
-    b->installEventFilter(new EtchedLine(b, Qt::white, nullptr));
-    b->lower();
-    helpers::ShadowShape(a, b, 2);
 }
 
 WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

@@ -85,10 +85,6 @@ QLabel *programTitle(QWidget *parent);
 // "cmdOK": the default button that closes the window (Escape closes it as well).
 QPushButton *okButton(const QString &caption, QDialog *dialog);
 
-// Keeps rectangle b as the etched shadow of the frame a (ShadowShape mode 2) wherever the layout
-// puts a.
-void etchedFrame(QWidget *a, QWidget *b);
-
 // Shows the hourglass pointer for its lifetime.
 class WaitCursor {
 public:

@@ -67,7 +67,7 @@ Sctmcxx::Sctmcxx(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(A);
     layout->addLayout(forms::buttonRow({cmdOk_, cmdExit}));
-    forms::etchedFrame(A, B);
+    helpers::EtchFrame(A, B);
     setFont(QFont(QStringLiteral("宋体"), 12));
     forms::fixDialogSize(this);
 
