@@ -163,8 +163,8 @@ void Sjwh::start()
             done = QStringLiteral("【Lumora管理系统】数据压缩完毕！");
         }
     } catch (const db::Error &e) {
-        const QString text = isInUse(e) ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
-                                        : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + errorDetail(e);
+        const QString text = e.isInUse() ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
+                                         : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + e.detail();
         ui::message(this, text, Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }

@@ -82,24 +82,7 @@ QString inFile(const QString &path)
     return QStringLiteral(" in '") + quoted + QStringLiteral("' ");
 }
 
-QString errorDetail(const db::Error &error) { return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message()); }
-
-QString errorDetail(const serial::Error &error)
-{
-    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
-}
-
-bool isInUse(const db::Error &error)
-{
-    switch (error.number()) {
-    case db::jet::PermissionDenied:
-    case db::jet::InUse:
-    case db::jet::FileLocked:
-        return true;
-    default:
-        return false;
-    }
-}
+QString errorDetail(const serial::Error &error) { return db::errorDetail(error.number(), error.message()); }
 
 bool writeStationRow(QWidget *form, const QString &table, const RowValues &values)
 {
@@ -123,7 +106,7 @@ bool writeStationRow(QWidget *form, const QString &table, const RowValues &value
             return false;
         }
     } catch (const db::Error &e) {
-        ui::message(form, QStringLiteral("数据写入失败！\r\n\r\n错误信息") + errorDetail(e), programTitle(), ui::Buttons::Ok,
+        ui::message(form, QStringLiteral("数据写入失败！\r\n\r\n错误信息") + e.detail(), programTitle(), ui::Buttons::Ok,
                     ui::Icon::Warning);
         return false;
     }

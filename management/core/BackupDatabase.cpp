@@ -35,9 +35,9 @@ bool BackupDatabase(QWidget *parent)
         db::copyDatabase(misPath(), backupCopyPath());
         return true;
     } catch (const db::Error &e) {
-        const QString text = forms::isInUse(e)
+        const QString text = e.isInUse()
             ? QStringLiteral("数据库正在被使用，\r\n请退出Lumora管理系统并重新登录\r\n或跳过数据备份！")
-            : QStringLiteral("系统错误：\r\n\r\n错误信息：") + forms::errorDetail(e);
+            : QStringLiteral("系统错误：\r\n\r\n错误信息：") + e.detail();
         ui::message(parent, text, QStringLiteral("【数据备份管理】"), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }

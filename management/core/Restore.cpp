@@ -22,9 +22,9 @@ QString restoreFailure(const db::Error &e)
     case db::jet::DeviceUnavailable:
         return QStringLiteral("指定设备不可用或该驱动器不存在！");
     default:
-        if (forms::isInUse(e))
+        if (e.isInUse())
             return QStringLiteral("数据库正在使用，请稍候进行此项操作！");
-        return QStringLiteral("未知错误！\r\n\r\n错误信息") + forms::errorDetail(e);
+        return QStringLiteral("未知错误！\r\n\r\n错误信息") + e.detail();
     }
 }
 

@@ -35,23 +35,6 @@ std::optional<QDate> readDate(const QString &text)
 
 QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString errorDetail(const db::Error &error)
-{
-    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
-}
-
-bool isInUse(const db::Error &error)
-{
-    switch (error.number()) {
-    case db::jet::PermissionDenied:
-    case db::jet::InUse:
-    case db::jet::FileLocked:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void showError(QWidget *form, const db::Error &error, const QString &title)
 {
     const QString shown = title.isEmpty() && form ? form->windowTitle() : title;

@@ -29,11 +29,6 @@ std::optional<QDate> readDate(const QString &text);
 // A date as the databases store it: "yyyy-mm-dd".
 QString dateText(const QDate &date);
 
-// "[number][description]" of a database failure, as the error messages show it.
-QString errorDetail(const db::Error &error);
-// Whether a failure means that another program holds the file.
-bool isInUse(const db::Error &error);
-
 // The one box of a database failure that a form does not handle otherwise: "未知错误！" with the
 // number and description, information icon, titled "【title】" (the form's own title by default).
 void showError(QWidget *form, const db::Error &error, const QString &title = {});

@@ -183,7 +183,7 @@ void EditField::clear()
 
 QString maintenanceErrorText(const db::Error &error)
 {
-    return QStringLiteral("未知错误！\r\n\r\n错误信息[%1][%2]").arg(error.number()).arg(error.message());
+    return QStringLiteral("未知错误！\r\n\r\n错误信息") + error.detail();
 }
 
 RecordEditor::RecordEditor(const Controls &controls, QWidget *form)

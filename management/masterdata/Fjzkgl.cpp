@@ -126,7 +126,7 @@ void Fjzkgl::refuse(const QString &message, QLineEdit *box)
 
 void Fjzkgl::showError(const db::Error &error)
 {
-    ui::message(this, QStringLiteral("未知错误！\r\n错误信息：%1").arg(forms::errorDetail(error)), Title, ui::Buttons::Ok,
+    ui::message(this, QStringLiteral("未知错误！\r\n错误信息：%1").arg(error.detail()), Title, ui::Buttons::Ok,
                 ui::Icon::Warning);
 }
 

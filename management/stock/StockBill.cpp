@@ -803,7 +803,7 @@ void StockBill::billChangedMeanwhile(const BillChanged &change)
 
 void StockBill::toolbarError(const db::Error &error)
 {
-    ui::message(this, QStringLiteral("未知错误：\r\n\r\n错误信息%1").arg(forms::errorDetail(error)), ui::boxTitle(traits_.task),
+    ui::message(this, QStringLiteral("未知错误：\r\n\r\n错误信息%1").arg(error.detail()), ui::boxTitle(traits_.task),
                 ui::Buttons::Ok, ui::Icon::Warning);
 }
 
