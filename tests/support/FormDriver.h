@@ -4,14 +4,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-// Texts in failure messages as text.
+// Texts in failure messages as text; a list of them one after another, joined by "⏎".
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(QStringLiteral("⏎")).toStdString(); }
 
 namespace testing_support {
 
