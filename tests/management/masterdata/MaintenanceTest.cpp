@@ -5,7 +5,6 @@
 
 #include "management/Forms.h"
 #include "management/core/Globals.h"
-#include "management/core/MDIFrm.h"
 #include "management/core/MainMenu.h"
 #include "platform/db/RecordsetModel.h"
 
@@ -277,11 +276,7 @@ TEST_F(MaintenanceTest, ButtonsAndFrameFollowTheStateOfThePattern)
 
 TEST_F(MaintenanceTest, EachFormOpensFromItsMenuItem)
 {
-    CurrentOperator.Rights = rights::allMenuRights();
-    MDIFrm frame(lumoraForms());
-    const struct {
-        const char *item, *form, *title;
-    } items[] = {
+    expectMenuOpens({
         {"mnu501", "Sflb", "收发类别管理"},           {"mnu50201", "Pzlb", "品种类别管理"},
         {"mnu商品信息管理1", "Spxx", "商品信息管理[1]"}, {"mnu商品信息管理2", "Spxx2", "商品信息管理[2]"},
         {"mnu507", "Jsfs", "结算方式管理"},           {"mnu仓库信息管理", "Ckxxgl", "仓库信息管理"},
@@ -290,16 +285,7 @@ TEST_F(MaintenanceTest, EachFormOpensFromItsMenuItem)
         {"mnuGyslb", "Gyslb", "供应商类别"},          {"mnuKhzk", "Khzk", "客户帐卡"},
         {"mnu分级折扣管理", "Fjzkgl", "分级折扣管理"}, {"mnu调整统计信息", "Tztjxx", "调整统计信息"},
         {"mnu助记码管理", "Zjmgl", "助记码管理"},       {"mnu生成条码称信息", "Sctmcxx", "生成条码称信息"},
-    };
-    for (const auto &i : items) {
-        SCOPED_TRACE(i.item);
-        EXPECT_TRUE(frame.menuItem(QString::fromUtf8(i.item))->isEnabled());
-        recorder_.onModal([](QDialog *form) { return form->result(); });
-        EXPECT_TRUE(frame.runItem(QString::fromUtf8(i.item)));
-        ASSERT_FALSE(recorder_.modals().empty());
-        EXPECT_EQ(recorder_.modals().back().objectName, QString::fromUtf8(i.form));
-        EXPECT_EQ(recorder_.modals().back().windowTitle, QString::fromUtf8(i.title));
-    }
+    });
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
 }
 

@@ -4,9 +4,6 @@
 #include "tests/management/stock/BillForms.h"
 #include "tests/support/EditingForms.h"
 
-#include "management/Forms.h"
-#include "management/core/MDIFrm.h"
-#include "management/core/Rights.h"
 #include "platform/db/RecordsetModel.h"
 
 #include <QTableView>
@@ -199,24 +196,11 @@ TEST_F(KcxeTest, VoidSearchAndEsc)
 
 TEST_F(KcxeTest, EachStockFormOpensFromItsMenuItem)
 {
-    CurrentOperator.Rights = rights::allMenuRights();
-    MDIFrm frame(lumoraForms());
-    const struct {
-        const char *item, *form, *title;
-    } items[] = {
+    expectMenuOpens({
         {"mnu101", "Tzrkd", "[入库单]管理"},
         {"mnu102", "Tzckd", "[出库单]管理"},
         {"mnu调拨单管理", "Tzdbd", "[调拨单]管理"},
         {"mnu504", "Kcxe", "库存限额管理"},
-    };
-    for (const auto &i : items) {
-        SCOPED_TRACE(i.item);
-        EXPECT_TRUE(frame.menuItem(QString::fromUtf8(i.item))->isEnabled());
-        recorder_.onModal([](QDialog *form) { return form->result(); });
-        EXPECT_TRUE(frame.runItem(QString::fromUtf8(i.item)));
-        ASSERT_FALSE(recorder_.modals().empty());
-        EXPECT_EQ(recorder_.modals().back().objectName, QString::fromUtf8(i.form));
-        EXPECT_EQ(recorder_.modals().back().windowTitle, QString::fromUtf8(i.title));
-    }
+    });
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
 }
