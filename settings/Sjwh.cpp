@@ -2,6 +2,7 @@
 
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 #include "settings/Station.h"
 
 #include <QFileInfo>
@@ -147,15 +148,15 @@ void Sjwh::start()
     QString done;
     try {
         if (options_[Initialise]->isChecked()) {
-            Hourglass wait;
+            ui::WaitCursor wait;
             initialiseStation();
             done = QStringLiteral("【Lumora管理系统】数据初始完毕！");
         } else if (options_[BackUp]->isChecked()) {
-            Hourglass wait;
+            ui::WaitCursor wait;
             backUpStation();
             done = QStringLiteral("【Lumora管理系统】数据备份完毕！");
         } else if (options_[RestoreBackups]->isChecked()) {
-            Hourglass wait;
+            ui::WaitCursor wait;
             restoreStationBackups();
             done = QStringLiteral("【Lumora管理系统】数据恢复完毕！");
         } else {

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,10 +69,6 @@ void requireFree(std::initializer_list<const char *> names)
             throw db::Error(db::jet::InUse, QStringLiteral("'%1' is in use by another program.").arg(file));
     }
 }
-
-Hourglass::Hourglass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-Hourglass::~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
 
 QString inFile(const QString &path)
 {

@@ -36,15 +36,6 @@ db::Database openStation();
 // be had exclusively now.
 void requireFree(std::initializer_list<const char *> names);
 
-// Shows the hourglass pointer for its lifetime.
-class Hourglass {
-public:
-    Hourglass();
-    ~Hourglass();
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
-
 // "in '<path>'": names a table of another database file in a statement. The path is a file name the
 // layer attaches, not SQL: an apostrophe in it stays part of the name.
 QString inFile(const QString &path);

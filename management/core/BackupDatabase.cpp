@@ -6,6 +6,7 @@
 #include "management/forms/FormSupport.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ bool BackupDatabase(QWidget *parent)
 {
     try {
         // The hourglass only while the file is copied: a failure is told with the normal pointer.
-        forms::WaitCursor wait;
+        ui::WaitCursor wait;
         // Others may be writing: the copy goes through the engine, which hands over a consistent
         // state of the file instead of the bytes of a half-written page.
         db::copyDatabase(misPath(), backupCopyPath());

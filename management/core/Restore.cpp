@@ -6,6 +6,7 @@
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QFileInfo>
 
@@ -43,7 +44,7 @@ bool Restore::copy()
     const QString source = backupCopyPath();
     const QString target = misPath();
     try {
-        forms::WaitCursor wait;
+        ui::WaitCursor wait;
         if (!QFileInfo(source).isFile())
             throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));
         // Replacing the file under a till that is writing to it would lose or corrupt its work:

@@ -6,6 +6,7 @@
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -139,7 +140,7 @@ void Sjwh::emptyTickedGroups()
 void Sjwh::clear()
 {
     try {
-        forms::WaitCursor wait;
+        ui::WaitCursor wait;
         emptyTickedGroups();
         // The compacted copy replaces the main database only once it is complete; a failure leaves
         // the file as it was.

@@ -5,10 +5,8 @@
 #include "shared/Decorations.h"
 #include "shared/KeyFilters.h"
 
-#include <QCursor>
 #include <QPalette>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -207,9 +205,5 @@ QPushButton *okButton(const QString &caption, QDialog *dialog)
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return ok;
 }
-
-WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 } // namespace forms

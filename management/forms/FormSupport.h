@@ -1,5 +1,5 @@
 // What the back office's windows share: control names, dates as the shop writes them, the error box
-// of a database failure, fixed dialogs and the hourglass.
+// of a database failure and fixed dialogs.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -79,14 +79,5 @@ QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
 QLabel *programTitle(QWidget *parent);
 // "cmdOK": the default button that closes the window (Escape closes it as well).
 QPushButton *okButton(const QString &caption, QDialog *dialog);
-
-// Shows the hourglass pointer for its lifetime.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace forms
