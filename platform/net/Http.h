@@ -48,8 +48,8 @@ struct Response {
 
 // Sends the request and collects the reply body in memory.
 Response send(const Request &request);
-// Sends the request; a reply whose status is below 400 is written to `path` (created, or
-// truncated) as it arrives. A reply of 400 or more leaves the file alone.
+// Sends the request; a reply whose status is below 400 is written to `path` (created, or replaced)
+// once all of it has arrived. A reply of 400 or more, or one that breaks off, leaves the file alone.
 Response sendToFile(const Request &request, const QString &path);
 
 } // namespace net
