@@ -466,7 +466,7 @@ bool Spxx::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Only a move to another box, not the warning's own box taking the focus.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && numberIn(txtCb_) > numberIn(txtDj_[0]))
-            ui::message(this, QStringLiteral("成本价大于单价！"), Title, ui::Buttons::Ok, ui::Icon::Information);
+            ui::message(this, QStringLiteral("成本价小于单价！"), Title, ui::Buttons::Ok, ui::Icon::Information);
     }
     return QDialog::eventFilter(watched, event);
 }
