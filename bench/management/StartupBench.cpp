@@ -2,6 +2,7 @@
 // bills whose last year-long report is still in Query, which start-up compacts. The floor, measured
 // in the same iterations, is that compaction alone in raw SQLite: Query written into a new file that
 // then replaces it.
+#include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/Forms.h"
 #include "management/core/Globals.h"
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -105,27 +105,20 @@ void StartupToLogin(benchmark::State &state)
     start.lockFolder = dir.path();
     const QString query = shop.backOffice + QStringLiteral("/Query");
     const double queryMb = double(QFileInfo(query).size()) / (1024.0 * 1024.0);
-    double path = 0, floor = 0;
+    PathAndFloor timing;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        {
-            auto session = startLumora(start);
-            benchmark::DoNotOptimize(session);
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        rawFloor(query);
-        const auto t2 = std::chrono::steady_clock::now();
-        path += std::chrono::duration<double>(t1 - t0).count();
-        floor += std::chrono::duration<double>(t2 - t1).count();
+        timing.time(
+            [&] {
+                auto session = startLumora(start);
+                benchmark::DoNotOptimize(session);
+            },
+            [&] { rawFloor(query); });
         if (AppInfo.UserName.isEmpty())
             state.SkipWithError("start-up ended before the login");
     }
     ui::setResponder(previous);
-    const double iterations = double(state.iterations());
     state.counters["Query MB"] = queryMb;
-    state.counters["startup_ms"] = 1000 * path / iterations;
-    state.counters["floor_ms"] = 1000 * floor / iterations;
-    state.counters["ratio"] = path / floor;
+    timing.report(state, "startup");
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 // in the same run: mark header and lines, read each line's goods and stock goods, move the stock
 // rows. And the stock-in form's goods look-up by barcode and by mnemonic, from the code box's Enter
 // to the goods taken, against raw SQLite finding the same goods.
+#include "bench/support/PathAndFloor.h"
+#include "bench/support/QuietResponder.h"
 #include "management/core/Globals.h"
 #include "management/stock/StockBills.h"
 #include "management/stock/Tzrkd.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Ui.h"
 #include "shared/schema/Shop.h"
 
 #include <QAction>
@@ -19,26 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
-
 namespace {
-
-// A box would wait for a user: the benchmark notes it and goes on.
-class NoBoxes final : public ui::Responder {
-public:
-    int shown = 0;
-    ui::Button message(QWidget *, const ui::Message &m) override
-    {
-        ++shown;
-        return ui::buttonsOf(m.buttons).front();
-    }
-    std::optional<QString> input(QWidget *, const ui::Input &) override { return std::nullopt; }
-    int runModal(QDialog *) override { return 0; }
-    QString file(QWidget *, const ui::FileRequest &) override { return {}; }
-    bool print(QWidget *, QPrinter *) override { return false; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-    std::optional<QColor> colour(QWidget *, const QColor &) override { return std::nullopt; }
-};
 
 constexpr int Goods = 50000;
 constexpr int Lines = 1000;
@@ -175,29 +157,23 @@ void PostBillOfPackageGoods(benchmark::State &state)
 {
     Shop &s = shop();
     static std::int64_t next = 0;
-    double path = 0, floor = 0;
+    PathAndFloor timing;
     for (auto _ : state) {
         state.PauseTiming();
         const std::int64_t mine = ++next, theirs = ++next;
         s.addBill(mine);
         s.addBill(theirs);
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        {
-            db::Database db = db::Database::open(s.mis);
-            if (stock::PostStockBill(db, stock::BillKind::StockIn, {Date, mine}, QStringLiteral("1001")) != stock::PostResult::Posted)
-                state.SkipWithError("not posted");
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        rawPost(theirs);
-        const auto t2 = std::chrono::steady_clock::now();
-        path += std::chrono::duration<double>(t1 - t0).count();
-        floor += std::chrono::duration<double>(t2 - t1).count();
+        timing.time(
+            [&] {
+                db::Database db = db::Database::open(s.mis);
+                if (stock::PostStockBill(db, stock::BillKind::StockIn, {Date, mine}, QStringLiteral("1001"))
+                    != stock::PostResult::Posted)
+                    state.SkipWithError("not posted");
+            },
+            [&] { rawPost(theirs); });
     }
-    const double iterations = double(state.iterations());
-    state.counters["post_ms"] = 1000 * path / iterations;
-    state.counters["floor_ms"] = 1000 * floor / iterations;
-    state.counters["ratio"] = path / floor;
+    timing.report(state, "post");
 }
 
 // What the look-up costs SQLite itself on an open connection: the goods row found through the
@@ -221,36 +197,31 @@ void pressEnter(QLineEdit *box)
 void lookUp(benchmark::State &state, QString (*typed)(int), const QString &floorSql)
 {
     shop();
-    NoBoxes boxes;
+    QuietResponder boxes;
     ui::Responder *previous = ui::setResponder(&boxes);
     Tzrkd form;
     form.show();
     form.findChild<QAction *>(QStringLiteral("Create"))->trigger();
     auto *box = form.findChild<QLineEdit *>(QStringLiteral("txtBm"));
     sqlite3 *raw = openRaw();
-    double path = 0, floor = 0;
+    PathAndFloor timing;
     int n = 0;
     for (auto _ : state) {
         const int g = 2 * Lines + (n++ * 7919) % (Goods - 2 * Lines);
-        const auto t0 = std::chrono::steady_clock::now();
-        box->setText(typed(g));
-        pressEnter(box);
-        const auto t1 = std::chrono::steady_clock::now();
-        rawFind(raw, floorSql.arg(typed(g)));
-        const auto t2 = std::chrono::steady_clock::now();
-        if (box->text() != code(g) || boxes.shown > 0) {
+        timing.time(
+            [&] {
+                box->setText(typed(g));
+                pressEnter(box);
+            },
+            [&] { rawFind(raw, floorSql.arg(typed(g))); });
+        if (box->text() != code(g) || !boxes.failure.isEmpty()) {
             state.SkipWithError("goods not taken");
             break;
         }
-        path += std::chrono::duration<double>(t1 - t0).count();
-        floor += std::chrono::duration<double>(t2 - t1).count();
     }
     sqlite3_close(raw);
     ui::setResponder(previous);
-    const double iterations = double(state.iterations());
-    state.counters["lookup_ms"] = 1000 * path / iterations;
-    state.counters["floor_ms"] = 1000 * floor / iterations;
-    state.counters["ratio"] = path / floor;
+    timing.report(state, "lookup");
 }
 
 void LookUpByBarcode(benchmark::State &state)
