@@ -185,16 +185,11 @@ void CVorlynCtrl::SetReadOnly(bool on)
 
 void CVorlynCtrl::SetRunStartScript(bool on)
 {
-    bool hasScript = false;
-    {
-        auto lock = m_grid.Lock();
-        hasScript = !m_grid.table().tableScript().isEmpty();
-    }
-    if (on && hasScript)
-        notImplementedYet(QStringLiteral("Running the report's start script"));
     m_bRunStartScript = on;
     m_grid.SetRunStartScript(on);
     SetModifiedFlag();
+    if (on && !GetTableScript().isEmpty())
+        RunStartScriptNow();
 }
 
 // Nothing loads the library: LoadLib accepts it and does nothing.
