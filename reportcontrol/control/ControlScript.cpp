@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/TableMutex.h"
 
 #include <QCursor>
+#include <QPointer>
 
 namespace vorlyn {
 
@@ -70,8 +71,10 @@ void CVorlynCtrl::OnRunButtonScript()
     const QString script = button ? button->property("script").toString() : QString();
     if (script.isEmpty())
         return;
+    const QPointer<CVorlynCtrl> self(this);
     RunDocumentScript(script);
-    update();
+    if (self)
+        update();
 }
 
 // --- The user menu --------------------------------------------------------------------------------

@@ -157,9 +157,12 @@ bool ScriptHost::RunScript(const QString &script, ScriptTrust trust)
     m_current = site;
 
     // A parse error has been shown by the site; the run itself goes on as far as it can.
+    const std::weak_ptr<char> alive = m_alive;
     engine.parseScriptText(script, kScripter, 0);
     const bool started = com::succeeded(engine.setState(script::ScriptState::Started))
                          && com::succeeded(engine.setState(script::ScriptState::Connected));
+    if (alive.expired())
+        return started; // the control and this host are gone; the engine went with them
     // Nothing can reach an engine that handles no event once its code has run.
     if (engine.state() != script::ScriptState::Closed && !engine.handlesEvents()) {
         if (m_current == site)

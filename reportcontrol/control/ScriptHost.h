@@ -56,6 +56,8 @@ private:
     std::vector<std::shared_ptr<Site>> m_closed;
     int m_runningDepth = 0;
     int m_untrustedDepth = 0;
+    // Expires with the host: a run finds out whether the control went away under its script.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 } // namespace vorlyn
