@@ -181,6 +181,9 @@ Response perform(const Request &request, Transfer &t)
 
     const CURLcode code = curl_easy_perform(c);
     t.response.status = int(t.status());
+    const char *contentType = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        t.response.contentType = contentType;
     if (code != CURLE_OK) {
         t.response.failure = failureOf(code, t.fileFailed);
         if (t.response.errorText.isEmpty())

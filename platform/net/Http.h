@@ -40,6 +40,7 @@ struct Response {
     QString errorText; // what went wrong, for a log; empty on success
     int status = 0;    // the HTTP status; 0 when no answer came
     QByteArray body;   // the reply body (send); empty for sendToFile and for a status of 400 or more
+    QByteArray contentType; // the reply's Content-Type, as sent; empty when it named none
 
     // An answer came and its status is below 400.
     bool ok() const { return failure == Failure::None && status > 0 && status < 400; }

@@ -141,6 +141,9 @@ public:
     void SetTableBkColor(com::OleColor colour);
     com::OleColor GetTableBkColor();
     bool Save();
+    // Saves the table in the format the name's extension chooses: ".vo" a report file. The result
+    // is the save's own: FALSE when the file could not be written (the old file then stands).
+    bool SaveAs(const QString &voFileName);
     bool CreateTable(qint16 nRows, qint16 nCols);
     bool SetCellFocus(qint16 row, qint16 col);
     qint16 GetCellType(qint16 row, qint16 col);
@@ -162,6 +165,15 @@ public:
     qint16 GetCellTextHeight(qint16 row, qint16 col);
     qint16 GetRowMaxHeight(qint16 row);
     void AboutBox();
+
+    // HTTP transfers and the desktop shell.
+    QString HttpGetText(const QString &sURL);
+    bool HttpGetFile(const QString &sURL, const QString &sSaveFile);
+    QString HttpPost(const QString &sURL, const QString &sFormData);
+    bool HttpPostSaveToFile(const QString &sURL, const QString &sFormData, const QString &sSaveFileName);
+    bool HttpPutFile(const QString &sLocalFile, const QString &sHost, const QString &sHostFileName);
+    bool ShellExec(const QString &exeFileName, const QString &sParam);
+    bool ShellWeb(const QString &webHost);
 
     // Formulas, the table's structure, named cells, fields and the record range.
     double CalcFormula(const QString &formula);
@@ -352,6 +364,11 @@ public:
     // (SHOP_PROGRAM_DIR, or the folder of the program); empty when no such file can be read.
     static QString ResolveReportFile(const QString &name);
     QString CurrentDocumentPath() const { return m_strCurDocPath; }
+    // Where the document came from. A report fetched over HTTP is untrusted: opening it starts no
+    // data load (the host decides, DatabaseActive), and its scripts, the start script included,
+    // run without the members that start programs, open addresses or write files.
+    enum class DocumentOrigin { New, LocalFile, Http };
+    DocumentOrigin documentOrigin() const { return m_documentOrigin; }
 
     // --- Messages to the control window ---------------------------------------------------------
     // A message by number, as a host may send it to the control's window: UM_ENDEDIT (wParam row,
@@ -421,6 +438,16 @@ private:
     void ResetForNewDocument(int rows, int cols);
     // A name relative to the hosting page, made absolute against the page's root or folder.
     QString ResolvePageRelative(const QString &name) const;
+    // An address of the HTTP members relative to the hosting page, made absolute against it.
+    QString ResolvePageAddress(const QString &address) const;
+    // After a report is in the grid: the control's properties follow the file's table and the
+    // control's own print and selection settings override the file's.
+    void TakeDocumentFromGrid();
+    // The report's start: its data load and its table script, as the control's settings ask.
+    void StartDocument(bool userMode);
+    bool SaveReportFile(const QString &path);
+    // A user sees the control: messages may be shown.
+    bool Interactive() const;
     void ApplyDefaultFontToTable();
     // After a change of the table's shape: Rows and Cols follow the grid's counts.
     void Structured();
@@ -448,6 +475,8 @@ private:
     qint32 m_gridWindowId;
     QString m_strCurDocPath;
     QString m_strCurDocName;
+    DocumentOrigin m_documentOrigin = DocumentOrigin::New;
+    QString m_lastOpenFailure; // why the last OpenDoc of an existing file or address failed
     std::shared_ptr<com::ClientSite> m_clientSite;
     bool m_bHostedInPage = false;
     QString m_strPageRoot;

@@ -12,7 +12,10 @@ namespace vorlyn {
 
 bool CVorlynCtrl::RunScript(const QString &sScript) { return m_scripts.RunScript(sScript, ScriptTrust::Trusted); }
 
-ScriptTrust CVorlynCtrl::DocumentTrust() const { return ScriptTrust::Trusted; }
+ScriptTrust CVorlynCtrl::DocumentTrust() const
+{
+    return m_documentOrigin == DocumentOrigin::Http ? ScriptTrust::Untrusted : ScriptTrust::Trusted;
+}
 
 bool CVorlynCtrl::RunDocumentScript(const QString &script) { return m_scripts.RunScript(script, DocumentTrust()); }
 

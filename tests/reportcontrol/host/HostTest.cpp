@@ -6,12 +6,14 @@
 
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ShellRecorder.h"
 
 #include <QAbstractScrollArea>
 #include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,30 @@ TEST_F(Host, DialogsOfTheLibraryGoThroughTheHostsSeam)
     const auto page = createInstance<PropertyPage>(QStringLiteral("VORLYN.VorlynPropPage.1"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), QStringLiteral("General"));
+}
+
+TEST_F(Host, TheLibrarySavesAndOpensTemplatesAndAsksTheHostsShell)
+{
+    testing_support::ShellRecorder shell;
+    const QString path = dir.filePath(QStringLiteral("日报.vO"));
+    {
+        ControlHost designer;
+        designer.create(kProgId);
+        designer.call(QStringLiteral("CreateTable"), {Variant(qint16(12)), Variant(qint16(5))});
+        designer.set(QStringLiteral("Script"), Variant("Vorlyn.Print False"));
+        EXPECT_EQ(designer.call(QStringLiteral("SaveAs"), {Variant(path)}), Variant(true));
+        // The library's shell requests reach the seam the program installed.
+        EXPECT_EQ(designer.call(QStringLiteral("ShellWeb"), {Variant("www.shop.cn")}), Variant(true));
+    }
+    ASSERT_EQ(shell.opened().size(), 1u);
+    EXPECT_EQ(shell.opened()[0], QUrl(QStringLiteral("http://www.shop.cn")));
+
+    ControlHost office;
+    office.setUserMode(false); // a designer's view: the table script is kept, not run
+    office.create(kProgId);
+    office.set(QStringLiteral("FileName"), Variant(path));
+    EXPECT_EQ(office.call(QStringLiteral("GetRowCount")), Variant(qint16(11)));
+    EXPECT_EQ(office.get(QStringLiteral("Script")), Variant("Vorlyn.Print False"));
 }
 
 TEST(Library, ExportsOnlyTheEntryPointsOfASelfRegisteringLibrary)
