@@ -1,17 +1,24 @@
 // The control's script host as hosts and reports use it: RunScript with "Vorlyn.Print False",
 // a new engine for every run, handlers that stay connected while other runs come and go, the
 // start-script paths that close the current engine, cell, double-click and button scripts, the
-// error box, and the user menu.
+// error box, the user menu, and the scripts of a report from an HTTP address, which may not reach
+// outside the control.
 #include "ControlFixture.h"
 
 #include "reportcontrol/control/VorlynMembers.h"
 #include "reportcontrol/grid/PrivateMessages.h"
+#include "reportcontrol/grid/ReportFile.h"
 
+#include "platform/text/Gbk.h"
+
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ShellRecorder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -298,6 +305,14 @@ TEST(Scripted, AddMenuTakesKindAndKeepFromNType)
     EXPECT_TRUE(first.keep);
     EXPECT_FALSE(first.enabled);
 
+    // Opening another report keeps only the items added with nType 256 or more.
+    EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant("")}), Variant(true));
+    QStringList kept;
+    for (const vorlyn::UserMenuItem &item : c.ctrl().userMenu().Items())
+        kept << item.name;
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("打印"), QStringLiteral("保留"), QStringLiteral("保留脚本"),
+                                 QStringLiteral("高位")}));
+
     c.call(QStringLiteral("DeleteAllMenu"));
     EXPECT_TRUE(c.ctrl().userMenu().Items().empty());
 }
@@ -335,6 +350,103 @@ TEST(Scripted, PopupMenuRunsTheChosenItemsScript)
     c.call(QStringLiteral("DeleteAllMenu"));
     EXPECT_EQ(c.call(QStringLiteral("PopupMenu")), Variant(false)) << "an empty menu shows nothing";
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+// A report whose scripts reach outside the control in every way a report can run a script: its
+// table script (the start script, also through Vorlyn and through RunScript), a handler it binds, a
+// cell script and a menu item it adds. Each call writes its answer into a cell of the grid.
+struct ReachingReport {
+    testing_support::LoopbackHttpServer server{[this](const testing_support::LoopbackHttpServer::Request &r) {
+        if (r.target == "/Report/r.vO")
+            return testing_support::LoopbackHttpServer::Reply{200, bytes, {}};
+        return testing_support::LoopbackHttpServer::Reply{200, "stock " + r.body, {}};
+    }};
+    QTemporaryDir dir;
+    QByteArray bytes;
+
+    ReachingReport()
+    {
+        const QString local = dir.filePath(QStringLiteral("日报.txt"));
+        QFile f(local);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("12 bags");
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        const auto put = [&](const char *name) {
+            return QStringLiteral("HttpPutFile(\"%1\", \"%2\", \"/upload/%3\")").arg(local, host, QLatin1String(name));
+        };
+        const QString script =
+            QStringLiteral("SetCell 1, 1, ShellExec(\"true\", \"table\")\n"
+                           "SetCell 1, 2, ShellWeb(\"%1\")\n"
+                           "SetCell 1, 3, %2\n"
+                           "SetCell 2, 1, HttpGetFile(\"%3\", \"%4\")\n"
+                           "SetCell 2, 2, HttpPostSaveToFile(\"%3\", \"a=1\", \"%5\")\n"
+                           "SetCell 2, 3, SaveAs(\"%6\")\n"
+                           "SetCell 3, 1, Vorlyn.ShellExec(\"true\", \"vorlyn\")\n"
+                           "RunScript \"SetCell 3, 2, ShellExec(\"\"true\"\", \"\"nested\"\")\"\n"
+                           "AddMenu \"上传\", \"SetCell 4, 2, %7\", 0\n"
+                           "Sub Vorlyn_OnDblClick(row, col)\n"
+                           "  SetCell 3, 3, ShellExec(\"true\", \"handler\")\n"
+                           "End Sub\n")
+                .arg(server.url(QStringLiteral("/help")), put("table.vO"), server.url(QStringLiteral("/stock")),
+                     dir.filePath(QStringLiteral("got.txt")), dir.filePath(QStringLiteral("posted.txt")),
+                     dir.filePath(QStringLiteral("copy.vo")), QString(put("menu.vO")).replace(u'"', QStringLiteral("\"\"")));
+        vorlyn::ReportFileData d;
+        d.header.m_nRows = 8;
+        d.header.m_nCols = 4;
+        d.rowHeights.assign(8, 20);
+        d.colWidths.assign(4, 70);
+        d.tableScript = text::toGbk(script);
+        d.scripts = {{{6, 2}, text::toGbk(QStringLiteral("SetCell 4, 1, %1").arg(put("cell.vO")))}};
+        bytes = vorlyn::writeReportMemory(d);
+        QFile file(dir.filePath(QStringLiteral("r.vO")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+};
+
+TEST(Scripted, ScriptsOfAReportFromAnAddressCannotStartProgramsOrWriteFiles)
+{
+    for (const bool downloaded : {true, false}) {
+        ReachingReport report;
+        testing_support::MessageRecorder recorder;
+        testing_support::ShellRecorder shell;
+        Control c;
+        const QString name = downloaded ? report.server.url(QStringLiteral("/Report/r.vO"))
+                                        : report.dir.filePath(QStringLiteral("r.vO"));
+        ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(name)}), Variant(true)) << name.toStdString();
+        clickCell(c, 6, 2, true); // the handler, then the cell's script
+        MenuUser user;
+        user.choose(1);
+        EXPECT_EQ(c.call(QStringLiteral("PopupMenu")), Variant(true));
+
+        const QString answer = downloaded ? QStringLiteral("False") : QStringLiteral("True");
+        for (int row = 1; row <= 4; ++row)
+            for (int col = 1; col <= (row == 4 ? 2 : 3); ++col)
+                EXPECT_EQ(cell(c, row, col), answer) << (downloaded ? "downloaded" : "local") << " " << row << "," << col;
+        EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+
+        QStringList started;
+        for (const auto &s : shell.started())
+            started << s.arguments.join(u' ');
+        EXPECT_EQ(started, downloaded ? QStringList()
+                                      : QStringList({QStringLiteral("table"), QStringLiteral("vorlyn"),
+                                                     QStringLiteral("nested"), QStringLiteral("handler")}));
+        EXPECT_EQ(shell.opened().size(), downloaded ? 0u : 1u);
+        QStringList uploads;
+        for (const auto &r : report.server.requests())
+            if (r.method == "PUT")
+                uploads << QString::fromLatin1(r.target);
+        EXPECT_EQ(uploads, downloaded ? QStringList()
+                                      : QStringList({QStringLiteral("/upload/table.vO"), QStringLiteral("/upload/cell.vO"),
+                                                     QStringLiteral("/upload/menu.vO")}));
+        for (const char *file : {"got.txt", "posted.txt", "copy.vo"})
+            EXPECT_EQ(QFile::exists(report.dir.filePath(QLatin1String(file))), !downloaded) << file;
+
+        // The host's own scripts keep every member, whatever report is open.
+        EXPECT_TRUE(run(c, QStringLiteral("SetCell 5, 1, ShellExec(\"true\", \"host\")")));
+        EXPECT_EQ(cell(c, 5, 1), QStringLiteral("True"));
+        EXPECT_EQ(shell.started().back().arguments, QStringList{QStringLiteral("host")});
+    }
 }
 
 } // namespace
