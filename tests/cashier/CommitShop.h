@@ -12,6 +12,7 @@ class CommitShop : public SalesShop {
 protected:
     void SetUp() override;
 
+public:
     struct Payment {
         Payment(int method = 0, const char *typed = "0", std::optional<QString> pointsCard = {},
                 std::optional<QString> changeCard = {}, const char *stored = "0")
@@ -27,7 +28,9 @@ protected:
         QString password = QStringLiteral("123");
     };
     // Settles the open bill of `session` as the settlement window does after Enter.
-    till::BillCommit::Result settle(till::BillSession &session, const Payment &payment, const till::StepHook &hook = {});
+    static till::BillCommit::Result settle(till::BillSession &session, const Payment &payment,
+                                           const till::StepHook &hook = {});
+protected:
     // Sells one goods on a new bill and settles it.
     till::BillCommit::Result sellAndSettle(till::BillSession &session, const Payment &payment,
                                            const till::StepHook &hook = {});
