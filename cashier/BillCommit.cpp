@@ -150,10 +150,10 @@ void BillCommit::writeBill(const Request &request)
     t.commit();
 }
 
-void BillCommit::copyToBackup()
+void copySettledBillsToBackup(db::Database &station)
 {
     db::Database misb = db::Database::open(programFolder() + QStringLiteral("/Misb"));
-    const QString from = inFile(session_.station().path());
+    const QString from = inFile(station.path());
     // Every settled bill of the date that Misb lacks, this one and any a stopped till missed.
     const QString missing = QStringLiteral(" where 记帐日期=? and 结帐=True and 序号 not in (select 序号 from 帐单头库 where 记帐日期=?)");
     const db::Params date{TillSettings.BusinessDate, TillSettings.BusinessDate};
@@ -247,7 +247,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
 
     if (TillSettings.BackupBills == QStringLiteral("Y")) {
         try {
-            copyToBackup();
+            copySettledBillsToBackup(station);
             step(CommitStep::BackupCopied);
         } catch (const db::Error &) {
             showSettlementError(form, std::current_exception());

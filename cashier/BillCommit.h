@@ -67,7 +67,6 @@ private:
     void writeBill(const Request &request);
     void addGiftPromotionLines(db::Database &station);
     void addBillPromotionGifts(db::Database &station);
-    void copyToBackup();
     void printReceipt(const Request &request, db::Currency storedToCard);
     void step(CommitStep s) const;
 
@@ -75,6 +74,11 @@ private:
     Settlement &settlement_;
     bool billGifts_ = false;
 };
+
+// Copies into Misb every settled bill of the business date that it lacks (the shop keeps this
+// second copy when BFDRXSXX is "Y"): the bill just settled, and any that a till stopped before
+// copying. All or nothing, in one transaction on Misb.
+void copySettledBillsToBackup(db::Database &station);
 
 // "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement shows a failure.
 void showSettlementError(QWidget *parent, std::exception_ptr failure);

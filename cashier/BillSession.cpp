@@ -1,5 +1,6 @@
 #include "cashier/BillSession.h"
 
+#include "cashier/BillCommit.h"
 #include "cashier/CardBookings.h"
 
 #include "cashier/ReceiptPrinter.h"
@@ -110,6 +111,15 @@ void BillSession::open()
     unsettledSelection_ = 0;
     total_ = itemCount_ = db::Currency();
     exhausted_ = TillSettings.NextBillNumber > ReceiptTexts.MaxBillNumber;
+    // A till stopped between a bill's commit and its second copy catches up now.
+    if (TillSettings.BackupBills == QStringLiteral("Y")) {
+        try {
+            copySettledBillsToBackup(station_);
+        } catch (const db::Error &e) {
+            message_ = QStringLiteral("帐单备份错误：") + errorDetail(e);
+            tone_ = Tone::Refused;
+        }
+    }
     if (exhausted_) {
         promotions_->setReloadTicks(0);
     } else {
