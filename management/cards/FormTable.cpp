@@ -1,11 +1,22 @@
 #include "management/cards/FormTable.h"
 
+#include "management/cards/Billsales.h"
+#include "management/cards/Cxtime.h"
+#include "management/cards/Hoursales.h"
+#include "management/cards/Zpcx.h"
+
 namespace cards {
 
 // One row per built form: {QStringLiteral("Name"), forms::makeForm<Name>}.
 const forms::FormTable &formTable()
 {
-    static const forms::FormTable table = {};
+    using forms::makeForm;
+    static const forms::FormTable table = {
+        {QStringLiteral("Cxtime"), makeForm<Cxtime>},
+        {QStringLiteral("Hoursales"), makeForm<Hoursales>},
+        {QStringLiteral("Zpcx"), makeForm<Zpcx>},
+        {QStringLiteral("Billsales"), makeForm<Billsales>},
+    };
     return table;
 }
 

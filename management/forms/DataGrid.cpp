@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <cmath>
+
 namespace forms {
 namespace {
 
@@ -45,6 +47,8 @@ QString formatValue(const QVariant &value, ColumnFormat format)
         c.setNumberOptions(QLocale::DefaultNumberOptions);
         return c.toString(value.toDouble(), 'f', 2);
     }
+    case ColumnFormat::Whole:
+        return QString::number(std::llround(value.toDouble()));
     }
     return value.toString();
 }

@@ -23,6 +23,7 @@ enum class ColumnFormat {
     YesNo,    // "是" or "否"
     Fixed2,   // "0.00": two decimals, no thousands separator
     Standard, // "#,##0.00": thousands separators and two decimals
+    Whole,    // "##0": rounded to a whole number, no thousands separator
 };
 
 class DataGrid : public QObject {

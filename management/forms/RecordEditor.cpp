@@ -234,14 +234,15 @@ EditField *RecordEditor::field(const QString &column)
     return nullptr;
 }
 
-void RecordEditor::addCheck(std::function<bool()> passes, const QString &message, QWidget *focus, const QString &title)
+void RecordEditor::addCheck(std::function<bool()> passes, const QString &message, QWidget *focus, const QString &title,
+                            std::optional<ui::Icon> icon)
 {
-    checks_.push_back({std::move(passes), message, focus, title, false});
+    checks_.push_back({std::move(passes), message, focus, title, icon, false});
 }
 
 void RecordEditor::addDuplicateCheck(const QString &message)
 {
-    checks_.push_back({{}, message, codeField_ ? codeField_->box() : nullptr, {}, true});
+    checks_.push_back({{}, message, codeField_ ? codeField_->box() : nullptr, {}, {}, true});
 }
 
 void RecordEditor::setLogTexts(const QString &saved, const QString &voided, const QString &nameColumn)
@@ -271,7 +272,7 @@ void RecordEditor::start()
         showCurrentRow();
 }
 
-QString RecordEditor::title() const { return ui::boxTitle(form_->windowTitle()); }
+QString RecordEditor::title() const { return boxTitle_.isEmpty() ? ui::boxTitle(form_->windowTitle()) : boxTitle_; }
 
 void RecordEditor::applyState()
 {
@@ -379,9 +380,10 @@ void RecordEditor::cancel()
         c_.list->hasCurrentRow() ? showCurrentRow() : clearBoxes();
 }
 
-void RecordEditor::refuse(const QString &message, QWidget *focus, const QString &title)
+void RecordEditor::refuse(const QString &message, QWidget *focus, const QString &title, std::optional<ui::Icon> icon)
 {
-    ui::message(form_, message, title.isEmpty() ? this->title() : title, ui::Buttons::Ok, checkIcon_);
+    if (!message.isEmpty())
+        ui::message(form_, message, title.isEmpty() ? this->title() : title, ui::Buttons::Ok, icon.value_or(checkIcon_));
     if (focus) {
         focus->setFocus(Qt::OtherFocusReason);
         if (auto *edit = qobject_cast<QLineEdit *>(focus))
@@ -422,7 +424,7 @@ bool RecordEditor::duplicateFree(const Check &check, std::optional<db::Recordset
     // While adding, the list shows the row that holds the code; while changing, the row changed.
     if (mode_ == Mode::Modify)
         returnTo(remembered);
-    refuse(check.message, check.focus, check.title);
+    refuse(check.message, check.focus, check.title, check.icon);
     return false;
 }
 
@@ -441,7 +443,7 @@ void RecordEditor::save()
                     return;
             } else if (!check.passes()) {
                 returnTo(remembered);
-                refuse(check.message, check.focus, check.title);
+                refuse(check.message, check.focus, check.title, check.icon);
                 return;
             }
         }
@@ -474,8 +476,13 @@ void RecordEditor::save()
 bool RecordEditor::write(std::optional<db::Recordset::Bookmark> remembered)
 {
     db::Recordset &rs = c_.list->recordset();
+    bool rowWritten = false;
     try {
         returnTo(remembered);
+        // The rows that change with this one commit or roll back together with it.
+        std::optional<db::Transaction> together;
+        if (onWritten_)
+            together.emplace(c_.list->database());
         {
             // Cancelled unless stored: a refused write leaves nothing half-written in the list.
             db::RecordEdit change(rs, mode_ == Mode::Add ? db::RecordEdit::AddNew : db::RecordEdit::Edit);
@@ -485,17 +492,31 @@ bool RecordEditor::write(std::optional<db::Recordset::Bookmark> remembered)
             if (onWrite_)
                 onWrite_(rs, mode_);
             change.update();
+            rowWritten = true;
+        }
+        if (together) {
+            onWritten_(c_.list->database(), mode_);
+            together->commit();
         }
         // The new row stands at the end of the list until the form is opened again.
         if (mode_ == Mode::Add)
             rs.moveLast();
         return true;
     } catch (const db::Error &e) {
+        if (rowWritten && onWritten_ && mode_ == Mode::Add) {
+            // Rolled back: the list reads its rows again, so it shows no row that is not stored.
+            try {
+                rs.requery();
+                c_.list->refresh();
+            } catch (const db::Error &) {
+                // The list keeps what it showed; the message below tells of the failure.
+            }
+        }
         returnTo(remembered);
         if (duplicateOnKeyError_ && e.number() == db::jet::DuplicateKey) {
             for (const Check &check : checks_)
                 if (check.duplicate) {
-                    refuse(check.message, check.focus, check.title);
+                    refuse(check.message, check.focus, check.title, check.icon);
                     return false;
                 }
         }
@@ -526,7 +547,7 @@ void RecordEditor::voidRow()
         return;
     db::Recordset &rs = c_.list->recordset();
     try {
-        const QString text = logName(voidedText_);
+        const QString text = voidLog_ ? voidLog_() : logName(voidedText_);
         rs.remove();
         // Logged once the row is gone: a refused delete leaves no line of a void that never was.
         try {

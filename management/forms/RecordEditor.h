@@ -152,10 +152,11 @@ public:
 
     // ---- the checks of 保存, in their order
 
-    // Fails when `passes` returns false: shows the message (with the form's icon; titled `title`, or
-    // the form's title in 【】 when none is given) and puts the focus on `focus`, which selects its
-    // text.
-    void addCheck(std::function<bool()> passes, const QString &message, QWidget *focus, const QString &title = {});
+    // Fails when `passes` returns false: shows the message (with the form's icon unless `icon` is
+    // given; titled `title`, or the form's box title when none is given) and puts the focus on
+    // `focus`, which selects its text. A check without a message only moves the focus.
+    void addCheck(std::function<bool()> passes, const QString &message, QWidget *focus, const QString &title = {},
+                  std::optional<ui::Icon> icon = {});
     // The duplicate test of the code on the list's own rows, at its place among the checks.
     void addDuplicateCheck(const QString &message);
 
@@ -163,11 +164,16 @@ public:
 
     // The icon of the check messages (exclamation unless set).
     void setCheckIcon(ui::Icon icon) { checkIcon_ = icon; }
+    // The title of the form's boxes (checks, the void question, errors) when it is not the window's
+    // title in 【】.
+    void setBoxTitle(const QString &title) { boxTitle_ = title; }
     // The log line of a save: the mode word, `saved` (ending in "：["), the code, "][", the value of
     // nameColumn and "]"; of a void: `voided`, the code, "][", the name and "]".
     void setLogTexts(const QString &saved, const QString &voided, const QString &nameColumn);
     // A log line of the form's own making for a save (from the stored row); empty: no log line.
     void setSaveLog(std::function<QString()> text) { saveLog_ = std::move(text); }
+    // A log line of the form's own making for a void (from the row about to go).
+    void setVoidLog(std::function<QString()> text) { voidLog_ = std::move(text); }
     // The question 作废 asks (Yes and No, No the default); empty: it voids without asking.
     void setVoidQuestion(const QString &question) { voidQuestion_ = question; }
     // The text of a database failure while saving ("未知错误！", two line breaks, "错误信息[n][text]"
@@ -193,6 +199,9 @@ public:
     void setOnAdd(std::function<void()> hook) { onAdd_ = std::move(hook); }
     // Inside the write, after the boxes' columns: further columns of the row.
     void setOnWrite(std::function<void(db::Recordset &, Mode)> hook) { onWrite_ = std::move(hook); }
+    // After the row was written, in one transaction with it: rows of other tables that change with
+    // the row (on the list's database). A failure (db::Error) undoes the row's write as well.
+    void setOnWritten(std::function<void(db::Database &, Mode)> hook) { onWritten_ = std::move(hook); }
     // After the row was stored and logged: what the program keeps of it.
     void setOnStored(std::function<void(Mode)> hook) { onStored_ = std::move(hook); }
     // Before 作废 deletes (after its question): false refuses, the guard telling the user why.
@@ -209,8 +218,8 @@ public:
     DataGrid *list() const { return c_.list; }
     helpers::EnterChain *enterChain() const { return chain_; }
 
-    // Shows a check's message as the checks do and puts the focus on the box.
-    void refuse(const QString &message, QWidget *focus, const QString &title = {});
+    // Shows a check's message as the checks do (none when it is empty) and puts the focus on the box.
+    void refuse(const QString &message, QWidget *focus, const QString &title = {}, std::optional<ui::Icon> icon = {});
     // The form's message of a database failure.
     void showError(const db::Error &error);
     // Fills the boxes from the current row; a failure to read leaves them as they are.
@@ -237,6 +246,7 @@ private:
         QString message;
         QPointer<QWidget> focus;
         QString title;
+        std::optional<ui::Icon> icon;
         bool duplicate = false;
     };
 
@@ -264,8 +274,10 @@ private:
     Mode mode_ = Mode::Browse;
     QString modeWord_;
     ui::Icon checkIcon_ = ui::Icon::Warning;
+    QString boxTitle_;
     QString savedText_, voidedText_, nameColumn_;
     std::function<QString()> saveLog_;
+    std::function<QString()> voidLog_;
     QString voidQuestion_;
     std::function<QString(const db::Error &)> errorText_;
     FrameWhileBrowsing frameWhileBrowsing_ = FrameWhileBrowsing::Hidden;
@@ -277,6 +289,7 @@ private:
     bool duplicateOnKeyError_ = false;
     std::function<void()> onAdd_;
     std::function<void(db::Recordset &, Mode)> onWrite_;
+    std::function<void(db::Database &, Mode)> onWritten_;
     std::function<void(Mode)> onStored_;
     std::function<bool()> voidGuard_;
 };

@@ -9,7 +9,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -23,7 +26,7 @@ UseLock::~UseLock()
     release();
 }
 
-UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
+UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool create)
 {
     release();
     // Beside the file itself, so that a path through a link finds the same lock.
@@ -31,11 +34,23 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
     if (file.isEmpty())
         file = databasePath;
     const QByteArray lockPath = QFile::encodeName(file + QStringLiteral("-lock"));
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT && create) {
+        fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, FileMode);
+        if (fd >= 0)
+            ::fchmod(fd, FileMode); // whatever the umask: the shop's other accounts (the group) take it too
+        else if (errno == EEXIST)
+            fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (fd < 0 && kind == Kind::Shared)
-        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // a read lock needs no more
+    if (fd < 0) {
+        // Exclusive use needs the lock written: a lock file of another account (or one that is
+        // no file) may well be held, so it never counts as free.
+        if (kind == Kind::Exclusive && errno != ENOENT)
+            return Result::Conflict;
         return Result::Unavailable;
+    }
     struct flock fl {};
     fl.l_type = kind == Kind::Shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -47,7 +62,7 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind)
     }
     const int err = errno;
     ::close(fd);
-    return err == EAGAIN || err == EACCES ? Result::Conflict : Result::Unavailable;
+    return err == EAGAIN || err == EACCES || kind == Kind::Exclusive ? Result::Conflict : Result::Unavailable;
 }
 
 void UseLock::release()
@@ -181,6 +196,25 @@ void checkNewFile(const QString &absolute)
     checkFolderAndName(QFileInfo(absolute), absolute);
 }
 
+bool isDatabaseFile(const QString &absolute)
+{
+    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    const int fd = ::open(QFile::encodeName(absolute).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char start[16] = {};
+    const ssize_t n = ::pread(fd, start, sizeof start, 0);
+    ::close(fd);
+    return n == ssize_t(sizeof start) && std::memcmp(start, header, sizeof start) == 0;
+}
+
+void checkDatabaseFile(const QString &absolute)
+{
+    // Before any lock is taken: a lock file appears only beside a database.
+    if (!isDatabaseFile(absolute))
+        throw Error(jet::UnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(absolute));
+}
+
 QString quoteIdentifier(const QString &name)
 {
     QString s = name;
@@ -211,6 +245,112 @@ FileVersion fileVersion(const QString &absolutePath)
     return v;
 }
 
+// ---- waiting for a file's lock
+
+std::uint64_t FileQueue::join()
+{
+    std::lock_guard<std::mutex> g(m_);
+    queue_.push_back(++next_);
+    ++waiting_;
+    return next_;
+}
+
+void FileQueue::leave(std::uint64_t ticket)
+{
+    {
+        std::lock_guard<std::mutex> g(m_);
+        const auto it = std::find(queue_.begin(), queue_.end(), ticket);
+        if (it == queue_.end())
+            return;
+        queue_.erase(it);
+        --waiting_;
+    }
+    cv_.notify_all();
+}
+
+bool FileQueue::waitHead(std::uint64_t ticket, Clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> g(m_);
+    return cv_.wait_until(g, deadline, [&] { return !queue_.empty() && queue_.front() == ticket; });
+}
+
+void FileQueue::pause(Clock::duration most)
+{
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait_for(g, most);
+}
+
+void FileQueue::notify()
+{
+    {
+        std::lock_guard<std::mutex> g(m_); // a waiter between its test and its wait still hears it
+    }
+    cv_.notify_all();
+}
+
+std::shared_ptr<FileQueue> fileQueue(const QString &absolutePath)
+{
+    static std::mutex m;
+    static std::map<QString, std::shared_ptr<FileQueue>> queues;
+    QString key = QFileInfo(absolutePath).canonicalFilePath();
+    if (key.isEmpty())
+        key = absolutePath;
+    std::lock_guard<std::mutex> g(m);
+    std::shared_ptr<FileQueue> &q = queues[key];
+    if (!q)
+        q = std::make_shared<FileQueue>();
+    return q;
+}
+
+namespace {
+
+// SQLite's busy handler for the layer's connections: queued in order of arrival within the
+// process, polling briefly for a lock another process holds, until the connection's timeout.
+int waitForLock(void *context, int count)
+{
+    Connection &c = *static_cast<Connection *>(context);
+    const auto now = FileQueue::Clock::now();
+    if (count == 0 && c.ticket == 0)
+        c.waitingSince = now;
+    const auto deadline = c.waitingSince + std::chrono::milliseconds(c.busyTimeoutMs);
+    if (now >= deadline) {
+        c.doneWaiting();
+        return 0;
+    }
+    if (sqlite3_txn_state(c.db, nullptr) == SQLITE_TXN_NONE) {
+        if (c.ticket == 0)
+            c.ticket = c.queue->join();
+        if (!c.queue->waitHead(c.ticket, deadline)) {
+            c.doneWaiting();
+            return 0;
+        }
+    }
+    c.queue->pause(std::min<FileQueue::Clock::duration>(std::chrono::milliseconds(1), deadline - FileQueue::Clock::now()));
+    return 1;
+}
+
+} // namespace
+
+void Connection::awaitTurn()
+{
+    if (!queue || !queue->anyWaiting() || ticket != 0 || sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE)
+        return;
+    waitingSince = FileQueue::Clock::now();
+    ticket = queue->join();
+    if (!queue->waitHead(ticket, waitingSince + std::chrono::milliseconds(busyTimeoutMs))) {
+        doneWaiting();
+        throw Error(jet::RecordLocked, QStringLiteral("Could not update; the database '%1' is locked by another user.").arg(path));
+    }
+}
+
+void Connection::doneWaiting()
+{
+    if (ticket != 0) {
+        queue->leave(ticket);
+        ticket = 0;
+    }
+}
+
 void Connection::wrote()
 {
     if (version)
@@ -239,9 +379,56 @@ sqlite3 *Connection::handle() const
     return db;
 }
 
+void Connection::schemaChanged()
+{
+    ++schemaGeneration;
+    statements.clear();
+}
+
+std::shared_ptr<CachedTranslation> Connection::translate(const QString &jetSql)
+{
+    if (const auto it = translations.constFind(jetSql); it != translations.cend()) {
+        const std::shared_ptr<CachedTranslation> &t = *it;
+        bool same = true;
+        for (const auto &[file, schema] : t->files)
+            same = same && schemaFor(file) == schema;
+        if (same)
+            return t;
+    }
+    auto t = std::make_shared<CachedTranslation>();
+    t->tr = sql::translate(jetSql, [&](const QString &file) {
+        QString schema = schemaFor(file);
+        t->files.emplace_back(file, schema);
+        return schema;
+    });
+    t->sql = t->tr.sql();
+    if (translations.size() >= 500)
+        translations.clear();
+    translations.insert(jetSql, t);
+    return t;
+}
+
+std::shared_ptr<CachedTranslation> Connection::translateExpression(const QString &jetExpression, int firstParam)
+{
+    // Criteria are kept beside statements under a key no statement can have.
+    const QString key = QStringLiteral("\x01%1\x01").arg(firstParam) + jetExpression;
+    if (const auto it = translations.constFind(key); it != translations.cend())
+        return *it;
+    auto t = std::make_shared<CachedTranslation>();
+    t->tr = sql::translateExpression(jetExpression, firstParam);
+    t->sql = t->tr.sql();
+    if (translations.size() >= 500)
+        translations.clear();
+    translations.insert(key, t);
+    return t;
+}
+
 void Connection::close()
 {
+    statements.clear();
+    doneWaiting();
     if (db) {
+        sqlite3_busy_handler(db, nullptr, nullptr);
         // Recordsets may still hold prepared statements; the handle then closes with the last one.
         sqlite3_close_v2(db);
         db = nullptr;
@@ -254,7 +441,10 @@ void Connection::exec(const QString &sql)
 {
     char *err = nullptr;
     const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    doneWaiting();
     wrote(); // COMMIT, ROLLBACK and DDL change what others read; a pragma more does no harm
+    if (queue && queue->anyWaiting() && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE)
+        queue->notify(); // a commit or rollback let go of the file
     if (rc != SQLITE_OK) {
         sqlite3_free(err);
         throw sqliteError(db, rc);
@@ -279,6 +469,7 @@ QString Connection::schemaFor(const QString &fileSpec)
         exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(attached.front().alias)));
         attached.erase(attached.begin());
     }
+    checkDatabaseFile(abs);
     auto fileLock = std::make_unique<UseLock>();
     if (fileLock->acquire(canonical, UseLock::Kind::Shared) == UseLock::Result::Conflict)
         throw Error(jet::InUse, QStringLiteral("The database '%1' is opened exclusively by another user.").arg(abs));
@@ -297,27 +488,33 @@ QString Connection::schemaFor(const QString &fileSpec)
     return alias;
 }
 
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create)
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags)
 {
     auto c = std::make_shared<Connection>();
     c->path = absolutePath;
     c->folder = QFileInfo(absolutePath).absolutePath();
     c->mode = mode;
+    if (!create)
+        checkDatabaseFile(absolutePath);
     if (lock != LockUse::None) {
         const auto kind = lock == LockUse::Exclusive ? UseLock::Kind::Exclusive : UseLock::Kind::Shared;
-        if (c->lock.acquire(absolutePath, kind) == UseLock::Result::Conflict)
+        const UseLock::Result r = c->lock.acquire(absolutePath, kind);
+        if (r == UseLock::Result::Conflict)
             throw Error(jet::InUse,
                         lock == LockUse::Exclusive
                             ? QStringLiteral("The database '%1' is opened by another user.").arg(absolutePath)
                             : QStringLiteral("The database '%1' is opened exclusively by another user.").arg(absolutePath));
+        if (r == UseLock::Result::Unavailable && kind == UseLock::Kind::Exclusive)
+            throw Error(jet::InUse, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.")
+                                        .arg(absolutePath));
     }
-    if (!create && QFileInfo(absolutePath).size() == 0)
-        throw Error(jet::UnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(absolutePath));
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+    // A connection belongs to one thread (see Database.h): SQLite need not lock it on every call.
+    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h,
+                                   flags | extraFlags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error e = sqliteError(h, rc);
         sqlite3_close_v2(h);
@@ -328,7 +525,8 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
     }
     c->db = h;
     c->version = fileVersion(absolutePath);
-    sqlite3_busy_timeout(h, BusyTimeoutMs);
+    c->queue = fileQueue(absolutePath);
+    sqlite3_busy_handler(h, waitForLock, c.get());
     registerFunctions(h);
     // The schema read fails here for a file that is no database.
     c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -344,6 +542,8 @@ Connection &live(const std::shared_ptr<Connection> &c)
 {
     if (!c || !c->db)
         throw Error(jet::ObjectClosed, QStringLiteral("The database is not open."));
+    if (c->owner != std::this_thread::get_id())
+        throw Error(jet::General, QStringLiteral("The database '%1' was opened by another thread; a thread opens its own.").arg(c->path));
     return *c;
 }
 
@@ -377,44 +577,112 @@ void Savepoint::release()
     done_ = true;
 }
 
-// ---- Statement
+// ---- statements
 
-Statement::Statement(Connection &c, const QString &sql) : c_(&c)
+sqlite3_stmt *StatementCache::take(const QString &sql)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(c.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s_, &tail);
-    if (rc != SQLITE_OK) {
-        Error e = sqliteError(c.db, rc);
-        sqlite3_finalize(s_);
-        s_ = nullptr;
-        throw e;
+    const auto it = idle_.find(sql);
+    if (it == idle_.end())
+        return nullptr;
+    sqlite3_stmt *s = it->s;
+    idle_.erase(it);
+    return s;
+}
+
+void StatementCache::give(const QString &sql, sqlite3_stmt *s)
+{
+    auto it = idle_.find(sql);
+    if (it != idle_.end()) {
+        sqlite3_finalize(s); // a second one of the same text was in use: one is enough
+        it->used = ++tick_;
+        return;
     }
-    if (!s_)
-        throw Error(jet::SyntaxError, QStringLiteral("The statement is empty."));
-    if (tail) {
-        const QString rest = QString::fromUtf8(tail).trimmed();
-        if (!rest.isEmpty() && rest != QLatin1String(";")) {
+    if (idle_.size() >= Capacity) {
+        // The one used least lately goes.
+        auto oldest = idle_.begin();
+        for (auto i = idle_.begin(); i != idle_.end(); ++i)
+            if (i->used < oldest->used)
+                oldest = i;
+        sqlite3_finalize(oldest->s);
+        idle_.erase(oldest);
+    }
+    idle_.insert(sql, Idle{s, ++tick_});
+}
+
+void StatementCache::clear()
+{
+    for (const Idle &i : std::as_const(idle_))
+        sqlite3_finalize(i.s);
+    idle_.clear();
+}
+
+Statement::Statement(Connection &c, const QString &sql) : c_(&c), sql_(sql)
+{
+    s_ = c.statements.take(sql);
+    if (!s_) {
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v3(c.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s_, &tail);
+        if (rc != SQLITE_OK) {
+            Error e = sqliteError(c.db, rc);
             sqlite3_finalize(s_);
             s_ = nullptr;
-            throw Error(jet::SyntaxError, QStringLiteral("Characters found after end of SQL statement: %1").arg(rest));
+            throw e;
+        }
+        if (!s_)
+            throw Error(jet::SyntaxError, QStringLiteral("The statement is empty."));
+        if (tail) {
+            const QString rest = QString::fromUtf8(tail).trimmed();
+            if (!rest.isEmpty() && rest != QLatin1String(";")) {
+                sqlite3_finalize(s_);
+                s_ = nullptr;
+                throw Error(jet::SyntaxError, QStringLiteral("Characters found after end of SQL statement: %1").arg(rest));
+            }
         }
     }
+    reprepares_ = sqlite3_stmt_status(s_, SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
+void Statement::release()
+{
+    if (!s_)
+        return;
+    if (c_ && c_->db && sqlite3_db_handle(s_) == c_->db) {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+        c_->statements.give(sql_, std::exchange(s_, nullptr));
+    } else {
+        sqlite3_finalize(std::exchange(s_, nullptr)); // its connection closed meanwhile
+    }
+    held_.clear();
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(s_);
+    release();
 }
 
 Statement &Statement::operator=(Statement &&o) noexcept
 {
     if (this != &o) {
-        sqlite3_finalize(s_);
+        release();
         c_ = o.c_;
         s_ = std::exchange(o.s_, nullptr);
+        sql_ = std::move(o.sql_);
+        reprepares_ = o.reprepares_;
+        held_ = std::move(o.held_);
     }
     return *this;
+}
+
+// SQLite prepares a statement again when the schema changed under it, also by another program.
+void Statement::noticeReprepare()
+{
+    const int n = sqlite3_stmt_status(s_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (n != reprepares_) {
+        reprepares_ = n;
+        ++c_->schemaGeneration;
+    }
 }
 
 void Statement::bind(int index, const Value &v)
@@ -439,8 +707,11 @@ void Statement::bind(int index, const Value &v)
         break;
     }
     case Value::Type::Text: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        rc = sqlite3_bind_text64(s_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (held_.size() <= size_t(index))
+            held_.resize(size_t(index) + 1);
+        QByteArray &utf8 = held_[size_t(index)];
+        utf8 = v.toString().toUtf8(); // the text it replaces is no longer bound
+        rc = sqlite3_bind_text64(s_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
         break;
     }
     case Value::Type::Bool:
@@ -469,6 +740,8 @@ void Statement::bindAll(const Params &params, int first)
 bool Statement::step()
 {
     const int rc = sqlite3_step(s_);
+    c_->doneWaiting();
+    noticeReprepare();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -481,6 +754,8 @@ bool Statement::step()
 int Statement::run()
 {
     const bool writes = !sqlite3_stmt_readonly(s_);
+    if (writes)
+        c_->awaitTurn(); // a write on its own takes the lock from nothing: it queues as a transaction does
     try {
         while (step()) {
         }
@@ -491,15 +766,20 @@ int Statement::run()
     }
     const int changes = sqlite3_changes(c_->db);
     sqlite3_reset(s_);
-    if (writes)
+    if (writes) {
         c_->wrote();
+        if (c_->queue->anyWaiting() && sqlite3_txn_state(c_->db, nullptr) == SQLITE_TXN_NONE)
+            c_->queue->notify();
+    }
     return changes;
 }
 
 void Statement::reset()
 {
+    noticeReprepare();
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
+    held_.clear();
 }
 
 int Statement::columnCount() const

@@ -3,12 +3,20 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/JetSql_p.h"
+#include "platform/db/Types_p.h"
 
+#include <QHash>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +27,9 @@ namespace db {
 
 // How long a statement waits for another connection's lock before it reports RecordLocked.
 constexpr int BusyTimeoutMs = 5000;
+// Database files, their backups and lock files: readable and writable by the owner and the group
+// (the shop's accounts), by no one else.
+constexpr unsigned FileMode = 0660;
 
 // A lock on the file "<database>-lock" beside a database, held while a connection has the database
 // open (shared) or while a whole-file operation works on it (exclusive). SQLite itself holds no
@@ -34,22 +45,104 @@ public:
     UseLock(const UseLock &) = delete;
     UseLock &operator=(const UseLock &) = delete;
 
-    // Unavailable when the lock file cannot be opened (a read-only folder): nobody can then take
-    // it exclusively either, and the caller goes on without it.
-    Result acquire(const QString &databasePath, Kind kind);
+    // A shared lock is Unavailable when the lock file cannot be had (a read-only folder without
+    // one): nobody can then take it exclusively either, and the caller goes on without it. An
+    // exclusive lock whose file exists but cannot be written is a Conflict (it may be held), and
+    // Unavailable when no lock file exists and none can be made. `create` false: no lock file is
+    // made where there is none (beside a file that is no database).
+    Result acquire(const QString &databasePath, Kind kind, bool create = true);
     void release();
 
 private:
     int fd_ = -1;
 };
 
+// The connections of this process that wait for one file's lock, in the order they came: SQLite
+// itself lets a waiter sleep and try again, so that one that came later may well get the lock
+// first, and a writer that goes on committing can starve the others. A waiter that holds no
+// lock goes only when those before it went; one that holds a lock already (a transaction that
+// commits) never queues, as it would wait for those waiting for it.
+class FileQueue {
+public:
+    using Clock = std::chrono::steady_clock;
+    std::uint64_t join();
+    void leave(std::uint64_t ticket);
+    // Waits until the ticket heads the queue; false when the deadline came first.
+    bool waitHead(std::uint64_t ticket, Clock::time_point deadline);
+    // Waits until a connection of this process lets go of the file, at most `most`.
+    void pause(Clock::duration most);
+    void notify();
+    bool anyWaiting() const { return waiting_.load(std::memory_order_relaxed) > 0; }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::uint64_t> queue_;
+    std::uint64_t next_ = 0;
+    std::atomic<int> waiting_{0};
+};
+std::shared_ptr<FileQueue> fileQueue(const QString &absolutePath);
+
 // A count of the writes made to one database file by the connections of this process. A
 // recordset keeps the rows it read until the count of one of its files moves on.
 using FileVersion = std::shared_ptr<std::atomic<std::uint64_t>>;
 FileVersion fileVersion(const QString &absolutePath);
 
+// Prepared statements of one connection kept for reuse, keyed by their SQL text: preparing costs
+// more than running a short statement (and on a shop table compiles its checks and triggers).
+// A statement is taken out while in use and handed back reset; a second user of the same text
+// meanwhile gets a statement of its own.
+class StatementCache {
+public:
+    static constexpr int Capacity = 200;
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    sqlite3_stmt *take(const QString &sql);
+    void give(const QString &sql, sqlite3_stmt *s);
+    // Finalizes every idle statement.
+    void clear();
+
+private:
+    struct Idle {
+        sqlite3_stmt *s = nullptr;
+        std::uint64_t used = 0;
+    };
+    QHash<QString, Idle> idle_;
+    std::uint64_t tick_ = 0;
+};
+
+// A statement's translation, kept by its connection: a form's SQL is translated once.
+struct CachedTranslation {
+    sql::Translation tr;
+    QString sql; // tr.sql()
+    // The files it names ("in 'path'") and the schema each was reached under: a hit is good only
+    // while they are still reached so (a relative path follows the current folder).
+    std::vector<std::pair<QString, QString>> files;
+    const sql::SelectParts &select()
+    {
+        if (!partsRead) {
+            parts = sql::analyzeSelect(tr.tokens);
+            partsRead = true;
+        }
+        return parts;
+    }
+    // The type of a scalar query's column, as read under one schema generation.
+    std::optional<DeclaredType> scalarType;
+    std::uint64_t scalarGeneration = 0;
+    bool scalarTyped = false;
+
+private:
+    sql::SelectParts parts;
+    bool partsRead = false;
+};
+
 struct Connection {
     sqlite3 *db = nullptr;
+    // The thread that opened the connection: the only one that may use it (see Database.h).
+    std::thread::id owner = std::this_thread::get_id();
     QString path;   // absolute, "/" separated
     QString folder; // folder of path
     OpenMode mode = OpenMode::Shared;
@@ -65,6 +158,18 @@ struct Connection {
     int aliasCounter = 0;
     int transactionDepth = 0;
     int savepointCounter = 0;
+    StatementCache statements;
+    QHash<QString, std::shared_ptr<CachedTranslation>> translations;
+    // Moves on whenever the schema of a file of the connection changed (its own DDL, or a change
+    // by another connection that SQLite noticed when it prepared a statement again): what the
+    // layer learned of tables and columns before then is read anew.
+    std::uint64_t schemaGeneration = 0;
+    // Waiting for the file's lock: the queue of the file, this connection's place in it (0: none)
+    // and since when it waits.
+    std::shared_ptr<FileQueue> queue;
+    std::uint64_t ticket = 0;
+    FileQueue::Clock::time_point waitingSince;
+    int busyTimeoutMs = BusyTimeoutMs;
 
     Connection() = default;
     ~Connection();
@@ -80,6 +185,17 @@ struct Connection {
     void wrote();
     // The write count of the file under a schema name.
     FileVersion versionOf(const QString &schema) const;
+    // Before a write that takes the file's lock from nothing: waits behind the connections of this
+    // process that wait already; RecordLocked (3218) when the wait runs out.
+    void awaitTurn();
+    // The call that waited is over, whatever it gave: the next in the queue goes.
+    void doneWaiting();
+    // The connection's own DDL ran: statements prepared before it are dropped.
+    void schemaChanged();
+    // The translation of a statement (see sql::translate), from the cache when it holds one.
+    std::shared_ptr<CachedTranslation> translate(const QString &jetSql);
+    // The translation of a criteria expression whose parameters start at ?firstParam.
+    std::shared_ptr<CachedTranslation> translateExpression(const QString &jetExpression, int firstParam);
     // The schema name under which a database file is reachable from this connection: "main" for
     // its own file, otherwise an alias of an ATTACH made on first use and kept for the connection's
     // life (a DETACH is impossible inside a transaction). The path is resolved against the current
@@ -90,8 +206,12 @@ struct Connection {
 enum class LockUse { None, Shared, Exclusive };
 
 // Opens (or creates) a connection to an absolute path that was checked to exist; configures the
-// journal, busy timeout and the layer's SQL functions.
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create);
+// journal, busy timeout and the layer's SQL functions. An existing file must be a database
+// (UnrecognizedFormat, 3343, before any lock file is made). extraFlags: more SQLITE_OPEN_ flags.
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags = 0);
+// Whether a file starts as an SQLite database does.
+bool isDatabaseFile(const QString &absolute);
+void checkDatabaseFile(const QString &absolute);
 
 // An absolute, resolved path for a path as the forms give it (see resolvePath).
 QString absolutePath(const QString &path);
@@ -101,13 +221,17 @@ void checkExistingFile(const QString &absolute, int missingFileNumber);
 // Checks that the folder of a new file exists and that its name is valid.
 void checkNewFile(const QString &absolute);
 
-// A prepared statement. Values bind to ?1, ?2, ... in order.
+// A prepared statement. Values bind to ?1, ?2, ... in order. It comes from the connection's cache
+// of statements when one of the same text is idle there, and goes back to it reset.
 class Statement {
 public:
     Statement() = default;
     Statement(Connection &c, const QString &sql);
     ~Statement();
-    Statement(Statement &&o) noexcept : c_(o.c_), s_(std::exchange(o.s_, nullptr)) {}
+    Statement(Statement &&o) noexcept
+        : c_(o.c_), s_(std::exchange(o.s_, nullptr)), sql_(std::move(o.sql_)), reprepares_(o.reprepares_), held_(std::move(o.held_))
+    {
+    }
     Statement &operator=(Statement &&o) noexcept;
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -132,11 +256,18 @@ public:
     Value raw(int i) const;
 
 private:
+    void release();
+    void noticeReprepare();
     Connection *c_ = nullptr;
     sqlite3_stmt *s_ = nullptr;
+    QString sql_;
+    int reprepares_ = 0;
+    std::vector<QByteArray> held_; // by parameter: texts bound without a copy, kept while bound
 };
 
-// The connection behind a handle; ObjectClosed (3420) when there is none or it was closed.
+// The connection behind a handle; ObjectClosed (3420) when there is none or it was closed. A
+// connection used from another thread than the one that opened it is a fault of the caller:
+// General (3000) says so instead of letting two threads share SQLite's handle and the caches.
 Connection &live(const std::shared_ptr<Connection> &c);
 
 // Throws TooFewParameters (3061) or InvalidArgument (3001) when the values do not match the '?'s.

@@ -109,6 +109,15 @@ Currency Currency::fromDouble(double value)
     }
     if (value == 0)
         return Currency();
+    // Amounts come rounded from the database: times 10^4 they lie next to a whole number, and
+    // rounding that product gives what rounding the decimal digits gives. The product is exact to
+    // better than 1/2000 below 2^40, so only a product near a half (or a larger one) needs the digits.
+    const double scaled = value * double(Scale);
+    if (std::fabs(scaled) < 1099511627776.0) {
+        const double fraction = scaled - std::floor(scaled);
+        if (std::fabs(fraction - 0.5) > 1e-3)
+            return fromTenThousandths(std::llround(scaled));
+    }
     return fromTenThousandths(toTenThousandths(shortestDecimal(value)));
 }
 

@@ -4,7 +4,14 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Recordset_p.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -72,11 +79,27 @@ Database Database::create(const QString &path)
 {
     const QString abs = absolutePath(path);
     checkNewFile(abs);
-    if (QFileInfo::exists(abs))
-        throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(abs));
-    auto c = openConnection(abs, OpenMode::Shared, LockUse::Shared, true);
-    // Writing the header makes the file a database at once, not an empty file.
-    c->exec(QStringLiteral("PRAGMA application_id = 1397247824; PRAGMA user_version = 1"));
+    // Made here, exclusively and for the owner and group only, before SQLite writes into it.
+    const int fd = ::open(QFile::encodeName(abs).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(abs));
+        throw Error(errno == ENOSPC ? jet::DiskFull : jet::PermissionDenied,
+                    QStringLiteral("Cannot create the database '%1': %2").arg(abs, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::fchmod(fd, FileMode);
+    ::close(fd);
+    std::shared_ptr<Connection> c;
+    try {
+        c = openConnection(abs, OpenMode::Shared, LockUse::Shared, true);
+        // Writing the header makes the file a database at once, not an empty file.
+        c->exec(QStringLiteral("PRAGMA application_id = 1397247824; PRAGMA user_version = 1"));
+    } catch (...) {
+        if (c)
+            c->close();
+        ::unlink(QFile::encodeName(abs).constData()); // made above: no half-made database stays
+        throw;
+    }
     return Database(std::move(c));
 }
 
@@ -100,29 +123,49 @@ QString Database::folder() const
 int Database::execute(const QString &sql, const Params &params)
 {
     Connection &c = live(c_);
-    const sql::Translation tr = sql::translate(sql, schemaResolver(c));
+    const std::shared_ptr<CachedTranslation> t = c.translate(sql);
+    const sql::Translation &tr = t->tr;
     checkParamCount(tr.paramCount, params);
     switch (tr.kind) {
-    case sql::Kind::SelectInto:
-        return selectInto(c, tr, params);
+    case sql::Kind::SelectInto: {
+        const int rows = selectInto(c, tr, params);
+        c.schemaChanged();
+        return rows;
+    }
     case sql::Kind::Select:
         throw Error(jet::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
     case sql::Kind::CreateTable:
     case sql::Kind::AlterTable: {
         if (!tr.droppedColumn.isEmpty())
             dropJetTriggers(c, tr.schema, tr.table);
-        Statement st(c, tr.sql());
-        st.bindAll(params);
-        st.run();
-        const ResolvedTable t = resolveTable(c, tr.schema, tr.table);
-        if (!t.schema.isEmpty() && !t.isView)
-            refreshJetTriggers(c, t.schema, t.table);
+        {
+            Statement st(c, t->sql);
+            st.bindAll(params);
+            st.run();
+        }
+        c.schemaChanged();
+        const ResolvedTable rt = resolveTable(c, tr.schema, tr.table);
+        if (!rt.schema.isEmpty() && !rt.isView)
+            refreshJetTriggers(c, rt.schema, rt.table);
         return 0;
     }
-    default: {
-        Statement st(c, tr.sql());
+    case sql::Kind::Insert:
+    case sql::Kind::Update:
+    case sql::Kind::Delete: {
+        Statement st(c, t->sql);
         st.bindAll(params);
         return st.run();
+    }
+    default: {
+        // DROP TABLE, indexes, views, pragmas: what was prepared before may no longer hold.
+        int rows = 0;
+        {
+            Statement st(c, t->sql);
+            st.bindAll(params);
+            rows = st.run();
+        }
+        c.schemaChanged();
+        return rows;
     }
     }
 }
@@ -130,16 +173,19 @@ int Database::execute(const QString &sql, const Params &params)
 Value Database::scalar(const QString &sql, const Params &params)
 {
     Connection &c = live(c_);
-    const sql::Translation tr = sql::translate(sql, schemaResolver(c));
-    checkParamCount(tr.paramCount, params);
-    Statement st(c, tr.sql());
+    const std::shared_ptr<CachedTranslation> t = c.translate(sql);
+    checkParamCount(t->tr.paramCount, params);
+    Statement st(c, t->sql);
     st.bindAll(params);
     if (!st.step())
         return Value();
-    const auto columns = describeResult(c, st, 1, tr.tokens, sql::analyzeSelect(tr.tokens));
-    const Value v = readTyped(st, 0, columns.front().type);
-    st.reset();
-    return v;
+    // The column's type is learned once for the schema as it stands.
+    if (!t->scalarTyped || t->scalarGeneration != c.schemaGeneration) {
+        t->scalarType = describeResult(c, st, 1, t->tr.tokens, t->select()).front().type;
+        t->scalarGeneration = c.schemaGeneration;
+        t->scalarTyped = true;
+    }
+    return readTyped(st, 0, t->scalarType);
 }
 
 Recordset Database::openRecordset(const QString &sqlOrTable, const Params &params)
@@ -186,7 +232,9 @@ Transaction::Transaction(Database &db) : c_(db.connection())
     Connection &c = live(c_);
     if (c.transactionDepth == 0) {
         // IMMEDIATE takes the write lock at the start, waiting out other writers, so that two
-        // connections never deadlock upgrading their read locks.
+        // connections never deadlock upgrading their read locks; writers of this process take
+        // their turns in the order they came.
+        c.awaitTurn();
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         savepoint_ = QStringLiteral("tx%1").arg(++c.savepointCounter);

@@ -1,5 +1,10 @@
 // A connection to one database file, in the manner of a DAO Database: opened by a path with a
 // bare file name, it runs statements (Jet forms translated in one place) and opens recordsets.
+//
+// Threads: a Database, its recordsets and its transactions belong to the thread that opened it.
+// A worker (a report fill, the till's background copy) opens a Database of its own; recordset
+// models are fed on the GUI thread. The connection records its thread, and any use from another
+// one fails with General (3000) instead of sharing SQLite's handle and the layer's caches.
 #pragma once
 
 #include "platform/db/Error.h"

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -82,13 +84,6 @@ void removeFile(const QString &path)
         throw fileError(errno, QStringLiteral("Cannot delete '%1'").arg(path));
 }
 
-void renameFile(const QString &from, const QString &to)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw fileError(errno, QStringLiteral("Cannot rename '%1' to '%2'").arg(from, to));
-    syncPath(QFileInfo(to).absolutePath(), true);
-}
-
 [[noreturn]] void inUse(int number, const QString &path)
 {
     throw Error(number, QStringLiteral("The database '%1' is in use by another program.").arg(path));
@@ -103,23 +98,109 @@ QString besides(const QString &databasePath, const QString &name)
     return QFileInfo(databasePath).absolutePath() + QLatin1Char('/') + resolved;
 }
 
-// Writes the compacted copy of `from` into `to`; the caller holds `from`'s use lock exclusively.
-void compactInto(const QString &from, const QString &to)
+// A temporary file made for one copy: created here exclusively (never a file or a link that was
+// there, which is removed first), for the owner and group only; its descriptor stays open so that
+// what takes the final name is the file written here.
+class TempFile {
+public:
+    explicit TempFile(const QString &path) : path_(path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                throw Error(jet::PathFileAccess, QStringLiteral("The temporary file '%1' is taken by a folder.").arg(path));
+            removeFile(path); // left by an earlier attempt (or planted): a link goes, not what it names
+        }
+        fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
+        if (fd_ < 0)
+            throw fileError(errno, QStringLiteral("Cannot create '%1'").arg(path));
+        ::fchmod(fd_, FileMode);
+    }
+    ~TempFile()
+    {
+        if (fd_ >= 0) {
+            if (stillMine())
+                ::unlink(QFile::encodeName(path_).constData());
+            ::close(fd_);
+        }
+    }
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    const QString &path() const { return path_; }
+    // Makes it durable and gives it the final name: replacing a file there, or only where none is.
+    void commit(const QString &target, bool replace)
+    {
+        if (!stillMine())
+            throw Error(jet::PathFileAccess, QStringLiteral("The temporary file '%1' was replaced while it was written.").arg(path_));
+        ::fsync(fd_);
+        const QByteArray from = QFile::encodeName(path_), to = QFile::encodeName(target);
+        int rc = replace ? ::rename(from.constData(), to.constData())
+                         : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the no-replace rename: a link cannot replace either.
+            rc = ::link(from.constData(), to.constData());
+            if (rc == 0)
+                ::unlink(from.constData());
+        }
+        if (rc != 0) {
+            if (!replace && errno == EEXIST)
+                throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(target));
+            throw fileError(errno, QStringLiteral("Cannot rename '%1' to '%2'").arg(path_, target));
+        }
+        ::close(fd_);
+        fd_ = -1;
+        syncPath(QFileInfo(target).absolutePath(), true);
+    }
+
+private:
+    bool stillMine() const
+    {
+        struct stat mine {}, there {};
+        return ::fstat(fd_, &mine) == 0 && ::lstat(QFile::encodeName(path_).constData(), &there) == 0 && mine.st_dev == there.st_dev
+            && mine.st_ino == there.st_ino;
+    }
+    QString path_;
+    int fd_ = -1;
+};
+
+// Takes a file's use lock exclusively, or says why not under the operation's number.
+void takeExclusive(UseLock &lock, const QString &path, int inUseNumber, bool create = true)
 {
-    auto c = openConnection(from, OpenMode::Shared, LockUse::None, false);
+    switch (lock.acquire(path, UseLock::Kind::Exclusive, create)) {
+    case UseLock::Result::Held:
+        return;
+    case UseLock::Result::Conflict:
+        inUse(inUseNumber, path);
+    case UseLock::Result::Unavailable:
+        if (create)
+            throw Error(inUseNumber, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.").arg(path));
+        return; // no lock file and none wanted: no connection of the layer uses the file
+    }
+}
+
+// Writes the compacted copy of `from` into the temporary file; the caller holds `from`'s use lock
+// exclusively.
+void compactInto(const QString &from, const TempFile &temp)
+{
+    // Opened by its real name and without following links, so that VACUUM INTO, which opens its
+    // target with the connection's flags, follows none either.
+    QString real = QFileInfo(from).canonicalFilePath();
+    if (real.isEmpty())
+        real = from;
+    auto c = openConnection(real, OpenMode::Shared, LockUse::None, false, SQLITE_OPEN_NOFOLLOW);
     try {
         Statement st(*c, QStringLiteral("VACUUM INTO ?1"));
-        st.bind(1, Value(to));
+        st.bind(1, Value(temp.path()));
         st.run();
     } catch (const Error &e) {
         c->close();
-        ::unlink(QFile::encodeName(to).constData());
         if (e.number() == jet::RecordLocked)
             inUse(jet::InUse, from);
         throw;
     }
     c->close();
-    syncPath(to, false);
 }
 
 } // namespace
@@ -129,9 +210,14 @@ bool canOpenExclusive(const QString &path)
     const QString abs = absolutePath(path);
     if (!QFileInfo(abs).isFile())
         return false;
+    // A file that is no database has no users of the layer; it gets no lock file either.
+    const bool database = isDatabaseFile(abs);
     UseLock lock;
-    if (lock.acquire(abs, UseLock::Kind::Exclusive) == UseLock::Result::Conflict)
+    const UseLock::Result r = lock.acquire(abs, UseLock::Kind::Exclusive, database);
+    if (r == UseLock::Result::Conflict || (r == UseLock::Result::Unavailable && database))
         return false;
+    if (!database)
+        return true;
     // Programs outside the layer take no use lock; SQLite's own lock shows whether they write or read.
     sqlite3 *h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(abs).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -152,9 +238,10 @@ void copyDatabase(const QString &from, const QString &to)
     const QString target = absolutePath(to);
     checkExistingFile(source, jet::FileNotFound);
     checkNewFile(target);
+    checkDatabaseFile(source);
     UseLock targetLock;
-    if (QFileInfo::exists(target) && targetLock.acquire(target, UseLock::Kind::Exclusive) == UseLock::Result::Conflict)
-        inUse(jet::PermissionDenied, target);
+    if (QFileInfo::exists(target))
+        takeExclusive(targetLock, target, jet::PermissionDenied, isDatabaseFile(target));
     UseLock sourceLock;
     if (sourceLock.acquire(source, UseLock::Kind::Shared) == UseLock::Result::Conflict)
         inUse(jet::PermissionDenied, source);
@@ -168,10 +255,9 @@ void copyDatabase(const QString &from, const QString &to)
             inUse(jet::PermissionDenied, source);
         throw;
     }
-    const QString temp = target + QStringLiteral("-copy");
-    removeFile(temp);
+    TempFile temp(target + QStringLiteral("-copy"));
     sqlite3 *dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(temp.path()).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *b = sqlite3_backup_init(dest, "main", src->db, "main");
         if (!b) {
@@ -186,20 +272,13 @@ void copyDatabase(const QString &from, const QString &to)
         Error e = sqliteError(dest, rc);
         sqlite3_close_v2(dest);
         src->close();
-        ::unlink(QFile::encodeName(temp).constData());
         throw e;
     }
     sqlite3_close_v2(dest);
     src->close();
-    syncPath(temp, false);
     // A journal left by a crash belongs to the file being replaced, never to the copy.
     removeFile(target + QStringLiteral("-journal"));
-    try {
-        renameFile(temp, target);
-    } catch (...) {
-        ::unlink(QFile::encodeName(temp).constData());
-        throw;
-    }
+    temp.commit(target, true);
 }
 
 void compactDatabase(const QString &from, const QString &to)
@@ -208,58 +287,94 @@ void compactDatabase(const QString &from, const QString &to)
     const QString target = absolutePath(to);
     checkExistingFile(source, jet::CannotFindFile);
     checkNewFile(target);
-    if (QFileInfo::exists(target))
+    struct stat st {};
+    if (::lstat(QFile::encodeName(target).constData(), &st) == 0) // a link counts, wherever it points
         throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(target));
+    checkDatabaseFile(source);
     UseLock lock;
-    if (lock.acquire(source, UseLock::Kind::Exclusive) == UseLock::Result::Conflict)
-        inUse(jet::InUse, source);
-    compactInto(source, target);
+    takeExclusive(lock, source, jet::InUse);
+    // Written beside the target and given its name only when whole: a compaction that is killed
+    // leaves no target, never a partial one.
+    TempFile temp(target + QStringLiteral("-copy"));
+    compactInto(source, temp);
+    temp.commit(target, false);
 }
 
 void compactInPlace(const QString &path, const QString &tempName)
 {
     const QString file = absolutePath(path);
     checkExistingFile(file, jet::CannotFindFile);
-    const QString temp = besides(file, tempName);
-    if (temp == file || QFileInfo(temp).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
+    const QString tempPath = besides(file, tempName);
+    if (tempPath == file || QFileInfo(tempPath).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
         throw Error(jet::BadFileName, QStringLiteral("The temporary name '%1' names the database itself.").arg(tempName));
+    checkDatabaseFile(file);
     UseLock lock;
-    if (lock.acquire(file, UseLock::Kind::Exclusive) == UseLock::Result::Conflict)
-        inUse(jet::InUse, file);
-    removeFile(temp); // a stale one from an earlier attempt
+    takeExclusive(lock, file, jet::InUse);
+    checkNewFile(tempPath);
+    TempFile temp(tempPath);
     compactInto(file, temp);
-    try {
-        // rename() replaces the original in one step: before it the original is whole, after it
-        // the compacted copy is.
-        renameFile(temp, file);
-    } catch (...) {
-        ::unlink(QFile::encodeName(temp).constData());
-        throw;
-    }
+    // rename() replaces the original in one step: before it the original is whole, after it the
+    // compacted copy is.
+    temp.commit(file, true);
+}
+
+namespace {
+
+struct Probe {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool reachable = false;
+};
+
+std::mutex probesMutex;
+std::map<QString, std::shared_ptr<Probe>> runningProbes; // by folder
+FolderProbe folderProbe = [](const QString &folder) { return QFileInfo(folder).isDir(); };
+
+} // namespace
+
+FolderProbe setFolderProbe(FolderProbe probe)
+{
+    std::lock_guard<std::mutex> g(probesMutex);
+    return std::exchange(folderProbe, std::move(probe));
 }
 
 bool folderReachable(const QString &path, int msTimeout)
 {
-    struct Probe {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        bool reachable = false;
-    };
-    auto probe = std::make_shared<Probe>();
     const QString folder = absolutePath(path);
-    // A dead network mount can block stat() for minutes: the probe runs in a thread that may be
-    // left behind.
-    try {
-        std::thread([probe, folder] {
-            const bool ok = QFileInfo(folder).isDir();
-            std::lock_guard<std::mutex> g(probe->m);
-            probe->reachable = ok;
-            probe->done = true;
-            probe->cv.notify_all();
-        }).detach();
-    } catch (const std::system_error &) {
-        return QFileInfo(folder).isDir(); // no thread to be had: ask directly rather than fail
+    std::shared_ptr<Probe> probe;
+    {
+        // A dead network mount can block stat() for minutes: the probe runs in a thread that may be
+        // left behind, and while it hangs every caller waits for that one instead of starting
+        // another (the till asks at every commit).
+        std::lock_guard<std::mutex> g(probesMutex);
+        std::shared_ptr<Probe> &running = runningProbes[folder];
+        if (!running) {
+            running = std::make_shared<Probe>();
+            try {
+                std::thread([p = running, folder, ask = folderProbe] {
+                    bool ok = false;
+                    try {
+                        ok = ask(folder);
+                    } catch (...) {
+                    }
+                    {
+                        std::lock_guard<std::mutex> r(probesMutex);
+                        const auto it = runningProbes.find(folder);
+                        if (it != runningProbes.end() && it->second == p)
+                            runningProbes.erase(it);
+                    }
+                    std::lock_guard<std::mutex> d(p->m);
+                    p->reachable = ok;
+                    p->done = true;
+                    p->cv.notify_all();
+                }).detach();
+            } catch (const std::system_error &) {
+                runningProbes.erase(folder);
+                return folderProbe(folder); // no thread to be had: ask directly rather than fail
+            }
+        }
+        probe = running;
     }
     std::unique_lock<std::mutex> g(probe->m);
     probe->cv.wait_for(g, std::chrono::milliseconds(msTimeout), [&] { return probe->done; });

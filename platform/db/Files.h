@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace db {
 
 // Maps a path stored in a database or typed by a user to this system's form: "\" becomes "/", a
@@ -23,7 +25,8 @@ bool canOpenExclusive(const QString &path);
 void copyDatabase(const QString &from, const QString &to);
 
 // Compacts `from` into the new file `to` (which must not exist: DatabaseExists, 3204). Needs
-// exclusive access to `from`: InUse (3356) otherwise.
+// exclusive access to `from`: InUse (3356) otherwise. The copy is written beside `to` and takes
+// its name only when complete.
 void compactDatabase(const QString &from, const QString &to);
 
 // Compacts a file in place through a temporary file beside it (`tempName`, e.g. "MisBAK."; a
@@ -32,7 +35,13 @@ void compactDatabase(const QString &from, const QString &to);
 void compactInPlace(const QString &path, const QString &tempName);
 
 // Whether a folder can be reached within msTimeout milliseconds; a folder on a dead network mount
-// answers false in time instead of blocking the caller.
+// answers false in time instead of blocking the caller. At most one probe of a folder runs at a
+// time: callers meanwhile wait for its answer.
 bool folderReachable(const QString &path, int msTimeout);
+
+// The call that asks whether a folder is there (by default a stat of it), which may block on a
+// dead mount. Replaceable for tests; returns the one it replaces.
+using FolderProbe = std::function<bool(const QString &folder)>;
+FolderProbe setFolderProbe(FolderProbe probe);
 
 } // namespace db

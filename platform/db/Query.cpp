@@ -1,5 +1,7 @@
 #include "platform/db/Query_p.h"
 
+#include <sqlite3.h>
+
 #include <map>
 
 namespace db {
@@ -156,8 +158,47 @@ sql::SchemaResolver schemaResolver(Connection &c)
 
 Value readTyped(const Statement &st, int column, const std::optional<DeclaredType> &type)
 {
-    const Value raw = st.raw(column);
-    return type ? typedValue(raw, type->type) : raw;
+    if (!type)
+        return st.raw(column);
+    // The usual pairs of stored kind and column type straight from SQLite, without an interim value.
+    sqlite3_stmt *s = st.get();
+    const int stored = sqlite3_column_type(s, column);
+    switch (type->type) {
+    case ColumnType::Text:
+    case ColumnType::Memo:
+    case ColumnType::DateTime:
+        if (stored == SQLITE_TEXT)
+            return Value(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)), sqlite3_column_bytes(s, column)));
+        break;
+    case ColumnType::YesNo:
+        if (stored == SQLITE_INTEGER)
+            return Value(sqlite3_column_int64(s, column) != 0);
+        break;
+    case ColumnType::Byte:
+    case ColumnType::Integer:
+    case ColumnType::Long:
+    case ColumnType::Counter:
+        if (stored == SQLITE_INTEGER)
+            return Value(std::int64_t(sqlite3_column_int64(s, column)));
+        break;
+    case ColumnType::Single:
+    case ColumnType::Double:
+        if (stored == SQLITE_FLOAT)
+            return Value(sqlite3_column_double(s, column));
+        if (stored == SQLITE_INTEGER)
+            return Value(double(sqlite3_column_int64(s, column)));
+        break;
+    case ColumnType::Currency:
+        // Stored as a whole number or as the double nearest its four decimals.
+        if (stored == SQLITE_FLOAT)
+            return Value(Currency::fromDouble(sqlite3_column_double(s, column)));
+        break;
+    case ColumnType::Binary:
+        break;
+    }
+    if (stored == SQLITE_NULL)
+        return Value();
+    return typedValue(st.raw(column), type->type);
 }
 
 } // namespace db

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <unordered_map>
 
 namespace db {
@@ -84,7 +85,8 @@ QString rowidColumns(const std::vector<TableMeta> &tables, bool named)
 // the rowids of each table, and every table is joined by its rowid alone. The rows come back
 // whatever they hold now (a row edited out of the recordset's WHERE stays in it, as in a dynaset),
 // and a join reads the partner it had, not a cross product.
-QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, const std::vector<TableMeta> &tables, int paramCount)
+QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, const std::vector<TableMeta> &tables, int paramCount,
+                    int slotCount)
 {
     const int k = int(tables.size());
     QStringList everyTable;
@@ -106,7 +108,7 @@ QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, co
     for (int t = 0; t < k; ++t)
         keyColumns << QStringLiteral("__k%1").arg(t);
     QStringList rows;
-    for (int slot = 0; slot < RecordsetState::WindowRows; ++slot) {
+    for (int slot = 0; slot < slotCount; ++slot) {
         QStringList row{QString::number(slot)};
         for (int t = 0; t < k; ++t)
             row << QStringLiteral("?%1").arg(paramCount + 1 + slot * k + t);
@@ -118,10 +120,8 @@ QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, co
     QStringList ids, partnerKeys;
     for (int t = 0; t < k; ++t) {
         const TableMeta &m = tables[size_t(t)];
-        from += QStringLiteral(" %1 %2.%3 AS %4 ON %4.rowid = __keys.__k%5")
-                    .arg(t == 0 && k == 1 ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"), quoteIdentifier(m.schema),
-                         quoteIdentifier(m.table), m.alias)
-                    .arg(t);
+        from += (t == 0 && k == 1 ? QStringLiteral(" JOIN ") : QStringLiteral(" LEFT JOIN ")) + m.sqlTarget() + QStringLiteral(" AS ")
+              + m.alias + QStringLiteral(" ON ") + m.alias + QStringLiteral(".rowid = __keys.__k") + QString::number(t);
         ids << m.alias + QStringLiteral(".rowid");
         if (t > 0)
             partnerKeys << QStringLiteral("__keys.__k%1 IS NOT NULL").arg(t);
@@ -145,25 +145,106 @@ int RecordsetState::rowOfMark(Bookmark b) const
     return it != marks.end() && *it == b ? int(it - marks.begin()) : -1;
 }
 
+int RecordsetState::fieldIndex(const QString &name) const
+{
+    if (const auto it = fieldByName.constFind(name); it != fieldByName.cend())
+        return *it;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    const int dot = int(name.indexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        const QString table = name.left(dot), column = name.mid(dot + 1);
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].table.compare(table, Qt::CaseInsensitive) == 0 && fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
+                return int(i);
+    }
+    return -1;
+}
+
+const Value *RecordsetState::pendingValue(int field) const
+{
+    for (const auto &[f, v] : pending)
+        if (f == field)
+            return &v;
+    return nullptr;
+}
+
+void RecordsetState::setPending(int field, Value value)
+{
+    auto it = std::lower_bound(pending.begin(), pending.end(), field, [](const auto &p, int f) { return p.first < f; });
+    if (it != pending.end() && it->first == field)
+        it->second = std::move(value);
+    else
+        pending.insert(it, {field, std::move(value)});
+}
+
+const QString &RecordsetState::writeSql(int table, bool insert, const std::vector<int> &columns)
+{
+    for (const WriteSql &w : writeSqls)
+        if (w.table == table && w.insert == insert && w.fields == columns)
+            return w.sql;
+    // Names go in by concatenation only: a name may hold "%1" and must stay as it is.
+    const TableMeta &t = tables[size_t(table)];
+    QString sql;
+    if (insert && columns.empty()) {
+        sql = QStringLiteral("INSERT INTO ") + t.sqlTarget() + QStringLiteral(" DEFAULT VALUES");
+    } else if (insert) {
+        QString names, marks;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0) {
+                names += QStringLiteral(", ");
+                marks += QStringLiteral(", ");
+            }
+            names += quoteIdentifier(fields[size_t(columns[i])].column);
+            marks += QLatin1Char('?') + QString::number(i + 1);
+        }
+        sql = QStringLiteral("INSERT INTO ") + t.sqlTarget() + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks
+            + QLatin1Char(')');
+    } else {
+        QString sets;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                sets += QStringLiteral(", ");
+            sets += quoteIdentifier(fields[size_t(columns[i])].column) + QStringLiteral(" = ?") + QString::number(i + 1);
+        }
+        sql = QStringLiteral("UPDATE ") + t.sqlTarget() + QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE rowid = ?")
+            + QString::number(columns.size() + 1);
+    }
+    writeSqls.push_back(WriteSql{table, insert, columns, sql});
+    return writeSqls.back().sql;
+}
+
 void RecordsetState::load()
 {
     Connection &conn = live(c);
     const QString text = isTableName(source) ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
-    const sql::Translation tr = sql::translate(text, schemaResolver(conn));
+    const std::shared_ptr<CachedTranslation> cached = conn.translate(text);
+    const sql::Translation &tr = cached->tr;
     if (tr.kind != sql::Kind::Select)
         throw Error(jet::SyntaxError, QStringLiteral("A recordset opens on a SELECT or a table name: %1").arg(source));
     checkParamCount(tr.paramCount, params);
     paramCount = tr.paramCount;
-    const sql::SelectParts parts = sql::analyzeSelect(tr.tokens);
+    const sql::SelectParts &parts = cached->select();
 
     fields.clear();
     tables.clear();
     marks.clear();
     keys.clear();
     rows.clear();
-    windowStatement.reset();
+    for (auto &st : windowStatement)
+        st.reset();
+    rangeStatement.reset();
+    findSqls.clear();
+    keyIndex.clear();
+    keysIndexed = false;
     versions.clear();
-    cache.clear();
+    dropCache();
+    currentRow = -1;
+    currentBlock.reset();
+    nextWindow = -1;
+    writeSqls.clear();
+    fieldByName.clear();
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
@@ -171,6 +252,8 @@ void RecordsetState::load()
     if (!dynaset)
         loadSnapshot(tr, parts);
     nameFields(fields);
+    for (size_t i = fields.size(); i-- > 0;)
+        fieldByName.insert(fields[i].info.name, int(i)); // the first of a name wins
     pos = count() > 0 ? 0 : -1;
 }
 
@@ -191,8 +274,13 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
     std::unique_ptr<Statement> capture;
     try {
         capture = std::make_unique<Statement>(conn, captureSql);
-    } catch (const Error &) {
-        return false; // a table without rowids: read it as a snapshot
+    } catch (const Error &e) {
+        // A table without rowids (WITHOUT ROWID) is read as a snapshot; any other failure (a busy
+        // file, a fault in the statement) is the caller's to hear, not a puzzling 3027 later.
+        if (e.sqliteCode() == SQLITE_ERROR && e.message().startsWith(QLatin1String("no such column"))
+            && e.message().contains(QLatin1String("rowid"), Qt::CaseInsensitive))
+            return false;
+        throw;
     }
     const int k = int(tables.size());
     const int m = capture->columnCount() - k;
@@ -209,16 +297,38 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
             f.ref = -1; // a table read twice: which one is written is unclear, so neither is
         fields.push_back(f);
     }
-    capture->bindAll(params);
-    while (capture->step()) {
-        for (int t = 0; t < k; ++t) {
-            const Value id = capture->raw(m + t);
-            keys.push_back(id.isNull() ? NoRow : id.toInt());
-        }
+    for (const TableMeta &t : tables)
+        versions.push_back(conn.versionOf(t.schema));
+    // The keys come from the query itself, so that the rows keep the order of its plan (a query
+    // of the rowids alone would run over another index); their values are read by windows. A
+    // whole table (a form's recordset on a table name) is the table in its own order: its rowids
+    // are read from the table alone, without the fields.
+    const bool wholeTable = k == 1 && parts.refs.size() == 1 && parts.whereBegin == parts.whereEnd && parts.fromEnd == tr.tokens.size()
+                         && paramCount == 0;
+    std::optional<Statement> keyQuery;
+    if (wholeTable)
+        keyQuery.emplace(conn, QStringLiteral("SELECT rowid FROM ") + tables[0].sqlTarget() + QStringLiteral(" NOT INDEXED"));
+    Statement &keySource = wholeTable ? *keyQuery : *capture;
+    const int keyColumn = wholeTable ? 0 : m;
+    keySource.bindAll(params);
+    sqlite3_stmt *st = keySource.get();
+    while (keySource.step()) {
+        for (int t = 0; t < k; ++t)
+            keys.push_back(sqlite3_column_type(st, keyColumn + t) == SQLITE_NULL ? NoRow : sqlite3_column_int64(st, keyColumn + t));
         marks.push_back(nextMark++);
     }
-    capture->reset();
-    windowSql = windowQuery(tr.tokens, parts, tables, paramCount);
+    keySource.reset();
+    nextWindow = 0; // the first rows are read as a walk would read them
+    windowSql[0] = windowQuery(tr.tokens, parts, tables, paramCount, SmallWindow);
+    windowSql[1] = windowQuery(tr.tokens, parts, tables, paramCount, LargeWindow);
+    // Rows of one table whose rowids lie close together are read by one range of rowids: SQLite
+    // then steps through the table instead of looking up each row.
+    rangeSql.clear();
+    if (k == 1)
+        rangeSql = QStringLiteral("SELECT") + sql::join(tr.tokens, parts.listBegin, parts.listEnd) + QStringLiteral(", ") + tables[0].alias
+                 + QStringLiteral(".rowid FROM ") + tables[0].sqlTarget() + QStringLiteral(" AS ") + tables[0].alias + QStringLiteral(" WHERE ")
+                 + tables[0].alias + QStringLiteral(".rowid BETWEEN ?") + QString::number(paramCount + 1) + QStringLiteral(" AND ?")
+                 + QString::number(paramCount + 2);
     partnerSql.clear();
     loosePartnerSql.clear();
     if (k > 1) {
@@ -240,8 +350,6 @@ bool RecordsetState::loadDynaset(const sql::Translation &tr, const sql::SelectPa
         if (parts.whereEnd == parts.whereBegin || commaJoin)
             loosePartnerSql.clear();
     }
-    for (const TableMeta &t : tables)
-        versions.push_back(conn.versionOf(t.schema));
     return true;
 }
 
@@ -288,17 +396,71 @@ std::uint64_t RecordsetState::versionStamp() const
     return stamp;
 }
 
+bool RecordsetState::readRange(int first, int last)
+{
+    if (rangeSql.isEmpty())
+        return false;
+    for (int i = first + 1; i < last; ++i)
+        if (key(i, 0) <= key(i - 1, 0))
+            return false;
+    const std::int64_t low = key(first, 0), high = key(last - 1, 0);
+    if (high - low >= 2 * std::int64_t(last - first))
+        return false; // too many rows between them belong to no row of the recordset
+    if (!rangeStatement)
+        rangeStatement = std::make_unique<Statement>(live(c), rangeSql);
+    Statement &st = *rangeStatement;
+    const int m = int(fields.size());
+    st.reset();
+    st.bindAll(params);
+    sqlite3_bind_int64(st.get(), paramCount + 1, low);
+    sqlite3_bind_int64(st.get(), paramCount + 2, high);
+    Block block;
+    block.marks.assign(marks.begin() + first, marks.begin() + last);
+    block.present.assign(size_t(last - first), 0);
+    block.values.reserve(size_t(last - first) * size_t(m));
+    int slot = 0;
+    while (st.step()) {
+        // Both ascend: a rowid in the range that no row of the recordset has is passed over.
+        const std::int64_t id = sqlite3_column_int64(st.get(), m);
+        while (slot < last - first && key(first + slot, 0) < id)
+            ++slot;
+        if (slot == last - first)
+            break;
+        if (key(first + slot, 0) != id)
+            continue;
+        block.values.resize(size_t(slot) * size_t(m)); // rows not found stay empty (deleted)
+        for (int f = 0; f < m; ++f)
+            block.values.push_back(readTyped(st, f, fields[size_t(f)].type));
+        block.present[size_t(slot)] = 1;
+        ++slot;
+    }
+    block.values.resize(size_t(last - first) * size_t(m));
+    st.reset();
+    addBlock(std::move(block));
+    return true;
+}
+
 void RecordsetState::readWindow(int row)
 {
     Connection &conn = live(c);
-    if (!windowStatement)
-        windowStatement = std::make_unique<Statement>(conn, windowSql);
+    const bool walk = row == nextWindow;
+    const int size = walk ? LargeWindow : SmallWindow;
+    if (walk) {
+        const int last = std::min(count(), row + size);
+        if (readRange(row, last)) {
+            nextWindow = last;
+            return;
+        }
+    }
+    std::unique_ptr<Statement> &statement = windowStatement[walk ? 1 : 0];
+    if (!statement)
+        statement = std::make_unique<Statement>(conn, windowSql[walk ? 1 : 0]);
     const int n = count();
-    const int first = std::max(0, std::min(row - WindowRows / 4, n - WindowRows));
-    const int last = std::min(n, first + WindowRows);
+    const int first = walk ? row : std::max(0, std::min(row - size / 4, n - size));
+    const int last = std::min(n, first + size);
     const int k = int(tables.size());
     const int m = int(fields.size());
-    Statement &st = *windowStatement;
+    Statement &st = *statement;
     st.reset();
     st.bindAll(params);
     for (int i = first; i < last; ++i)
@@ -306,21 +468,117 @@ void RecordsetState::readWindow(int row)
             const std::int64_t id = key(i, t);
             st.bind(paramCount + 1 + (i - first) * k + t, id == NoRow ? Value() : Value(id));
         }
-    if (cache.size() > 4 * WindowRows)
-        cache.clear();
+    Block block;
+    block.marks.assign(marks.begin() + first, marks.begin() + last);
+    block.present.assign(size_t(last - first), 0);
+    block.values.resize(size_t(last - first) * size_t(m));
     while (st.step()) {
-        const int i = first + int(st.raw(m + k).toInt());
-        std::vector<Value> values;
-        values.reserve(size_t(m));
+        const int slot = sqlite3_column_int(st.get(), m + k);
+        const int i = first + slot;
         for (int f = 0; f < m; ++f)
-            values.push_back(readTyped(st, f, fields[size_t(f)].type));
+            block.values[size_t(slot) * size_t(m) + size_t(f)] = readTyped(st, f, fields[size_t(f)].type);
+        block.present[size_t(slot)] = 1;
         for (int t = 1; t < k; ++t) {
             const Value id = st.raw(m + t);
             keys[size_t(i) * size_t(k) + size_t(t)] = id.isNull() ? NoRow : id.toInt(); // a partner may be gone
         }
-        cache[marks[size_t(i)]] = std::move(values);
     }
     st.reset();
+    addBlock(std::move(block));
+    nextWindow = last;
+}
+
+const QString &RecordsetState::findSql(const QString &criteria)
+{
+    for (const auto &[c, sql] : findSqls)
+        if (c == criteria)
+            return sql;
+    if (findSqls.size() >= 16)
+        findSqls.erase(findSqls.begin());
+    // The criteria names the recordset's own fields, so it runs over the recordset's select list.
+    findSqls.emplace_back(criteria, QStringLiteral("SELECT * FROM (SELECT") + selectList + rowidColumns(tables, true) + QStringLiteral(" FROM")
+                                        + fromClause + QStringLiteral(") WHERE (") + criteria + QLatin1Char(')'));
+    return findSqls.back().second;
+}
+
+void RecordsetState::indexKeys()
+{
+    if (keysIndexed)
+        return;
+    keyIndex.clear();
+    keyIndex.reserve(marks.size());
+    for (size_t i = 0; i < marks.size(); ++i)
+        keyIndex.emplace(key(int(i), 0), marks[i]);
+    keysIndexed = true;
+}
+
+bool RecordsetState::freshen()
+{
+    const std::uint64_t stamp = versionStamp();
+    // The coarse clock is enough for a second's timeout and costs a fraction of the fine one.
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    const std::int64_t now = std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    if (stamp == cacheStamp && now - cacheTime <= CacheMs)
+        return false;
+    dropCache();
+    cacheStamp = stamp;
+    cacheTime = now;
+    return true;
+}
+
+void RecordsetState::dropCache()
+{
+    cache.clear();
+    lastRow = -1;
+    lastValues = nullptr;
+}
+
+void RecordsetState::addBlock(Block block)
+{
+    if (block.marks.empty())
+        return;
+    if (cache.size() >= CachedBlocks)
+        cache.erase(cache.begin());
+    cache.push_back(std::make_shared<Block>(std::move(block)));
+    lastRow = -1;
+    lastValues = nullptr;
+}
+
+const Value *RecordsetState::cachedValues(Bookmark mark, std::shared_ptr<Block> *block, size_t *index) const
+{
+    const size_t m = fields.size();
+    for (auto b = cache.rbegin(); b != cache.rend(); ++b) {
+        const Block &x = **b;
+        if (mark < x.marks.front() || mark > x.marks.back())
+            continue;
+        const auto it = std::lower_bound(x.marks.begin(), x.marks.end(), mark);
+        if (it != x.marks.end() && *it == mark) {
+            const size_t i = size_t(it - x.marks.begin());
+            if (!x.present[i])
+                continue;
+            if (block)
+                *block = *b;
+            if (index)
+                *index = i;
+            return x.values.data() + i * m;
+        }
+    }
+    return nullptr;
+}
+
+void RecordsetState::forget(int row)
+{
+    const Bookmark mark = markAt(row);
+    for (const std::shared_ptr<Block> &b : cache) {
+        const auto it = std::lower_bound(b->marks.begin(), b->marks.end(), mark);
+        if (it != b->marks.end() && *it == mark)
+            b->present[size_t(it - b->marks.begin())] = 0;
+    }
+    lastRow = -1;
+    lastValues = nullptr;
+    if (row == currentRow)
+        currentRow = -1;
 }
 
 void RecordsetState::resolvePartners(int row)
@@ -351,39 +609,59 @@ void RecordsetState::resolvePartners(int row)
     forget(row);
 }
 
-const std::vector<Value> &RecordsetState::valuesAt(int row)
+const Value *RecordsetState::valuesAt(int row)
 {
     if (!dynaset)
-        return rows[size_t(row)];
-    const std::uint64_t stamp = versionStamp();
-    const auto now = std::chrono::steady_clock::now();
-    if (stamp != cacheStamp || now - cacheTime > std::chrono::milliseconds(CacheMs)) {
-        cache.clear();
-        cacheStamp = stamp;
-        cacheTime = now;
-    }
+        return rows[size_t(row)].data();
+    if (row == lastRow && versionStamp() == cacheStamp)
+        return lastValues;
+    freshen();
     const Bookmark mark = marks[size_t(row)];
-    auto it = cache.find(mark);
-    if (it == cache.end()) {
+    const Value *values = cachedValues(mark);
+    if (!values) {
         readWindow(row);
-        it = cache.find(mark);
-        if (it == cache.end())
+        values = cachedValues(mark);
+        if (!values)
             recordDeleted();
     }
-    return it->second;
+    lastRow = row;
+    lastValues = values;
+    return values;
 }
 
-const std::vector<Value> &RecordsetState::currentValues()
+const Value *RecordsetState::currentValues()
 {
     if (deleted)
         recordDeleted();
     if (pos < 0 || pos >= count())
         noCurrentRecord();
-    return valuesAt(pos);
+    if (!dynaset)
+        return rows[size_t(pos)].data();
+    if (pos == currentRow && currentBlock)
+        return currentBlock->values.data() + currentIndex * fields.size();
+    if (freshen())
+        currentBlock.reset();
+    const Bookmark mark = marks[size_t(pos)];
+    // A walk's next row is most often the next one of the same block.
+    if (currentBlock && currentIndex + 1 < currentBlock->marks.size() && currentBlock->marks[currentIndex + 1] == mark
+        && currentBlock->present[currentIndex + 1]) {
+        currentRow = pos;
+        return currentBlock->values.data() + ++currentIndex * fields.size();
+    }
+    const Value *values = cachedValues(mark, &currentBlock, &currentIndex);
+    if (!values) {
+        readWindow(pos);
+        values = cachedValues(mark, &currentBlock, &currentIndex);
+        if (!values)
+            recordDeleted();
+    }
+    currentRow = pos;
+    return values;
 }
 
 void RecordsetState::moveTo(int row)
 {
+    currentRow = -1; // the block stays: a walk finds the next row beside it
     pos = std::clamp(row, -1, count());
     deleted = false;
     mode = Recordset::EditMode::None;
@@ -505,7 +783,9 @@ void Recordset::move(int rows)
 {
     RecordsetState &s = open(s_);
     if (rows == 0) {
-        s.cache.clear(); // DAO: Move 0 reads the current row again
+        s.dropCache(); // DAO: Move 0 reads the current row again
+        s.currentRow = -1;
+        s.currentBlock.reset();
         s.currentValues();
         return;
     }
@@ -550,19 +830,7 @@ QString Recordset::fieldName(int index) const
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    const RecordsetState &s = open(s_);
-    for (size_t i = 0; i < s.fields.size(); ++i)
-        if (s.fields[i].info.name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    const int dot = int(name.indexOf(QLatin1Char('.')));
-    if (dot > 0) {
-        const QString table = name.left(dot), column = name.mid(dot + 1);
-        for (size_t i = 0; i < s.fields.size(); ++i)
-            if (s.fields[i].table.compare(table, Qt::CaseInsensitive) == 0
-                && s.fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
-                return int(i);
-    }
-    return -1;
+    return open(s_).fieldIndex(name);
 }
 
 ColumnInfo Recordset::fieldInfo(int index) const
@@ -582,11 +850,14 @@ Value Recordset::value(const QString &name) const
 Value Recordset::value(int index) const
 {
     RecordsetState &s = open(s_);
-    fieldName(index);
+    if (index < 0 || index >= int(s.fields.size()))
+        fieldName(index); // throws ItemNotFound
+    // A form reading the fields of its current row one after the other.
+    if (s.pos == s.currentRow && s.currentBlock && s.mode == EditMode::None && !s.deleted)
+        return s.currentBlock->values[s.currentIndex * s.fields.size() + size_t(index)];
     if (s.mode != EditMode::None) {
-        const auto it = s.pending.find(index);
-        if (it != s.pending.end())
-            return it->second;
+        if (const Value *v = s.pendingValue(index))
+            return *v;
         if (s.mode == EditMode::Add)
             return Value();
     }
@@ -626,46 +897,36 @@ void Recordset::setValue(const QString &name, const Value &value)
     const FieldMeta &f = s.fields[size_t(i)];
     if (f.ref < 0 || f.column.isEmpty())
         throw Error(jet::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(name));
-    s.pending[i] = f.type ? valueForColumn(value, f.type->type) : value;
+    s.setPending(i, f.type ? valueForColumn(value, f.type->type) : value);
 }
 
 namespace {
 
-// The pending values of one table as "col" = ?n lists and their values.
+// The fields set in one table and their values, in the order of the fields.
 struct TableWrite {
-    QStringList columns;
+    int table = 0;
+    std::vector<int> fields;
     Params values;
 };
 
-std::map<int, TableWrite> pendingByTable(const RecordsetState &s)
+std::vector<TableWrite> pendingByTable(const RecordsetState &s)
 {
-    std::map<int, TableWrite> out;
+    std::vector<TableWrite> out;
     for (const auto &[field, value] : s.pending) {
-        const FieldMeta &f = s.fields[size_t(field)];
-        TableWrite &w = out[f.ref];
-        w.columns << quoteIdentifier(f.column);
-        w.values.push_back(value);
+        const int table = s.fields[size_t(field)].ref;
+        auto w = std::find_if(out.begin(), out.end(), [&](const TableWrite &t) { return t.table == table; });
+        if (w == out.end())
+            w = out.insert(std::upper_bound(out.begin(), out.end(), table, [](int t, const TableWrite &x) { return t < x.table; }),
+                           TableWrite{table, {}, {}});
+        w->fields.push_back(field);
+        w->values.push_back(value);
     }
     return out;
 }
 
-QString tableSql(const TableMeta &t)
+std::int64_t insertRow(RecordsetState &s, Connection &c, const TableWrite &w)
 {
-    return quoteIdentifier(t.schema) + QLatin1Char('.') + quoteIdentifier(t.table);
-}
-
-std::int64_t insertRow(Connection &c, const TableMeta &t, const TableWrite &w)
-{
-    QString sql;
-    if (w.columns.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tableSql(t));
-    } else {
-        QStringList marks;
-        for (qsizetype i = 0; i < w.columns.size(); ++i)
-            marks << QStringLiteral("?%1").arg(i + 1);
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableSql(t), w.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    Statement st(c, sql);
+    Statement st(c, s.writeSql(w.table, true, w.fields));
     st.bindAll(w.values);
     st.run();
     return sqlite3_last_insert_rowid(c.db);
@@ -679,27 +940,27 @@ void Recordset::update()
     if (s.mode == EditMode::None)
         updateWithoutEdit();
     Connection &c = live(s.c);
-    auto writes = pendingByTable(s);
+    const std::vector<TableWrite> writes = pendingByTable(s);
     if (s.mode == EditMode::Edit) {
         if (s.deleted || s.pos < 0 || s.pos >= s.count())
             noCurrentRecord();
         const int row = s.pos;
-        Savepoint sp(c);
-        for (const auto &[table, w] : writes) {
-            const std::int64_t id = s.key(row, table);
+        // One statement is whole or nothing by itself; a row of a join writes several.
+        std::optional<Savepoint> sp;
+        if (writes.size() > 1)
+            sp.emplace(c);
+        for (const TableWrite &w : writes) {
+            const std::int64_t id = s.key(row, w.table);
             if (id == RecordsetState::NoRow)
-                throw Error(jet::FieldNotUpdatable, QStringLiteral("The row has no record in table '%1' to update.").arg(s.tables[size_t(table)].table));
-            QStringList sets;
-            for (qsizetype i = 0; i < w.columns.size(); ++i)
-                sets << QStringLiteral("%1 = ?%2").arg(w.columns[i]).arg(i + 1);
-            Statement st(c, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                .arg(tableSql(s.tables[size_t(table)]), sets.join(QStringLiteral(", ")))
-                                .arg(w.columns.size() + 1));
+                throw Error(jet::FieldNotUpdatable,
+                            QStringLiteral("The row has no record in table '%1' to update.").arg(s.tables[size_t(w.table)].table));
+            Statement st(c, s.writeSql(w.table, false, w.fields));
             st.bindAll(w.values);
-            st.bind(int(w.columns.size()) + 1, Value(id));
+            st.bind(int(w.fields.size()) + 1, Value(id));
             st.run();
         }
-        sp.release();
+        if (sp)
+            sp->release();
         s.resolvePartners(row); // an edited key may pair the row with another
         s.forget(row);
         s.lastModified = s.markAt(row);
@@ -711,17 +972,23 @@ void Recordset::update()
     // AddNew: the first table gets its row even when no field of it was set.
     const int k = int(s.tables.size());
     std::vector<std::int64_t> ids(size_t(k), RecordsetState::NoRow);
-    Savepoint sp(c);
-    ids[0] = insertRow(c, s.tables[0], writes[0]);
-    for (const auto &[table, w] : writes)
-        if (table > 0)
-            ids[size_t(table)] = insertRow(c, s.tables[size_t(table)], w);
-    sp.release();
+    std::optional<Savepoint> sp;
+    if (!writes.empty() && (writes.size() > 1 || writes.front().table != 0))
+        sp.emplace(c);
+    const bool firstSet = !writes.empty() && writes.front().table == 0;
+    ids[0] = insertRow(s, c, firstSet ? writes.front() : TableWrite{});
+    for (const TableWrite &w : writes)
+        if (w.table > 0)
+            ids[size_t(w.table)] = insertRow(s, c, w);
+    if (sp)
+        sp->release();
     const int newRow = s.count();
     const bool atEnd = s.pos >= newRow;
     s.notify([newRow](RecordsetListener &l) { l.aboutToAppend(newRow); });
     s.marks.push_back(s.nextMark++);
     s.keys.insert(s.keys.end(), ids.begin(), ids.end());
+    if (s.keysIndexed)
+        s.keyIndex.emplace(ids[0], s.marks.back());
     s.notify([](RecordsetListener &l) { l.didAppend(); });
     if (atEnd && !s.deleted)
         s.pos = s.count();
@@ -751,11 +1018,19 @@ void Recordset::remove()
     s.mode = EditMode::None;
     s.pending.clear();
     const int row = s.pos;
-    Statement st(c, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(tableSql(s.tables[0])));
+    Statement st(c, QStringLiteral("DELETE FROM ") + s.tables[0].sqlTarget() + QStringLiteral(" WHERE rowid = ?1"));
     st.bind(1, Value(s.key(row, 0)));
     st.run();
     s.notify([row](RecordsetListener &l) { l.aboutToRemove(row); });
-    s.cache.erase(s.marks[size_t(row)]);
+    s.forget(row);
+    if (s.keysIndexed) {
+        auto [begin, end] = s.keyIndex.equal_range(s.key(row, 0));
+        for (auto it = begin; it != end; ++it)
+            if (it->second == s.marks[size_t(row)]) {
+                s.keyIndex.erase(it);
+                break;
+            }
+    }
     s.marks.erase(s.marks.begin() + row);
     const auto k = long(s.tables.size());
     s.keys.erase(s.keys.begin() + row * k, s.keys.begin() + (row + 1) * k);
@@ -778,40 +1053,47 @@ bool findRow(RecordsetState &s, const QString &criteria, const Params &params, i
     const int n = s.count();
     int hit = -1;
     if (s.dynaset) {
-        const sql::Translation tr = sql::translateExpression(criteria, s.paramCount + 1);
-        checkParamCount(tr.paramCount, params);
+        const std::shared_ptr<CachedTranslation> tr = c.translateExpression(criteria, s.paramCount + 1);
+        checkParamCount(tr->tr.paramCount, params);
         const int k = int(s.tables.size());
-        QStringList ids;
-        for (int t = 0; t < k; ++t)
-            ids << QStringLiteral("__r%1").arg(t);
-        // The criteria names the recordset's own fields, so it runs over the recordset's select list.
-        Statement st(c, QStringLiteral("SELECT %1 FROM (SELECT%2%3 FROM%4) WHERE (%5)")
-                            .arg(ids.join(QStringLiteral(", ")), s.selectList, rowidColumns(s.tables, true), s.fromClause, tr.sql()));
+        const int m = int(s.fields.size());
+        Statement st(c, s.findSql(tr->sql));
         st.bindAll(s.params);
         st.bindAll(params, s.paramCount + 1);
+        s.indexKeys();
         // Rows of one table are known by their rowid; rows of a join by all their rowids, where a
         // partner that is missing on either side (an outer join, a partner deleted since) fits any.
-        std::unordered_multimap<std::int64_t, std::vector<std::int64_t>> matches;
+        // The found row's values come along, so that reading it costs nothing more.
+        std::vector<std::int64_t> found(static_cast<size_t>(k), RecordsetState::NoRow);
+        RecordsetState::Block hitValues;
         while (st.step()) {
-            std::vector<std::int64_t> key(static_cast<size_t>(k));
-            for (int t = 0; t < k; ++t) {
-                const Value v = st.raw(t);
-                key[size_t(t)] = v.isNull() ? RecordsetState::NoRow : v.toInt();
-            }
-            const std::int64_t anchor = key[0];
-            matches.emplace(anchor, std::move(key));
-        }
-        for (int row = start; row >= 0 && row < n && !matches.empty() && hit < 0; row += step) {
-            auto [begin, end] = matches.equal_range(s.key(row, 0));
-            for (auto it = begin; it != end && hit < 0; ++it) {
+            for (int t = 0; t < k; ++t)
+                found[size_t(t)] = sqlite3_column_type(st.get(), m + t) == SQLITE_NULL ? RecordsetState::NoRow
+                                                                                       : sqlite3_column_int64(st.get(), m + t);
+            const auto [begin, end] = s.keyIndex.equal_range(found[0]);
+            for (auto it = begin; it != end; ++it) {
+                const int row = s.rowOfMark(it->second);
+                if (row < 0 || (step > 0 ? row < start || (hit >= 0 && row >= hit) : row > start || (hit >= 0 && row <= hit)))
+                    continue;
                 bool fits = true;
                 for (int t = 1; t < k && fits; ++t) {
-                    const std::int64_t mine = s.key(row, t), found = it->second[size_t(t)];
-                    fits = mine == found || mine == RecordsetState::NoRow || found == RecordsetState::NoRow;
+                    const std::int64_t mine = s.key(row, t);
+                    fits = mine == found[size_t(t)] || mine == RecordsetState::NoRow || found[size_t(t)] == RecordsetState::NoRow;
                 }
-                if (fits)
-                    hit = row;
+                if (!fits)
+                    continue;
+                hit = row;
+                hitValues.marks.assign(1, it->second);
+                hitValues.present.assign(1, k == 1 ? 1 : 0); // a join's partner is read as the window reads it
+                hitValues.values.resize(size_t(m));
+                for (int f = 0; f < m; ++f)
+                    hitValues.values[size_t(f)] = readTyped(st, f, s.fields[size_t(f)].type);
             }
+        }
+        st.reset();
+        if (hit >= 0 && n > 0) {
+            s.freshen();
+            s.addBlock(std::move(hitValues));
         }
     } else {
         const int m = int(s.fields.size());

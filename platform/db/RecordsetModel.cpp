@@ -135,7 +135,7 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     Value v;
     try {
-        v = rs_->state()->valuesAt(index.row())[size_t(field)];
+        v = rs_->state()->valuesAt(index.row())[field];
     } catch (const Error &) {
         return QVariant(); // a row another program deleted meanwhile shows empty
     }

@@ -50,6 +50,7 @@ void createTable(Database &db, const TableDef &table)
     }
     refreshJetTriggers(c, schema, table.name);
     sp.release();
+    c.schemaChanged();
 }
 
 void createView(Database &db, const QString &name, const QString &select)
@@ -61,6 +62,7 @@ void createView(Database &db, const QString &name, const QString &select)
     if (tr.paramCount > 0)
         throw Error(jet::SyntaxError, QStringLiteral("A saved query takes no parameters: %1").arg(select));
     c.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteIdentifier(name), tr.sql()));
+    c.schemaChanged();
 }
 
 } // namespace db

@@ -124,10 +124,14 @@ QString columnSql(const ColumnDef &def, bool counterIsKey, bool impliedDefault)
         sql += QStringLiteral(" COLLATE NOCASE");
     if (def.type == ColumnType::Text) {
         const int width = def.width > 0 ? def.width : 255;
-        // The CHECK's name carries "width_", which the error mapping turns into FieldTooSmall.
-        sql += QStringLiteral(" CONSTRAINT %1 CHECK (displaywidth(%2) <= %3)")
-                   .arg(quoteIdentifier(QStringLiteral("width_") + def.name), name)
-                   .arg(width);
+        // The CHECK's name carries "width_", which the error mapping turns into FieldTooSmall. A
+        // text takes at most as many columns as its UTF-8 bytes, so SQLite's own length decides
+        // the usual case and the display width is counted only for a long text. (Names go in by
+        // concatenation: a "%1" in a name stays as it is.)
+        const QString limit = QString::number(width);
+        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("width_") + def.name) + QStringLiteral(" CHECK (length(CAST(")
+             + name + QStringLiteral(" AS BLOB)) <= ") + limit + QStringLiteral(" OR displaywidth(") + name + QStringLiteral(") <= ") + limit
+             + QLatin1Char(')');
     }
     if (def.required)
         sql += QStringLiteral(" NOT NULL");
@@ -228,6 +232,7 @@ void dropJetTriggers(Connection &c, const QString &schema, const QString &table)
     const QString s = quoteIdentifier(schema);
     c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3")
                .arg(s, quoteIdentifier(QStringLiteral("jet_insert_") + table), quoteIdentifier(QStringLiteral("jet_update_") + table)));
+    c.schemaChanged();
 }
 
 void refreshJetTriggers(Connection &c, const QString &schema, const QString &table)
@@ -239,7 +244,14 @@ void refreshJetTriggers(Connection &c, const QString &schema, const QString &tab
         const QString q = quoteIdentifier(col.name);
         if (col.type == ColumnType::Currency || col.type == ColumnType::YesNo) {
             const QString fn = col.type == ColumnType::Currency ? QStringLiteral("curround") : QStringLiteral("jetbool");
-            const QString test = QStringLiteral("NEW.%1 IS NOT %2(NEW.%1)").arg(q, fn);
+            // The test uses comparisons only: a function call or an IN list in a trigger's
+            // condition costs more than the insert itself. An amount needs rounding exactly when it differs from its
+            // ten-thousandths taken back to a double (a text or blob always differs, and the
+            // function then refuses it); a Yes/No when it is not 0 or 1.
+            const QString test = col.type == ColumnType::Currency
+                                   ? QStringLiteral("NEW.%1 <> CAST(NEW.%1 * 10000 + (CASE WHEN NEW.%1 < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) / 10000.0")
+                                         .arg(q)
+                                   : QStringLiteral("(NEW.%1 IS NULL OR (NEW.%1 <> 0 AND NEW.%1 <> 1))").arg(q);
             const QString set = QStringLiteral("%1 = %2(%1)").arg(q, fn);
             fixInsert << test;
             fixUpdate << test;
@@ -261,6 +273,7 @@ void refreshJetTriggers(Connection &c, const QString &schema, const QString &tab
         c.exec(QStringLiteral("CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 WHEN %5 BEGIN UPDATE %4 SET %6 WHERE rowid = NEW.rowid; END")
                    .arg(s, quoteIdentifier(QStringLiteral("jet_update_") + table), updatedColumns.join(QLatin1String(", ")), t,
                         fixUpdate.join(QLatin1String(" OR ")), setUpdate.join(QLatin1String(", "))));
+    c.schemaChanged();
 }
 
 } // namespace db

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace db {
 
@@ -229,7 +230,19 @@ QByteArray Value::toBytes() const
     }
 }
 
-QVariant Value::toVariant() const
+QVariant Value::toVariant() &&
+{
+    switch (type()) {
+    case Type::Text:
+        return QVariant(std::move(std::get<QString>(v_)));
+    case Type::Blob:
+        return QVariant(std::move(std::get<QByteArray>(v_)));
+    default:
+        return std::as_const(*this).toVariant();
+    }
+}
+
+QVariant Value::toVariant() const &
 {
     switch (type()) {
     case Type::Null:

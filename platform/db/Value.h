@@ -45,7 +45,8 @@ public:
     QString toString() const;
     bool toBool() const;
     QByteArray toBytes() const;
-    QVariant toVariant() const;
+    QVariant toVariant() const &;
+    QVariant toVariant() &&; // a value about to go hands its text or bytes over without a copy
     static Value fromVariant(const QVariant &v);
 
     bool operator==(const Value &o) const { return v_ == o.v_; }

@@ -37,6 +37,18 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
+bool isSavedQuery(const db::Database &database, const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char(']')) || database.tableExists(name))
+        return false;
+    try {
+        database.columns(name);
+        return true;
+    } catch (const db::Error &) {
+        return false;
+    }
+}
+
 bool fits(qint64 v, qint64 low, qint64 high)
 {
     return v >= low && v <= high;
@@ -267,8 +279,11 @@ bool CADORecordset::Open(const QString &source, int option)
                                QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(query_));
             recordset_ = connection_->openRecordset(query_);
         } else if (option == openStoredProc) {
-            throw AdoError(adoerror::NotCapable, QStringLiteral("ADODB.Command"),
-                           QStringLiteral("Object or provider is not capable of performing requested operation."));
+            // The procedures of a Jet file are its saved queries.
+            if (!isSavedQuery(*connection_, query_))
+                throw AdoError(adoerror::NoTable, kJetSource,
+                               QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(query_));
+            recordset_ = connection_->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(query_));
         } else {
             return false;
         }

@@ -1,6 +1,6 @@
-// A record set of the report control's data layer: a table, a SELECT or (refused) a stored
-// procedure opened on a CADODataBase, walked forward, its fields read as text. Keeps its last error
-// as text; IsEof, MoveNext and Close let failures through as AdoError.
+// A record set of the report control's data layer: a table, a SELECT or a stored procedure (a
+// saved query of the file) opened on a CADODataBase, walked forward, its fields read as text. Keeps
+// its last error as text; IsEof, MoveNext and Close let failures through as AdoError.
 #pragma once
 
 #include "reportcontrol/control/AdoValue.h"
@@ -28,8 +28,8 @@ public:
 
     // Opens the source (a non-empty one becomes the stored query, leading blanks removed): a text
     // beginning "select " (any case, one blank) or any source under openQuery is handed to the
-    // database; openTable names a table; openStoredProc fails (the database has none); any other
-    // option fails at once. False with the last error kept on failure.
+    // database; openTable names a table; openStoredProc names a saved query, which it runs; any
+    // other option fails at once. False with the last error kept on failure.
     bool Open(const QString &source = {}, int option = openQuery);
     bool IsOpen() const;
     void Close();

@@ -91,8 +91,11 @@ CVorlynCtrl::CVorlynCtrl(QWidget *parent)
     });
 }
 
+QString CVorlynCtrl::MessageTitle() { return ui::boxTitle(QStringLiteral("Vorlyn Control")); }
+
 CVorlynCtrl::~CVorlynCtrl()
 {
+    StopDataLoad();
     m_latrix->detach();
     m_grid.SetEventSink(nullptr);
     m_grid.DestroyCellObjects();
@@ -173,7 +176,7 @@ void CVorlynCtrl::CopyPropertiesToGrid()
         auto lock = m_grid.Lock();
         m_grid.table().setTableScript(m_strScript);
         m_grid.table().setDataSource(m_strConnectionString, m_strDatabaseTableName);
-        m_grid.table().header().m_bPrintCellBackColor = m_bPrintCellBackColor ? 1 : 0;
+        m_grid.table().setDatabaseActive(m_bDatabaseActive);
     }
     m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
     m_grid.SetFixedCellSelect(m_bFixedCellSelect);
@@ -182,6 +185,24 @@ void CVorlynCtrl::CopyPropertiesToGrid()
     m_grid.SetBorder3D(m_bBorder3D);
     m_grid.SetFocusCellShape(m_nFocusCellShape);
     m_grid.SetRuler(m_bRuler);
+    m_grid.SetRunStartScript(m_bRunStartScript);
+    m_grid.SetDefaultLibFileName(m_strDefaultLibFileName);
+    CopyPrintPropertiesToGrid(true);
+}
+
+void CVorlynCtrl::CopyPrintPropertiesToGrid(bool withLayout)
+{
+    m_grid.SetPrintCellBackColor(m_bPrintCellBackColor);
+    m_grid.SetPrintHeaderText(m_strPrintHeaderText);
+    m_grid.SetPrintHeaderLine(m_bPrintHeaderLine);
+    m_grid.SetPrintFooterText(m_strPrintFooterText);
+    m_grid.SetPrintFooterLine(m_bPrintFooterLine);
+    m_grid.SetPrintPageNo(m_bPrintPageNo);
+    m_grid.SetPrintVorlynBackColor(m_bPrintVorlynBackColor);
+    if (!withLayout)
+        return;
+    m_grid.SetPrintDirectH(m_bPrintDirectH);
+    m_grid.SetPrintFullPage(m_bPrintFullPage);
 }
 
 void CVorlynCtrl::ApplyDefaultFontToTable()
@@ -244,7 +265,7 @@ bool CVorlynCtrl::OnCreate(QWidget *parent)
     }
     if (hasStartScript && m_bRunStartScript) {
         const com::Exception pending = notImplementedError(QStringLiteral("Running the report's start script"));
-        ui::message(this, pending.description(), ui::boxTitle(QStringLiteral("Vorlyn Control")));
+        ui::message(this, pending.description(), MessageTitle());
     }
     m_grid.SetRuler(m_bRuler);
     return true;
@@ -315,17 +336,20 @@ void CVorlynCtrl::keyPressEvent(QKeyEvent *event)
 
 // --- Events -------------------------------------------------------------------------------------
 
-void CVorlynCtrl::FireGridEvent(const char *name, std::initializer_list<com::Variant> args, bool *flag)
+void CVorlynCtrl::FireGridEvent(const char *name, std::initializer_list<com::Variant> args,
+                                std::initializer_list<bool *> flags)
 {
     const std::span<const com::Variant> list(args.begin(), args.size());
     const QString event = QString::fromLatin1(name);
-    bool failed = false;
-    if (const com::MemberInfo *second = latrixEventsInfo().byName(event))
-        failed = com::failed(m_latrix->eventSource()->fire(second->id, list));
-    if (const com::MemberInfo *own = dVorlynEventsInfo().byName(event))
-        failed = com::failed(m_events->fire(own->id, list)) || failed;
-    if (failed && flag)
-        *flag = true;
+    // A failing handler never takes a decision away from the grid: its flags go back to true
+    // before anyone else reads them.
+    const auto fire = [&](com::EventSource &source, const com::MemberInfo *member) {
+        if (member && com::failed(source.fire(member->id, list)))
+            for (bool *flag : flags)
+                *flag = true;
+    };
+    fire(*m_latrix->eventSource(), latrixEventsInfo().byName(event));
+    fire(*m_events, dVorlynEventsInfo().byName(event));
 }
 
 void CVorlynCtrl::FireOnFileOpened(const QString &fileName, qint16 errorNumber, const QString &errorInfo)
@@ -351,7 +375,8 @@ void CVorlynCtrl::OnFocusCell(int row, int col, const QString &value, bool &bFoc
 {
     FireGridEvent("OnFocusCell",
                   {i2(row), i2(col), com::Variant(value), com::Variant::ref(&bFocusCell), com::Variant::ref(&bEditCell),
-                   com::Variant(m_gridWindowId), i2(p.x), i2(p.y), i2(p.width), i2(p.height)});
+                   com::Variant(m_gridWindowId), i2(p.x), i2(p.y), i2(p.width), i2(p.height)},
+                  {&bFocusCell, &bEditCell});
 }
 
 void CVorlynCtrl::OnFocusAliasCell(int row, int col, const QString &alias, const QString &value, bool &bFocusCell,
@@ -360,7 +385,8 @@ void CVorlynCtrl::OnFocusAliasCell(int row, int col, const QString &alias, const
     FireGridEvent("OnFocusAliasCell",
                   {i2(row), i2(col), com::Variant(alias), com::Variant(value), com::Variant::ref(&bFocusCell),
                    com::Variant::ref(&bEditCell), com::Variant(m_gridWindowId), i2(p.x), i2(p.y), i2(p.width),
-                   i2(p.height)});
+                   i2(p.height)},
+                  {&bFocusCell, &bEditCell});
 }
 
 void CVorlynCtrl::OnFocusFieldCell(int row, int col, const QString &field, const QString &value, int recordId,
@@ -369,12 +395,13 @@ void CVorlynCtrl::OnFocusFieldCell(int row, int col, const QString &field, const
     FireGridEvent("OnFocusFieldCell",
                   {i2(row), i2(col), com::Variant(field), com::Variant(value), i2(recordId),
                    com::Variant::ref(&bFocusCell), com::Variant::ref(&bEditCell), com::Variant(m_gridWindowId),
-                   i2(p.x), i2(p.y), i2(p.width), i2(p.height)});
+                   i2(p.x), i2(p.y), i2(p.width), i2(p.height)},
+                  {&bFocusCell, &bEditCell});
 }
 
 void CVorlynCtrl::OnKeyDown(int nChar, int nRepCnt, int nFlags, bool &bDispose)
 {
-    FireGridEvent("OnKeyDown", {i2(nChar), i2(nRepCnt), i2(nFlags), com::Variant::ref(&bDispose)}, &bDispose);
+    FireGridEvent("OnKeyDown", {i2(nChar), i2(nRepCnt), i2(nFlags), com::Variant::ref(&bDispose)}, {&bDispose});
 }
 
 void CVorlynCtrl::OnKeyDownAliasCell(int nChar, int nRepCnt, int nFlags, const QString &alias, const QString &value,
@@ -383,7 +410,7 @@ void CVorlynCtrl::OnKeyDownAliasCell(int nChar, int nRepCnt, int nFlags, const Q
     FireGridEvent("OnKeyDownAliasCell",
                   {i2(nChar), i2(nRepCnt), i2(nFlags), com::Variant(alias), com::Variant(value),
                    com::Variant::ref(&bDispose)},
-                  &bDispose);
+                  {&bDispose});
 }
 
 void CVorlynCtrl::OnKeyDownFieldCell(int nChar, int nRepCnt, int nFlags, const QString &field, const QString &value,
@@ -392,7 +419,7 @@ void CVorlynCtrl::OnKeyDownFieldCell(int nChar, int nRepCnt, int nFlags, const Q
     FireGridEvent("OnKeyDownFieldCell",
                   {i2(nChar), i2(nRepCnt), i2(nFlags), com::Variant(field), com::Variant(value), i2(recordId),
                    com::Variant::ref(&bDispose)},
-                  &bDispose);
+                  {&bDispose});
 }
 
 void CVorlynCtrl::OnExitEdit(int row, int col, const QString &value, const QString &script, const QString &formula,
@@ -401,7 +428,7 @@ void CVorlynCtrl::OnExitEdit(int row, int col, const QString &value, const QStri
     FireGridEvent("OnExitEdit",
                   {i2(row), i2(col), com::Variant(value), com::Variant(script), com::Variant(formula),
                    com::Variant(linkNode), com::Variant::ref(&bMoveNextCell)},
-                  &bMoveNextCell);
+                  {&bMoveNextCell});
 }
 
 void CVorlynCtrl::OnExitAliasCellEdit(int row, int col, const QString &alias, const QString &value,
@@ -409,7 +436,7 @@ void CVorlynCtrl::OnExitAliasCellEdit(int row, int col, const QString &alias, co
 {
     FireGridEvent("OnExitAliasCellEdit",
                   {i2(row), i2(col), com::Variant(alias), com::Variant(value), com::Variant::ref(&bMoveNextCell)},
-                  &bMoveNextCell);
+                  {&bMoveNextCell});
 }
 
 void CVorlynCtrl::OnExitFieldCellEdit(int row, int col, const QString &field, const QString &value,
@@ -417,7 +444,7 @@ void CVorlynCtrl::OnExitFieldCellEdit(int row, int col, const QString &field, co
 {
     FireGridEvent("OnExitFieldCellEdit",
                   {i2(row), i2(col), com::Variant(field), com::Variant(value), com::Variant::ref(&bMoveNextCell)},
-                  &bMoveNextCell);
+                  {&bMoveNextCell});
 }
 
 void CVorlynCtrl::OnInPlaceButtonClicked(int row, int col, const QString &value, const CellPlace &p)
@@ -447,8 +474,38 @@ void CVorlynCtrl::OnInComboBoxChanged(int selectIndex, int rowCount, int colCoun
     FireGridEvent("OnInComboBoxChanged", {i2(selectIndex), i2(rowCount), i2(colCount)});
 }
 
+void CVorlynCtrl::OnEndCellEdit(int row, int col)
+{
+    QString text, script, formula, links;
+    {
+        auto lock = m_grid.Lock();
+        const CellTable &t = m_grid.table();
+        const TableCell *cell = t.cellAt(row, col);
+        if (!cell)
+            return;
+        text = cell->m_strText;
+        script = cell->m_strScript;
+        formula = t.cellFormula(row, col);
+        links = t.linkNodeText(row, col);
+    }
+    // Nothing moves the focus here, so the flag's answer is not read.
+    bool bMoveNextCell = true;
+    const com::Variant args[] = {i2(row), i2(col), com::Variant(text), com::Variant(script), com::Variant(formula),
+                                 com::Variant(links), com::Variant::ref(&bMoveNextCell)};
+    m_events->fire(dVorlynEventsInfo().byName(QStringLiteral("OnExitEdit"))->id, args);
+}
+
+qintptr CVorlynCtrl::SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam)
+{
+    if (message == UM_ENDEDIT)
+        OnEndCellEdit(qint16(wParam), qint16(lParam));
+    return 0;
+}
+
 void CVorlynCtrl::OnAfterVOComplete(int firstRow, int lastRow, int count)
 {
+    // A load adds and removes record rows: Rows follows before the host hears of it.
+    Structured();
     FireGridEvent("OnAfterVOComplete", {i2(firstRow), i2(lastRow), i2(count)});
 }
 

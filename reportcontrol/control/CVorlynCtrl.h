@@ -221,6 +221,55 @@ public:
     bool DeleteRecord();
     bool SetCellFromDB(qint16 row, qint16 col, const QString &text);
 
+    // Single cells: text and names, colours, fonts, alignment, borders, fixed cells, kind, place.
+    bool SetCell(qint16 row, qint16 col, const QString &text);
+    QString GetCell(qint16 row, qint16 col);
+    bool SetCell2(const QString &rowCol, const QString &text);
+    QString GetCell2(const QString &rowCol);
+    QString ChRowColStr(qint16 row, qint16 col);
+    bool ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col);
+    bool SetCellColor(qint16 row, qint16 col, com::OleColor colour);
+    bool SetCellBkColor(qint16 row, qint16 col, com::OleColor colour);
+    com::OleColor GetCellColor(qint16 row, qint16 col);
+    com::OleColor GetCellBkColor(qint16 row, qint16 col);
+    bool SetCellFont(qint16 row, qint16 col, const QString &face, qint16 size);
+    bool SetCellFontStyle(qint16 row, qint16 col, qint16 style);
+    qint16 GetCellFontStyle(qint16 row, qint16 col);
+    QString GetCellFontName(qint16 row, qint16 col);
+    qint16 GetCellFontSize(qint16 row, qint16 col);
+    bool SetCellAlign(qint16 row, qint16 col, qint16 align);
+    bool SetCellRightLineWidth(qint16 row, qint16 col, qint16 width);
+    bool SetCellRightLineColor(qint16 row, qint16 col, com::OleColor colour);
+    bool SetCellBottomLineWidth(qint16 row, qint16 col, qint16 width);
+    bool SetCellBottomLineColor(qint16 row, qint16 col, com::OleColor colour);
+    bool SetCellLineWidth(qint16 row, qint16 col, qint16 width);
+    bool SetCellLineColor(qint16 row, qint16 col, com::OleColor colour);
+    bool SetCellFixed(qint16 minRow, qint16 minCol, qint16 maxRow, qint16 maxCol, bool fixed);
+    bool SetCellEnable(qint16 minRow, qint16 minCol, qint16 maxRow, qint16 maxCol, bool enable);
+    bool GetCellFixed(qint16 row, qint16 col);
+    bool SetCellType(qint16 row, qint16 col, qint16 kind);
+    void SetCellNumType(qint16 row, qint16 col, qint16 kind, qint16 decimals, const QString &format);
+    // x is the left edge (3 more inside the 3-D frame), y the bottom edge: hosts place their own
+    // windows under the cell by it.
+    bool GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint16 &width, qint16 &height);
+
+    // Printing and print preview through the grid; a job carries the name of the document the
+    // control shows at that moment (GetCurFileName), however the document came.
+    void Print(bool showDialog);
+    bool PrintPreview();
+    bool SetPrintZoom(qint16 percent);
+    void SetPrintMargin(qint16 left, qint16 top, qint16 right, qint16 bottom);
+    void SetPrintLine(bool printLines);
+    void SetPrintPaperSize(qint16 code, qint16 height, qint16 width);
+    bool AddNotPrintCell(qint16 row, qint16 col);
+    bool DeleteAllNotPrintCell();
+    bool SetSupportNotPrint(bool supported);
+    bool IsNotPrintCell(qint16 row, qint16 col);
+    bool SetPageBreak(qint16 row, bool breakToNextPage);
+    bool IsPageBreakRow(qint16 row);
+    void RemoveAllPageBreak();
+    void SetPreviewOption(qint32 option);
+
     // Members that accept their arguments, change nothing and answer a fixed value.
     bool Update() { return true; }
     bool FindFirst(const QString &) { return true; }
@@ -243,6 +292,18 @@ public:
     qint16 GetComboxIndex(const QString &) { return 0; }
     bool DeleteComboxAllRows(const QString &) { return true; }
 
+    // --- Filling from a database -------------------------------------------------------------
+    // Starts the fill the report defines: the table loader on a worker thread, registered before
+    // this returns, which writes one record per row of the record range and ends with
+    // OnAfterVOComplete; nothing without field names. Takes the binding as it stands now. OpenDoc
+    // calls it after opening a report while DatabaseActive is TRUE.
+    void StartDataLoad();
+    // Stops a running load and waits for its end; nothing when none runs. OpenDoc calls it before
+    // it opens another report.
+    void StopDataLoad();
+    // The caption of the control's message boxes.
+    static QString MessageTitle();
+
     // --- Documents ----------------------------------------------------------------------------
     // What an open came to, as OnFileOpened reports it: the name opened (or asked for), 0 and
     // "NoError", kOpenNotFound for a file that is not there, kOpenFailed and the reason otherwise.
@@ -260,6 +321,12 @@ public:
     static QString ResolveReportFile(const QString &name);
     QString CurrentDocumentPath() const { return m_strCurDocPath; }
 
+    // --- Messages to the control window ---------------------------------------------------------
+    // A message by number, as a host may send it to the control's window: UM_ENDEDIT (wParam row,
+    // lParam column) tells the host of the end of an edit of that cell (OnExitEdit on this
+    // interface only). Returns the handler's result, 0 for others.
+    qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -267,6 +334,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The second object writes some properties straight into the control, as its setters say.
+    friend class LatrixDispatch;
+
     // The grid's events, raised on the second object's event interface and then on the control's.
     void OnClick(int row, int col) override;
     void OnDblClick(int row, int col) override;
@@ -296,11 +366,18 @@ private:
     void OnInComboBoxChanged(int selectIndex, int rowCount, int colCount) override;
     void OnAfterVOComplete(int firstRow, int lastRow, int count) override;
 
-    // Fires an event by name on both interfaces (on the control only when the second object does not
-    // have it). When a sink fails, the event's in-out flag goes back to true.
-    void FireGridEvent(const char *name, std::initializer_list<com::Variant> args, bool *flag = nullptr);
+    // Fires an event by name on the second object's sinks and then on the control's (on the control
+    // only when the second object does not have it). Both get the same arguments, so an in-out
+    // flag one handler writes is what the next one reads; after each of the two fires in which a
+    // sink failed, the event's in-out flags go back to true.
+    void FireGridEvent(const char *name, std::initializer_list<com::Variant> args,
+                       std::initializer_list<bool *> flags = {});
+    void OnEndCellEdit(int row, int col);
     void FireOnFileOpened(const QString &fileName, qint16 errorNumber, const QString &errorInfo);
 
+    // The trigger: in user mode a TRUE starts a load and falls back to FALSE; in design mode the
+    // value is only kept.
+    void OnDatabaseActiveChanged();
     // Rebuilds the grid as an empty rows x cols table (each at least 2) with one ruler row and
     // column, and forgets the script, the binding and the library of the last document.
     void ResetForNewDocument(int rows, int cols);
@@ -311,6 +388,9 @@ private:
     void Structured();
     // Every persisted value the grid keeps a copy of, after a load.
     void CopyPropertiesToGrid();
+    // The print properties into the grid's print settings; orientation and full page only when
+    // asked, since an opened report prints in portrait and unscaled until the host sets them.
+    void CopyPrintPropertiesToGrid(bool withLayout);
     void PlaceGrid();
     QRect GridRect() const;
     // A property that only keeps its value.

@@ -84,10 +84,8 @@ void CVorlynCtrl::SetScript(const QString &script)
 
 void CVorlynCtrl::SetPrintCellBackColor(bool on)
 {
-    m_bPrintCellBackColor = on;
-    auto lock = m_grid.Lock();
-    m_grid.table().header().m_bPrintCellBackColor = on ? 1 : 0;
-    SetModifiedFlag();
+    Store(m_bPrintCellBackColor, on);
+    m_grid.SetPrintCellBackColor(on);
 }
 
 void CVorlynCtrl::SetFixedCellSelect(bool on)
@@ -104,22 +102,53 @@ void CVorlynCtrl::SetMultiSelect(bool on)
     SetModifiedFlag();
 }
 
-// The print settings are read from the control when a report is printed.
-void CVorlynCtrl::SetPrintHeaderText(const QString &text) { Store(m_strPrintHeaderText, text); }
-void CVorlynCtrl::SetPrintHeaderLine(bool on) { Store(m_bPrintHeaderLine, on); }
-void CVorlynCtrl::SetPrintFooterText(const QString &text) { Store(m_strPrintFooterText, text); }
-void CVorlynCtrl::SetPrintFooterLine(bool on) { Store(m_bPrintFooterLine, on); }
-void CVorlynCtrl::SetPrintPageNo(bool on) { Store(m_bPrintPageNo, on); }
-void CVorlynCtrl::SetPrintVorlynBackColor(bool on) { Store(m_bPrintVorlynBackColor, on); }
-void CVorlynCtrl::SetPrintDirectH(bool on) { Store(m_bPrintDirectH, on); }
-void CVorlynCtrl::SetPrintFullPage(bool on) { Store(m_bPrintFullPage, on); }
-
-void CVorlynCtrl::SetDatabaseActive(bool on)
+// The print properties are the grid's print settings of the same meaning.
+void CVorlynCtrl::SetPrintHeaderText(const QString &text)
 {
-    if (on && AmbientUserMode() && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty())
-        notImplementedYet(QStringLiteral("Loading a report from a database"));
-    m_bDatabaseActive = on;
-    SetModifiedFlag();
+    Store(m_strPrintHeaderText, text);
+    m_grid.SetPrintHeaderText(text);
+}
+
+void CVorlynCtrl::SetPrintHeaderLine(bool on)
+{
+    Store(m_bPrintHeaderLine, on);
+    m_grid.SetPrintHeaderLine(on);
+}
+
+void CVorlynCtrl::SetPrintFooterText(const QString &text)
+{
+    Store(m_strPrintFooterText, text);
+    m_grid.SetPrintFooterText(text);
+}
+
+void CVorlynCtrl::SetPrintFooterLine(bool on)
+{
+    Store(m_bPrintFooterLine, on);
+    m_grid.SetPrintFooterLine(on);
+}
+
+void CVorlynCtrl::SetPrintPageNo(bool on)
+{
+    Store(m_bPrintPageNo, on);
+    m_grid.SetPrintPageNo(on);
+}
+
+void CVorlynCtrl::SetPrintVorlynBackColor(bool on)
+{
+    Store(m_bPrintVorlynBackColor, on);
+    m_grid.SetPrintVorlynBackColor(on);
+}
+
+void CVorlynCtrl::SetPrintDirectH(bool on)
+{
+    Store(m_bPrintDirectH, on);
+    m_grid.SetPrintDirectH(on);
+}
+
+void CVorlynCtrl::SetPrintFullPage(bool on)
+{
+    Store(m_bPrintFullPage, on);
+    m_grid.SetPrintFullPage(on);
 }
 
 void CVorlynCtrl::SetConnectionString(const QString &text)
@@ -164,11 +193,16 @@ void CVorlynCtrl::SetRunStartScript(bool on)
     if (on && hasScript)
         notImplementedYet(QStringLiteral("Running the report's start script"));
     m_bRunStartScript = on;
+    m_grid.SetRunStartScript(on);
     SetModifiedFlag();
 }
 
 // Nothing loads the library: LoadLib accepts it and does nothing.
-void CVorlynCtrl::SetDefaultLibFileName(const QString &name) { Store(m_strDefaultLibFileName, name); }
+void CVorlynCtrl::SetDefaultLibFileName(const QString &name)
+{
+    Store(m_strDefaultLibFileName, name);
+    m_grid.SetDefaultLibFileName(name);
+}
 
 void CVorlynCtrl::SetFocusCellShape(qint16 shape)
 {
@@ -213,6 +247,7 @@ void CVorlynCtrl::ResetForNewDocument(int rows, int cols)
     m_strConnectionString.clear();
     m_strDatabaseTableName.clear();
     m_strDefaultLibFileName.clear();
+    m_grid.SetDefaultLibFileName(QString());
     m_nNotScrollRows = 0;
     m_nNotScrollCols = 0;
     m_grid.SetNotScrollCount(0, 0);

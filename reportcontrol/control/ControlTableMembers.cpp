@@ -2,6 +2,8 @@
 // range; the grid carries them out with the checks and results of the interface.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
+#include "reportcontrol/control/LatrixDispatch.h"
+
 #include "reportcontrol/grid/GridMembers.h"
 #include "reportcontrol/grid/TableMembers.h"
 
@@ -18,6 +20,7 @@ void CVorlynCtrl::SetRows(qint16 rows)
 {
     if (!members::SetRows(m_grid, rows))
         throw com::Exception(com::E_INVALIDARG, QStringLiteral("Rows cannot be %1").arg(rows));
+    m_latrix->MirrorRows(rows);
     Structured();
     update();
 }
@@ -26,6 +29,7 @@ void CVorlynCtrl::SetCols(qint16 cols)
 {
     if (!members::SetCols(m_grid, cols))
         throw com::Exception(com::E_INVALIDARG, QStringLiteral("Cols cannot be %1").arg(cols));
+    m_latrix->MirrorCols(cols);
     Structured();
     update();
 }

@@ -45,7 +45,27 @@ void reportHandlerError(GridEvents &events, std::exception_ptr error)
 int CTableCtrlPrivate::clientWidth() const { return q->viewport()->width(); }
 int CTableCtrlPrivate::clientHeight() const { return q->viewport()->height(); }
 bool CTableCtrlPrivate::onGuiThread() const { return QThread::currentThread() == q->thread(); }
-bool CTableCtrlPrivate::hasWindow() const { return q->testAttribute(Qt::WA_WState_Created); }
+// A worker does not look at the widget: what it asks for depends on a window only by a queued
+// call, and the window's thread looks again when it runs it.
+bool CTableCtrlPrivate::hasWindow() const { return !onGuiThread() || q->testAttribute(Qt::WA_WState_Created); }
+
+void CTableCtrlPrivate::refreshLater(int what)
+{
+    // Only the first request since the last refresh posts a call; a load of many records sends
+    // the window's thread one repaint at a time, never a queue of them.
+    if (pendingRefresh.fetch_or(what) != 0)
+        return;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            const int asked = pendingRefresh.exchange(0);
+            if (asked & RefreshScrollBars)
+                q->UpdateScrollBars();
+            if (hasWindow())
+                q->viewport()->update();
+        },
+        Qt::QueuedConnection);
+}
 
 CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget *parent)
     : QAbstractScrollArea(parent), d(std::make_unique<CTableCtrlPrivate>(this))
@@ -102,10 +122,13 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 
 CTableCtrl::~CTableCtrl()
 {
-    // A preview of this grid closes with it.
-    if (d->preview) {
-        d->preview->GridGone();
-        delete d->preview.data();
+    if (IsLoadRunning())
+        StopTableLoad();
+    // The previews of this grid close with it: the open one and any older one a print from a
+    // preview left standing. They must not reach the grid once it is gone.
+    for (CViewPrintPreview *preview : findChildren<CViewPrintPreview *>(Qt::FindDirectChildrenOnly)) {
+        preview->GridGone();
+        delete preview;
     }
     auto lock = Lock();
     d->table.setObserver(nullptr);
@@ -153,6 +176,9 @@ void CTableCtrl::SetFixedColCount(int n)
 
 void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
 {
+    // A load still writing records would write them into the new table.
+    if (IsLoadRunning())
+        StopTableLoad();
     auto lock = Lock();
     DestroyCellObjects();
     d->table.fieldNames().clear();
@@ -188,6 +214,7 @@ void CTableCtrl::ResetTableProperty()
     d->table.header().reset(d->table.rowCount(), d->table.colCount());
     d->m_pDefLogFont.reset();
     d->table.setDataSource(QString(), QString());
+    d->table.setDatabaseActive(false);
     d->m_bFixedCellSelect = false;
     PrintSettings &print = d->print;
     print.fullPage = false;
@@ -408,6 +435,20 @@ void CTableCtrl::SetReadOnly(bool on) { d->m_bReadOnly = on; }
 bool CTableCtrl::Border3D() const { return d->m_bBorder3D; }
 void CTableCtrl::SetBorder3D(bool on) { d->m_bBorder3D = on; }
 bool CTableCtrl::EditResult() const { return d->m_bEditResult; }
+bool CTableCtrl::RunStartScript() const { return d->m_bRunStartScript; }
+void CTableCtrl::SetRunStartScript(bool on) { d->m_bRunStartScript = on; }
+
+QString CTableCtrl::DefaultLibFileName() const
+{
+    auto lock = Lock();
+    return d->m_strDefaultLibFileName;
+}
+
+void CTableCtrl::SetDefaultLibFileName(const QString &name)
+{
+    auto lock = Lock();
+    d->m_strDefaultLibFileName = name;
+}
 
 // --- Messages -----------------------------------------------------------------------------------
 
@@ -454,8 +495,22 @@ void CTableCtrl::OnAddButton(int row, int col)
     // is nothing to place on the cell.
 }
 
-void CTableCtrl::SetLoadRunning(bool running) { d->loadRunning = running; }
-bool CTableCtrl::IsLoadRunning() const { return d->loadRunning; }
+TableLoadSlot &CTableCtrl::LoadSlot() const { return d->loadSlot; }
+bool CTableCtrl::IsLoadRunning() const { return d->loadSlot.IsRunning(); }
+
+bool CTableCtrl::StopTableLoad()
+{
+    {
+        // The worker takes the lock for each record: a caller that holds it would wait for ever.
+        TableUnlocker unlocked(d->table.mutex());
+        d->loadSlot.Stop();
+    }
+    auto lock = Lock();
+    d->table.setDatabaseActive(false);
+    return true;
+}
+
+bool CTableCtrl::ShouldStopTableLoad() const { return d->loadSlot.ShouldStop(); }
 
 void CTableCtrl::PostLoadDone(int firstRow, int lastRow)
 {

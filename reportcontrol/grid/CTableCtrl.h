@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/CellRange.h"
 #include "reportcontrol/grid/Colorref.h"
 #include "reportcontrol/grid/PrintInfo.h"
+#include "reportcontrol/grid/TableLoadSlot.h"
 #include "reportcontrol/grid/TableMutex.h"
 
 #include <QAbstractScrollArea>
@@ -23,6 +24,7 @@ namespace vorlyn {
 
 class CellGraphic;
 class CellTable;
+struct CellFontRecord;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -142,6 +144,8 @@ public:
     void EnsureCellVisible(int row, int col);
     void RedrawCell(int row, int col);
     void InvalidateRange(int r1, int c1, int r2, int c2);
+    // The whole grid is repainted; from a worker the repaint is queued to the window's thread.
+    void InvalidateGrid();
     void UpdateScrollBars();
     void SetNotScrollCount(int rows, int cols);
     void SetRuler(bool show);
@@ -183,6 +187,8 @@ public:
     bool AutoRowHeight() const;
     void SetTableBkColor(Colorref colour);
     Colorref TableBkColor() const;
+    // A copy of the table's default font record; false before the first paint makes one.
+    bool DefaultFontRecord(CellFontRecord &record) const;
 
     // --- Printing and print preview ------------------------------------------------------------
     // One print job on the report printer: the dialog when asked, then every copy of the pages to
@@ -308,6 +314,12 @@ public:
     bool Border3D() const;
     void SetBorder3D(bool on);
     bool EditResult() const;
+    // The grid's copies of two control properties: whether opening a report runs its table
+    // script, and the name of the function library (which nothing loads).
+    bool RunStartScript() const;
+    void SetRunStartScript(bool on);
+    QString DefaultLibFileName() const;
+    void SetDefaultLibFileName(const QString &name);
 
     // --- Clipboard -----------------------------------------------------------------------------
     virtual void ClearSelectionText();
@@ -330,11 +342,19 @@ public:
     void OnSetCaption();
     void OnFocusFirst();
     void OnAddButton(int row, int col);
-    // Set by the table loader while its worker runs: moving the focus then leaves the current record
-    // row alone. Any thread.
-    void SetLoadRunning(bool running);
+    // --- The worker that fills the grid (table load, multi-row fill) -----------------------------
+    // Its registration and stop flag. While a worker runs, moving the focus leaves the current
+    // record row alone. Any thread.
+    TableLoadSlot &LoadSlot() const;
     bool IsLoadRunning() const;
-    // From any thread: the load has written its records; the grid reports it on its own thread.
+    // Stops the running worker and waits for its end (polling every 2 ms, the table lock let go
+    // meanwhile), then clears the registration and the grid's copy of DatabaseActive. The worker
+    // ends after the record it is on; what it wrote stays. Always true.
+    bool StopTableLoad();
+    // What a fill asks once per record: true when it should end.
+    bool ShouldStopTableLoad() const;
+    // From any thread: the load has written its records; the grid reports it on its own thread
+    // (lost when the grid is gone by then).
     void PostLoadDone(int firstRow, int lastRow);
     void OnLoadDone(int firstRow, int lastRow);
     // A message by number, as a host may send it; returns the handler's result.

@@ -117,6 +117,8 @@ public:
     bool m_bAllowMove = true;
     bool m_bReadOnly = false;
     bool m_bBorder3D = false;
+    bool m_bRunStartScript = true;
+    QString m_strDefaultLibFileName;
     int m_nSizeMargin = 3;
     bool m_bRowSizing = true;
     bool m_bColSizing = true;
@@ -132,12 +134,19 @@ public:
     QPointer<QWidget> pressedButton;
     PrintSettings print;
     QPointer<CViewPrintPreview> preview; // the print preview window of this grid
-    std::atomic<bool> loadRunning{false};
+    mutable TableLoadSlot loadSlot;
+    // Repaints and scroll-bar updates asked for by a worker, not yet carried out by the window's
+    // thread: one queued call serves them all.
+    enum Refresh : int { RefreshPaint = 1, RefreshScrollBars = 2 };
+    std::atomic<int> pendingRefresh{0};
     QString autoMergeField; // the field whose runs of equal values the loader merges
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that
     // needs the lock; a throwing handler does not disturb the grid.
     void fire(const std::function<void(GridEvents &)> &call);
+
+    // From a worker: asks the window's thread to repaint (and to update the scroll bars).
+    void refreshLater(int what);
 
     int clientWidth() const;
     int clientHeight() const;

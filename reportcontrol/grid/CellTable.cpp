@@ -282,6 +282,9 @@ void CellTable::setDataSource(const QString &connection, const QString &source)
     d->sourceName = source;
 }
 
+bool CellTable::databaseActive() const { return d->databaseActive; }
+void CellTable::setDatabaseActive(bool active) { d->databaseActive = active; }
+
 RecordRange &CellTable::recordRange() { return d->recordRange; }
 const RecordRange &CellTable::recordRange() const { return d->recordRange; }
 QList<AliasEntry> &CellTable::aliases() { return d->aliases; }

@@ -107,6 +107,9 @@ public:
     QString connectionString() const;
     QString sourceName() const;
     void setDataSource(const QString &connection, const QString &source);
+    // The grid's copy of the control's DatabaseActive, kept with the report.
+    bool databaseActive() const;
+    void setDatabaseActive(bool active);
 
     RecordRange &recordRange();
     const RecordRange &recordRange() const;

@@ -101,7 +101,8 @@ void CellTable::recalcCell(int row, int col)
 void CellTable::recalcDependents(int row, int col)
 {
     TableCell *start = cellAt(row, col);
-    if (!start)
+    // Most cells (every field of a loaded record without a total) have no dependants at all.
+    if (!start || start->m_aLinkNodes.isEmpty())
         return;
     // Depth first with a stack of our own, so that a long chain (a running balance over thousands
     // of rows) cannot exhaust the thread's stack. `chain` holds the cells whose dependants are being

@@ -74,6 +74,7 @@ public:
     QString tableScript;
     QString connectionString;
     QString sourceName;
+    bool databaseActive = false;
     RecordRange recordRange;
     QList<AliasEntry> aliases;
     QList<FieldNameEntry> fieldNames;

@@ -345,4 +345,13 @@ Colorref CTableCtrl::TableBkColor() const
     return d->table.header().m_crBack;
 }
 
+bool CTableCtrl::DefaultFontRecord(CellFontRecord &record) const
+{
+    auto lock = Lock();
+    if (!d->m_pDefLogFont)
+        return false;
+    record = *d->m_pDefLogFont;
+    return true;
+}
+
 } // namespace vorlyn

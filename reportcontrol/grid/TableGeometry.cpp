@@ -247,7 +247,7 @@ bool CTableCtrlPrivate::mergedRect(int row, int col, QRect &rect) const
 void CTableCtrl::RedrawCell(int row, int col)
 {
     if (!d->onGuiThread()) {
-        QMetaObject::invokeMethod(this, [this, row, col] { RedrawCell(row, col); }, Qt::QueuedConnection);
+        d->refreshLater(CTableCtrlPrivate::RefreshPaint);
         return;
     }
     auto lock = Lock();
@@ -259,7 +259,7 @@ void CTableCtrl::RedrawCell(int row, int col)
 void CTableCtrl::InvalidateRange(int r1, int c1, int r2, int c2)
 {
     if (!d->onGuiThread()) {
-        QMetaObject::invokeMethod(this, [=, this] { InvalidateRange(r1, c1, r2, c2); }, Qt::QueuedConnection);
+        d->refreshLater(CTableCtrlPrivate::RefreshPaint);
         return;
     }
     auto lock = Lock();
@@ -271,10 +271,18 @@ void CTableCtrl::InvalidateRange(int r1, int c1, int r2, int c2)
     viewport()->update(first.united(last).adjusted(0, 0, 1, 1));
 }
 
+void CTableCtrl::InvalidateGrid()
+{
+    if (!d->onGuiThread())
+        return d->refreshLater(CTableCtrlPrivate::RefreshPaint);
+    if (d->hasWindow())
+        viewport()->update();
+}
+
 void CTableCtrl::UpdateScrollBars()
 {
     if (!d->onGuiThread()) {
-        QMetaObject::invokeMethod(this, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
+        d->refreshLater(CTableCtrlPrivate::RefreshScrollBars);
         return;
     }
     auto lock = Lock();

@@ -72,7 +72,7 @@ CellPos CTableCtrl::FocusCell(int row, int col)
     if (cell && t.isRecordCell(row, col)) {
         const QString field = t.fieldNameOfColumn(col);
         if (!field.isEmpty()) {
-            if (!d->loadRunning)
+            if (!d->loadSlot.IsRunning())
                 t.recordRange().currentRow = row;
             const int recordId = row - t.recordRange().firstRow;
             d->fire([&](GridEvents &e) {

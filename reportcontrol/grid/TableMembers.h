@@ -87,5 +87,10 @@ bool InsertRecord(CTableCtrl &grid);
 bool DeleteRecord(CTableCtrl &grid);
 // A null text changes nothing.
 bool SetCellFromDB(CTableCtrl &grid, int row, int col, const QString &text);
+// After a fill of `records` records into the record range: the rows beyond them (the spare row
+// made ready for another record, template rows left over) are deleted, so the range holds exactly
+// one row per record, or one emptied row when there was none. The current record row ends on the
+// row after the last record.
+void TrimRecordRows(CTableCtrl &grid, int records);
 
 } // namespace vorlyn::members

@@ -30,8 +30,10 @@ void CTableCtrlPrivate::afterRowInserted(int row)
 
 void CTableCtrlPrivate::structureChanged()
 {
+    if (!onGuiThread())
+        return refreshLater(RefreshScrollBars | RefreshPaint);
     q->UpdateScrollBars();
-    if (hasWindow() && onGuiThread())
+    if (hasWindow())
         q->viewport()->update();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QDate>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,6 +42,51 @@ QString joined(const QString &folder, FileKind kind)
 {
     return folder + "/" + fileName(kind);
 }
+
+// What one layout made, so that a failure part-way takes it away again, and nothing else: files
+// and folders that were there before stay.
+class Made {
+public:
+    ~Made()
+    {
+        if (kept_)
+            return;
+        for (auto it = files_.rbegin(); it != files_.rend(); ++it)
+            QFile::remove(*it);
+        for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
+            QDir().rmdir(*it); // only when empty
+    }
+    void folder(const QString &dir)
+    {
+        QStringList missing;
+        for (QString d = QDir::cleanPath(dir); !QFileInfo::exists(d); d = QFileInfo(d).absolutePath())
+            missing.prepend(d);
+        for (const QString &d : missing) {
+            if (!QDir().mkdir(d))
+                throw db::Error(db::jet::BadPath, "cannot create the folder " + d);
+            folders_ << d;
+        }
+    }
+    // Runs one step that makes or writes `file`; a failure names the file. The database file and
+    // the journal and lock beside it count as made when they were not there before.
+    template <typename F> void file(const QString &path, F step, bool creates)
+    {
+        if (creates)
+            for (const char *suffix : {"", "-journal", "-lock"})
+                if (!QFileInfo::exists(path + suffix))
+                    files_ << path + suffix;
+        try {
+            step();
+        } catch (const db::Error &e) {
+            throw db::Error(e.number(), path + ": " + e.message(), e.sqliteCode());
+        }
+    }
+    void keep() { kept_ = true; }
+
+private:
+    QStringList files_, folders_;
+    bool kept_ = false;
+};
 
 } // namespace
 
@@ -79,9 +125,9 @@ ShopFolders layOutShop(const ShopOptions &options)
     for (const QString &file : shopFiles(folders))
         if (QFileInfo::exists(file))
             throw db::Error(db::jet::DatabaseExists, "refusing to overwrite the existing file " + file);
+    Made made;
     for (const QString &dir : QStringList{folders.data, folders.backOffice} + folders.tills)
-        if (!QDir().mkpath(dir))
-            throw db::Error(db::jet::BadPath, "cannot create the folder " + dir);
+        made.folder(dir);
 
     InstallSettings settings;
     settings.businessDate = businessDate;
@@ -89,31 +135,41 @@ ShopFolders layOutShop(const ShopOptions &options)
     settings.operatorPassword = options.operatorPassword;
     settings.dataPath = folders.data;
 
-    createFile(FileKind::ServerMis, joined(folders.data, FileKind::ServerMis), settings);
-    createFile(FileKind::His, joined(folders.data, FileKind::His), settings);
-    createFile(FileKind::ScaleGoods, joined(folders.data, FileKind::ScaleGoods), settings);
-    db::Database server = db::Database::open(joined(folders.data, FileKind::ServerMis));
-    {
+    auto create = [&](FileKind kind, const QString &folder) {
+        const QString path = joined(folder, kind);
+        made.file(path, [&] { createFile(kind, path, settings); }, true);
+    };
+    create(FileKind::ServerMis, folders.data);
+    create(FileKind::His, folders.data);
+    create(FileKind::ScaleGoods, folders.data);
+    const QString serverPath = joined(folders.data, FileKind::ServerMis);
+    db::Database server;
+    made.file(serverPath, [&] {
+        server = db::Database::open(serverPath);
         db::Transaction t(server);
         defineSites(server, folders, businessDate);
         if (options.demo)
             addDemoShop(server, options.operatorPassword);
         t.commit();
-    }
+    }, false);
 
     settings.siteCode = "00";
-    createFile(FileKind::Config, joined(folders.backOffice, FileKind::Config), settings);
-    createFile(FileKind::Query, joined(folders.backOffice, FileKind::Query), settings);
+    create(FileKind::Config, folders.backOffice);
+    create(FileKind::Query, folders.backOffice);
 
     for (int i = 0; i < int(folders.tills.size()); ++i) {
         settings.siteCode = siteCode(i + 1);
-        createFile(FileKind::StationMis, joined(folders.tills[i], FileKind::StationMis), settings);
-        createFile(FileKind::Misb, joined(folders.tills[i], FileKind::Misb), settings);
+        create(FileKind::StationMis, folders.tills[i]);
+        create(FileKind::Misb, folders.tills[i]);
         // A new till gets every group of master data, as a send of the LAN exchange gives it.
-        db::Database station = db::Database::open(joined(folders.tills[i], FileKind::StationMis));
-        for (exchange::Group group : exchange::sendOrder())
-            exchange::sendGroup(station, joined(folders.data, FileKind::ServerMis), group);
+        const QString stationPath = joined(folders.tills[i], FileKind::StationMis);
+        made.file(stationPath, [&] {
+            db::Database station = db::Database::open(stationPath);
+            for (exchange::Group group : exchange::sendOrder())
+                exchange::sendGroup(station, serverPath, group);
+        }, false);
     }
+    made.keep();
     return folders;
 }
 

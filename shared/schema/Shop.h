@@ -30,7 +30,9 @@ QStringList shopFiles(const ShopFolders &folders);
 // Creates the shop. The back office is site "00"; till n is site n ("01", "02", ...), defined,
 // enabled and marked as a till in the server's 网络站点 with its folder as 网络地址, given a row of
 // 收银日期信息, and sent the master data as the LAN exchange would. Refuses (db::Error 3204, nothing
-// created) when any of the files exists already; std::invalid_argument for bad options.
+// created) when any of the files exists already; std::invalid_argument for bad options. A failure
+// part-way (a full disk) removes the files and folders this call made, and only those, and its
+// db::Error names the file that failed.
 ShopFolders layOutShop(const ShopOptions &options);
 
 } // namespace schema

@@ -6,22 +6,6 @@
 #include <QApplication>
 
 namespace testing_support {
-namespace {
-
-QList<QStringList> rowsOf(const SeededShop &shop, const QString &sql)
-{
-    db::Database db = shop.mis();
-    QList<QStringList> rows;
-    for (db::Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            row << rs.value(i).toString();
-        rows << row;
-    }
-    return rows;
-}
-
-} // namespace
 
 void runEditingCases(const SeededShop &shop, MessageRecorder &recorder, const EditingForm &form,
                      const std::vector<EditingCase> &cases)
@@ -52,7 +36,7 @@ void runEditingCases(const SeededShop &shop, MessageRecorder &recorder, const Ed
             EXPECT_EQ(dialog->focusWidget()->objectName(), c.focused);
         }
         if (!c.rowsQuery.isEmpty()) {
-            EXPECT_EQ(rowsOf(shop, c.rowsQuery), c.rows);
+            EXPECT_EQ(shop.rows(c.rowsQuery), c.rows);
         }
         const std::vector<LogRow> log = shop.logRows();
         if (c.logText.isEmpty()) {

@@ -44,6 +44,19 @@ int SeededShop::rowCount(const QString &table) const
     return int(db.scalar(QStringLiteral("select count(*) from [") + table + QStringLiteral("]")).toInt());
 }
 
+QList<QStringList> SeededShop::rows(const QString &sql) const
+{
+    db::Database db = mis();
+    QList<QStringList> rows;
+    for (db::Recordset rs = db.openRecordset(sql); !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            row << rs.value(i).toString();
+        rows << row;
+    }
+    return rows;
+}
+
 std::vector<LogRow> SeededShop::logRows() const
 {
     db::Database db = mis();

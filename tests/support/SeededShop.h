@@ -49,6 +49,8 @@ public:
     void execute(const QString &sql, const db::Params &params = {}) const;
     QString scalar(const QString &sql, const db::Params &params = {}) const;
     int rowCount(const QString &table) const;
+    // The rows of a SELECT, each field as text.
+    QList<QStringList> rows(const QString &sql) const;
 
     std::vector<LogRow> logRows() const; // by date and time
     void addLogRow(const LogRow &row) const;

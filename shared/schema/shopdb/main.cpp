@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include <exception>
+#include <stdexcept>
 
 int main(int argc, char **argv)
 {
@@ -27,14 +28,21 @@ int main(int argc, char **argv)
     const QCommandLineOption password("password", "password of the operators created", "TEXT");
     const QCommandLineOption date("date", "business date yyyy-mm-dd (default today)", "DATE");
     parser.addOptions({tills, demo, password, date});
-    parser.process(app);
 
+    // Any fault in how the command was called exits 2; a failure while laying out the shop exits 1.
     QTextStream err(stderr);
     QTextStream out(stdout);
-    if (parser.positionalArguments().size() != 1) {
-        err << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd]\n";
+    auto usage = [&](const QString &why) {
+        err << "shopdb: " << why << "\n"
+            << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd]\n";
         return 2;
-    }
+    };
+    if (!parser.parse(app.arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet("help"))
+        parser.showHelp(0);
+    if (parser.positionalArguments().size() != 1)
+        return usage("one shop folder is expected");
     bool numeric = false;
     schema::ShopOptions options;
     options.folder = parser.positionalArguments().first();
@@ -43,10 +51,8 @@ int main(int argc, char **argv)
     options.businessDate = parser.value(date);
     options.operatorPassword = parser.isSet(password) ? parser.value(password)
                                                       : qEnvironmentVariable("SHOP_OPERATOR_PASSWORD");
-    if (!numeric) {
-        err << "shopdb: --tills takes a number\n";
-        return 2;
-    }
+    if (!numeric)
+        return usage("--tills takes a number");
 
     try {
         const schema::ShopFolders folders = schema::layOutShop(options);
@@ -55,6 +61,8 @@ int main(int argc, char **argv)
         for (const QString &till : folders.tills)
             out << "till:         " << till << "\n";
         out << "operator:     1001" << (options.demo ? " (demo also 1002 cashier, 1003 storekeeper)" : "") << "\n";
+    } catch (const std::invalid_argument &e) {
+        return usage(QString::fromUtf8(e.what()));
     } catch (const db::Error &e) {
         err << "shopdb: " << e.message() << " [" << e.number() << "]\n";
         return 1;

@@ -5,7 +5,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -144,6 +151,183 @@ TEST_F(Files, FolderProbeAnswers)
 {
     EXPECT_TRUE(db::folderReachable(dir.path(), 2000));
     EXPECT_FALSE(db::folderReachable(path(QStringLiteral("none")), 2000));
+}
+
+// A hung mount asked about at every commit: one probe hangs, and the callers wait for it in turn
+// instead of leaving a blocked thread each.
+TEST_F(Files, FolderProbeKeepsOneThreadForAFolderThatHangs)
+{
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        std::atomic<int> probes{0};
+    };
+    auto gate = std::make_shared<Gate>();
+    const db::FolderProbe previous = db::setFolderProbe([gate](const QString &) {
+        ++gate->probes;
+        std::unique_lock<std::mutex> g(gate->m);
+        gate->cv.wait(g, [&] { return gate->open; }); // a stat() on a dead mount
+        return true;
+    });
+    struct Restore {
+        std::shared_ptr<Gate> gate;
+        db::FolderProbe previous;
+        ~Restore()
+        {
+            {
+                std::lock_guard<std::mutex> g(gate->m);
+                gate->open = true;
+            }
+            gate->cv.notify_all();
+            db::setFolderProbe(previous);
+        }
+    } restore{gate, previous};
+
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(db::folderReachable(dir.path(), 1));
+    while (gate->probes.load() < 1)
+        std::this_thread::yield(); // the probe's thread may start after the calls gave up
+    EXPECT_EQ(gate->probes.load(), 1);
+    // Another folder has a probe of its own.
+    EXPECT_FALSE(db::folderReachable(path(QStringLiteral("other")), 1));
+    while (gate->probes.load() < 2)
+        std::this_thread::yield();
+    EXPECT_FALSE(db::folderReachable(dir.path(), 1));
+    EXPECT_EQ(gate->probes.load(), 2);
+    {
+        std::lock_guard<std::mutex> g(gate->m);
+        gate->open = true;
+    }
+    gate->cv.notify_all();
+    EXPECT_TRUE(db::folderReachable(dir.path(), 60000)); // the hung probe's answer, or a new one's
+}
+
+// A lock file this account cannot write (another account's file; here a folder of that name,
+// which not even root can write) may be held: the file counts as in use, never as free.
+TEST_F(Files, ALockFileThatCannotBeWrittenMeansInUse)
+{
+    makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}}).close();
+    makeShop(QStringLiteral("Backup"), {{"000009", "旧米", 1}}).close();
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Mis-lock"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Mis-lock")));
+    EXPECT_FALSE(db::canOpenExclusive(path(QStringLiteral("Mis"))));
+    EXPECT_EQ(errorOf([&] { db::compactInPlace(path(QStringLiteral("Mis")), QStringLiteral("MisBAK")); }), db::jet::InUse);
+    EXPECT_EQ(errorOf([&] { db::compactDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Mis2"))); }), db::jet::InUse);
+    EXPECT_EQ(errorOf([&] { db::copyDatabase(path(QStringLiteral("Backup")), path(QStringLiteral("Mis"))); }), db::jet::PermissionDenied);
+    EXPECT_EQ(errorOf([&] { db::Database::open(path(QStringLiteral("Mis")), db::OpenMode::Exclusive); }), db::jet::InUse);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Mis2"))));
+    EXPECT_EQ(db::Database::open(path(QStringLiteral("Mis"))).scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
+}
+
+// The temporary of a copy or a compaction is made afresh: a link planted under its name (or
+// under the target's) is never written through.
+TEST_F(Files, TemporariesAndTargetsAreNeverWrittenThroughALink)
+{
+    makeBigShop(QStringLiteral("Mis"));
+    const QString victim = path(QStringLiteral("victim"));
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep me");
+    v.close();
+    auto plant = [&](const QString &name, const QString &to) { ASSERT_TRUE(QFile::link(to, path(name))); };
+
+    plant(QStringLiteral("Mis2003-05-20-copy"), victim);
+    db::copyDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Mis2003-05-20")));
+    plant(QStringLiteral("Compact-copy"), victim);
+    db::compactDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Compact")));
+    plant(QStringLiteral("MisBAK"), victim);
+    db::compactInPlace(path(QStringLiteral("Mis")), QStringLiteral("MisBAK"));
+    // A dangling link as the target of a compaction is a name taken, not a way to a new file.
+    plant(QStringLiteral("Dangling"), path(QStringLiteral("made-through-link")));
+    EXPECT_EQ(errorOf([&] { db::compactDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Dangling"))); }), db::jet::DatabaseExists);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("made-through-link"))));
+
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("keep me"));
+    for (const char *made : {"Mis2003-05-20", "Compact", "Mis"}) {
+        EXPECT_FALSE(QFileInfo(path(QString::fromUtf8(made))).isSymLink()) << made;
+        EXPECT_EQ(db::Database::open(path(QString::fromUtf8(made))).scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 1000) << made;
+    }
+}
+
+// Opening or attaching a file that is no database leaves nothing beside it.
+TEST_F(Files, LockFilesAppearOnlyBesideDatabases)
+{
+    QFile notes(path(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a database, but long enough to have a header of sixteen bytes");
+    notes.close();
+    EXPECT_EQ(errorOf([&] { db::Database::open(path(QStringLiteral("notes.txt"))); }), db::jet::UnrecognizedFormat);
+    db::Database query = db::Database::create(path(QStringLiteral("Query")));
+    EXPECT_EQ(errorOf([&] { query.scalar(QStringLiteral("select count(*) from t in '%1'").arg(path(QStringLiteral("notes.txt")))); }),
+              db::jet::UnrecognizedFormat);
+    EXPECT_TRUE(db::canOpenExclusive(path(QStringLiteral("notes.txt"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("notes.txt-lock"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Query-lock"))));
+}
+
+// Database files and their copies are for the shop's accounts (owner and group) only.
+TEST_F(Files, FilesAreMadeForTheOwnerAndTheGroupOnly)
+{
+    const mode_t previous = ::umask(0022);
+    makeBigShop(QStringLiteral("Mis"));
+    db::copyDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Mis2003-05-20")));
+    db::compactDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Compact")));
+    db::compactInPlace(path(QStringLiteral("Mis")), QStringLiteral("MisBAK"));
+    ::umask(previous);
+    for (const char *name : {"Mis", "Mis-lock", "Mis2003-05-20", "Compact"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path(QString::fromUtf8(name))).constData(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << name;
+    }
+}
+
+// A compaction killed half-way leaves no target (or a whole one), and the next one goes through.
+TEST_F(Files, AKilledCompactionLeavesTheTargetAbsentOrWhole)
+{
+    constexpr int Rows = 120000;
+    {
+        db::Database d = makeShop(QStringLiteral("Mis"));
+        d.execute(QStringLiteral("create table 帐单库 (行 long, 备注 text(200))"));
+        db::Transaction t = d.transaction();
+        const QString note = QString(150, QLatin1Char('x'));
+        for (int i = 0; i < Rows; ++i)
+            d.execute(QStringLiteral("insert into 帐单库 values (?, ?)"), {Value(i), Value(note + QString::number(i))});
+        t.commit();
+    }
+    const QString target = path(QStringLiteral("Mis2"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            db::compactDatabase(path(QStringLiteral("Mis")), target);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    // Killed once the copy is being written (or after it ended, on a fast disk).
+    int status = 0;
+    bool ended = false;
+    while (!ended && QFileInfo(target + QStringLiteral("-copy")).size() < 1 << 20 && QFileInfo(target).size() < 1 << 20) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        std::this_thread::yield();
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    if (QFileInfo::exists(target)) {
+        db::Database whole = db::Database::open(target);
+        EXPECT_EQ(whole.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(whole.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), Rows);
+        return;
+    }
+    db::compactDatabase(path(QStringLiteral("Mis")), target);
+    db::Database again = db::Database::open(target);
+    EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), Rows);
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("-copy")));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "Fixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace dbtest;
@@ -281,6 +284,71 @@ TEST_F(Dynaset, AggregatesAndExpressionsAreReadOnlySnapshots)
     mis.execute(QStringLiteral("update 商品信息 set 品名 = 'x'"));
     EXPECT_TRUE(names.findFirst(QStringLiteral("品名 = 'APPLE'"))); // text compares without case
     EXPECT_EQ(names["品名"].toString(), QStringLiteral("Apple"));
+}
+
+// A column's name goes into the SQL as it is: "%2" in it is no placeholder for another column.
+TEST_F(Dynaset, EditsWriteTheColumnTheyNameWhateverItsNameHolds)
+{
+    mis.execute(QStringLiteral("create table 折扣 (编码 text(6), [价%2] currency, 价1 currency, [%1%3] text(4))"));
+    mis.execute(QStringLiteral("insert into 折扣 values ('000001', 0, 0, '')"));
+    Recordset rs = mis.openRecordset(QStringLiteral("折扣"));
+    rs.edit();
+    rs.setValue(QStringLiteral("价%2"), Value(5));
+    rs.setValue(QStringLiteral("%1%3"), Value("半价"));
+    rs.update();
+    rs.addNew();
+    rs.setValue(QStringLiteral("编码"), Value("000002"));
+    rs.setValue(QStringLiteral("价%2"), Value(7));
+    rs.update();
+    EXPECT_EQ(codes(mis, QStringLiteral("select * from 折扣 order by 编码"), QStringLiteral("价%2")), QStringLiteral("5,7"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 折扣 where 价1 <> 0")).toInt(), 0);
+    EXPECT_EQ(mis.scalar(QStringLiteral("select [%1%3] from 折扣 where 编码 = '000001'")).toString(), QStringLiteral("半价"));
+}
+
+// A table without rowids cannot be a dynaset: it opens as a snapshot, read-only.
+TEST_F(Dynaset, ATableWithoutRowidsOpensAsASnapshot)
+{
+    db::Database raw = db::Database::open(path(QStringLiteral("Mis")));
+    raw.execute(QStringLiteral("create table 键值 (键 text primary key, 值 long) without rowid"));
+    raw.execute(QStringLiteral("insert into 键值 values ('a', 1)"));
+    Recordset rs = mis.openRecordset(QStringLiteral("键值"));
+    EXPECT_FALSE(rs.updatable());
+    EXPECT_EQ(rs["值"].toInt(), 1);
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), db::jet::ReadOnly);
+}
+
+// Reading goes on while another thread writes: every row is read whole (its two fields always
+// change together) and no read is refused.
+TEST_F(Dynaset, ReadsWhileAnotherConnectionWrites)
+{
+    mis.execute(QStringLiteral("create table 库存 (编码 text(6), 入库 long, 出库 long)"));
+    {
+        db::Transaction t = mis.transaction();
+        for (int i = 0; i < 3000; ++i)
+            mis.execute(QStringLiteral("insert into 库存 values (?, 0, 0)"), {Value(QString::number(i))});
+        t.commit();
+    }
+    std::atomic<int> writes{0};
+    // A jthread: asked to stop and joined however the test body ends.
+    std::jthread writer([&](std::stop_token stop) {
+        reportFailures("writer", [&] {
+            db::Database d = db::Database::open(path(QStringLiteral("Mis")));
+            while (!stop.stop_requested()) {
+                d.execute(QStringLiteral("update 库存 set 入库 = 入库 + 1, 出库 = 出库 + 1 where 编码 like ?"), {Value(QString::number(writes % 10) + "*")});
+                ++writes;
+            }
+        });
+        writes = 1000;
+    });
+    while (writes < 3)
+        std::this_thread::yield();
+    for (int pass = 0; pass < 3; ++pass) {
+        Recordset rs = mis.openRecordset(QStringLiteral("select * from 库存 order by 编码"));
+        int rows = 0;
+        for (; !rs.eof(); rs.moveNext(), ++rows)
+            ASSERT_EQ(rs["入库"], rs["出库"]) << rs["编码"].toString().toStdString();
+        EXPECT_EQ(rows, 3000);
+    }
 }
 
 TEST_F(Dynaset, OpensOnATableOfAnotherFile)

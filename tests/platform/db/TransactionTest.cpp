@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -80,12 +81,22 @@ TEST_F(Transactions, TwoConnectionsWriteTheSameFileInTurn)
 {
     makeShop(QStringLiteral("Mis")).close();
     db::Database a = db::Database::open(path(QStringLiteral("Mis")));
-    db::Database b = db::Database::open(path(QStringLiteral("Mis")));
     db::Transaction held = a.transaction();
     a.execute(QStringLiteral("insert into 商品信息 (编码) values ('A')"));
-    // b's write waits on a's lock; a commits while it waits, then b's write goes through. The
-    // writer is joined however the test body ends.
-    std::jthread writer([&] { reportFailures("writer", [&] { b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')")); }); });
+    // The writer's write waits on a's lock; a commits while it waits, then the write goes
+    // through. The writer opens its own connection (a connection belongs to one thread) and is
+    // joined however the test body ends.
+    std::atomic<bool> opened{false};
+    std::jthread writer([&] {
+        reportFailures("writer", [&] {
+            db::Database b = db::Database::open(path(QStringLiteral("Mis")));
+            opened = true;
+            b.execute(QStringLiteral("insert into 商品信息 (编码) values ('B')"));
+        });
+        opened = true;
+    });
+    while (!opened)
+        std::this_thread::yield();
     reportFailures("commit", [&] { held.commit(); });
     writer.join();
     EXPECT_EQ(codes(a, QStringLiteral("select 编码 from 商品信息 order by 编码")), QStringLiteral("A,B"));

@@ -4,6 +4,9 @@
 
 #include <QDate>
 
+#include <charconv>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +22,25 @@ TEST(Currency, FromDoubleRoundsHalfAwayFromZeroOnDecimalDigits)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Currency::fromDouble(c.in).tenThousandths(), c.tenThousandths) << c.in;
+}
+
+// Reading a stored double takes a short way for values that lie clear of a half ten-thousandth;
+// it must give exactly what rounding the value's decimal digits gives, also near a half.
+TEST(Currency, FromDoubleAgreesWithItsDecimalDigits)
+{
+    std::vector<double> values;
+    for (std::int64_t t = -2000000; t <= 2000000; t += 7919)
+        for (double extra : {0.0, 0.00004, 0.00005, 0.000049999, 0.000050001, 0.00001, 0.00009})
+            values.push_back(double(t) / 10000.0 + (t < 0 ? -extra : extra));
+    for (double big : {99999999.99995, 123456789.12345, 1099511627.7765, 4e11 + 0.00005})
+        values.push_back(big);
+    for (double v : values) {
+        char text[64];
+        const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+        const auto digits = Currency::parse(QString::fromLatin1(text, r.ptr - text));
+        ASSERT_TRUE(digits.has_value()) << text;
+        EXPECT_EQ(Currency::fromDouble(v).tenThousandths(), digits->tenThousandths()) << text;
+    }
 }
 
 TEST(Currency, ParsesAndPrintsWithoutLocale)

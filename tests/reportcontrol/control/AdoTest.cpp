@@ -34,6 +34,7 @@ protected:
                 (2, 0, 0, 5000000000, 0.1, 12, -1.5, 3, 0, '2005-03-01 08:30:15', NULL, '', 0, NULL),
                 (3, NULL, NULL, 0, 0, 0, 0, 0, NULL, '12:30', '', NULL, NULL, NULL),
                 (4, NULL, NULL, NULL, NULL, -2.5e-7, NULL, -7.25, NULL, 'not a date', NULL, NULL, NULL, NULL);
+            CREATE VIEW 报表过程 AS SELECT 编号, 文本 FROM 类型 WHERE 编号 > 2;
         )";
         char *error = nullptr;
         ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
@@ -179,13 +180,15 @@ TEST_F(AdoFixture, SourcesAndOptions)
     struct Case { const char *source; int option; bool opens; const char *code; } cases[] = {
         {" select 编号 from 类型", openStoredProc, true, ""},  // a SELECT whatever the option
         {"select\n编号 from 类型", openQuery, true, ""},       // no SELECT by its first seven characters, a query all the same
-        {"select\n编号 from 类型", openStoredProc, false, "800a0cb3"},
+        {"select\n编号 from 类型", openStoredProc, false, "80040e37"}, // no saved query of that name
         {"类型", openQuery, true, ""},
         {"类型", openTable, true, ""},
         {"无此表", openTable, false, "80040e37"},
         {"无此表", openQuery, false, "80040e37"},
         {"select 编号 from", openQuery, false, "80040e14"},
-        {"报表过程", openStoredProc, false, "800a0cb3"},
+        {"报表过程", openStoredProc, true, ""},  // the file's procedures are its saved queries
+        {"类型", openStoredProc, false, "80040e37"}, // a table is none
+        {"无此过程", openStoredProc, false, "80040e37"},
         {"类型", 7, false, ""},
         {"delete from 类型", openQuery, false, ""}, // the connection only reads
     };
@@ -202,6 +205,9 @@ TEST_F(AdoFixture, SourcesAndOptions)
     QString n;
     rs.GetFieldValue(QStringLiteral("n"), n);
     EXPECT_EQ(n, QStringLiteral("4"));
+    ASSERT_TRUE(rs.Open(QStringLiteral("报表过程"), openStoredProc));
+    rs.GetFieldValue(QStringLiteral("编号"), n);
+    EXPECT_EQ(n, QStringLiteral("3"));
 }
 
 TEST_F(AdoFixture, ConnectionStrings)
@@ -271,7 +277,8 @@ TEST_F(AdoFixture, OpenFillQueryTellsWhatFailed)
         {QStringLiteral("Provider=SQLOLEDB;Password=pw1;Data Source=x"), "类型", false,
          QStringLiteral("Connection String = Provider=SQLOLEDB;Password=******;Data Source=x\nCADODataBase Error")},
         {connection(), "无此表", false, QStringLiteral("打开表错误!")},
-        {connection(), ":报表过程", false, QStringLiteral("打开表错误!")},
+        {connection(), ": 报表过程 ", true, QString()},
+        {connection(), ":无此过程", false, QStringLiteral("打开表错误!")},
     };
     const QString current = QDir::currentPath();
     for (const Case &c : cases) {

@@ -7,8 +7,10 @@
 #include "reportcontrol/control/VorlynMembers.h"
 
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,9 @@ struct Arguments {
 TEST(MemberTable, EveryMemberAnswersWithItsTypesOrSaysItIsNotBuiltYet)
 {
     testing_support::MessageRecorder recorder;
+    // Print prints: to a file, never to a printer of the machine.
+    QTemporaryDir dir;
+    testing_support::ScopedEnv pdf("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("report.pdf")));
     Surface s;
     int built = 0, pending = 0;
     for (const DispatchPtr &object : {s.own, s.second}) {

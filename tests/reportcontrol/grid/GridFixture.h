@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/GridEvents.h"
 
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QImage>
@@ -39,14 +40,9 @@ void savePng(const QImage &image, const QString &name);
 // Gives the grid the keyboard focus, as a user clicking into it would.
 void focusGrid(vorlyn::CTableCtrl &grid);
 
-// The text of a PDF file as Debian's pdftotext reads it, pages ending in a form feed; empty when
-// the file cannot be read. (Digits right after a Latin letter do not come back out of the PDF's
-// text map: tests look for codes of digits alone.)
-QString pdfText(const QString &path);
-// The pages of that text.
-QStringList pdfPages(const QString &path);
-// The page shows the text; spaces do not count (the PDF keeps narrow gaps, not space characters).
-bool pdfShows(const QString &page, const QString &text);
+using testing_support::pdfPages;
+using testing_support::pdfShows;
+using testing_support::pdfText;
 
 // Reports printed by a test go to a PDF file in a temporary folder; message boxes and the print
 // dialog are recorded.

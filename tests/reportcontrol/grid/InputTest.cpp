@@ -273,10 +273,13 @@ TEST(Keys, FocusEventsNameAliasAndFieldCells)
     EXPECT_EQ(events.lastPlace.width, 119);
     EXPECT_EQ(events.lastPlace.height, 47);
 
-    grid->SetLoadRunning(true); // a running load owns the current record row
-    grid->FocusCell(7, 3);
-    EXPECT_EQ(t.recordRange().currentRow, 6);
-    grid->SetLoadRunning(false);
+    {
+        // A running load owns the current record row.
+        const TableLoadSlot::WorkerPtr load = grid->LoadSlot().Register();
+        grid->FocusCell(7, 3);
+        EXPECT_EQ(t.recordRange().currentRow, 6);
+        grid->LoadSlot().Unregister(load);
+    }
 
     // A host that refuses the edit keeps typing from starting one.
     events.editAnswer = false;

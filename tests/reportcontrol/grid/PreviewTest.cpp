@@ -200,6 +200,14 @@ TEST_F(Preview, AfterPrintingAPreviewThatStaysOpenTheNextIsASecondWindow)
     settle();
     EXPECT_FALSE(first);
     EXPECT_TRUE(grid->IsPreviewOpen());
+
+    // A grid that goes with two windows open takes both along, the older one too.
+    QPointer<CViewPrintPreview> newer = previewOf(*grid);
+    click(newer, 58116);
+    grid->ShowPrintPreview();
+    ASSERT_EQ(grid->findChildren<CViewPrintPreview *>().size(), 2);
+    grid.reset();
+    EXPECT_FALSE(newer);
 }
 
 // A page drawn at one logical unit a pixel.

@@ -126,14 +126,10 @@ TEST_F(Host, AHostCreatesTheControlByProgIdAndDrivesTheGridByDispatchId)
     const DispatchPtr vorlyn = host.get(QStringLiteral("Vorlyn")).dispatch();
     EXPECT_EQ(callMethod(vorlyn, QStringLiteral("GetColCount")), Variant(qint16(5)));
 
-    // A member that later work carries out says so.
-    try {
-        host.call(QStringLiteral("SetCell"), {Variant(qint16(1)), Variant(qint16(1)), Variant("大米")});
-        ADD_FAILURE() << "SetCell is not built yet";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.code(), E_NOTIMPL);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("SetCell is not implemented yet")));
-    }
+    // Cells by name, on either interface.
+    EXPECT_EQ(host.call(QStringLiteral("SetCell"), {Variant(qint16(1)), Variant(qint16(1)), Variant("大米")}),
+              Variant(true));
+    EXPECT_EQ(callMethod(vorlyn, QStringLiteral("GetCell2"), {Variant("A1")}), Variant("大米"));
 
     host.set(QStringLiteral("FileName"), Variant(""));
     EXPECT_EQ(opened.last(), QStringLiteral("|0|NoError"));

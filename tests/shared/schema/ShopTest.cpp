@@ -6,8 +6,12 @@
 #include "platform/db/Error.h"
 #include "platform/secret/Password.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <utility>
 
 using schema::FileKind;
 
@@ -154,4 +158,97 @@ TEST_F(Shop, TheCommandLaysOutAShopAndRefusesASecondTime)
     shopdb.start(SHOPDB_PATH, {pathOf("bad"), "--tills", "many"});
     ASSERT_TRUE(shopdb.waitForFinished(60000));
     EXPECT_EQ(shopdb.exitCode(), 2);
+}
+
+// Every file of a shop opens in the standard sqlite3 shell: reading as it is, and with the
+// layer's functions loaded, the integrity check and writes under the width rule and the rounding.
+TEST_F(Shop, TheStandardShellReadsChecksAndWritesEveryFile)
+{
+    const schema::ShopFolders f = layOut(1, false);
+    auto shell = [](const QString &file, const QString &sql, bool load) {
+        QProcess p;
+        QStringList args;
+        if (load) {
+            QString module = SHOPSQL_PATH;
+            module.chop(3); // ".so": the shell adds it and finds the entry point by the name
+            args << "-cmd" << ".load " + module;
+        }
+        args << "-bail" << file << sql;
+        p.start(SQLITE3_SHELL, args);
+        p.waitForFinished(60000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed()};
+    };
+    for (const QString &file : schema::shopFiles(f))
+        EXPECT_EQ(shell(file, "select count(*) > 0 from sqlite_master", false), std::pair(0, QString("1"))) << file.toStdString();
+    if (!SHOPSQL_LOADABLE)
+        GTEST_SKIP() << "a module built with sanitizers does not load into the shell";
+    for (const QString &file : schema::shopFiles(f))
+        EXPECT_EQ(shell(file, "pragma integrity_check", true), std::pair(0, QString("ok"))) << file.toStdString();
+    const QString mis = f.data + "/Mis";
+    EXPECT_EQ(shell(mis, "insert into 仓库信息 values ('09', '九号仓库'); "
+                         "insert into 客户帐卡 (帐号, 客户名称, 挂帐金额, 帐号封锁) values ('000009', '九号客户', 1.23456, 'yes'); "
+                         "select 挂帐金额 || ',' || 帐号封锁 from 客户帐卡 where 帐号 = '000009'",
+                    true),
+              std::pair(0, QString("1.2346,1")));
+    const auto [code, message] = shell(mis, "insert into 仓库信息 values ('10', '一个名字太长太长太长太长太长的仓库')", true);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(message.contains("CHECK constraint failed")) << message.toStdString();
+    db::Database server = db::Database::open(mis);
+    EXPECT_EQ(server.scalar("select 仓库名称 from 仓库信息 where 编码 = '09'").toString(), "九号仓库");
+    EXPECT_EQ(server.scalar("select 挂帐金额 from 客户帐卡 where 帐号 = '000009'"), db::Value(db::Currency::fromTenThousandths(12346)));
+    EXPECT_EQ(server.scalar("select count(*) from 仓库信息 where 编码 = '10'").toInt(), 0);
+}
+
+// Every fault in how the command is called exits 2, whatever option it lies in.
+TEST_F(Shop, TheCommandExitsTwoForEveryUsageError)
+{
+    const QList<QStringList> calls = {
+        {},
+        {pathOf("a"), pathOf("b")},
+        {pathOf("a"), "--tills", "many"},
+        {pathOf("a"), "--tills", "0"},
+        {pathOf("a"), "--tills", "100"},
+        {pathOf("a"), "--date", "2024-13-01"},
+        {pathOf("a"), "--date", "6.5.2024"},
+        {pathOf("a"), "--bogus"},
+        {pathOf("a"), "--tills"},
+    };
+    for (const QStringList &args : calls) {
+        QProcess shopdb;
+        shopdb.start(SHOPDB_PATH, args);
+        ASSERT_TRUE(shopdb.waitForFinished(60000));
+        EXPECT_EQ(shopdb.exitCode(), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(shopdb.readAllStandardError().contains("usage: shopdb")) << args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pathOf("a")));
+}
+
+// A layout that fails part-way (here the till's file cannot get its journal) takes away what it
+// made, names the file, exits 1, and leaves what was there before; the next run then goes through.
+TEST_F(Shop, AFailedLayoutRemovesWhatItMadeAndNothingElse)
+{
+    ASSERT_TRUE(QDir().mkpath(pathOf("shop/data")));
+    QFile note(pathOf("shop/data/readme.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("the shop's own note");
+    note.close();
+    ASSERT_TRUE(QDir().mkpath(pathOf("shop/till01/Mis-journal")));
+
+    QProcess shopdb;
+    shopdb.start(SHOPDB_PATH, {pathOf("shop")});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(shopdb.readAllStandardError()).contains(pathOf("shop/till01/Mis"))) << "the failed file is named";
+
+    QStringList left;
+    QDirIterator it(pathOf("shop"), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next().mid(pathOf("shop/").size());
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"data", "data/readme.txt", "till01", "till01/Mis-journal"}));
+
+    ASSERT_TRUE(QDir().rmdir(pathOf("shop/till01/Mis-journal")));
+    shopdb.start(SHOPDB_PATH, {pathOf("shop")});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 0) << shopdb.readAllStandardError().toStdString();
 }

@@ -1,0 +1,185 @@
+// The members of _DVorlyn over single cells and over printing; the grid carries them out with the
+// checks and results of the interface.
+#include "reportcontrol/control/CVorlynCtrl.h"
+
+#include "reportcontrol/grid/CellMembers.h"
+
+namespace vorlyn {
+
+// --- Text and names -------------------------------------------------------------------------------
+
+bool CVorlynCtrl::SetCell(qint16 row, qint16 col, const QString &text)
+{
+    return members::SetCell(m_grid, row, col, text);
+}
+
+QString CVorlynCtrl::GetCell(qint16 row, qint16 col) { return members::GetCell(m_grid, row, col); }
+
+bool CVorlynCtrl::SetCell2(const QString &rowCol, const QString &text)
+{
+    return members::SetCell2(m_grid, rowCol, text);
+}
+
+QString CVorlynCtrl::GetCell2(const QString &rowCol) { return members::GetCell2(m_grid, rowCol); }
+QString CVorlynCtrl::ChRowColStr(qint16 row, qint16 col) { return members::ChRowColStr(m_grid, row, col); }
+bool CVorlynCtrl::ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col)
+{
+    return members::ChToRowCol(rowCol, row, col);
+}
+
+// --- Colours, fonts and alignment -----------------------------------------------------------------
+
+bool CVorlynCtrl::SetCellColor(qint16 row, qint16 col, com::OleColor colour)
+{
+    return members::SetCellColor(m_grid, row, col, colour.value);
+}
+
+bool CVorlynCtrl::SetCellBkColor(qint16 row, qint16 col, com::OleColor colour)
+{
+    return members::SetCellBkColor(m_grid, row, col, colour.value);
+}
+
+com::OleColor CVorlynCtrl::GetCellColor(qint16 row, qint16 col)
+{
+    return com::OleColor{members::GetCellColor(m_grid, row, col)};
+}
+
+com::OleColor CVorlynCtrl::GetCellBkColor(qint16 row, qint16 col)
+{
+    return com::OleColor{members::GetCellBkColor(m_grid, row, col)};
+}
+
+bool CVorlynCtrl::SetCellFont(qint16 row, qint16 col, const QString &face, qint16 size)
+{
+    return members::SetCellFont(m_grid, row, col, face, size);
+}
+
+bool CVorlynCtrl::SetCellFontStyle(qint16 row, qint16 col, qint16 style)
+{
+    return members::SetCellFontStyle(m_grid, row, col, style);
+}
+
+qint16 CVorlynCtrl::GetCellFontStyle(qint16 row, qint16 col) { return members::GetCellFontStyle(m_grid, row, col); }
+QString CVorlynCtrl::GetCellFontName(qint16 row, qint16 col) { return members::GetCellFontName(m_grid, row, col); }
+qint16 CVorlynCtrl::GetCellFontSize(qint16 row, qint16 col) { return members::GetCellFontSize(m_grid, row, col); }
+
+bool CVorlynCtrl::SetCellAlign(qint16 row, qint16 col, qint16 align)
+{
+    return members::SetCellAlign(m_grid, row, col, align);
+}
+
+// --- Borders --------------------------------------------------------------------------------------
+
+bool CVorlynCtrl::SetCellRightLineWidth(qint16 row, qint16 col, qint16 width)
+{
+    return members::SetCellRightLineWidth(m_grid, row, col, width);
+}
+
+bool CVorlynCtrl::SetCellRightLineColor(qint16 row, qint16 col, com::OleColor colour)
+{
+    return members::SetCellRightLineColor(m_grid, row, col, colour.value);
+}
+
+bool CVorlynCtrl::SetCellBottomLineWidth(qint16 row, qint16 col, qint16 width)
+{
+    return members::SetCellBottomLineWidth(m_grid, row, col, width);
+}
+
+bool CVorlynCtrl::SetCellBottomLineColor(qint16 row, qint16 col, com::OleColor colour)
+{
+    return members::SetCellBottomLineColor(m_grid, row, col, colour.value);
+}
+
+bool CVorlynCtrl::SetCellLineWidth(qint16 row, qint16 col, qint16 width)
+{
+    return members::SetCellLineWidth(m_grid, row, col, width);
+}
+
+bool CVorlynCtrl::SetCellLineColor(qint16 row, qint16 col, com::OleColor colour)
+{
+    return members::SetCellLineColor(m_grid, row, col, colour.value);
+}
+
+// --- Fixed cells, kind, number format and place ---------------------------------------------------
+
+bool CVorlynCtrl::SetCellFixed(qint16 minRow, qint16 minCol, qint16 maxRow, qint16 maxCol, bool fixed)
+{
+    return members::SetCellFixed(m_grid, minRow, minCol, maxRow, maxCol, fixed);
+}
+
+bool CVorlynCtrl::SetCellEnable(qint16 minRow, qint16 minCol, qint16 maxRow, qint16 maxCol, bool enable)
+{
+    return members::SetCellFixed(m_grid, minRow, minCol, maxRow, maxCol, !enable);
+}
+
+bool CVorlynCtrl::GetCellFixed(qint16 row, qint16 col) { return members::GetCellFixed(m_grid, row, col); }
+
+bool CVorlynCtrl::SetCellType(qint16 row, qint16 col, qint16 kind)
+{
+    return members::SetCellType(m_grid, row, col, quint16(kind));
+}
+
+void CVorlynCtrl::SetCellNumType(qint16 row, qint16 col, qint16 kind, qint16 decimals, const QString &format)
+{
+    members::SetCellNumType(m_grid, row, col, quint16(kind), quint16(decimals), format);
+}
+
+bool CVorlynCtrl::GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint16 &width, qint16 &height)
+{
+    if (!m_grid.IsValidCell(row, col))
+        return false;
+    QRect rect;
+    if (!m_grid.CellRect(row, col, rect)) {
+        x = y = width = height = 0;
+        return false;
+    }
+    x = qint16(rect.left() + (m_bBorder3D ? 3 : 0));
+    y = qint16(rect.bottom());
+    width = qint16(rect.right() - rect.left());
+    height = qint16(rect.bottom() - rect.top());
+    return true;
+}
+
+// --- Printing -------------------------------------------------------------------------------------
+
+void CVorlynCtrl::Print(bool showDialog)
+{
+    m_grid.SetPrintDocumentName(GetCurFileName());
+    m_grid.PrintTable(showDialog);
+}
+
+bool CVorlynCtrl::PrintPreview()
+{
+    m_grid.SetPrintDocumentName(GetCurFileName());
+    m_grid.ShowPrintPreview();
+    return true;
+}
+
+bool CVorlynCtrl::SetPrintZoom(qint16 percent) { return m_grid.SetPrintZoom(percent); }
+
+void CVorlynCtrl::SetPrintMargin(qint16 left, qint16 top, qint16 right, qint16 bottom)
+{
+    m_grid.SetPrintMargin(left, top, right, bottom);
+}
+
+void CVorlynCtrl::SetPrintLine(bool printLines) { m_grid.SetPrintLine(printLines); }
+
+void CVorlynCtrl::SetPrintPaperSize(qint16 code, qint16 height, qint16 width)
+{
+    m_grid.SetPrintPaperSize(code, height, width);
+}
+
+bool CVorlynCtrl::AddNotPrintCell(qint16 row, qint16 col) { return m_grid.AddNotPrintCell(row, col); }
+bool CVorlynCtrl::DeleteAllNotPrintCell() { return m_grid.DeleteAllNotPrintCell(); }
+bool CVorlynCtrl::SetSupportNotPrint(bool supported) { return m_grid.SetSupportNotPrint(supported); }
+bool CVorlynCtrl::IsNotPrintCell(qint16 row, qint16 col) { return m_grid.IsNotPrintCell(row, col); }
+bool CVorlynCtrl::SetPageBreak(qint16 row, bool breakToNextPage)
+{
+    return m_grid.SetPageBreak(row, breakToNextPage);
+}
+
+bool CVorlynCtrl::IsPageBreakRow(qint16 row) { return m_grid.IsPageBreakRow(row); }
+void CVorlynCtrl::RemoveAllPageBreak() { m_grid.RemoveAllPageBreak(); }
+void CVorlynCtrl::SetPreviewOption(qint32 option) { m_grid.SetPreviewOption(option); }
+
+} // namespace vorlyn
