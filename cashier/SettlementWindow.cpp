@@ -301,26 +301,39 @@ std::optional<QString> SettlementWindow::askChangeCard()
         return std::nullopt;
     }
     say(QStringLiteral("网络连通！"));
+    const std::optional<MemberCard> card = askCard(
+        [this] {
+            return ui::inputBox(this, QStringLiteral("请输入[一卡通储值号]或[刷卡]："), QStringLiteral("一卡通储值累计"))
+                .value_or(QString())
+                .trimmed();
+        },
+        findStoredValueCard, QStringLiteral("无此一卡通卡号或该卡未开通此项功能！"));
+    if (!card)
+        return std::nullopt;
+    lblBz_->setText(card->note);
+    return card->number;
+}
+
+std::optional<MemberCard> SettlementWindow::askCard(const std::function<QString()> &ask,
+                                                    const std::function<CardLookup(db::Database &, const QString &, MemberCard &)> &find,
+                                                    const QString &unknown)
+{
     try {
-        db::Database server = openMisIn(TillSettings.CurrentDataPath);
+        db::Database mis = openMisIn(TillSettings.CurrentDataPath);
         for (;;) {
-            const QString answer = ui::inputBox(this, QStringLiteral("请输入[一卡通储值号]或[刷卡]："),
-                                                QStringLiteral("一卡通储值累计"))
-                                       .value_or(QString())
-                                       .trimmed();
-            if (answer.isEmpty())
+            const QString number = ask();
+            if (number.isEmpty())
                 return std::nullopt;
             MemberCard card;
-            switch (findStoredValueCard(server, answer, card)) {
+            switch (find(mis, number, card)) {
             case CardLookup::Unknown:
-                say(QStringLiteral("无此一卡通卡号或该卡未开通此项功能！"));
+                say(unknown);
                 continue;
             case CardLookup::Expired:
                 say(QStringLiteral("此卡已过期,不能继续使用,请更换新卡！"));
                 continue;
             case CardLookup::Found:
-                lblBz_->setText(card.note);
-                return card.number;
+                return card;
             }
         }
     } catch (const std::exception &) {
@@ -386,32 +399,15 @@ std::optional<QString> SettlementWindow::askPointsCard(BillCommit &commit)
     TillSettings.CurrentDataPath = FindDataPath();
     const bool online = isServer(TillSettings.CurrentDataPath);
     say(online ? QStringLiteral("网络连通！") : QStringLiteral("网络中断，积分卡暂不统计！"));
-    pointsNote_.clear();
-    try {
-        db::Database mis = openMisIn(TillSettings.CurrentDataPath);
-        Yqk dialog(this);
-        for (;;) {
+    Yqk dialog(this);
+    const std::optional<MemberCard> card = askCard(
+        [&] {
             ui::runModal(&dialog);
-            const QString number = dialog.cardNumber();
-            if (number.isEmpty())
-                return std::nullopt;
-            MemberCard card;
-            switch (findPointsCard(mis, number, card)) {
-            case CardLookup::Unknown:
-                say(QStringLiteral("无此积分信息或卡号输入错误！"));
-                continue;
-            case CardLookup::Expired:
-                say(QStringLiteral("此卡已过期,不能继续使用,请更换新卡！"));
-                continue;
-            case CardLookup::Found:
-                pointsNote_ = card.note;
-                return card.number;
-            }
-        }
-    } catch (const std::exception &) {
-        showSettlementError(this, std::current_exception());
-    }
-    return std::nullopt;
+            return dialog.cardNumber();
+        },
+        findPointsCard, QStringLiteral("无此积分信息或卡号输入错误！"));
+    pointsNote_ = card ? card->note : QString();
+    return card ? std::optional<QString>(card->number) : std::nullopt;
 }
 
 void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeCard, db::Currency stored)

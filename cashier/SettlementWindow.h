@@ -3,6 +3,7 @@
 // are this window with their own layout data.
 #pragma once
 
+#include "cashier/CardBookings.h"
 #include "cashier/CommitSteps.h"
 #include "cashier/Settlement.h"
 
@@ -59,6 +60,11 @@ private:
     // Asks for the points card; the number, or nothing.
     std::optional<QString> askPointsCard(BillCommit &commit);
     std::optional<QString> askChangeCard();
+    // Asks for a card number until a card valid today is found (or the answer is blank) in the Mis
+    // of CurrentDataPath; `unknown` is the message for a number without such a card.
+    std::optional<MemberCard> askCard(const std::function<QString()> &ask,
+                                      const std::function<CardLookup(db::Database &, const QString &, MemberCard &)> &find,
+                                      const QString &unknown);
     void commit(BillCommit &commit, std::optional<QString> changeCard, db::Currency stored);
     void showCardPanel();
     void say(const QString &text);
