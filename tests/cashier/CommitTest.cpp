@@ -135,6 +135,33 @@ TEST_F(CommitTest, AWrongPasswordAnExpiredCardOrNoServerChargeNothing)
     EXPECT_FALSE(chargePending(session->station(), session->billNumber()));
 }
 
+TEST_F(CommitTest, ACardChargeLeftOnAnOpenBillGoesBackWhenTheBillIsVoided)
+{
+    {
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        try {
+            settle(*session, {1}, [](CommitStep s) {
+                if (s == CommitStep::CardCharged)
+                    throw std::logic_error("the till stops");
+            });
+        } catch (const std::logic_error &) {
+        }
+    }
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("20"));
+    auto session = openSession();
+    session->recall(1);
+    ASSERT_TRUE(chargePending(session->station(), QStringLiteral("0001")));
+    TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
+    session->voidBill();
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1) << "no void while the charge cannot go back";
+    TillSettings.DataPath = data();
+    session->voidBill();
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 0);
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通购物信息")).toInt(), 0);
+}
+
 TEST_F(CommitTest, PointsGoToTheServerOnlineAndWaitOnTheTillOffline)
 {
     auto session = openSession();
