@@ -51,6 +51,14 @@ int LetterKeyFilter(int key)
     return 0;
 }
 
+int CodeKeyFilter(int key)
+{
+    key = UpperKeyFilter(key);
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == KeyEnter || key == KeyBackspace)
+        return key;
+    return 0;
+}
+
 int KeyCode(const QString &character)
 {
     const QByteArray bytes = text::toGbk(character);
@@ -95,6 +103,7 @@ int KeyFilter::apply(int key) const
     case Upper: return UpperKeyFilter(key);
     case Digits: return DigitKeyFilter(key);
     case Letters: return LetterKeyFilter(key);
+    case Code: return CodeKeyFilter(key);
     }
     return key;
 }

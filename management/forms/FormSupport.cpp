@@ -3,6 +3,7 @@
 #include "management/core/MainDatabase.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
+#include "shared/KeyFilters.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -12,7 +13,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QRegularExpression>
@@ -95,6 +99,61 @@ void fixDialogSize(QDialog *dialog)
     dialog->setSizeGripEnabled(false);
     dialog->adjustSize();
     dialog->setFixedSize(dialog->size());
+}
+
+void placeOverMainWindow(QDialog *form, QWidget *parent)
+{
+    QSize size(1000, 680);
+    if (auto *main = qobject_cast<QMainWindow *>(parent); main && main->centralWidget())
+        size = main->centralWidget()->size().expandedTo(QSize(800, 560));
+    form->resize(size);
+    form->move(0, helpers::TwipsToPixels(600, form));
+}
+
+namespace {
+
+// Empties the box before a key that the code filter lets through lands in it. It sees the keys
+// before the filter does (installed after it), so a key the filter swallows leaves the box alone.
+class LastCharacterOnly : public QObject {
+public:
+    explicit LastCharacterOnly(QLineEdit *box) : QObject(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *box = static_cast<QLineEdit *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        if (key->key() == Qt::Key_Backspace) {
+            box->clear();
+            return true;
+        }
+        const QString typed = key->text();
+        if (typed.isEmpty() || typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F)
+            return false;
+        if (helpers::CodeKeyFilter(helpers::KeyCode(typed.left(1))) != 0)
+            box->clear();
+        return false;
+    }
+};
+
+} // namespace
+
+void singleCharacterBox(QLineEdit *box)
+{
+    helpers::KeyFilter::install(box, helpers::KeyFilter::Code);
+    box->installEventFilter(new LastCharacterOnly(box));
+    box->setMaxLength(1);
+}
+
+QPushButton *arrayButton(const QString &array, int index, const QString &caption, QWidget *parent)
+{
+    auto *button = named<QPushButton>(QStringLiteral("%1(%2)").arg(array).arg(index), caption, parent);
+    button->setAutoDefault(false);
+    return button;
 }
 
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)

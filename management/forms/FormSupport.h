@@ -15,6 +15,7 @@ class QAbstractItemModel;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -50,6 +51,14 @@ void maintenanceLook(QDialog *form, QWidget *frame, bool teal);
 // minimise box, only the title and the close box.
 void fixDialogSize(QDialog *dialog);
 
+// Places a large form at the screen's left edge, 600 twips below its top, as large as the inner
+// area of the main window `parent` (the goods, supplier and customer forms).
+void placeOverMainWindow(QDialog *form, QWidget *parent);
+
+// An outer-code box: letters (turned into capitals) and digits only, and at most one character,
+// the last one typed: a key that passes first empties the box, and Backspace empties it.
+void singleCharacterBox(QLineEdit *box);
+
 // A control bearing the name the shop's documents give it ("txtDate1", "cmdBox(0)").
 template <class Widget, class... Args>
 Widget *named(const QString &name, Args &&...args)
@@ -58,6 +67,9 @@ Widget *named(const QString &name, Args &&...args)
     widget->setObjectName(name);
     return widget;
 }
+
+// The button of a control array, "<array>(<index>)", that Enter never fires by itself.
+QPushButton *arrayButton(const QString &array, int index, const QString &caption, QWidget *parent);
 
 // A grid that only shows its model's rows: no editing, one whole row selected at a time.
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent);

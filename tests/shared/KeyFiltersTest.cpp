@@ -65,6 +65,9 @@ TEST(KeyFilters, Rules)
         {DigitKeyFilter, KeyEnter, 13},     {DigitKeyFilter, KeyBackspace, 8},
         {LetterKeyFilter, 'a', 'A'},        {LetterKeyFilter, 'Z', 'Z'},        {LetterKeyFilter, '5', 0},
         {LetterKeyFilter, ' ', 0},          {LetterKeyFilter, chinese, 0},      {LetterKeyFilter, KeyBackspace, 8},
+        {CodeKeyFilter, 'a', 'A'},          {CodeKeyFilter, 'Z', 'Z'},          {CodeKeyFilter, '5', '5'},
+        {CodeKeyFilter, '-', 0},            {CodeKeyFilter, ' ', 0},            {CodeKeyFilter, chinese, 0},
+        {CodeKeyFilter, KeyEnter, 13},      {CodeKeyFilter, KeyBackspace, 8},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.filter(c.key), c.passed) << c.key;
