@@ -87,24 +87,32 @@ TEST(CampaignTill, SellsUntilItsBillsAreSettled)
     BillSession session(BillSession::Options{true});
     session.open();
     const char *goodsCodes[] = {goods::Cola, goods::WaterCase, "100003"};
-    for (;;) {
-        TillSettings.CurrentDataPath = FindDataPath();
+    // A bill that cannot be settled now (a card charge to give back while the server is away) is
+    // parked, as a cashier would, and tried again now and then and at the end.
+    bool waiting = false;
+    for (int round = 0;; ++round) {
+        const bool open = session.unsettledBills().size() > 1;
+        const bool finishing = settledBills(session.station()) >= c.bills;
+        if (finishing && !open)
+            break;
+        // The till asks for the server now and then (a card, the log), and always when it finishes.
+        if (round % 5 == 0 || finishing)
+            TillSettings.CurrentDataPath = FindDataPath();
         const bool online = isServer(TillSettings.CurrentDataPath);
-        if (session.unsettledBills().size() > 1) {
+        const bool recalled = open && (!waiting || finishing || round % 10 == 0);
+        if (recalled) {
             session.recall(1);
         } else {
-            if (settledBills(session.station()) >= c.bills)
-                break;
             const int lines = 1 + int(random.bounded(4));
             for (int i = 0; i < lines; ++i)
                 session.enterGoods(QString::fromLatin1(goodsCodes[random.bounded(3)]));
         }
         CommitShop::Payment pay(0);
-        const int kind = int(random.bounded(3));
+        const int kind = int(random.bounded(6));
         if (kind == 1 && online) {
             pay.method = 1;
             pay.card = QStringLiteral("9001");
-        } else if (kind == 2) {
+        } else if (kind == 2 || kind == 3) {
             pay.pointsCard = QStringLiteral("8001");
         }
         bool committed = false;
@@ -112,6 +120,12 @@ TEST(CampaignTill, SellsUntilItsBillsAreSettled)
             committed = CommitShop::settle(session, pay, hook).committed;
         } catch (const std::exception &) {
             // As the window does: the failure is shown, the bill stays open, the cashier tries again.
+        }
+        if (!committed) {
+            waiting = true;
+            session.park();
+        } else if (recalled) {
+            waiting = false;
         }
         std::printf("%s\n", committed ? "bill" : "again");
         std::fflush(stdout);
@@ -194,9 +208,10 @@ protected:
             const QString site = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
             db::Database station = db::Database::open(shop_.tills[i] + QStringLiteral("/Mis"));
             SCOPED_TRACE(site.toStdString());
-            EXPECT_EQ(settledBills(station), bills_);
+            const int settled = settledBills(station);
+            EXPECT_GE(settled, bills_);
             EXPECT_EQ(station.scalar(QStringLiteral("select count(*) from 帐单头库 where 结帐=False or 结转=False")).toInt(), 0);
-            EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID=?"), {site}).toInt(), bills_);
+            EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID=?"), {site}).toInt(), settled);
             EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单库 where POS_ID=?"), {site}).toInt(),
                       station.scalar(QStringLiteral("select count(*) from 帐单库")).toInt());
             // Every bill with exactly its own lines.
@@ -220,7 +235,7 @@ protected:
             cardBills += int(station.scalar(QStringLiteral("select count(*) from 帐单头库 where 统计类别='2'")).toInt());
             EXPECT_EQ(station.scalar(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), 0);
             db::Database misb = db::Database::open(shop_.tills[i] + QStringLiteral("/Misb"));
-            EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单头库")).toInt(), bills_);
+            EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单头库")).toInt(), settled);
         }
         EXPECT_EQ(server.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='9001'")).toCurrency(),
                   *db::Currency::parse(QString::fromLatin1(StoredValue)) - paidByCard);
