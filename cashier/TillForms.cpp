@@ -6,6 +6,8 @@
 #include "cashier/Spcx.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
+#include "cashier/Zdjz.h"
+#include "cashier/Zdjz2.h"
 
 namespace till {
 namespace {
@@ -27,6 +29,8 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Zdgl"), makeForm<Zdgl>},
         {QStringLiteral("Zdgl2"), makeForm<Zdgl2>},
         {QStringLiteral("Spcx"), makeForm<Spcx>},
+        {QStringLiteral("Zdjz"), makeForm<Zdjz>},
+        {QStringLiteral("Zdjz2"), makeForm<Zdjz2>},
     };
     return forms;
 }
