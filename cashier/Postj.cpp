@@ -227,14 +227,15 @@ void Postj::closeOnline(const QString &found)
     tick(9, 81);
 
     advanceBusinessDate(server, next);
+    // The day is closed from here on, whatever fails later: a second closing would skip a day.
     TillSettings.BusinessDate = next;
+    TillSettings.DayClosed = true;
     if (Mainmenu *menu = Mainmenu::of(this))
         menu->setPanelText(2, next);
     tick(10);
 
     server.close();
     tick(11, 84);
-    TillSettings.DayClosed = true;
 }
 
 } // namespace till
