@@ -9,12 +9,18 @@
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
+#include "shared/schema/Shop.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <cstdio>
 
 using namespace till;
 
@@ -306,6 +312,133 @@ TEST_F(DayEnd, TheMenuShowsTheNextDateAndRefusesASecondClosing)
     click(&menu, "cmdMain(3)");
     EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("今日已进行下班操作！\r\n\r\n不能重复进行！"));
     EXPECT_EQ(recorder_.modals().size(), 1u);
+}
+
+} // namespace
+
+// Two tills close their day at the same moment against one server file: each child process sells
+// offline, says it is ready, and closes on the parent's cue.
+namespace {
+
+constexpr int BillsPerTill = 40;
+
+TEST(ClosingTill, ClosesItsDayOnCue)
+{
+    const QString station = qEnvironmentVariable("TILL_CLOSING_STATION");
+    if (station.isEmpty())
+        GTEST_SKIP() << "runs only as a child of TwoTillsClosing";
+    qputenv("SHOP_PROGRAM_DIR", station.toUtf8());
+    SalesShop::cashierAtWork(qEnvironmentVariable("TILL_CLOSING_DATA"));
+    TillSite.Code = qEnvironmentVariable("TILL_CLOSING_SITE");
+    TillSite.Info = QStringLiteral("收银台") + TillSite.Code;
+    TillSettings.BranchCode = QStringLiteral("0001");
+    TillSettings.BackupBills = QStringLiteral("Y");
+    TillSettings.PrintEnabled = false;
+    TillSettings.PointsCardEnabled = QStringLiteral("Y");
+    testing_support::MessageRecorder boxes;
+    {
+        TillSettings.CurrentDataPath = station;
+        BillSession session(BillSession::Options{true});
+        session.open();
+        for (int i = 0; i < BillsPerTill; ++i) {
+            session.enterGoods(QString::fromLatin1(goods::Cola));
+            CommitShop::Payment pay;
+            if (i % 2 == 0)
+                pay.pointsCard = QStringLiteral("8001");
+            ASSERT_TRUE(CommitShop::settle(session, pay).committed);
+        }
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::getchar();
+    Postj window;
+    window.show();
+    TillShop::click(&window, "cmdOk(0)");
+    for (const QString &text : boxes.messageTexts())
+        std::printf("%s\n", qPrintable(text));
+    std::printf("closed\n");
+    std::fflush(stdout);
+}
+
+class TwoTillsClosing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        schema::ShopOptions options;
+        options.folder = dir_.filePath(QStringLiteral("shop"));
+        options.tills = 2;
+        options.businessDate = QStringLiteral("2003-05-20");
+        shop_ = schema::layOutShop(options);
+        db::Database server = db::Database::open(shop_.data + QStringLiteral("/Mis"));
+        server.execute(QStringLiteral("insert into 一卡通信息 (卡号,有效期,积分,积分余额) values ('8001','2003-12-31',True,0)"));
+        for (const QString &till : shop_.tills) {
+            db::Database station = db::Database::open(till + QStringLiteral("/Mis"));
+            station.execute(QStringLiteral("delete from 结算方式"));
+            station.execute(QStringLiteral("insert into 结算方式 (编码,结算方式,统计类别) values ('01','现金','1')"));
+            station.execute(QStringLiteral("insert into 一卡通信息 (卡号,有效期,积分) values ('8001','2003-12-31',True)"));
+            station.execute(QStringLiteral("insert into 商品信息 (编码,品名,折合数量,成本,单价1,单价2,单价3,单价4,促销单价,积分统计,"
+                                           "库存统计) values (?,'可乐',1,6,10,10,10,10,10,True,True)"),
+                            {QString::fromLatin1(goods::Cola)});
+        }
+    }
+
+    QTemporaryDir dir_;
+    schema::ShopFolders shop_;
+};
+
+TEST_F(TwoTillsClosing, BothDaysReachTheServerWhole)
+{
+    std::vector<std::unique_ptr<QProcess>> tills;
+    for (int i = 0; i < 2; ++i) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TILL_CLOSING_STATION"), shop_.tills[i]);
+        env.insert(QStringLiteral("TILL_CLOSING_DATA"), shop_.data);
+        env.insert(QStringLiteral("TILL_CLOSING_SITE"), QStringLiteral("0%1").arg(i + 1));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child->setProcessEnvironment(env);
+        child->setWorkingDirectory(shop_.tills[i]);
+        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ClosingTill.*")});
+        ASSERT_TRUE(child->waitForStarted());
+        tills.push_back(std::move(child));
+    }
+    std::vector<QByteArray> said(2);
+    for (int i = 0; i < 2; ++i) {
+        while (!said[i].contains("ready") && tills[i]->waitForReadyRead(60000))
+            said[i] += tills[i]->readAllStandardOutput();
+        ASSERT_TRUE(said[i].contains("ready")) << said[i].toStdString() << tills[i]->readAllStandardError().toStdString();
+    }
+    for (auto &till : tills)
+        till->write("go\n");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tills[i]->waitForFinished(120000));
+        said[i] += tills[i]->readAllStandardOutput();
+        EXPECT_EQ(tills[i]->exitCode(), 0) << said[i].toStdString() << tills[i]->readAllStandardError().toStdString();
+        EXPECT_TRUE(said[i].contains("下班操作完成")) << said[i].toStdString();
+    }
+
+    db::Database server = db::Database::open(shop_.data + QStringLiteral("/Mis"));
+    for (int i = 0; i < 2; ++i) {
+        const QString site = QStringLiteral("0%1").arg(i + 1);
+        SCOPED_TRACE(site.toStdString());
+        EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID=? and 记帐日期='2003-05-20'"), {site}).toInt(),
+                  BillsPerTill);
+        EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单库 where POS_ID=?"), {site}).toInt(), BillsPerTill);
+        EXPECT_EQ(server.scalar(QStringLiteral("select sum(实收) from 帐单头库 where POS_ID=?"), {site}).toCurrency(),
+                  db::Currency(10 * BillsPerTill));
+        EXPECT_EQ(server.scalar(QStringLiteral("select 记帐日期 from 收银日期信息 where 编码=?"), {site}).toString(),
+                  QStringLiteral("2003-05-21"));
+        EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 操作日志 where POS_ID=? and 摘要 like '【下班操作】*'"), {site}).toInt(),
+                  1);
+        db::Database station = db::Database::open(shop_.tills[i] + QStringLiteral("/Mis"));
+        EXPECT_EQ(station.scalar(QStringLiteral("select count(*) from 帐单头库 where 结转=False")).toInt(), 0);
+        EXPECT_EQ(station.scalar(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), 0);
+        EXPECT_EQ(station.scalar(QStringLiteral("select count(*) from 操作日志")).toInt(), 0);
+    }
+    // Both tills' points on the one card, each bill's once.
+    EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), BillsPerTill);
+    EXPECT_EQ(server.scalar(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
+              db::Currency(10 * BillsPerTill));
 }
 
 } // namespace
