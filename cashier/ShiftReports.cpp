@@ -59,18 +59,21 @@ QStringList signature()
     return out;
 }
 
-// One table of names and amounts: its heading, a line per row and the total.
-QStringList amountTable(db::Recordset &rows, const QString &heading, const QString &name, const QString &value)
+// One table of names and amounts: its heading and a rule, a line per row (the name in `nameWidth`
+// columns, `gap` blanks, the amount) and the total between rules.
+QStringList amountTable(db::Recordset &rows, const QString &heading, const QString &name, const QString &value, int nameWidth,
+                        int gap)
 {
     QStringList out{heading, rule()};
     db::Currency total;
     for (; !rows.eof(); rows.moveNext()) {
         const db::Value v = rows.value(value);
-        out << QStringLiteral("  ") + helpers::FitToWidth(rows.value(name).toString(), 20) + QStringLiteral(" ") + amount(v);
+        out << QStringLiteral("  ") + helpers::FitToWidth(rows.value(name).toString(), nameWidth) + blanks(gap) + amount(v);
         if (!v.isNull())
             total += v.toCurrency();
     }
-    out << rule() << QStringLiteral("  合  计:") + blanks(14) + amount(total) << rule();
+    // "合  计:" takes 7 of the name's columns.
+    out << rule() << QStringLiteral("  合  计:") + blanks(nameWidth + gap - 7) + amount(total) << rule();
     return out;
 }
 
@@ -136,17 +139,9 @@ QStringList shiftAuditSlip(db::Database &mis, const QString &date, const QTime &
     db::Recordset rows = mis.openRecordset(QStringLiteral("select * from 交班审核 order by 统计类别"));
     if (rows.eof())
         return {};
-    QStringList out = title(date, QStringLiteral("交班审核"), printedAt);
-    out << rule() << QStringLiteral("  币  种") + blanks(14) + QStringLiteral("金  额") << rule();
-    db::Currency total;
-    for (; !rows.eof(); rows.moveNext()) {
-        const db::Value takings = rows.value(QStringLiteral("合计"));
-        out << QStringLiteral("  ") + helpers::FitToWidth(rows.value(QStringLiteral("结算方式")).toString(), 10) + blanks(8) +
-                   amount(takings);
-        if (!takings.isNull())
-            total += takings.toCurrency();
-    }
-    out << rule() << QStringLiteral("  合  计:") + blanks(11) + amount(total) << rule();
+    QStringList out = title(date, QStringLiteral("交班审核"), printedAt) << rule();
+    out += amountTable(rows, QStringLiteral("  币  种") + blanks(14) + QStringLiteral("金  额"), QStringLiteral("结算方式"),
+                       QStringLiteral("合计"), 10, 8);
     return out + signature();
 }
 
@@ -155,13 +150,12 @@ QStringList incomeSlip(db::Database &mis, const QString &date, const QTime &prin
     db::Recordset kinds = mis.openRecordset(QStringLiteral("select * from 收入日报1 order by 统计类别"));
     if (kinds.eof())
         return {};
-    QStringList out = title(date, QStringLiteral("收入日报"), printedAt);
-    out << rule();
+    QStringList out = title(date, QStringLiteral("收入日报"), printedAt) << rule();
     out += amountTable(kinds, QStringLiteral("   币  种") + blanks(14) + QStringLiteral("金  额"), QStringLiteral("类别名称"),
-                       QStringLiteral("小计"));
+                       QStringLiteral("小计"), 20, 1);
     db::Recordset categories = mis.openRecordset(QStringLiteral("select 类别名称,合计 from 收入日报2 order by 编码"));
     out += amountTable(categories, QStringLiteral("   类  别") + blanks(14) + QStringLiteral("金  额"), QStringLiteral("类别名称"),
-                       QStringLiteral("合计"));
+                       QStringLiteral("合计"), 20, 1);
     db::Recordset totals = mis.openRecordset(QStringLiteral("select * from 收入日报3"));
     if (!totals.eof()) {
         out << QStringLiteral("  折    扣:") + amount(totals.value(QStringLiteral("折扣")));

@@ -2,12 +2,14 @@
 // (10 000 headers, 50 000 lines, the day before as much again), every operator's takings computed
 // into the connection's seven work tables, as the statistics window does for "(&T)统计报表".
 //
-// The floor is the same statements in raw SQLite on one connection into plain temporary tables:
-// the group-by over the day's headers, the joins with the payment methods, categories and goods,
-// the sums of the lines and the gift lines.
+// The floor is the same statements in raw SQLite on one connection into plain temporary tables
+// (made once and emptied, where the window makes its tables afresh at each run): the group-by over
+// the day's headers, the joins with the payment methods, categories and goods, the sums of the
+// lines and the gift lines.
+#include "bench/cashier/FloorRatio.h"
+#include "bench/cashier/RawSqlite.h"
 #include "cashier/ShiftReports.h"
 #include "platform/db/Database.h"
-#include "platform/db/Functions_p.h"
 #include "shared/schema/Shop.h"
 
 #include <QElapsedTimer>
@@ -16,7 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,12 +27,6 @@ constexpr int Tills = 5;
 constexpr int BillsPerTill = 2000;
 constexpr int LinesPerBill = 5;
 constexpr int Goods = 1000;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void fillTheServer(const QString &file)
 {
@@ -67,72 +62,58 @@ void fillTheServer(const QString &file)
     t.commit();
 }
 
-// The statistics in raw SQLite.
+// The statistics in raw SQLite, the statements that take the date prepared once.
 class RawStatistics {
 public:
-    explicit RawStatistics(const QString &file)
+    explicit RawStatistics(const QString &file) : raw_(file)
     {
-        sqlite3_open(file.toUtf8().constData(), &db_);
-        // The schema's checks call the layer's functions: the floor may meet them too.
-        db::registerFunctions(db_);
+        // Plain temporary tables, made once and emptied before each run.
+        raw_.exec("create temp table 交班审核1 (结算方式 text, 合计 numeric, 折扣合计 numeric, 营业外合计 numeric);"
+                  "create temp table 交班审核 (结算方式 text, 合计 numeric, 折扣合计 numeric, 营业外合计 numeric, 统计类别 text);"
+                  "create temp table 收入日报11 (统计类别 text, 小_计 numeric);"
+                  "create temp table 收入日报1 (统计类别 text, 类别名称 text, 小计 numeric);"
+                  "create temp table 收入日报21 (品种类别 text, 合_计 numeric);"
+                  "create temp table 收入日报2 (编码 text, 类别名称 text, 合计 numeric);"
+                  "create temp table 收入日报3 (折扣 numeric, 营业外收入 numeric, 销售赠品 numeric default 0);");
+        byMethod_ = raw_.prepare("insert into 交班审核1 select 结算方式,sum(实收 + 分担金额),sum(折扣),sum(营业外收入) "
+                                 "from 帐单头库 where 帐单头库.记帐日期=?1 group by 结算方式");
+        byCategory_ = raw_.prepare("insert into 收入日报21 select 品种类别,sum(小计) from 帐单库,商品信息 where 帐单库.编码 = "
+                                   "商品信息.编码 and 帐单库.记帐日期=?1 group by 品种类别");
+        gifts_ = raw_.prepare("update 收入日报3 set 销售赠品=coalesce((select sum(小计) from 帐单库 where 销售类别='送' and "
+                              "帐单库.记帐日期=?1),0)");
     }
-    ~RawStatistics() { sqlite3_close(db_); }
 
     void run(const char *date)
     {
-        exec("drop table if exists temp.交班审核1; drop table if exists temp.交班审核; drop table if exists temp.收入日报11;"
-             "drop table if exists temp.收入日报1; drop table if exists temp.收入日报21; drop table if exists temp.收入日报2;"
-             "drop table if exists temp.收入日报3;"
-             "create temp table 交班审核1 (结算方式 text, 合计 numeric, 折扣合计 numeric, 营业外合计 numeric);"
-             "create temp table 交班审核 (结算方式 text, 合计 numeric, 折扣合计 numeric, 营业外合计 numeric, 统计类别 text);"
-             "create temp table 收入日报11 (统计类别 text, 小_计 numeric);"
-             "create temp table 收入日报1 (统计类别 text, 类别名称 text, 小计 numeric);"
-             "create temp table 收入日报21 (品种类别 text, 合_计 numeric);"
-             "create temp table 收入日报2 (编码 text, 类别名称 text, 合计 numeric);"
-             "create temp table 收入日报3 (折扣 numeric, 营业外收入 numeric, 销售赠品 numeric default 0);");
-        withDate("insert into 交班审核1 select 结算方式,sum(实收 + 分担金额),sum(折扣),sum(营业外收入) from 帐单头库 "
-                 "where 帐单头库.记帐日期=?1 group by 结算方式",
-                 date);
-        exec("insert into 交班审核1 select 编码,0,0,0 from (select 编码 from 结算方式 where 统计类别='1' order by 编码 limit 1);"
-             "insert into 交班审核 select 结算方式.结算方式,合计,折扣合计,营业外合计,统计类别 from 交班审核1,结算方式 "
-             "where 交班审核1.结算方式 = 结算方式.编码;"
-             "delete from 交班审核 where 统计类别='1' and 合计=0;"
-             "insert into 收入日报11 select 统计类别,sum(合计) from 交班审核 group by 统计类别 order by 统计类别;"
-             "insert into 收入日报1 select 统计类别.统计类别,类别名称,coalesce(小_计,0) from 统计类别 left join 收入日报11 "
-             "on 统计类别.统计类别 = 收入日报11.统计类别;");
-        withDate("insert into 收入日报21 select 品种类别,sum(小计) from 帐单库,商品信息 where 帐单库.编码 = 商品信息.编码 and "
-                 "帐单库.记帐日期=?1 group by 品种类别",
-                 date);
-        exec("insert into 收入日报2 select 品种类别.编码,品种类别.类别名称,coalesce(合_计,0) from 品种类别 left join 收入日报21 "
-             "on 品种类别.编码 = 收入日报21.品种类别;"
-             "insert into 收入日报3 (折扣,营业外收入) select sum(折扣合计),sum(营业外合计) from 交班审核;");
-        withDate("update 收入日报3 set 销售赠品=coalesce((select sum(小计) from 帐单库 where 销售类别='送' and 帐单库.记帐日期=?1),0)",
-                 date);
+        raw_.exec("delete from 交班审核1; delete from 交班审核; delete from 收入日报11; delete from 收入日报1;"
+                  "delete from 收入日报21; delete from 收入日报2; delete from 收入日报3;");
+        withDate(byMethod_, date);
+        raw_.exec("insert into 交班审核1 select 编码,0,0,0 from (select 编码 from 结算方式 where 统计类别='1' order by 编码 limit 1);"
+                  "insert into 交班审核 select 结算方式.结算方式,合计,折扣合计,营业外合计,统计类别 from 交班审核1,结算方式 "
+                  "where 交班审核1.结算方式 = 结算方式.编码;"
+                  "delete from 交班审核 where 统计类别='1' and 合计=0;"
+                  "insert into 收入日报11 select 统计类别,sum(合计) from 交班审核 group by 统计类别 order by 统计类别;"
+                  "insert into 收入日报1 select 统计类别.统计类别,类别名称,coalesce(小_计,0) from 统计类别 left join 收入日报11 "
+                  "on 统计类别.统计类别 = 收入日报11.统计类别;");
+        withDate(byCategory_, date);
+        raw_.exec("insert into 收入日报2 select 品种类别.编码,品种类别.类别名称,coalesce(合_计,0) from 品种类别 left join 收入日报21 "
+                  "on 品种类别.编码 = 收入日报21.品种类别;"
+                  "insert into 收入日报3 (折扣,营业外收入) select sum(折扣合计),sum(营业外合计) from 交班审核;");
+        withDate(gifts_, date);
     }
 
-    int paymentRows() { return count("select count(*) from temp.交班审核"); }
+    int paymentRows() { return raw_.count("select count(*) from temp.交班审核"); }
 
 private:
-    void exec(const char *sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-    void withDate(const char *sql, const char *date)
+    static void withDate(sqlite3_stmt *st, const char *date)
     {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
         sqlite3_bind_text(st, 1, date, -1, SQLITE_STATIC);
         sqlite3_step(st);
-        sqlite3_finalize(st);
-    }
-    int count(const char *sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
-        sqlite3_step(st);
-        const int n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        return n;
+        sqlite3_reset(st);
     }
 
-    sqlite3 *db_ = nullptr;
+    Raw raw_;
+    sqlite3_stmt *byMethod_, *byCategory_, *gifts_;
 };
 
 void ShiftStatistics(benchmark::State &state)
@@ -166,9 +147,7 @@ void ShiftStatistics(benchmark::State &state)
     // Both computed the same day: four payment methods with takings.
     if (mis.scalar(QStringLiteral("select count(*) from 交班审核")).toInt() != 4 || raw.paymentRows() != 4)
         state.SkipWithError("the statistics do not show the day's four payment methods");
-    state.counters["statistics_ms"] = median(model);
-    state.counters["raw_ms"] = median(floor);
-    state.counters["statistics/raw"] = median(model) / median(floor);
+    reportAgainstFloor(state, "statistics", model, floor);
 }
 
 } // namespace
