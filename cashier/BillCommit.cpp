@@ -23,14 +23,6 @@ QString clock() { return QTime::currentTime().toString(QStringLiteral("hh:mm"));
 
 bool presettled() { return !TillSettings.PrintEnabled && TillSettings.PresettleWhenUnprinted; }
 
-// "in '<path>'" for a statement on another file; a path no statement can name is refused.
-QString inFile(const QString &path)
-{
-    if (path.contains(QLatin1Char('\'')))
-        throw db::Error(db::jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
-    return QStringLiteral(" in '") + path + QStringLiteral("'");
-}
-
 // The columns every gift line takes from its gift row; %1 is the quantity factor.
 const char *const GiftLineInsert =
     "insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,操作员,单价2,单价3,"
@@ -217,7 +209,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
 
     if (request.changeCard && request.storedChange != db::Currency()) {
         try {
-            db::Database server = openMisIn(TillSettings.CurrentDataPath);
+            db::Database server = openServer(TillSettings.CurrentDataPath);
             r.changeBalance = storeChange(server, *request.changeCard, request.storedChange);
             r.storedToCard = request.storedChange;
             step(CommitStep::ChangeStored);
@@ -227,14 +219,23 @@ BillCommit::Result BillCommit::commit(const Request &request)
         }
     }
 
-    if (isServer(TillSettings.CurrentDataPath)) {
+    // A till whose data path is its own folder keeps its bills and points where they are.
+    if (isServer(TillSettings.CurrentDataPath) && !isStationFolder(TillSettings.CurrentDataPath)) {
+        std::optional<db::Error> unreachable;
         try {
-            db::Database server = openMisIn(TillSettings.CurrentDataPath);
+            db::Database server = openServer(TillSettings.CurrentDataPath);
             r.pointsBalance = bookWaitingPoints(server, station, TillSettings.BillNumber, hook);
-        } catch (const db::Error &) {
+        } catch (const db::Error &e) {
             r.transferNote = QStringLiteral("网络中断，积分卡暂不统计！");
+            // A share that did not answer is not asked again for the bills: one wait is enough.
+            if (e.number() == db::jet::DiskOrNetworkError)
+                unreachable = e;
         }
-        const TransferReport report = transferSettledBills(TillSettings.CurrentDataPath, hook);
+        TransferReport report;
+        if (unreachable)
+            report.failure = unreachable;
+        else
+            report = transferSettledBills(TillSettings.CurrentDataPath, hook);
         if (report.serverBusy)
             r.transferNote = QStringLiteral("服务器忙，帐单将于下次结帐或下班时结转！");
         else if (report.refused > 0)

@@ -62,7 +62,7 @@ TransferReport transferSettledBills(const QString &serverFolder, const StepHook 
         }
         if (bills.isEmpty())
             return report;
-        db::Database server = openMisIn(serverFolder);
+        db::Database server = openServer(serverFolder);
         std::optional<db::Database> backup;
         try {
             backup = db::Database::open(programFolder() + QStringLiteral("/Misb"));
@@ -81,6 +81,8 @@ TransferReport transferSettledBills(const QString &serverFolder, const StepHook 
                 if (!refusedBill(e))
                     throw;
                 ++report.refused;
+                if (!report.refusal)
+                    report.refusal = e;
                 logRefusal(station, number, e);
                 continue;
             }

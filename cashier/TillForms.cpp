@@ -3,6 +3,8 @@
 #include "cashier/About.h"
 #include "cashier/Login.h"
 #include "cashier/Pass.h"
+#include "cashier/Postj.h"
+#include "cashier/Rctj.h"
 #include "cashier/Spcx.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
@@ -31,6 +33,8 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Spcx"), makeForm<Spcx>},
         {QStringLiteral("Zdjz"), makeForm<Zdjz>},
         {QStringLiteral("Zdjz2"), makeForm<Zdjz2>},
+        {QStringLiteral("Rctj"), makeForm<Rctj>},
+        {QStringLiteral("Postj"), makeForm<Postj>},
     };
     return forms;
 }

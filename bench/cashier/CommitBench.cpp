@@ -6,6 +6,8 @@
 // The floor is the same rows written in raw SQLite with prepared statements, one transaction per
 // file: the station's header and lines settled and marked, the 21 rows inserted on the server and
 // the 21 in Misb.
+#include "bench/cashier/FloorRatio.h"
+#include "bench/cashier/RawSqlite.h"
 #include "bench/support/QuietResponder.h"
 #include "cashier/BillCommit.h"
 #include "cashier/BillSession.h"
@@ -22,7 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,50 +32,6 @@ constexpr int Lines = 20;
 constexpr const char *Day = "2003-05-20";
 
 QString code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class Raw {
-public:
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &db_);
-        sqlite3_busy_timeout(db_, 5000);
-        // The schema's checks call the layer's functions: the floor pays for them too.
-        db::registerFunctions(db_);
-    }
-    ~Raw()
-    {
-        for (sqlite3_stmt *s : statements_)
-            sqlite3_finalize(s);
-        sqlite3_close(db_);
-    }
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
-        statements_.push_back(s);
-        return s;
-    }
-    void exec(const char *sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-    int count(const char *sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
-        sqlite3_step(st);
-        const int n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        return n;
-    }
-
-private:
-    sqlite3 *db_ = nullptr;
-    std::vector<sqlite3_stmt *> statements_;
-};
 
 void run(sqlite3_stmt *s, std::initializer_list<QByteArray> texts)
 {
@@ -221,9 +178,7 @@ void SettleAndCommit(benchmark::State &state)
         state.SkipWithError("the server does not hold every line the till committed");
     if (raw.serverLines() != int(floor.size()) * Lines)
         state.SkipWithError("the raw path wrote fewer lines than it was timed for");
-    state.counters["commit_ms"] = median(model);
-    state.counters["raw_ms"] = median(floor);
-    state.counters["commit/raw"] = median(model) / median(floor);
+    reportAgainstFloor(state, "commit", model, floor);
 }
 
 } // namespace

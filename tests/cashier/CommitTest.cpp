@@ -5,8 +5,15 @@
 #include "cashier/BillTransfer.h"
 #include "cashier/PromotionWindow.h"
 #include "cashier/TillOperator.h"
+#include "cashier/TillDatabase.h"
 #include "cashier/TillSettings.h"
+#include "platform/db/Files.h"
 #include "tests/cashier/CommitShop.h"
+
+#include <QElapsedTimer>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace till;
 
@@ -92,6 +99,58 @@ TEST_F(CommitTest, ABusyServerLeavesTheBillForLaterAndTheCashierGoesOn)
     }
     EXPECT_EQ(header("结转", "0001").toBool(), false);
     EXPECT_EQ(session->billNumber(), QStringLiteral("0002"));
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    expectConsistent();
+}
+
+TEST_F(CommitTest, AServerShareThatHangsDelaysTheCashierOnlyForTheProbe)
+{
+    // The data folder's mount stops answering after the till found the server: every look at the
+    // folder blocks, as a stat() on a dead network mount does, until the share comes back.
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        void release()
+        {
+            {
+                std::lock_guard<std::mutex> g(m);
+                open = true;
+            }
+            cv.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    struct Restore {
+        std::shared_ptr<Gate> gate;
+        db::FolderProbe previous;
+        ~Restore()
+        {
+            gate->release();
+            db::setFolderProbe(previous);
+        }
+    } restore{gate, db::setFolderProbe([gate](const QString &) {
+                  std::unique_lock<std::mutex> g(gate->m);
+                  gate->cv.wait(g, [&] { return gate->open; });
+                  return true;
+              })};
+
+    auto session = openSession();
+    QElapsedTimer clock;
+    clock.start();
+    const BillCommit::Result r = sellAndSettle(*session, {0, "0", QStringLiteral("8001")});
+    EXPECT_LT(clock.elapsed(), 2 * ServerProbeMs) << "one wait for the probe, not one per use of the server";
+    ASSERT_TRUE(r.committed);
+    EXPECT_EQ(r.transferNote, QStringLiteral("网络中断，帐单将于下次结帐或下班时结转！"));
+    EXPECT_TRUE(recorder_.lastMessage().contains(QStringLiteral("[3043]"))) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(header("结转", "0001").toBool(), false);
+    EXPECT_EQ(session->billNumber(), QStringLiteral("0002")) << "the cashier goes on";
+    // The day closing's copy gives up in time as well.
+    const TransferReport left = transferSettledBills(data());
+    ASSERT_TRUE(left.failure);
+    EXPECT_EQ(left.failure->number(), db::jet::DiskOrNetworkError);
+
+    gate->release();
     ASSERT_TRUE(sellAndSettle(*session, {}).committed);
     expectConsistent();
 }
