@@ -188,16 +188,11 @@ void CVorlynCtrl::SetReadOnly(bool on)
 
 void CVorlynCtrl::SetRunStartScript(bool on)
 {
-    bool hasScript = false;
-    {
-        auto lock = m_grid.Lock();
-        hasScript = !m_grid.table().tableScript().isEmpty();
-    }
-    if (on && hasScript)
-        notImplementedYet(QStringLiteral("Running the report's start script"));
     m_bRunStartScript = on;
     m_grid.SetRunStartScript(on);
     SetModifiedFlag();
+    if (on && !GetTableScript().isEmpty())
+        RunStartScriptNow();
 }
 
 // Nothing loads the library: LoadLib accepts it and does nothing.
@@ -265,6 +260,7 @@ bool isHttpAddress(const QString &name) { return name.left(7).compare(QLatin1Str
 
 bool CVorlynCtrl::OpenDoc(const QString &fileName)
 {
+    m_userMenu.PurgeUnkept();
     const bool userMode = AmbientUserMode();
     m_lastOpenFailure.clear();
     QString name = fileName.trimmed();
@@ -340,22 +336,17 @@ void CVorlynCtrl::TakeDocumentFromGrid()
 
 void CVorlynCtrl::StartDocument(bool userMode)
 {
-    // A report from an HTTP address is not trusted to start anything: the host decides.
-    if (!userMode || m_documentOrigin == DocumentOrigin::Http)
+    if (!userMode)
         return;
-    if (m_bDatabaseActive && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty()
-        && !m_grid.IsLoadRunning()) {
+    // A report from an HTTP address starts no load by itself: the host decides. Its table script
+    // runs, without the members that reach outside the control.
+    if (m_documentOrigin != DocumentOrigin::Http && m_bDatabaseActive && !m_strConnectionString.isEmpty()
+        && !m_strDatabaseTableName.isEmpty() && !m_grid.IsLoadRunning()) {
         StartDataLoad();
         m_bDatabaseActive = false;
     }
     if (!m_strScript.isEmpty() && m_grid.RunStartScript())
-        RunTableScript();
-}
-
-void CVorlynCtrl::RunTableScript()
-{
-    const com::Exception pending = notImplementedError(QStringLiteral("Running the report's start script"));
-    ui::message(this, pending.description(), MessageTitle());
+        RunStartScriptNow();
 }
 
 bool CVorlynCtrl::Interactive() const { return m_bGridCreated && isVisible(); }
@@ -405,6 +396,9 @@ bool CVorlynCtrl::Save() { return false; }
 
 bool CVorlynCtrl::SaveAs(const QString &voFileName)
 {
+    // A downloaded report's script may not write files.
+    if (UntrustedScriptRunning())
+        return false;
     // The format is the (up to) three characters after the first "." of the file's own name; a
     // dot in a folder's name does not decide it.
     const qsizetype slash = std::max(voFileName.lastIndexOf(u'/'), voFileName.lastIndexOf(u'\\'));

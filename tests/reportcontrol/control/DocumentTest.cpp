@@ -10,6 +10,7 @@
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ShellRecorder.h"
 #include "tests/support/TempShop.h"
 
 #include <QDir>
@@ -44,8 +45,6 @@ ReportFileData salesTemplate(const QString &script = {})
     return d;
 }
 
-const QString kStartScriptPending = QStringLiteral("Running the report's start script is not implemented yet");
-
 } // namespace
 
 TEST(Documents, ATemplateOpensAndTheControlTakesItsTable)
@@ -54,7 +53,8 @@ TEST(Documents, ATemplateOpensAndTheControlTakesItsTable)
     testing_support::MessageRecorder recorder;
     ASSERT_TRUE(QDir(shop.programPath(QString())).mkpath(QStringLiteral("Report")));
     writeReportFile(shop.programPath(QStringLiteral("Report/日报.vO")), salesTemplate());
-    writeReportFile(shop.programPath(QStringLiteral("Report/script.vO")), salesTemplate(QStringLiteral("Vorlyn.Print False")));
+    writeReportFile(shop.programPath(QStringLiteral("Report/script.vO")),
+                    salesTemplate(QStringLiteral("Vorlyn.SetCell 1, 2, \"已开始\"")));
 
     Control c;
     c.put(QStringLiteral("PrintCellBackColor"), Variant(false));
@@ -84,8 +84,9 @@ TEST(Documents, ATemplateOpensAndTheControlTakesItsTable)
 
     // A table script starts when the report opens in a running host.
     EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant("Report/script.vO")}), Variant(true));
-    EXPECT_EQ(c.get(QStringLiteral("Script")), Variant("Vorlyn.Print False"));
-    EXPECT_EQ(recorder.lastMessage(), kStartScriptPending);
+    EXPECT_EQ(c.get(QStringLiteral("Script")), Variant("Vorlyn.SetCell 1, 2, \"已开始\""));
+    EXPECT_EQ(grid.CellTextAt(1, 2), QStringLiteral("已开始"));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
 TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
@@ -139,6 +140,7 @@ TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
 TEST(Documents, AReportFromAnAddressOpensButStartsNothingByItself)
 {
     testing_support::MessageRecorder recorder;
+    testing_support::ShellRecorder shell;
     const QByteArray report = writeReportMemory(salesTemplate(QStringLiteral("ShellExec \"rm\", \"-rf ~\"")));
     LoopbackHttpServer server([&](const LoopbackHttpServer::Request &r) -> LoopbackHttpServer::Reply {
         if (r.target == "/Report/r.vO")
@@ -158,7 +160,8 @@ TEST(Documents, AReportFromAnAddressOpensButStartsNothingByItself)
     EXPECT_EQ(c.get(QStringLiteral("Script")), Variant("ShellExec \"rm\", \"-rf ~\"")) << "kept for the host to judge";
     EXPECT_EQ(c.get(QStringLiteral("ConnectionString")), Variant(kConnection));
     EXPECT_EQ(c.get(QStringLiteral("Rows")), Variant(qint16(7)));
-    EXPECT_TRUE(recorder.messages().empty()) << "neither the script nor a load was started";
+    EXPECT_TRUE(recorder.messages().empty()) << "no load was started";
+    EXPECT_TRUE(shell.started().empty()) << "its start script ran without the members that start programs";
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].method, "GET");
