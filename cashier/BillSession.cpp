@@ -1,5 +1,8 @@
 #include "cashier/BillSession.h"
 
+#include "cashier/BillCommit.h"
+#include "cashier/CardBookings.h"
+
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/ReceiptTexts.h"
 #include "cashier/TillDatabase.h"
@@ -108,6 +111,15 @@ void BillSession::open()
     unsettledSelection_ = 0;
     total_ = itemCount_ = db::Currency();
     exhausted_ = TillSettings.NextBillNumber > ReceiptTexts.MaxBillNumber;
+    // A till stopped between a bill's commit and its second copy catches up now.
+    if (TillSettings.BackupBills == QStringLiteral("Y")) {
+        try {
+            copySettledBillsToBackup(station_);
+        } catch (const db::Error &e) {
+            message_ = QStringLiteral("帐单备份错误：") + errorDetail(e);
+            tone_ = Tone::Refused;
+        }
+    }
     if (exhausted_) {
         promotions_->setReloadTicks(0);
     } else {
@@ -522,6 +534,8 @@ void BillSession::voidLine()
         return;
     }
     const LineState line = currentLine();
+    if (lines_.recordCount() == 1 && !takeBackCardCharge())
+        return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单【") + line.name +
                       QStringLiteral("】被作废！！！金额：") + line.amount.toString());
     const bool last = lines_.recordCount() == 1;
@@ -557,6 +571,8 @@ void BillSession::voidBill()
         say(QStringLiteral("对不起，你没有帐单作废权！！！"), Tone::Refused);
         return;
     }
+    if (!takeBackCardCharge())
+        return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！合计：") +
                       total_.toFixed(2));
     const bool done = write([&] {
@@ -569,6 +585,24 @@ void BillSession::voidBill()
         return;
     removeUnsettled(TillSettings.BillNumber);
     startNewBill(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！"));
+}
+
+bool BillSession::takeBackCardCharge()
+{
+    try {
+        if (!chargePending(station_, TillSettings.BillNumber))
+            return true;
+        TillSettings.CurrentDataPath = FindDataPath();
+        if (isServer(TillSettings.CurrentDataPath)) {
+            db::Database server = openMisIn(TillSettings.CurrentDataPath);
+            undoCardCharge(server, station_, TillSettings.BillNumber);
+            return true;
+        }
+        say(QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再作废！"), Tone::Refused);
+    } catch (...) {
+        say(QStringLiteral("未知错误！错误信息") + errorDetail(std::current_exception()), Tone::Refused);
+    }
+    return false;
 }
 
 void BillSession::removeUnsettled(const QString &number)
@@ -930,6 +964,38 @@ bool BillSession::mayOpenDrawer()
     }
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单录入时开启钱箱！"));
     return true;
+}
+
+// ---- settlement
+
+std::vector<SettlementLine> BillSession::settlementLines()
+{
+    std::vector<SettlementLine> lines;
+    if (!hasLines())
+        return lines;
+    const db::Recordset::Bookmark current = lines_.eof() || lines_.bof() ? -1 : lines_.bookmark();
+    for (lines_.moveFirst(); !lines_.eof(); lines_.moveNext())
+        lines.push_back({lines_.value(QStringLiteral("小计")).toCurrency(), lines_.value(QStringLiteral("优惠小计")).toCurrency(),
+                         lines_.value(QStringLiteral("积分统计")).toBool(),
+                         lines_.value(QStringLiteral("送货服务费率")).toDouble()});
+    if (current >= 0)
+        lines_.setBookmark(current);
+    return lines;
+}
+
+void BillSession::settled(db::Currency shownTotal)
+{
+    const QString number = TillSettings.BillNumber;
+    removeUnsettled(number);
+    TillSettings.BillNumber = billNumberText(TillSettings.NextBillNumber);
+    TillOperator.BillPriceLevel = QStringLiteral("1");
+    header_.close();
+    bindLines();
+    total_ = shownTotal;
+    itemCount_ = db::Currency();
+    payMethod_ = payMethods_.isEmpty() ? -1 : 0;
+    delivery_ = false;
+    say(QStringLiteral("【") + number + QStringLiteral("】帐单结帐完毕！"), Tone::Done);
 }
 
 // ---- devices and timers

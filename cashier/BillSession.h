@@ -7,6 +7,7 @@
 #include "cashier/DeviceInput.h"
 #include "cashier/LinePricing.h"
 #include "cashier/Promotions.h"
+#include "cashier/Settlement.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -133,6 +134,13 @@ public:
     // The drawer key: false (and the refusal in red) without the right; the log row is written.
     bool mayOpenDrawer();
 
+    // ---- settlement
+    // The open bill's lines as the settlement sums them.
+    std::vector<SettlementLine> settlementLines();
+    // The open bill has been settled: the next bill number with no lines, the first payment method,
+    // level 1, no delivery, and the settled total `shownTotal` in the total label.
+    void settled(db::Currency shownTotal);
+
     // ---- devices and timers
     void scaleTick(const ScaleReading &reading);
     void promotionTick();
@@ -169,6 +177,9 @@ private:
     void bindHeader();
     void startNewBill(const QString &doneMessage);
     void removeUnsettled(const QString &number);
+    // Gives back a card charge noted on the open bill before it goes; false (with the refusal in the
+    // message line) when the server cannot be reached to do so.
+    bool takeBackCardCharge();
     void showTotalInWords();
     void setTotal(db::Currency total);
     // Runs a change of the bill in one transaction; on failure the bill is read again as it is

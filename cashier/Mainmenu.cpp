@@ -150,6 +150,17 @@ QString Mainmenu::billForm()
     return TillSettings.ScreenLayout == QStringLiteral("640*480") ? QStringLiteral("Zdgl2") : QStringLiteral("Zdgl");
 }
 
+void Mainmenu::openBillForm(QWidget *window)
+{
+    Mainmenu *menu = of(window);
+    const TillFormTable &forms = menu ? menu->forms() : tilloraForms();
+    const auto form = forms.find(billForm());
+    if (form == forms.end())
+        return;
+    std::unique_ptr<QDialog> bills(form->second(menu ? static_cast<QWidget *>(menu) : window->parentWidget()));
+    ui::runModal(bills.get());
+}
+
 void Mainmenu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -29,6 +29,9 @@ public:
 
     // The window the bill button opens for this screen layout: "Zdgl" or "Zdgl2".
     static QString billForm();
+    // Opens that window modally over the menu `window` belongs to: where the shift windows send a
+    // cashier who still has bills open, once they have closed themselves.
+    static void openBillForm(QWidget *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

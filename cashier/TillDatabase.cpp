@@ -4,6 +4,7 @@
 #include "platform/db/Files.h"
 #include "platform/shell/Shell.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,5 +96,27 @@ QString FindDataPath()
 }
 
 bool isServer(const QString &found) { return found == TillSettings.DataPath; }
+
+bool isStationFolder(const QString &folder)
+{
+    // Compared as texts, without asking the file system: the folder may lie on a share that hangs.
+    const auto clean = [](const QString &path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); };
+    return clean(db::resolvePath(folder)) == clean(programFolder());
+}
+
+QString inFile(const QString &path)
+{
+    if (path.contains(QLatin1Char('\'')))
+        throw db::Error(db::jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
+    return QStringLiteral(" in '") + path + QStringLiteral("'");
+}
+
+db::Database openServer(const QString &folder)
+{
+    if (!db::folderReachable(db::resolvePath(folder), ServerProbeMs))
+        throw db::Error(db::jet::DiskOrNetworkError,
+                        QStringLiteral("The data folder '%1' does not answer.").arg(db::resolvePath(folder)));
+    return openMisIn(folder);
+}
 
 } // namespace till

@@ -24,5 +24,17 @@ db::Database openMisIn(const QString &folder);
 QString FindDataPath();
 // Whether a folder FindDataPath returned is the server's (the till is online).
 bool isServer(const QString &found);
+// Whether the Mis in the folder is the station's own file: a till whose data path names its program
+// folder works "online" against itself, and then has nothing to copy or move to a server.
+bool isStationFolder(const QString &folder);
+
+// " in '<path>'": a table of another file in a statement; a path no statement can name is refused
+// (BadFileName, 52).
+QString inFile(const QString &path);
+
+// Opens the server's Mis in a folder FindDataPath found earlier, once the folder answers within
+// ServerProbeMs: a share that went dead since then fails here with DiskOrNetworkError (3043)
+// instead of freezing the cashier in the open.
+db::Database openServer(const QString &folder);
 
 } // namespace till

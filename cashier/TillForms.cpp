@@ -3,9 +3,13 @@
 #include "cashier/About.h"
 #include "cashier/Login.h"
 #include "cashier/Pass.h"
+#include "cashier/Postj.h"
+#include "cashier/Rctj.h"
 #include "cashier/Spcx.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
+#include "cashier/Zdjz.h"
+#include "cashier/Zdjz2.h"
 
 namespace till {
 namespace {
@@ -27,6 +31,10 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Zdgl"), makeForm<Zdgl>},
         {QStringLiteral("Zdgl2"), makeForm<Zdgl2>},
         {QStringLiteral("Spcx"), makeForm<Spcx>},
+        {QStringLiteral("Zdjz"), makeForm<Zdjz>},
+        {QStringLiteral("Zdjz2"), makeForm<Zdjz2>},
+        {QStringLiteral("Rctj"), makeForm<Rctj>},
+        {QStringLiteral("Postj"), makeForm<Postj>},
     };
     return forms;
 }

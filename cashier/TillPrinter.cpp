@@ -152,6 +152,19 @@ void TillPrinter::PrintReceipt(const Receipt &receipt)
     }
 }
 
+void TillPrinter::printLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += text::toGbk(line) + "\r\n";
+    try {
+        writeCopy(bytes);
+    } catch (...) {
+        channel_.close();
+        throw;
+    }
+}
+
 void TillPrinter::OpenCashDrawer(QWidget *form)
 {
     QLabel *lblMess = form ? form->findChild<QLabel *>(QStringLiteral("lblMess")) : nullptr;

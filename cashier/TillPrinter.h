@@ -52,6 +52,11 @@ public:
     void PrintReceipt(const Receipt &receipt);
     // Sends the drawer pulse; the form's label lblMess (when it has one) shows the progress.
     void OpenCashDrawer(QWidget *form);
+    // Prints the lines (GBK, each ended by CR LF) in one opening of the port: the shift reports.
+    // A failure goes to the caller, with the port closed again.
+    void printLines(const QStringList &lines);
+    // The time of day by the clock receipts and reports show.
+    QTime now() const { return clock_(); }
 
     // The clock whose time of day receipts show.
     void setClock(std::function<QTime()> clock);

@@ -17,13 +17,18 @@ void WriteOperationLog(const QString &text)
     TillSettings.CurrentDataPath = FindDataPath();
     try {
         db::Database mis = openMisIn(TillSettings.CurrentDataPath);
-        mis.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
-                    {TillSettings.BusinessDate, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-                     TillSite.Code, TillOperator.Code, helpers::CutToWidth(text, 255)});
+        WriteOperationLog(mis, text);
     } catch (...) {
         ui::message(nullptr, QStringLiteral("未知错误！！！\r\n\r\n错误信息：") + errorDetail(std::current_exception()),
                     QStringLiteral("登录日志"), ui::Buttons::Ok, ui::Icon::Information);
     }
+}
+
+void WriteOperationLog(db::Database &mis, const QString &text)
+{
+    mis.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
+                {TillSettings.BusinessDate, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), TillSite.Code,
+                 TillOperator.Code, helpers::CutToWidth(text, 255)});
 }
 
 } // namespace till

@@ -165,7 +165,7 @@ Restore::Restore(QWidget *parent) : QDialog(parent)
             txtPos_->setText(serial.value(QStringLiteral("网络站点")).toString());
         }
     } catch (const db::Error &e) {
-        ui::message(this, QStringLiteral("本机数据库不能打开！\r\n\r\n错误信息") + errorDetail(e), programTitle(), ui::Buttons::Ok,
+        ui::message(this, QStringLiteral("本机数据库不能打开！\r\n\r\n错误信息") + e.detail(), programTitle(), ui::Buttons::Ok,
                     ui::Icon::Warning);
     }
 
@@ -196,8 +196,8 @@ void Restore::restore()
             restoreFromStation();
         }
     } catch (const db::Error &e) {
-        const QString text = isInUse(e) ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
-                                        : QStringLiteral("未知错误！\r\n错误信息：") + errorDetail(e);
+        const QString text = e.isInUse() ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
+                                         : QStringLiteral("未知错误！\r\n错误信息：") + e.detail();
         ui::message(this, text, ProgramBoxTitle, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }

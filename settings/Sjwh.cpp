@@ -2,6 +2,7 @@
 
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 #include "settings/Station.h"
 
 #include <QFileInfo>
@@ -147,15 +148,15 @@ void Sjwh::start()
     QString done;
     try {
         if (options_[Initialise]->isChecked()) {
-            Hourglass wait;
+            ui::WaitCursor wait;
             initialiseStation();
             done = QStringLiteral("【Lumora管理系统】数据初始完毕！");
         } else if (options_[BackUp]->isChecked()) {
-            Hourglass wait;
+            ui::WaitCursor wait;
             backUpStation();
             done = QStringLiteral("【Lumora管理系统】数据备份完毕！");
         } else if (options_[RestoreBackups]->isChecked()) {
-            Hourglass wait;
+            ui::WaitCursor wait;
             restoreStationBackups();
             done = QStringLiteral("【Lumora管理系统】数据恢复完毕！");
         } else {
@@ -163,8 +164,8 @@ void Sjwh::start()
             done = QStringLiteral("【Lumora管理系统】数据压缩完毕！");
         }
     } catch (const db::Error &e) {
-        const QString text = isInUse(e) ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
-                                        : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + errorDetail(e);
+        const QString text = e.isInUse() ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
+                                         : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + e.detail();
         ui::message(this, text, Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }

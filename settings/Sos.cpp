@@ -69,8 +69,8 @@ void Sos::ok()
                      : QStringLiteral("无当前日期的销售信息，无法进行数据修复！");
     } catch (const db::Error &e) {
         // Nothing was changed: the repair can be run again once the till has let go of its files.
-        result = isInUse(e) ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
-                            : QStringLiteral("数据修复失败！\r\n\r\n错误信息") + errorDetail(e);
+        result = e.isInUse() ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行此项操作！")
+                             : QStringLiteral("数据修复失败！\r\n\r\n错误信息") + e.detail();
         ui::message(this, result, QStringLiteral("数据修复"), ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,10 +70,6 @@ void requireFree(std::initializer_list<const char *> names)
     }
 }
 
-Hourglass::Hourglass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-Hourglass::~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-
 QString inFile(const QString &path)
 {
     QString quoted = path;
@@ -82,24 +77,7 @@ QString inFile(const QString &path)
     return QStringLiteral(" in '") + quoted + QStringLiteral("' ");
 }
 
-QString errorDetail(const db::Error &error) { return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message()); }
-
-QString errorDetail(const serial::Error &error)
-{
-    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
-}
-
-bool isInUse(const db::Error &error)
-{
-    switch (error.number()) {
-    case db::jet::PermissionDenied:
-    case db::jet::InUse:
-    case db::jet::FileLocked:
-        return true;
-    default:
-        return false;
-    }
-}
+QString errorDetail(const serial::Error &error) { return db::errorDetail(error.number(), error.message()); }
 
 bool writeStationRow(QWidget *form, const QString &table, const RowValues &values)
 {
@@ -123,7 +101,7 @@ bool writeStationRow(QWidget *form, const QString &table, const RowValues &value
             return false;
         }
     } catch (const db::Error &e) {
-        ui::message(form, QStringLiteral("数据写入失败！\r\n\r\n错误信息") + errorDetail(e), programTitle(), ui::Buttons::Ok,
+        ui::message(form, QStringLiteral("数据写入失败！\r\n\r\n错误信息") + e.detail(), programTitle(), ui::Buttons::Ok,
                     ui::Icon::Warning);
         return false;
     }

@@ -36,24 +36,13 @@ db::Database openStation();
 // be had exclusively now.
 void requireFree(std::initializer_list<const char *> names);
 
-// Shows the hourglass pointer for its lifetime.
-class Hourglass {
-public:
-    Hourglass();
-    ~Hourglass();
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
-
 // "in '<path>'": names a table of another database file in a statement. The path is a file name the
 // layer attaches, not SQL: an apostrophe in it stays part of the name.
 QString inFile(const QString &path);
 
-// "[number][description]" of a failure, as the messages show it.
-QString errorDetail(const db::Error &error);
+// "[number][description]" of a device failure, as the messages show it (db::Error::detail for a
+// database failure).
 QString errorDetail(const serial::Error &error);
-// Whether a failure means that another program holds the file (the till, a second copy of this one).
-bool isInUse(const db::Error &error);
 
 // The columns of a station settings row and their new values.
 using RowValues = std::vector<std::pair<QString, db::Value>>;

@@ -19,11 +19,11 @@ void reportUnexpectedError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const db::Error &e) {
-        detail = setvane::errorDetail(e);
+        detail = e.detail();
     } catch (const std::exception &e) {
-        detail = QStringLiteral("[0][%1]").arg(QString::fromLocal8Bit(e.what()));
+        detail = db::errorDetail(0, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        detail = QStringLiteral("[0][]");
+        detail = db::errorDetail(0, QString());
     }
     ui::message(QApplication::activeWindow(), QStringLiteral("未知错误！\r\n\r\n错误信息") + detail, setvane::programTitle(),
                 ui::Buttons::Ok, ui::Icon::Warning);

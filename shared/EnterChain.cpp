@@ -3,39 +3,46 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace helpers {
 namespace {
 
+template <class Box>
 class SelectOnFocus : public QObject {
 public:
-    explicit SelectOnFocus(QLineEdit *box) : QObject(box) {}
+    explicit SelectOnFocus(Box *box) : QObject(box) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::FocusIn)
             return false;
-        auto *box = static_cast<QLineEdit *>(watched);
+        auto *box = static_cast<Box *>(watched);
         // A click places the cursor after the focus arrives, so select once the click is done.
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(box, &Box::selectAll, Qt::QueuedConnection);
         else
             box->selectAll();
         return false;
     }
 };
 
-} // namespace
-
-void SelectAllOnFocus(QLineEdit *box)
+template <class Box>
+void installSelectOnFocus(Box *box)
 {
     static const char *const installed = "shopSelectAllOnFocus";
     if (box->property(installed).toBool())
         return;
     box->setProperty(installed, true);
-    box->installEventFilter(new SelectOnFocus(box));
+    box->installEventFilter(new SelectOnFocus<Box>(box));
 }
+
+} // namespace
+
+void SelectAllOnFocus(QLineEdit *box) { installSelectOnFocus(box); }
+
+void SelectAllOnFocus(QPlainTextEdit *box) { installSelectOnFocus(box); }
 
 EnterChain::EnterChain(QObject *parent) : QObject(parent) {}
 
@@ -51,6 +58,8 @@ EnterChain &EnterChain::add(QWidget *box, std::function<bool()> onEnter)
     box->installEventFilter(this);
     if (auto *edit = qobject_cast<QLineEdit *>(box))
         SelectAllOnFocus(edit);
+    else if (auto *lines = qobject_cast<QPlainTextEdit *>(box))
+        SelectAllOnFocus(lines);
     return *this;
 }
 

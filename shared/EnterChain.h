@@ -1,5 +1,6 @@
 // The Enter chain of a form: Enter in a box moves the focus to the next box of a fixed order, and a
-// line edit selects its whole text when it gets the focus, so a clerk types over the old value.
+// text box selects its whole text when it gets the focus, so a clerk types over the old value. A box
+// of several lines gives up the Enter as well: it moves on and never types a line break.
 #pragma once
 
 #include <QList>
@@ -10,12 +11,14 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace helpers {
 
 // Makes the line edit select its whole text whenever it gets the focus (by Tab, Enter, code or a click).
 void SelectAllOnFocus(QLineEdit *box);
+void SelectAllOnFocus(QPlainTextEdit *box);
 
 class EnterChain : public QObject {
     Q_OBJECT
@@ -23,7 +26,7 @@ public:
     explicit EnterChain(QObject *parent = nullptr);
     EnterChain(std::initializer_list<QWidget *> boxes, QObject *parent = nullptr);
 
-    // Adds a box at the end of the chain (a line edit also selects its text on focus). When onEnter
+    // Adds a box at the end of the chain (a text box also selects its text on focus). When onEnter
     // is given it runs on Enter in that box and the focus moves on only when it returns true: a
     // box checks or looks up its input there, and the last box typically saves or clicks a button.
     EnterChain &add(QWidget *box, std::function<bool()> onEnter = {});

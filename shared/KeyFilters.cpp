@@ -51,6 +51,21 @@ int LetterKeyFilter(int key)
     return 0;
 }
 
+int CodeKeyFilter(int key)
+{
+    key = UpperKeyFilter(key);
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == KeyEnter || key == KeyBackspace)
+        return key;
+    return 0;
+}
+
+int LookupKeyFilter(int key)
+{
+    if (key == ' ')
+        return 0;
+    return UpperKeyFilter(QuoteKeyFilter(key));
+}
+
 int KeyCode(const QString &character)
 {
     const QByteArray bytes = text::toGbk(character);
@@ -95,6 +110,8 @@ int KeyFilter::apply(int key) const
     case Upper: return UpperKeyFilter(key);
     case Digits: return DigitKeyFilter(key);
     case Letters: return LetterKeyFilter(key);
+    case Code: return CodeKeyFilter(key);
+    case Lookup: return LookupKeyFilter(key);
     }
     return key;
 }

@@ -28,6 +28,12 @@ int DigitKeyFilter(int key);
 // The letters A to Z ("a" to "z" become capitals), Enter and Backspace (mnemonic boxes); everything
 // else is swallowed.
 int LetterKeyFilter(int key);
+// The letters A to Z ("a" to "z" become capitals), the digits 0 to 9, Enter and Backspace (codes
+// made of letters and digits); everything else is swallowed.
+int CodeKeyFilter(int key);
+// "a" to "z" become capitals; the blank, the apostrophe and the double quote are swallowed; the rest
+// passes (boxes where a goods is looked up by code, barcode or mnemonic).
+int LookupKeyFilter(int key);
 
 // The key code of one character (a surrogate pair is one): GBK-encoded as above; a character GBK
 // cannot encode gives 63 ("?"), as it would have been typed in the code page.
@@ -43,7 +49,7 @@ QString KeyText(int key);
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
-    enum Kind { Numeric, Date, Quote, Upper, Digits, Letters };
+    enum Kind { Numeric, Date, Quote, Upper, Digits, Letters, Code, Lookup };
 
     // Installs itself on the box and lives as long as the box.
     static KeyFilter *install(QLineEdit *box, Kind kind);

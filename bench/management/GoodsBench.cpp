@@ -2,6 +2,7 @@
 // floor measured in the same iterations: raw SQLite reading the list's rows in code order and
 // finding the barcode. The list opens without copying the table into widgets, so the ratio stays
 // small however large the table grows.
+#include "bench/support/PathAndFloor.h"
 #include "management/core/Globals.h"
 #include "management/masterdata/GoodsLookup.h"
 #include "management/masterdata/Spxx.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 
 namespace {
 
@@ -70,28 +70,21 @@ void OpenGoodsFormAndFindByBarcode(benchmark::State &state)
 {
     static Shop shop;
     const QString mis = shop.folders.data + QStringLiteral("/Mis");
-    double path = 0, floor = 0;
+    PathAndFloor timing;
     int n = 0;
     for (auto _ : state) {
         const QString wanted = barcode((n++ * 7919) % Goods);
-        const auto t0 = std::chrono::steady_clock::now();
-        {
-            Spxx form;
-            auto *list = form.findChild<db::RecordsetModel *>(QStringLiteral("datSpxx"));
-            if (!FindGoods(*list->recordset(), wanted, AppInfo.GoodsCodeLength))
-                state.SkipWithError("barcode not found");
-            benchmark::DoNotOptimize(list->currentRow());
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        rawFloor(mis, wanted);
-        const auto t2 = std::chrono::steady_clock::now();
-        path += std::chrono::duration<double>(t1 - t0).count();
-        floor += std::chrono::duration<double>(t2 - t1).count();
+        timing.time(
+            [&] {
+                Spxx form;
+                auto *list = form.findChild<db::RecordsetModel *>(QStringLiteral("datSpxx"));
+                if (!FindGoods(*list->recordset(), wanted, AppInfo.GoodsCodeLength))
+                    state.SkipWithError("barcode not found");
+                benchmark::DoNotOptimize(list->currentRow());
+            },
+            [&] { rawFloor(mis, wanted); });
     }
-    const double iterations = double(state.iterations());
-    state.counters["form_ms"] = 1000 * path / iterations;
-    state.counters["floor_ms"] = 1000 * floor / iterations;
-    state.counters["ratio"] = path / floor;
+    timing.report(state, "form");
 }
 
 } // namespace

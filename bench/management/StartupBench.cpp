@@ -1,20 +1,23 @@
 // Start-up of the back office up to its login dialog, on a shop with 20 000 goods and a year of
-// bills whose last year-long report is still in Query: the compaction of Query is the cost.
+// bills whose last year-long report is still in Query, which start-up compacts. The floor, measured
+// in the same iterations, is that compaction alone in raw SQLite: Query written into a new file that
+// then replaces it.
+#include "bench/support/PathAndFloor.h"
+#include "bench/support/QuietResponder.h"
 #include "management/Forms.h"
 #include "management/core/Globals.h"
 #include "management/core/Startup.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Ui.h"
 #include "shared/schema/Shop.h"
 
-#include <QApplication>
-#include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
-#include <cstdlib>
+#include <cstdio>
 
 namespace {
 
@@ -22,23 +25,6 @@ constexpr int Goods = 20000;
 constexpr int Days = 365;
 constexpr int BillsPerDay = 150;
 constexpr int LinesPerBill = 3;
-
-// Answers every box with its default and closes every modal window at once: the login is cancelled,
-// so start-up ends right after the dialog was shown.
-class Closer final : public ui::Responder {
-public:
-    ui::Button message(QWidget *, const ui::Message &m) override { return ui::buttonsOf(m.buttons).front(); }
-    std::optional<QString> input(QWidget *, const ui::Input &) override { return std::nullopt; }
-    int runModal(QDialog *dialog) override
-    {
-        dialog->reject();
-        return QDialog::Rejected;
-    }
-    QString file(QWidget *, const ui::FileRequest &) override { return {}; }
-    bool print(QWidget *, QPrinter *) override { return false; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-    std::optional<QColor> colour(QWidget *, const QColor &) override { return std::nullopt; }
-};
 
 QString code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
@@ -83,6 +69,24 @@ void fillShop(const schema::ShopFolders &shop)
     }
 }
 
+// What the compaction costs SQLite itself: Query written afresh into a second file, which then
+// replaces it.
+void rawFloor(const QString &query)
+{
+    const QByteArray path = QFile::encodeName(query);
+    const QByteArray copy = path + ".floor";
+    std::remove(copy.constData());
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *vacuum = nullptr;
+    sqlite3_prepare_v2(db, "vacuum into ?", -1, &vacuum, nullptr);
+    sqlite3_bind_text(vacuum, 1, copy.constData(), int(copy.size()), SQLITE_TRANSIENT);
+    sqlite3_step(vacuum);
+    sqlite3_finalize(vacuum);
+    sqlite3_close(db);
+    std::rename(copy.constData(), path.constData());
+}
+
 void StartupToLogin(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -91,21 +95,30 @@ void StartupToLogin(benchmark::State &state)
     const schema::ShopFolders shop = schema::layOutShop(options);
     fillShop(shop);
 
-    Closer closer;
+    // The login is cancelled, so start-up ends right after the dialog was shown.
+    QuietResponder closer;
     ui::Responder *previous = ui::setResponder(&closer);
     StartupOptions start;
     start.programFolder = shop.backOffice;
     start.forms = lumoraForms();
     start.screenSize = QSize(1024, 768);
     start.lockFolder = dir.path();
+    const QString query = shop.backOffice + QStringLiteral("/Query");
+    const double queryMb = double(QFileInfo(query).size()) / (1024.0 * 1024.0);
+    PathAndFloor timing;
     for (auto _ : state) {
-        auto session = startLumora(start);
-        benchmark::DoNotOptimize(session);
+        timing.time(
+            [&] {
+                auto session = startLumora(start);
+                benchmark::DoNotOptimize(session);
+            },
+            [&] { rawFloor(query); });
         if (AppInfo.UserName.isEmpty())
             state.SkipWithError("start-up ended before the login");
     }
     ui::setResponder(previous);
-    state.counters["Query MB"] = double(QFileInfo(shop.backOffice + QStringLiteral("/Query")).size()) / (1024.0 * 1024.0);
+    state.counters["Query MB"] = queryMb;
+    timing.report(state, "startup");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"
 #include "platform/text/Number.h"
+#include "shared/Decorations.h"
 #include "shared/EnterChain.h"
 
 #include <QComboBox>
@@ -123,7 +124,7 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     layout->addLayout(forms::buttonRow({parts.add, parts.modify, parts.remove, parts.exit}));
     forms::maintenanceLook(this, fraHour, false);
     resize(760, 480);
-    forms::etchedFrame(A, B);
+    helpers::EtchFrame(A, B);
 
     editor_ = new forms::RecordEditor(parts.controls(), this);
     editor_->setBoxTitle(QStringLiteral("促销时间管理"));

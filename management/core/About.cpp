@@ -2,6 +2,7 @@
 
 #include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
+#include "shared/Decorations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -44,5 +45,5 @@ About::About(QWidget *parent)
     setFixedWidth(420);
     adjustSize();
     setFixedSize(size());
-    forms::etchedFrame(A, B);
+    helpers::EtchFrame(A, B);
 }

@@ -6,6 +6,7 @@
 #include "management/forms/FormSupport.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,15 +30,15 @@ bool BackupDatabase(QWidget *parent)
 {
     try {
         // The hourglass only while the file is copied: a failure is told with the normal pointer.
-        forms::WaitCursor wait;
+        ui::WaitCursor wait;
         // Others may be writing: the copy goes through the engine, which hands over a consistent
         // state of the file instead of the bytes of a half-written page.
         db::copyDatabase(misPath(), backupCopyPath());
         return true;
     } catch (const db::Error &e) {
-        const QString text = forms::isInUse(e)
+        const QString text = e.isInUse()
             ? QStringLiteral("数据库正在被使用，\r\n请退出Lumora管理系统并重新登录\r\n或跳过数据备份！")
-            : QStringLiteral("系统错误：\r\n\r\n错误信息：") + forms::errorDetail(e);
+            : QStringLiteral("系统错误：\r\n\r\n错误信息：") + e.detail();
         ui::message(parent, text, QStringLiteral("【数据备份管理】"), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }

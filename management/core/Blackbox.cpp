@@ -5,6 +5,7 @@
 #include "management/core/Globals.h"
 #include "management/core/MainDatabase.h"
 #include "platform/ui/Ui.h"
+#include "shared/Decorations.h"
 #include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
 
@@ -75,7 +76,7 @@ Blackbox::Blackbox(QWidget *parent)
     txtDate2_->setText(AppInfo.BusinessDate);
     adjustSize();
     setFixedSize(size());
-    forms::etchedFrame(A_, B_);
+    helpers::EtchFrame(A_, B_);
 }
 
 LogCriteria Blackbox::criteria() const

@@ -264,7 +264,7 @@ void MDIFrm::closeEvent(QCloseEvent *event)
         WriteLog(QStringLiteral("退出！"));
     } catch (const db::Error &e) {
         // The program ends after a Yes in any case; the operator learns that the row is missing.
-        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + forms::errorDetail(e),
+        ui::message(this, QStringLiteral("操作日志未能写入！\r\n\r\n错误信息：") + e.detail(),
                     ProgramTitle, ui::Buttons::Ok, ui::Icon::Information);
     }
     event->accept();

@@ -13,7 +13,7 @@ db::Database openMis() { return db::Database::open(misPath(), db::OpenMode::Shar
 
 QString unknownErrorText(int number, const QString &description)
 {
-    return QStringLiteral("未知错误！\r\n\r\n错误信息：[%1][%2]").arg(number).arg(description);
+    return QStringLiteral("未知错误！\r\n\r\n错误信息：") + db::errorDetail(number, description);
 }
 
 void reportUnexpectedError(std::exception_ptr error)

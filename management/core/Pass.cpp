@@ -75,7 +75,7 @@ Pass::Pass(QWidget *parent) : QDialog(parent)
         .finishOn(cmdOK_);
     connect(cmdOK_, &QPushButton::clicked, this, &Pass::ok);
     connect(cmdCancel_, &QPushButton::clicked, this, &Pass::reject);
-    forms::etchedFrame(fields, shadow);
+    helpers::EtchFrame(fields, shadow);
     forms::fixDialogSize(this);
     txtUserName_->setFocus();
 
@@ -122,7 +122,7 @@ void Pass::ok()
     try {
         WriteLog(QStringLiteral("修改操作员密码：[") + code + QStringLiteral("][") + name + QStringLiteral("]"));
     } catch (const db::Error &e) {
-        warn(QStringLiteral("密码已修改，操作日志未能写入！\r\n\r\n错误信息：") + forms::errorDetail(e));
+        warn(QStringLiteral("密码已修改，操作日志未能写入！\r\n\r\n错误信息：") + e.detail());
     }
     ui::message(this, QStringLiteral("密码修改成功！"), ui::boxTitle(Title), ui::Buttons::Ok, ui::Icon::Information);
     accept();

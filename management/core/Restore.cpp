@@ -6,6 +6,7 @@
 #include "management/core/Globals.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QFileInfo>
 
@@ -22,9 +23,9 @@ QString restoreFailure(const db::Error &e)
     case db::jet::DeviceUnavailable:
         return QStringLiteral("指定设备不可用或该驱动器不存在！");
     default:
-        if (forms::isInUse(e))
+        if (e.isInUse())
             return QStringLiteral("数据库正在使用，请稍候进行此项操作！");
-        return QStringLiteral("未知错误！\r\n\r\n错误信息") + forms::errorDetail(e);
+        return QStringLiteral("未知错误！\r\n\r\n错误信息") + e.detail();
     }
 }
 
@@ -43,7 +44,7 @@ bool Restore::copy()
     const QString source = backupCopyPath();
     const QString target = misPath();
     try {
-        forms::WaitCursor wait;
+        ui::WaitCursor wait;
         if (!QFileInfo(source).isFile())
             throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));
         // Replacing the file under a till that is writing to it would lose or corrupt its work:

@@ -6,6 +6,7 @@
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -139,7 +140,7 @@ void Sjwh::emptyTickedGroups()
 void Sjwh::clear()
 {
     try {
-        forms::WaitCursor wait;
+        ui::WaitCursor wait;
         emptyTickedGroups();
         // The compacted copy replaces the main database only once it is complete; a failure leaves
         // the file as it was.
@@ -147,9 +148,9 @@ void Sjwh::clear()
             db::compactInPlace(misPath(), QStringLiteral("MisBAK"));
         WriteLog(QStringLiteral("数据维护！"));
     } catch (const db::Error &e) {
-        const QString text = forms::isInUse(e)
+        const QString text = e.isInUse()
             ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行压缩操作！")
-            : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + forms::errorDetail(e);
+            : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + e.detail();
         ui::message(this, text, Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }

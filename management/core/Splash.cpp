@@ -44,7 +44,7 @@ Splash::Splash(const QString &programFolder, QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fields);
     setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
-    forms::etchedFrame(fields, shadow);
+    helpers::EtchFrame(fields, shadow);
 
     db::compactInPlace(programFolder + QStringLiteral("/Query"), QStringLiteral("QueryBAK"));
 

@@ -87,7 +87,7 @@ User::User(QWidget *parent) : QDialog(parent)
     editor_->addDuplicateCheck(QStringLiteral("操作员编码重复！"));
     editor_->setDuplicateOnKeyError(true);
     editor_->setErrorText([](const db::Error &e) {
-        return QStringLiteral("未知错误！\r\n错误信息：[%1][%2]").arg(e.number()).arg(e.message());
+        return QStringLiteral("未知错误！\r\n错误信息：") + e.detail();
     });
     // A new operator starts at price level 1 with the password typed (the empty one too); a change
     // keeps the stored password unless a new one is typed, and keeps the level the rights editor set.

@@ -1,6 +1,6 @@
-// A form's data control and its read-only grid: the form's own connection to the main database, a
-// dynaset on it, and a grid whose selected row is the dynaset's current row, whichever of the two
-// moves.
+// A form's data control and its grid: the form's own connection to the main database (or to
+// another file of the shop), a dynaset on it, and a grid whose selected row is the dynaset's current
+// row, whichever of the two moves. The grid only shows rows unless the form allows editing in it.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -34,6 +34,13 @@ public:
     ~DataGrid() override;
 
     void setColumns(const QStringList &fields, const QStringList &captions);
+    // Works on this connection instead of the main database (the mnemonic dictionary in His, the
+    // scale goods in 条码称); call before open().
+    void setDatabase(db::Database db);
+    // Lets the operator change values in the grid's cells and add a row in the new-row line below
+    // the last row; each value is written through the dynaset at once, a text cut to its column's
+    // width. A refused write is told in the form's error box and leaves the row as it was.
+    void allowEditing();
     // How the grid's column (counted from 0) shows its values; Text unless set.
     void setColumnFormat(int column, ColumnFormat format);
     // Opens the main database (once; a second call reuses the connection) and the dynaset on a
@@ -45,6 +52,10 @@ public:
     // Shows the dynaset again after rows were written or it was requeried; keeps the current row
     // where there still is one.
     void refresh();
+
+    // Deletes the current row and moves to the next one, or to the last when that passes the end;
+    // a failure (db::Error) goes to the caller.
+    void removeCurrentRow();
 
     db::Database &database() { return db_; }
     db::Recordset &recordset() { return rs_; }
@@ -60,8 +71,11 @@ signals:
     void currentRowChanged();
 
 private:
+    class EditingModel;
     void select(int row);
+    void followSelection();
 
+    QStringList fields_;
     db::Database db_;
     db::Recordset rs_;
     db::RecordsetModel *model_;

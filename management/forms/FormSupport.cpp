@@ -3,16 +3,16 @@
 #include "management/core/MainDatabase.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
+#include "shared/KeyFilters.h"
 
-#include <QCursor>
-#include <QFrame>
-#include <QPainter>
 #include <QPalette>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QRegularExpression>
@@ -32,23 +32,6 @@ std::optional<QDate> readDate(const QString &text)
 }
 
 QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
-
-QString errorDetail(const db::Error &error)
-{
-    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
-}
-
-bool isInUse(const db::Error &error)
-{
-    switch (error.number()) {
-    case db::jet::PermissionDenied:
-    case db::jet::InUse:
-    case db::jet::FileLocked:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void showError(QWidget *form, const db::Error &error, const QString &title)
 {
@@ -97,6 +80,61 @@ void fixDialogSize(QDialog *dialog)
     dialog->setFixedSize(dialog->size());
 }
 
+void placeOverMainWindow(QDialog *form, QWidget *parent)
+{
+    QSize size(1000, 680);
+    if (auto *main = qobject_cast<QMainWindow *>(parent); main && main->centralWidget())
+        size = main->centralWidget()->size().expandedTo(QSize(800, 560));
+    form->resize(size);
+    form->move(0, helpers::TwipsToPixels(600, form));
+}
+
+namespace {
+
+// Empties the box before a key that the code filter lets through lands in it. It sees the keys
+// before the filter does (installed after it), so a key the filter swallows leaves the box alone.
+class LastCharacterOnly : public QObject {
+public:
+    explicit LastCharacterOnly(QLineEdit *box) : QObject(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *box = static_cast<QLineEdit *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        if (key->key() == Qt::Key_Backspace) {
+            box->clear();
+            return true;
+        }
+        const QString typed = key->text();
+        if (typed.isEmpty() || typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F)
+            return false;
+        if (helpers::CodeKeyFilter(helpers::KeyCode(typed.left(1))) != 0)
+            box->clear();
+        return false;
+    }
+};
+
+} // namespace
+
+void singleCharacterBox(QLineEdit *box)
+{
+    helpers::KeyFilter::install(box, helpers::KeyFilter::Code);
+    box->installEventFilter(new LastCharacterOnly(box));
+    box->setMaxLength(1);
+}
+
+QPushButton *arrayButton(const QString &array, int index, const QString &caption, QWidget *parent)
+{
+    auto *button = named<QPushButton>(QStringLiteral("%1(%2)").arg(array).arg(index), caption, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
 {
     auto *grid = named<QTableView>(name, parent);
@@ -107,6 +145,39 @@ QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
+
+namespace {
+
+class RowChooser : public QObject {
+public:
+    RowChooser(QTableView *grid, std::function<void()> choose) : QObject(grid), choose_(std::move(choose))
+    {
+        grid->installEventFilter(this);
+        connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+            if (index.isValid())
+                choose_();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        choose_();
+        return true;
+    }
+
+private:
+    std::function<void()> choose_;
+};
+
+} // namespace
+
+void onRowChosen(QTableView *grid, std::function<void()> choose) { new RowChooser(grid, std::move(choose)); }
 
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
 {
@@ -134,59 +205,5 @@ QPushButton *okButton(const QString &caption, QDialog *dialog)
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return ok;
 }
-
-namespace {
-
-// Draws a one-pixel border in its colour over the rectangle it watches; on the frame A it also
-// keeps B in place as the frame moves. Painting instead of a style sheet keeps the fonts and
-// colours that the fields inside the frame inherit from their form.
-class EtchedLine : public QObject {
-public:
-    EtchedLine(QWidget *rectangle, QColor colour, QWidget *shadow)
-        : QObject(rectangle), colour_(colour), shadow_(shadow)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *rectangle = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint) {
-            QPainter painter(rectangle);
-            painter.setPen(colour_);
-            painter.drawRect(rectangle->rect().adjusted(0, 0, -1, -1));
-        } else if (shadow_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-            helpers::ShadowShape(rectangle, shadow_, 2);
-        }
-        return false;
-    }
-
-private:
-    QColor colour_;
-    QWidget *shadow_;
-};
-
-void plain(QWidget *rectangle)
-{
-    if (auto *frame = qobject_cast<QFrame *>(rectangle))
-        frame->setFrameShape(QFrame::NoFrame);
-}
-
-} // namespace
-
-void etchedFrame(QWidget *a, QWidget *b)
-{
-    // A dark line with a white one 10 twips below and right of it reads as a groove.
-    plain(a);
-    plain(b);
-    a->installEventFilter(new EtchedLine(a, QColor(0x80, 0x80, 0x80), b));
-    b->installEventFilter(new EtchedLine(b, Qt::white, nullptr));
-    b->lower();
-    helpers::ShadowShape(a, b, 2);
-}
-
-WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 } // namespace forms

@@ -1,5 +1,5 @@
 // What the back office's windows share: control names, dates as the shop writes them, the error box
-// of a database failure, fixed dialogs and the hourglass.
+// of a database failure and fixed dialogs.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -15,6 +16,7 @@ class QAbstractItemModel;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -26,11 +28,6 @@ namespace forms {
 std::optional<QDate> readDate(const QString &text);
 // A date as the databases store it: "yyyy-mm-dd".
 QString dateText(const QDate &date);
-
-// "[number][description]" of a database failure, as the error messages show it.
-QString errorDetail(const db::Error &error);
-// Whether a failure means that another program holds the file.
-bool isInUse(const db::Error &error);
 
 // The one box of a database failure that a form does not handle otherwise: "未知错误！" with the
 // number and description, information icon, titled "【title】" (the form's own title by default).
@@ -50,6 +47,14 @@ void maintenanceLook(QDialog *form, QWidget *frame, bool teal);
 // minimise box, only the title and the close box.
 void fixDialogSize(QDialog *dialog);
 
+// Places a large form at the screen's left edge, 600 twips below its top, as large as the inner
+// area of the main window `parent` (the goods, supplier and customer forms).
+void placeOverMainWindow(QDialog *form, QWidget *parent);
+
+// An outer-code box: letters (turned into capitals) and digits only, and at most one character,
+// the last one typed: a key that passes first empties the box, and Backspace empties it.
+void singleCharacterBox(QLineEdit *box);
+
 // A control bearing the name the shop's documents give it ("txtDate1", "cmdBox(0)").
 template <class Widget, class... Args>
 Widget *named(const QString &name, Args &&...args)
@@ -59,8 +64,14 @@ Widget *named(const QString &name, Args &&...args)
     return widget;
 }
 
+// The button of a control array, "<array>(<index>)", that Enter never fires by itself.
+QPushButton *arrayButton(const QString &array, int index, const QString &caption, QWidget *parent);
+
 // A grid that only shows its model's rows: no editing, one whole row selected at a time.
 QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget *parent);
+// Enter on the grid, or a double-click on one of its rows, calls `choose` (the pick lists' way of
+// taking a row). The filter lives as long as the grid.
+void onRowChosen(QTableView *grid, std::function<void()> choose);
 // The buttons in one row, pushed to the right.
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
 
@@ -68,18 +79,5 @@ QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
 QLabel *programTitle(QWidget *parent);
 // "cmdOK": the default button that closes the window (Escape closes it as well).
 QPushButton *okButton(const QString &caption, QDialog *dialog);
-
-// Keeps rectangle b as the etched shadow of the frame a (ShadowShape mode 2) wherever the layout
-// puts a.
-void etchedFrame(QWidget *a, QWidget *b);
-
-// Shows the hourglass pointer for its lifetime.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace forms

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,6 +57,45 @@ void fillFrame(QFrame *frame, std::initializer_list<std::pair<QString, QWidget *
         cancel->setParent(frame);
         layout->addLayout(buttonRow({save, cancel}));
     }
+}
+
+void fillFrameInColumns(QFrame *frame, int columns, std::initializer_list<std::pair<QString, QWidget *>> rows,
+                        std::initializer_list<QPushButton *> buttons)
+{
+    auto *layout = new QVBoxLayout(frame);
+    auto *grid = new QGridLayout;
+    int row = 0, column = 0;
+    for (const auto &[label, box] : rows) {
+        box->setParent(frame);
+        auto *caption = new QLabel(label, frame);
+        if (qobject_cast<QPlainTextEdit *>(box)) {
+            if (column > 0) {
+                ++row;
+                column = 0;
+            }
+            caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            grid->addWidget(caption, row, 0);
+            grid->addWidget(box, row, 1, 1, 2 * columns - 1);
+            ++row;
+            continue;
+        }
+        grid->addWidget(caption, row, 2 * column);
+        grid->addWidget(box, row, 2 * column + 1);
+        if (++column == columns) {
+            ++row;
+            column = 0;
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(2 * c + 1, 1);
+    layout->addLayout(grid);
+    auto *foot = new QHBoxLayout;
+    foot->addStretch();
+    for (QPushButton *b : buttons) {
+        b->setParent(frame);
+        foot->addWidget(b);
+    }
+    layout->addLayout(foot);
 }
 
 void layOutMaintenance(QDialog *form, const MaintenanceParts &parts, QWidget *top)

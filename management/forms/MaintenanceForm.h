@@ -50,6 +50,11 @@ MaintenanceParts buildMaintenance(QDialog *form, const MaintenanceNames &names);
 void fillFrame(QFrame *frame, std::initializer_list<std::pair<QString, QWidget *>> rows, QPushButton *save = nullptr,
                QPushButton *cancel = nullptr);
 
+// Fills a frame of many boxes: `columns` pairs of label and box a row, a box of several lines across
+// the whole row; the buttons (those given) in a row at its foot.
+void fillFrameInColumns(QFrame *frame, int columns, std::initializer_list<std::pair<QString, QWidget *>> rows,
+                        std::initializer_list<QPushButton *> buttons);
+
 // Lays the form out as the pattern does: `top` (when given) above the list, the list, the frame,
 // and 增加, 修改, 作废 and 退出 in a row below (every button the frame does not hold).
 void layOutMaintenance(QDialog *form, const MaintenanceParts &parts, QWidget *top = nullptr);

@@ -18,7 +18,7 @@ namespace forms {
 
 PickList::PickList(const Names &names, const QString &select, const QString &searchColumn, const QStringList &captions,
                    QWidget *form)
-    : QFrame(form), select_(select), searchColumn_(searchColumn)
+    : QFrame(form), select_(select), searchColumn_(searchColumn), errorTitle_(names.errorTitle)
 {
     setObjectName(names.frame);
     setFrameShape(QFrame::Panel);
@@ -27,14 +27,14 @@ PickList::PickList(const Names &names, const QString &select, const QString &sea
     search_ = named<QLineEdit>(names.search, this);
     auto *label = new QLabel(names.label, this);
     label->setBuddy(search_);
-    const auto button = [&](int index, const char *caption) {
-        auto *b = named<QPushButton>(QStringLiteral("%1(%2)").arg(names.buttons).arg(index), QString::fromUtf8(caption), this);
+    const auto button = [&](int index, const QString &caption) {
+        auto *b = named<QPushButton>(QStringLiteral("%1(%2)").arg(names.buttons).arg(index), caption, this);
         b->setAutoDefault(false);
         return b;
     };
-    cmdFind_ = button(0, "查询(&F)");
-    cmdClose_ = button(1, "关闭(&C)");
-    cmdOk_ = button(2, "确定(&O)");
+    cmdFind_ = button(names.findIndex, names.findCaption);
+    cmdClose_ = button(names.closeIndex, names.closeCaption);
+    cmdOk_ = button(names.okIndex, names.okCaption);
     list_ = new DataGrid(names.data, names.grid, this);
     const QStringList columns = select.section(QLatin1Char(' '), 1, 1).split(QLatin1Char(','));
     list_->setColumns(columns, captions);
@@ -56,6 +56,7 @@ PickList::PickList(const Names &names, const QString &select, const QString &sea
     connect(cmdFind_, &QPushButton::clicked, this, [this] {
         load(search_->text().trimmed());
         list_->grid()->setFocus();
+        emit searched();
     });
     connect(cmdOk_, &QPushButton::clicked, this, &PickList::pick);
     connect(cmdClose_, &QPushButton::clicked, this, &PickList::closed);
@@ -77,7 +78,7 @@ bool PickList::load(const QString &search)
     } catch (const db::Error &e) {
         release();
         cmdOk_->setEnabled(false);
-        ui::message(parentWidget(), maintenanceErrorText(e), ui::boxTitle(QStringLiteral("商品浏览查询")), ui::Buttons::Ok,
+        ui::message(parentWidget(), maintenanceErrorText(e), ui::boxTitle(errorTitle_), ui::Buttons::Ok,
                     ui::Icon::Information);
         return false;
     }

@@ -21,9 +21,16 @@ public:
         QString frame;   // "fraGhdw"
         QString label;   // the search box's label, "供货单位(&G)"
         QString search;  // "txtQ_Ghdw"
-        QString buttons; // <buttons>(0) 查询, (1) 关闭, (2) 确定
+        QString buttons; // <buttons>(0) 查询, (1) 关闭, (2) 确定 unless given below
         QString data;    // "datGhdw"
         QString grid;    // "grdGhdw"
+        // Captions and indexes of the three buttons in the button array, and the title of the
+        // search's error box, where a form names them otherwise.
+        QString findCaption = QStringLiteral("查询(&F)");
+        QString closeCaption = QStringLiteral("关闭(&C)");
+        QString okCaption = QStringLiteral("确定(&O)");
+        int findIndex = 0, closeIndex = 1, okIndex = 2;
+        QString errorTitle = QStringLiteral("商品浏览查询");
     };
     // `select` names the columns and the table ("select 编码,供应商名称 from 供应商信息"); the
     // search narrows by `searchColumn`; the rows come in the order of 编码.
@@ -48,6 +55,8 @@ signals:
     void picked();
     // 关闭.
     void closed();
+    // 查询 read the list again (after its focus went to the grid).
+    void searched();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +66,7 @@ private:
 
     QString select_;
     QString searchColumn_;
+    QString errorTitle_;
     QLineEdit *search_;
     QPushButton *cmdFind_;
     QPushButton *cmdClose_;

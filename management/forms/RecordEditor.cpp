@@ -9,8 +9,10 @@
 #include "shared/TextWidth.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -19,9 +21,20 @@ namespace forms {
 // ---- EditField
 
 EditField::EditField(QWidget *box, QString column, Kind kind)
-    : box_(box), edit_(qobject_cast<QLineEdit *>(box)), combo_(qobject_cast<QComboBox *>(box)), column_(std::move(column)),
+    : box_(box), edit_(qobject_cast<QLineEdit *>(box)), combo_(qobject_cast<QComboBox *>(box)),
+      lines_(qobject_cast<QPlainTextEdit *>(box)), check_(qobject_cast<QCheckBox *>(box)), column_(std::move(column)),
       kind_(kind)
 {
+}
+
+QString EditField::boxText() const { return lines_ ? lines_->toPlainText() : edit_->text(); }
+
+void EditField::setBoxText(const QString &text)
+{
+    if (lines_)
+        lines_->setPlainText(text);
+    else
+        edit_->setText(text);
 }
 
 EditField &EditField::cutTo(int displayColumns)
@@ -92,7 +105,7 @@ db::Value EditField::value() const
         return value_();
     switch (kind_) {
     case Kind::Text: {
-        QString text = edit_->text();
+        QString text = boxText();
         if (chars_ > 0)
             text = text.left(chars_);
         if (cut_ > 0)
@@ -107,6 +120,8 @@ db::Value EditField::value() const
         return QString::number(combo_->currentIndex() + 1);
     case Kind::Prefix:
         return combo_->currentText().left(chars_);
+    case Kind::Check:
+        return check_->isChecked();
     }
     return {};
 }
@@ -117,7 +132,7 @@ void EditField::show(const db::Value &value)
         return show_(value);
     switch (kind_) {
     case Kind::Text:
-        edit_->setText(value.toString());
+        setBoxText(value.toString());
         break;
     case Kind::Number:
         edit_->setText(value.isNull() ? QString()
@@ -144,6 +159,9 @@ void EditField::show(const db::Value &value)
         combo_->setCurrentIndex(found);
         break;
     }
+    case Kind::Check:
+        check_->setChecked(value.toBool());
+        break;
     }
     if (edit_)
         edit_->setModified(false);
@@ -154,6 +172,10 @@ void EditField::clear()
     if (edit_) {
         edit_->setText(clearText_);
         edit_->setModified(false);
+    } else if (lines_) {
+        lines_->setPlainText(clearText_);
+    } else if (check_) {
+        check_->setChecked(false);
     }
 }
 
@@ -161,14 +183,14 @@ void EditField::clear()
 
 QString maintenanceErrorText(const db::Error &error)
 {
-    return QStringLiteral("未知错误！\r\n\r\n错误信息[%1][%2]").arg(error.number()).arg(error.message());
+    return QStringLiteral("未知错误！\r\n\r\n错误信息") + error.detail();
 }
 
 RecordEditor::RecordEditor(const Controls &controls, QWidget *form)
     : QObject(form), c_(controls), form_(form), chain_(new helpers::EnterChain(this)), errorText_(maintenanceErrorText)
 {
     // Enter belongs to the chain: no button fires by itself because it is the dialog's default.
-    for (QAbstractButton *b : {c_.add, c_.modify, c_.save, c_.cancel, c_.remove})
+    for (QAbstractButton *b : {c_.add, c_.modify, c_.save, c_.cancel, c_.remove, c_.view})
         if (auto *push = qobject_cast<QPushButton *>(b))
             push->setAutoDefault(false);
     if (c_.add)
@@ -179,6 +201,8 @@ RecordEditor::RecordEditor(const Controls &controls, QWidget *form)
     connect(c_.cancel, &QAbstractButton::clicked, this, &RecordEditor::cancel);
     if (c_.remove)
         connect(c_.remove, &QAbstractButton::clicked, this, &RecordEditor::voidRow);
+    if (c_.view)
+        connect(c_.view, &QAbstractButton::clicked, this, &RecordEditor::closeView);
     connect(c_.list->model(), &db::RecordsetModel::currentRowChanged, this, [this](int row) {
         if (showsRow_ && mode_ == Mode::Browse && row >= 0)
             showCurrentRow();
@@ -204,6 +228,11 @@ EditField &RecordEditor::addField(QWidget *box, const QString &column, EditField
 
 EditField &RecordEditor::text(QLineEdit *box, const QString &column) { return addField(box, column, EditField::Kind::Text); }
 
+EditField &RecordEditor::text(QPlainTextEdit *box, const QString &column)
+{
+    return addField(box, column, EditField::Kind::Text);
+}
+
 EditField &RecordEditor::number(QLineEdit *box, const QString &column)
 {
     return addField(box, column, EditField::Kind::Number);
@@ -222,6 +251,11 @@ EditField &RecordEditor::position(QComboBox *box, const QString &column)
 EditField &RecordEditor::prefix(QComboBox *box, const QString &column, int characters)
 {
     return addField(box, column, EditField::Kind::Prefix).firstChars(characters);
+}
+
+EditField &RecordEditor::check(QCheckBox *box, const QString &column)
+{
+    return addField(box, column, EditField::Kind::Check);
 }
 
 void RecordEditor::setCodeField(EditField &field) { codeField_ = &field; }
@@ -267,6 +301,7 @@ void RecordEditor::start()
         chainFinished_ = true;
     }
     mode_ = Mode::Browse;
+    viewing_ = false;
     applyState();
     if (showsRow_ && c_.list->hasCurrentRow())
         showCurrentRow();
@@ -289,18 +324,21 @@ void RecordEditor::applyState()
             b->setVisible(!editing && rows);
     c_.save->setVisible(editing);
     c_.cancel->setVisible(editing);
-    if (editing || frameWhileBrowsing_ == FrameWhileBrowsing::Disabled) {
+    if (c_.view)
+        c_.view->setVisible(viewing_);
+    if (editing || viewing_ || frameWhileBrowsing_ == FrameWhileBrowsing::Disabled) {
         c_.frame->show();
-        c_.frame->setEnabled(editing);
+        c_.frame->setEnabled(editing || viewing_);
     } else {
         c_.frame->hide();
     }
-    c_.list->grid()->setEnabled(!editing);
+    c_.list->grid()->setEnabled(!editing && !viewing_);
 }
 
 void RecordEditor::enter(Mode mode)
 {
     mode_ = mode;
+    viewing_ = false;
     modeWord_ = mode == Mode::Add ? QStringLiteral("增加") : QStringLiteral("修改");
     applyState();
     emit modeChanged(mode_);
@@ -316,6 +354,13 @@ void RecordEditor::leave()
 
 void RecordEditor::focusFirstBox()
 {
+    QWidget *chosen = focusOnEdit_ ? focusOnEdit_(mode_) : nullptr;
+    if (chosen && chosen->isEnabled() && chosen->isVisibleTo(form_)) {
+        chosen->setFocus(Qt::TabFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(chosen))
+            edit->selectAll();
+        return;
+    }
     for (const auto &f : fields_) {
         QWidget *box = f->box();
         if (box->isEnabled() && box->isVisibleTo(form_)) {
@@ -380,6 +425,25 @@ void RecordEditor::cancel()
         c_.list->hasCurrentRow() ? showCurrentRow() : clearBoxes();
 }
 
+void RecordEditor::view()
+{
+    if (editing() || !c_.view || !c_.list->hasCurrentRow())
+        return;
+    viewing_ = true;
+    applyState();
+    showCurrentRow();
+    c_.view->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordEditor::closeView()
+{
+    if (!viewing_)
+        return;
+    viewing_ = false;
+    applyState();
+    c_.list->grid()->setFocus();
+}
+
 void RecordEditor::refuse(const QString &message, QWidget *focus, const QString &title, std::optional<ui::Icon> icon)
 {
     if (!message.isEmpty())
@@ -388,6 +452,8 @@ void RecordEditor::refuse(const QString &message, QWidget *focus, const QString 
         focus->setFocus(Qt::OtherFocusReason);
         if (auto *edit = qobject_cast<QLineEdit *>(focus))
             edit->selectAll();
+        else if (auto *lines = qobject_cast<QPlainTextEdit *>(focus))
+            lines->selectAll();
     }
 }
 
@@ -520,6 +586,10 @@ bool RecordEditor::write(std::optional<db::Recordset::Bookmark> remembered)
                     return false;
                 }
         }
+        if (!keyMessage_.isEmpty() && e.number() == db::jet::DuplicateKey) {
+            refuse(keyMessage_, keyFocus_);
+            return false;
+        }
         showError(e);
         return false;
     }
@@ -536,6 +606,8 @@ void RecordEditor::voidRow()
 {
     if (editing() || !c_.list->hasCurrentRow())
         return;
+    // The view closes first: the question and the list's focus afterwards concern the browsing form.
+    closeView();
     QTableView *grid = c_.list->grid();
     if (!voidQuestion_.isEmpty()
         && ui::message(form_, voidQuestion_, title(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes) {

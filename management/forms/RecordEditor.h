@@ -6,7 +6,8 @@
 //      修改, 保存, 取消 and 作废, and hands them to a RecordEditor.
 //   2. It describes its boxes in the field table, in the order of its Enter chain: each box with its
 //      column, how its text is stored (cut to a width in display columns, the first characters, a
-//      number, a drop-down list's choice), its key filter and length, and which box holds the code.
+//      number, a drop-down list's choice, a check box's tick), its key filter and length, and which
+//      box holds the code. A text box may be a line edit or a box of several lines.
 //   3. It adds the checks of 保存 in their order, each with its message and the box that gets the
 //      focus, and the duplicate test of the code at its place among them.
 //   4. It sets its log texts, its void question and where it departs from the pattern (the frame
@@ -17,7 +18,8 @@
 // there saves), the checks in order, the duplicate test on the list's own rows, the write through
 // db::RecordEdit (a refused write leaves no half-written row behind), the log row after the write,
 // and the confirmation, deletion and log row of 作废. Hooks let a form add what is its own: further
-// columns written with the boxes, a proposal on 增加, a guard before voiding.
+// columns written with the boxes, a proposal on 增加, a guard before voiding. A form with a view
+// button also has the view state: the frame shows the current row without a way to store it.
 #pragma once
 
 #include "platform/db/Recordset.h"
@@ -34,8 +36,10 @@
 #include <vector>
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace helpers {
@@ -51,11 +55,12 @@ class EditField {
 public:
     // How a box's text becomes the stored value and a stored value the box's text.
     enum class Kind {
-        Text,     // a text box: the text (cut as set below)
+        Text,     // a text box (a line edit or a box of several lines): the text (cut as set below)
         Number,   // a text box: the number the text starts with (text::leadingNumber)
         YesNo,    // a drop-down list: True for its first entry, False otherwise
         Position, // a drop-down list: the chosen entry's position counted from 1
         Prefix,   // a drop-down list: the first characters of the chosen entry
+        Check,    // a check box: True when ticked
     };
 
     EditField(QWidget *box, QString column, Kind kind);
@@ -75,7 +80,7 @@ public:
     // Runs on Enter in the box; the focus moves on only when it returns true.
     EditField &onEnter(std::function<bool()> step);
     // What 增加 and an empty form put into the box (a text box: "" unless set; a drop-down list
-    // keeps its entry).
+    // keeps its entry; a check box is unticked).
     EditField &clearsTo(const QString &text);
     // The box is filled from its column but the column is written by the form's own write hook.
     EditField &notStored();
@@ -87,6 +92,8 @@ public:
     QWidget *box() const { return box_; }
     QLineEdit *edit() const { return edit_; }
     QComboBox *combo() const { return combo_; }
+    QPlainTextEdit *lines() const { return lines_; }
+    QCheckBox *checkBox() const { return check_; }
     const QString &column() const { return column_; }
     bool stored() const { return stored_; }
     std::function<bool()> enterStep() const { return onEnter_; }
@@ -98,9 +105,14 @@ public:
     void clear();
 
 private:
+    QString boxText() const;
+    void setBoxText(const QString &text);
+
     QWidget *box_;
     QLineEdit *edit_ = nullptr;
     QComboBox *combo_ = nullptr;
+    QPlainTextEdit *lines_ = nullptr;
+    QCheckBox *check_ = nullptr;
     QString column_;
     Kind kind_;
     int cut_ = 0;
@@ -127,6 +139,7 @@ public:
         QAbstractButton *save = nullptr;
         QAbstractButton *cancel = nullptr;
         QAbstractButton *remove = nullptr; // 作废
+        QAbstractButton *view = nullptr;   // 确定, which closes the view (forms with a view state)
     };
 
     // What the frame does while browsing.
@@ -141,10 +154,12 @@ public:
     // ---- the field table, in the order of the Enter chain
 
     EditField &text(QLineEdit *box, const QString &column);
+    EditField &text(QPlainTextEdit *box, const QString &column);
     EditField &number(QLineEdit *box, const QString &column);
     EditField &yesNo(QComboBox *box, const QString &column);
     EditField &position(QComboBox *box, const QString &column);
     EditField &prefix(QComboBox *box, const QString &column, int characters);
+    EditField &check(QCheckBox *box, const QString &column);
     // The field whose column is the key: the duplicate test looks for its value and the log names
     // it. The first field unless set.
     void setCodeField(EditField &field);
@@ -190,6 +205,18 @@ public:
     // The database's own duplicate-key refusal (another PC added the code meanwhile) answers with
     // the duplicate message instead of the error text.
     void setDuplicateOnKeyError(bool on) { duplicateOnKeyError_ = on; }
+    // For a form that makes no duplicate test of its own: the table's duplicate-key refusal shows
+    // this message and puts the focus on the box, instead of the error text.
+    void setDuplicateKeyMessage(const QString &message, QWidget *focus)
+    {
+        keyMessage_ = message;
+        keyFocus_ = focus;
+    }
+    // The box that gets the focus on 增加 (the first box of the Enter chain unless set).
+    void setFocusOnAdd(QWidget *box)
+    {
+        setFocusOnEdit([box = QPointer<QWidget>(box)](Mode mode) { return mode == Mode::Add ? box.data() : nullptr; });
+    }
     // Buttons that show while browsing a list with rows and hide while editing (商品查询).
     void addRowButton(QAbstractButton *button);
 
@@ -206,12 +233,17 @@ public:
     void setOnStored(std::function<void(Mode)> hook) { onStored_ = std::move(hook); }
     // Before 作废 deletes (after its question): false refuses, the guard telling the user why.
     void setVoidGuard(std::function<bool()> guard) { voidGuard_ = std::move(guard); }
+    // The box that 增加 or 修改 puts the focus on (the first box that can take it unless set, or
+    // when the hook returns nullptr).
+    void setFocusOnEdit(std::function<QWidget *(Mode)> box) { focusOnEdit_ = std::move(box); }
 
     // Shows the list's state once it is open: the buttons by its rows, the frame as browsing.
     void start();
 
     Mode mode() const { return mode_; }
     bool editing() const { return mode_ != Mode::Browse; }
+    // Whether the frame shows the current row for viewing (browsing, with the view button shown).
+    bool viewing() const { return viewing_; }
     // "增加" or "修改": set by 增加 and 修改, kept after leaving; empty before either.
     const QString &modeWord() const { return modeWord_; }
     QWidget *form() const { return form_; }
@@ -232,6 +264,11 @@ public slots:
     void save();
     void cancel();
     void voidRow();
+    // Opens the view of the current row (when the list has rows): 保存 and 取消 hidden, the view
+    // button shown and focused, the frame filled, the list disabled. 增加, 修改 and 作废 stay.
+    void view();
+    // The view button: closes the view; what was changed in the boxes is dropped.
+    void closeView();
 
 signals:
     // Browsing or editing began (the form shows or hides its own further controls).
@@ -272,6 +309,7 @@ private:
     QList<QPointer<QAbstractButton>> rowButtons_;
 
     Mode mode_ = Mode::Browse;
+    bool viewing_ = false;
     QString modeWord_;
     ui::Icon checkIcon_ = ui::Icon::Warning;
     QString boxTitle_;
@@ -287,11 +325,14 @@ private:
     bool focusesListAfterVoid_ = false;
     bool addKeepsBoxes_ = false;
     bool duplicateOnKeyError_ = false;
+    QString keyMessage_;
+    QPointer<QWidget> keyFocus_;
     std::function<void()> onAdd_;
     std::function<void(db::Recordset &, Mode)> onWrite_;
     std::function<void(db::Database &, Mode)> onWritten_;
     std::function<void(Mode)> onStored_;
     std::function<bool()> voidGuard_;
+    std::function<QWidget *(Mode)> focusOnEdit_;
 };
 
 // "未知错误！", two line breaks, "错误信息[number][text]": the message of a database failure in a

@@ -1,6 +1,7 @@
 #include "management/masterdata/BarcodeInput.h"
 
 #include "management/core/Globals.h"
+#include "platform/db/Error.h"
 #include "platform/serial/BarcodeReader.h"
 #include "platform/serial/Serial.h"
 #include "platform/ui/Ui.h"
@@ -19,10 +20,8 @@ void BarcodeInput::prepare()
         reader_->open(BarcodeDevice.Port, BarcodeDevice.Settings, BarcodeDevice.Handshaking, BarcodeDevice.StripCrLf);
     } catch (const serial::Error &e) {
         ui::message(form_,
-                    QStringLiteral("条码阅读器[%1]无法打开，本窗口不使用条码阅读器。\r\n\r\n错误信息[%2][%3]")
-                        .arg(BarcodeDevice.Port)
-                        .arg(e.number())
-                        .arg(e.message()),
+                    QStringLiteral("条码阅读器[%1]无法打开，本窗口不使用条码阅读器。\r\n\r\n错误信息").arg(BarcodeDevice.Port)
+                        + db::errorDetail(e.number(), e.message()),
                     ui::boxTitle(form_->windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
     }
 }

@@ -1,11 +1,19 @@
 #include "management/masterdata/FormTable.h"
 
 #include "management/masterdata/Ckxxgl.h"
+#include "management/masterdata/Fjzkgl.h"
+#include "management/masterdata/Gyslb.h"
+#include "management/masterdata/Gysxx.h"
 #include "management/masterdata/Jsfs.h"
+#include "management/masterdata/Khzk.h"
 #include "management/masterdata/Pzlb.h"
+#include "management/masterdata/Sctmcxx.h"
 #include "management/masterdata/Sflb.h"
+#include "management/masterdata/Shop.h"
 #include "management/masterdata/Spxx.h"
 #include "management/masterdata/Spxx2.h"
+#include "management/masterdata/Tztjxx.h"
+#include "management/masterdata/Zjmgl.h"
 
 namespace masterdata {
 
@@ -20,6 +28,14 @@ const forms::FormTable &formTable()
         {QStringLiteral("Sflb"), makeForm<Sflb>},
         {QStringLiteral("Jsfs"), makeForm<Jsfs>},
         {QStringLiteral("Ckxxgl"), makeForm<Ckxxgl>},
+        {QStringLiteral("Shop"), makeForm<Shop>},
+        {QStringLiteral("Gysxx"), makeForm<Gysxx>},
+        {QStringLiteral("Gyslb"), makeForm<Gyslb>},
+        {QStringLiteral("Khzk"), makeForm<Khzk>},
+        {QStringLiteral("Fjzkgl"), makeForm<Fjzkgl>},
+        {QStringLiteral("Tztjxx"), makeForm<Tztjxx>},
+        {QStringLiteral("Zjmgl"), makeForm<Zjmgl>},
+        {QStringLiteral("Sctmcxx"), makeForm<Sctmcxx>},
     };
     return table;
 }

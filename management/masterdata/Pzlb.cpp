@@ -3,25 +3,16 @@
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"
-#include "platform/text/Number.h"
+#include "management/masterdata/GoodsFlags.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-
-#include <cmath>
 
 using forms::named;
 
 namespace {
 
 const QString FeeRate = QStringLiteral("送货服务费率");
-
-QComboBox *flagList(const QString &name)
-{
-    auto *box = named<QComboBox>(name);
-    box->addItems({QStringLiteral("Y - 参与统计"), QStringLiteral("N - 不参与统计")});
-    return box;
-}
 
 } // namespace
 
@@ -43,8 +34,8 @@ Pzlb::Pzlb(QWidget *parent) : QDialog(parent)
 
     auto *txtLb = named<QLineEdit>(QStringLiteral("txtLb"));
     auto *txtLbsm = named<QLineEdit>(QStringLiteral("txtLbsm"));
-    QComboBox *cboJfk = flagList(QStringLiteral("cboJfk"));
-    QComboBox *cboKc = flagList(QStringLiteral("cboKc"));
+    QComboBox *cboJfk = statisticsFlagList(QStringLiteral("cboJfk"));
+    QComboBox *cboKc = statisticsFlagList(QStringLiteral("cboKc"));
     auto *txtFwfl = named<QLineEdit>(QStringLiteral("txtFwfl"));
     txtLb->setAlignment(Qt::AlignCenter);
     txtFwfl->setAlignment(Qt::AlignCenter);
@@ -67,12 +58,11 @@ Pzlb::Pzlb(QWidget *parent) : QDialog(parent)
     editor->yesNo(cboJfk, QStringLiteral("积分统计"));
     editor->yesNo(cboKc, QStringLiteral("库存统计"));
     editor->number(txtFwfl, FeeRate).decimals(2).filter(helpers::KeyFilter::Numeric).storedAs([txtFwfl] {
-        return std::round(text::leadingNumber(txtFwfl->text()) * 100.0) / 100.0;
+        return typedFeeRate(txtFwfl);
     });
     editor->addCheck([txtLb] { return !txtLb->text().isEmpty(); }, QStringLiteral("品种类别编码不能为空！"), txtLb);
     editor->addCheck([txtLbsm] { return !txtLbsm->text().isEmpty(); }, QStringLiteral("品种类别名称不能为空！"), txtLbsm);
-    editor->addCheck([txtFwfl] { return text::leadingNumber(txtFwfl->text()) >= 0; },
-                     QStringLiteral("送货服务费率输入错误！\r\n\r\n服务费率不能小于零。"), txtFwfl);
+    editor->addCheck([txtFwfl] { return feeRateAccepted(txtFwfl); }, FeeRateRefused, txtFwfl);
     editor->addDuplicateCheck(QStringLiteral("品种类别编码重复！"));
     editor->setLogTexts(QStringLiteral("品种类别信息：["), QStringLiteral("作废品种类别信息：["), QStringLiteral("类别名称"));
     editor->setVoidQuestion(QStringLiteral("确认要作废当前品种类别吗?"));

@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -148,12 +147,7 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     fraGhdw_->move(helpers::TwipsToPixels(5400, this), helpers::TwipsToPixels(2160, this));
     fraSpcx_->move(helpers::TwipsToPixels(5400, this), helpers::TwipsToPixels(2640, this));
 
-    // At the screen's left edge, 600 twips from the top, as large as the main window's inner area.
-    QSize size(1000, 680);
-    if (auto *main = qobject_cast<QMainWindow *>(parent); main && main->centralWidget())
-        size = main->centralWidget()->size().expandedTo(QSize(800, 560));
-    resize(size);
-    move(0, helpers::TwipsToPixels(600, this));
+    forms::placeOverMainWindow(this, parent);
 
     // 供应商管理 shows for the operators whose menu shows it, once the supplier form exists.
     cmdSupplierForm_->setVisible(menu::itemsOnScreen(CurrentOperator.Rights).contains(QStringLiteral("mnu506"))
@@ -413,13 +407,7 @@ bool Spxx::mayVoid()
     return false;
 }
 
-void Spxx::findAsked()
-{
-    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入商品编(条)码："), QStringLiteral("商品查询"));
-    if (answer && !answer->trimmed().isEmpty() && !FindGoods(datSpxx_->recordset(), *answer, AppInfo.GoodsCodeLength))
-        ui::message(this, QStringLiteral("无此商品信息！"), ui::boxTitle(Title), ui::Buttons::Ok, ui::Icon::Information);
-    datSpxx_->grid()->setFocus();
-}
+void Spxx::findAsked() { AskForGoods(this, datSpxx_, QStringLiteral("请输入商品编(条)码："), Title); }
 
 void Spxx::scanned(const QString &code)
 {
@@ -478,7 +466,7 @@ bool Spxx::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Only a move to another box, not the warning's own box taking the focus.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && numberIn(txtCb_) > numberIn(txtDj_[0]))
-            ui::message(this, QStringLiteral("成本价大于单价！"), Title, ui::Buttons::Ok, ui::Icon::Information);
+            ui::message(this, QStringLiteral("成本价小于单价！"), Title, ui::Buttons::Ok, ui::Icon::Information);
     }
     return QDialog::eventFilter(watched, event);
 }

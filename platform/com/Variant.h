@@ -40,8 +40,11 @@ enum VarType : quint16 {
     VT_ERROR = 10,
     VT_BOOL = 11,
     VT_VARIANT = 12, // only behind VT_BYREF, and as "any type" in a parameter list
+    VT_DECIMAL = 14, // a scaled decimal, as database fields give them
     VT_UI1 = 17,
-    VT_ARRAY = 0x2000, // with VT_VARIANT: an array of Variants, as scripts make them
+    // With another tag: an array of that type. With VT_VARIANT an array of Variants, as scripts
+    // make them; with VT_UI1 the bytes of a binary database field.
+    VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF,
 };

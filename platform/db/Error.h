@@ -53,6 +53,12 @@ constexpr int TypeMismatch = 3464;       // data type mismatch in criteria expre
 constexpr int General = 3000;            // reserved error: anything else
 } // namespace jet
 
+// "[number][description]": a failure's detail as every program's messages show it.
+inline QString errorDetail(int number, const QString &description)
+{
+    return QStringLiteral("[%1][%2]").arg(QString::number(number), description);
+}
+
 class Error : public std::runtime_error {
 public:
     Error(int jetNumber, const QString &message, int sqliteCode = 0);
@@ -60,6 +66,12 @@ public:
     int number() const { return number_; }
     int sqliteCode() const { return sqliteCode_; }
     QString message() const { return message_; }
+
+    // "[number][message]" of this failure.
+    QString detail() const { return errorDetail(number_, message_); }
+    // Whether another program holds the file: permission denied (70), opened by another user (3356)
+    // or already in use (3045). Each gets the form's "in use" message.
+    bool isInUse() const { return number_ == jet::PermissionDenied || number_ == jet::InUse || number_ == jet::FileLocked; }
 
 private:
     int number_;

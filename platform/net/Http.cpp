@@ -1,6 +1,7 @@
 #include "platform/net/Http.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <curl/curl.h>
 
@@ -22,7 +23,9 @@ struct Transfer {
     CURL *curl = nullptr;
     Response response;
     bool toFile = false;
-    QFile download;
+    // Written beside the file and put in its place only once the whole reply is in: a transfer
+    // that breaks off leaves the file as it was.
+    QSaveFile download;
     bool downloadOpened = false;
     QFile upload;
     bool fileFailed = false;
@@ -33,12 +36,12 @@ struct Transfer {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
-    // The download file is created once the reply is known to be good, not before.
+    // The download file is started once the reply is known to be good, not before.
     bool openDownload()
     {
         if (!downloadOpened) {
             downloadOpened = true;
-            if (!download.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (!download.open(QIODevice::WriteOnly)) {
                 fileFailed = true;
                 response.errorText = QStringLiteral("%1: %2").arg(download.fileName(), download.errorString());
             }
@@ -181,6 +184,9 @@ Response perform(const Request &request, Transfer &t)
 
     const CURLcode code = curl_easy_perform(c);
     t.response.status = int(t.status());
+    const char *contentType = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        t.response.contentType = contentType;
     if (code != CURLE_OK) {
         t.response.failure = failureOf(code, t.fileFailed);
         if (t.response.errorText.isEmpty())
@@ -188,8 +194,14 @@ Response perform(const Request &request, Transfer &t)
         t.response.body.clear();
         return t.response;
     }
-    if (t.toFile && t.response.ok() && !t.openDownload())
-        t.response.failure = Failure::FileError; // an empty reply still makes the file
+    if (t.toFile && t.response.ok()) {
+        // An empty reply still makes the file.
+        if (!t.openDownload() || !t.download.commit()) {
+            t.response.failure = Failure::FileError;
+            if (t.response.errorText.isEmpty())
+                t.response.errorText = QStringLiteral("%1: %2").arg(t.download.fileName(), t.download.errorString());
+        }
+    }
     return t.response;
 }
 

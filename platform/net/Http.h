@@ -40,6 +40,7 @@ struct Response {
     QString errorText; // what went wrong, for a log; empty on success
     int status = 0;    // the HTTP status; 0 when no answer came
     QByteArray body;   // the reply body (send); empty for sendToFile and for a status of 400 or more
+    QByteArray contentType; // the reply's Content-Type, as sent; empty when it named none
 
     // An answer came and its status is below 400.
     bool ok() const { return failure == Failure::None && status > 0 && status < 400; }
@@ -47,8 +48,8 @@ struct Response {
 
 // Sends the request and collects the reply body in memory.
 Response send(const Request &request);
-// Sends the request; a reply whose status is below 400 is written to `path` (created, or
-// truncated) as it arrives. A reply of 400 or more leaves the file alone.
+// Sends the request; a reply whose status is below 400 is written to `path` (created, or replaced)
+// once all of it has arrived. A reply of 400 or more, or one that breaks off, leaves the file alone.
 Response sendToFile(const Request &request, const QString &path);
 
 } // namespace net

@@ -46,6 +46,10 @@ public:
     virtual void onScriptError(const ScriptError &error) = 0;
     // The window that MsgBox and InputBox belong to; null for none.
     virtual QWidget *window() { return nullptr; }
+    // The engine starts and ends running script code: top-level code or an event handler. Calls
+    // nest when a script calls into the host, which fires an event that a handler takes.
+    virtual void onEnterScript() {}
+    virtual void onLeaveScript() {}
 };
 
 class Engine {

@@ -17,6 +17,18 @@ const char *stackAddress() { return static_cast<const char *>(__builtin_frame_ad
 // Unwinds a script whose engine has been closed under it.
 struct Halted {};
 
+// Tells the site that script code runs for the lifetime of the object.
+class RunningScript {
+public:
+    explicit RunningScript(ScriptSite &site) : site_(site) { site_.onEnterScript(); }
+    ~RunningScript() { site_.onLeaveScript(); }
+    RunningScript(const RunningScript &) = delete;
+    RunningScript &operator=(const RunningScript &) = delete;
+
+private:
+    ScriptSite &site_;
+};
+
 } // namespace
 
 // The sink an engine connects to a named item's events: each event runs the script's Sub named
@@ -190,6 +202,7 @@ const Program &Interpreter::define(std::unique_ptr<Program> program)
 
 void Interpreter::run(const Program &program)
 {
+    const RunningScript running(site_);
     Frame frame;
     frame.program = &program;
     frame.caller = frame_;
@@ -211,6 +224,7 @@ void Interpreter::run(const Program &program)
 
 HResult Interpreter::runHandler(const Procedure &procedure, std::span<const Variant> args, ExcepInfo *excep)
 {
+    const RunningScript running(site_);
     const char *const savedBase = stackBase_;
     if (!stackBase_)
         stackBase_ = stackAddress();

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QVariant>
 #include <QWidget>
 
 namespace shell {
@@ -76,7 +77,21 @@ RealHost &realHost()
     return h;
 }
 
+// A library loaded at run time (the report control) carries its own copy of this layer. The host
+// in force is therefore kept on the application object as well, so that every copy in the process
+// asks the one a test installed.
 Host *current = nullptr;
+constexpr char kHostProperty[] = "shell.host";
+
+Host *installed()
+{
+    if (const QCoreApplication *app = QCoreApplication::instance()) {
+        const QVariant shared = app->property(kHostProperty);
+        if (shared.isValid())
+            return static_cast<Host *>(shared.value<void *>());
+    }
+    return current;
+}
 
 // Inhibits the screen saver while its window is shown.
 class ScreenSaverGuard : public QObject {
@@ -161,12 +176,18 @@ private:
 
 } // namespace
 
-Host &host() { return current ? *current : realHost(); }
+Host &host()
+{
+    Host *h = installed();
+    return h ? *h : realHost();
+}
 
 Host *setHost(Host *h)
 {
-    Host *previous = current;
+    Host *previous = installed();
     current = h;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(kHostProperty, QVariant::fromValue(static_cast<void *>(h)));
     return previous;
 }
 
@@ -204,6 +225,26 @@ bool startProgram(const QString &program, const QStringList &arguments, const QS
     if (program.trimmed().isEmpty())
         return false;
     return host().startProgram(program.trimmed(), arguments, workingFolder);
+}
+
+bool shellOpen(const QString &target, const QString &parameters, const QString &workingFolder)
+{
+    const QString text = target.trimmed();
+    if (text.isEmpty())
+        return false;
+    const QString folder = workingFolder.isEmpty() ? QDir::currentPath() : workingFolder;
+    const QUrl url = documentUrl(text, folder);
+    QString program;
+    if (url.isLocalFile()) {
+        const QFileInfo file(url.toLocalFile());
+        if (file.isFile() && file.isExecutable())
+            program = file.absoluteFilePath();
+        else if (!file.exists() && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')))
+            program = QStandardPaths::findExecutable(text);
+    }
+    if (!program.isEmpty())
+        return host().startProgram(program, QProcess::splitCommand(parameters), workingFolder);
+    return url.isValid() && !url.isEmpty() && host().openUrl(url);
 }
 
 bool shutDown() { return host().powerOff(); }

@@ -41,6 +41,12 @@ QUrl documentUrl(const QString &document, const QString &workingFolder = {});
 // Opens a document or address with its default program. False for an empty text or when the
 // desktop reports failure.
 bool openDocument(const QString &document, const QString &workingFolder = {});
+// What the desktop shell's "open" does with a name: a program (a file that may be run, or a name
+// found on the search path) starts with the parameters, split as a shell splits words; anything
+// else, a document or an address, opens with its default program and the parameters are not
+// used. A relative name is taken in workingFolder, else in the current folder. False for an empty
+// name or when nothing could be started or opened.
+bool shellOpen(const QString &target, const QString &parameters = {}, const QString &workingFolder = {});
 // Starts a program detached from this one. False when it cannot be started.
 bool startProgram(const QString &program, const QStringList &arguments = {}, const QString &workingFolder = {});
 // Asks the system to power the machine off. False when the system refuses.

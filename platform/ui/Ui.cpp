@@ -74,11 +74,11 @@ public:
 
     std::optional<QString> input(QWidget *parent, const Input &in) override
     {
-        bool ok = false;
-        QString text = QInputDialog::getText(parent, in.title, in.prompt, QLineEdit::Normal, in.defaultText, &ok);
-        if (!ok)
+        QInputDialog dialog(parent);
+        prepareInputDialog(dialog, in);
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dialog.textValue();
     }
 
     int runModal(QDialog *dialog) override { return dialog->exec(); }
@@ -167,6 +167,16 @@ QList<Button> buttonsOf(Buttons buttons)
     case Buttons::AbortRetryIgnore: return {Button::Abort, Button::Retry, Button::Ignore};
     }
     return {Button::Ok};
+}
+
+void prepareInputDialog(QInputDialog &dialog, const Input &in)
+{
+    dialog.setWindowTitle(in.title);
+    dialog.setLabelText(in.prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(in.defaultText);
+    dialog.setOkButtonText(chineseCaption(Button::Ok));
+    dialog.setCancelButtonText(chineseCaption(Button::Cancel));
 }
 
 void prepareMessageBox(QMessageBox &box, const Message &m)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDialog;
+class QInputDialog;
 class QMessageBox;
 class QPrinter;
 class QWidget;
@@ -69,6 +70,10 @@ QList<Button> buttonsOf(Buttons buttons);
 // Fills a message box as the application shows it: text, title, icon, the buttons with their
 // Chinese captions, default and escape buttons, and a width that leaves the title whole.
 void prepareMessageBox(QMessageBox &box, const Message &message);
+
+// Fills an input box as the application shows it: prompt, title, default text and the Chinese
+// captions of its two buttons.
+void prepareInputDialog(QInputDialog &dialog, const Input &input);
 
 // "【title】": the title convention of every message box.
 QString boxTitle(const QString &windowTitle);

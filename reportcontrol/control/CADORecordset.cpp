@@ -13,6 +13,8 @@
 
 namespace vorlyn {
 
+using namespace com; // the VARIANT tags of the values
+
 namespace {
 
 const QString kJetSource = QStringLiteral("Microsoft JET Database Engine");

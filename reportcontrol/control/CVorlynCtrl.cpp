@@ -89,12 +89,15 @@ CVorlynCtrl::CVorlynCtrl(QWidget *parent)
         SetModifiedFlag();
         update();
     });
+    connect(&m_grid, &CTableCtrl::runCellScript, this, &CVorlynCtrl::OnRunCellScript);
 }
 
 QString CVorlynCtrl::MessageTitle() { return ui::boxTitle(QStringLiteral("Vorlyn Control")); }
 
 CVorlynCtrl::~CVorlynCtrl()
 {
+    m_scripts.CloseAll();
+    m_userMenu.DeleteAll();
     StopDataLoad();
     m_latrix->detach();
     m_grid.SetEventSink(nullptr);
@@ -263,10 +266,8 @@ bool CVorlynCtrl::OnCreate(QWidget *parent)
         auto lock = m_grid.Lock();
         hasStartScript = !m_grid.table().tableScript().isEmpty();
     }
-    if (hasStartScript && m_bRunStartScript) {
-        const com::Exception pending = notImplementedError(QStringLiteral("Running the report's start script"));
-        ui::message(this, pending.description(), MessageTitle());
-    }
+    if (hasStartScript && m_grid.RunStartScript())
+        RunStartScriptNow();
     m_grid.SetRuler(m_bRuler);
     return true;
 }
@@ -497,8 +498,12 @@ void CVorlynCtrl::OnEndCellEdit(int row, int col)
 
 qintptr CVorlynCtrl::SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam)
 {
-    if (message == UM_ENDEDIT)
-        OnEndCellEdit(qint16(wParam), qint16(lParam));
+    switch (message) {
+    case UM_ENDEDIT: OnEndCellEdit(qint16(wParam), qint16(lParam)); break;
+    case UM_RUN_CELL_SCRIPT: OnRunCellScript(int(wParam), int(lParam)); break;
+    case UM_RUN_BUTTON_SCRIPT: OnRunButtonScript(); break;
+    default: break;
+    }
     return 0;
 }
 

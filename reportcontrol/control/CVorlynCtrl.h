@@ -5,6 +5,9 @@
 // gives it its COM identity.
 #pragma once
 
+#include "reportcontrol/control/ScriptHost.h"
+#include "reportcontrol/control/UserMenu.h"
+
 #include "reportcontrol/grid/CHostedTableCtrl.h"
 #include "reportcontrol/grid/GridEvents.h"
 
@@ -138,6 +141,9 @@ public:
     void SetTableBkColor(com::OleColor colour);
     com::OleColor GetTableBkColor();
     bool Save();
+    // Saves the table in the format the name's extension chooses: ".vo" a report file. The result
+    // is the save's own: FALSE when the file could not be written (the old file then stands).
+    bool SaveAs(const QString &voFileName);
     bool CreateTable(qint16 nRows, qint16 nCols);
     bool SetCellFocus(qint16 row, qint16 col);
     qint16 GetCellType(qint16 row, qint16 col);
@@ -159,6 +165,15 @@ public:
     qint16 GetCellTextHeight(qint16 row, qint16 col);
     qint16 GetRowMaxHeight(qint16 row);
     void AboutBox();
+
+    // HTTP transfers and the desktop shell.
+    QString HttpGetText(const QString &sURL);
+    bool HttpGetFile(const QString &sURL, const QString &sSaveFile);
+    QString HttpPost(const QString &sURL, const QString &sFormData);
+    bool HttpPostSaveToFile(const QString &sURL, const QString &sFormData, const QString &sSaveFileName);
+    bool HttpPutFile(const QString &sLocalFile, const QString &sHost, const QString &sHostFileName);
+    bool ShellExec(const QString &exeFileName, const QString &sParam);
+    bool ShellWeb(const QString &webHost);
 
     // Formulas, the table's structure, named cells, fields and the record range.
     double CalcFormula(const QString &formula);
@@ -292,6 +307,35 @@ public:
     qint16 GetComboxIndex(const QString &) { return 0; }
     bool DeleteComboxAllRows(const QString &) { return true; }
 
+    // --- Scripts and the user menu ---------------------------------------------------------------
+    // Runs a host's script in a new engine; earlier engines stay connected. False only when no
+    // engine could be made or started; the script's own errors are shown in a message box.
+    bool RunScript(const QString &sScript);
+    // A script the report brings (its table, cell and button scripts), run in a new engine: it
+    // may not reach outside the control when the report came from an HTTP address.
+    bool RunDocumentScript(const QString &script);
+    // The start script: closes the current engine and runs the table script.
+    void RunStartScriptNow();
+    bool RunCellScript(qint16 row, qint16 col);
+    bool SetCellScript(qint16 row, qint16 col, const QString &sScript);
+    QString GetCellScript(qint16 row, qint16 col);
+    // The grid's table script; the Script property keeps its own value.
+    bool SetTableScript(const QString &sScript);
+    QString GetTableScript();
+    // Nothing hosts the control in a web page here: there is no page function to call.
+    bool RunWebScriptFunc(const QString &strFunctionName, const QString &strParam);
+    bool AddMenu(const QString &strName, const QString &strScript, qint16 nType);
+    void DeleteAllMenu();
+    bool EnableMenu(const QString &strName, bool bEnabled);
+    // Shows the user menu at the mouse pointer and runs the chosen item; FALSE when nothing was
+    // chosen.
+    bool PopupMenu();
+    const UserMenu &userMenu() const { return m_userMenu; }
+    const ScriptHost &scriptHost() const { return m_scripts; }
+    // A script that may not reach outside the control is running: the members that start programs,
+    // open addresses or write files refuse.
+    bool UntrustedScriptRunning() const { return m_scripts.UntrustedScriptRunning(); }
+
     // --- Filling from a database -------------------------------------------------------------
     // Starts the fill the report defines: the table loader on a worker thread, registered before
     // this returns, which writes one record per row of the record range and ends with
@@ -320,11 +364,18 @@ public:
     // (SHOP_PROGRAM_DIR, or the folder of the program); empty when no such file can be read.
     static QString ResolveReportFile(const QString &name);
     QString CurrentDocumentPath() const { return m_strCurDocPath; }
+    // Where the document came from. A report fetched over HTTP is untrusted: opening it starts no
+    // data load (the host decides, DatabaseActive), and its scripts, the start script included,
+    // run without the members that start programs, open addresses or write files.
+    enum class DocumentOrigin { New, LocalFile, Http };
+    DocumentOrigin documentOrigin() const { return m_documentOrigin; }
 
     // --- Messages to the control window ---------------------------------------------------------
     // A message by number, as a host may send it to the control's window: UM_ENDEDIT (wParam row,
     // lParam column) tells the host of the end of an edit of that cell (OnExitEdit on this
-    // interface only). Returns the handler's result, 0 for others.
+    // interface only); UM_RUN_CELL_SCRIPT (wParam row, lParam column) runs that cell's script;
+    // UM_RUN_BUTTON_SCRIPT runs the script of the in-cell push button the grid saw pressed last.
+    // Returns the handler's result, 0 for others.
     qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
 
 protected:
@@ -373,6 +424,10 @@ private:
     void FireGridEvent(const char *name, std::initializer_list<com::Variant> args,
                        std::initializer_list<bool *> flags = {});
     void OnEndCellEdit(int row, int col);
+    void OnRunCellScript(int row, int col);
+    void OnRunButtonScript();
+    // How far the report's own scripts are trusted: not at all when it came from an HTTP address.
+    ScriptTrust DocumentTrust() const;
     void FireOnFileOpened(const QString &fileName, qint16 errorNumber, const QString &errorInfo);
 
     // The trigger: in user mode a TRUE starts a load and falls back to FALSE; in design mode the
@@ -383,6 +438,16 @@ private:
     void ResetForNewDocument(int rows, int cols);
     // A name relative to the hosting page, made absolute against the page's root or folder.
     QString ResolvePageRelative(const QString &name) const;
+    // An address of the HTTP members relative to the hosting page, made absolute against it.
+    QString ResolvePageAddress(const QString &address) const;
+    // After a report is in the grid: the control's properties follow the file's table and the
+    // control's own print and selection settings override the file's.
+    void TakeDocumentFromGrid();
+    // The report's start: its data load and its table script, as the control's settings ask.
+    void StartDocument(bool userMode);
+    bool SaveReportFile(const QString &path);
+    // A user sees the control: messages may be shown.
+    bool Interactive() const;
     void ApplyDefaultFontToTable();
     // After a change of the table's shape: Rows and Cols follow the grid's counts.
     void Structured();
@@ -410,6 +475,8 @@ private:
     qint32 m_gridWindowId;
     QString m_strCurDocPath;
     QString m_strCurDocName;
+    DocumentOrigin m_documentOrigin = DocumentOrigin::New;
+    QString m_lastOpenFailure; // why the last OpenDoc of an existing file or address failed
     std::shared_ptr<com::ClientSite> m_clientSite;
     bool m_bHostedInPage = false;
     QString m_strPageRoot;
@@ -418,6 +485,8 @@ private:
     bool m_bFirstLoadDone = false;
     bool m_bModified = false;
     std::shared_ptr<com::Font> m_defaultFont;
+    UserMenu m_userMenu;
+    ScriptHost m_scripts{*this};
 
     // The persisted properties.
     QString m_strFileName;

@@ -15,13 +15,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vorlyn {
 
@@ -185,16 +188,11 @@ void CVorlynCtrl::SetReadOnly(bool on)
 
 void CVorlynCtrl::SetRunStartScript(bool on)
 {
-    bool hasScript = false;
-    {
-        auto lock = m_grid.Lock();
-        hasScript = !m_grid.table().tableScript().isEmpty();
-    }
-    if (on && hasScript)
-        notImplementedYet(QStringLiteral("Running the report's start script"));
     m_bRunStartScript = on;
     m_grid.SetRunStartScript(on);
     SetModifiedFlag();
+    if (on && !GetTableScript().isEmpty())
+        RunStartScriptNow();
 }
 
 // Nothing loads the library: LoadLib accepts it and does nothing.
@@ -254,26 +252,104 @@ void CVorlynCtrl::ResetForNewDocument(int rows, int cols)
     members::Redraw(m_grid);
 }
 
+namespace {
+
+bool isHttpAddress(const QString &name) { return name.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
 bool CVorlynCtrl::OpenDoc(const QString &fileName)
 {
+    m_userMenu.PurgeUnkept();
+    const bool userMode = AmbientUserMode();
+    m_lastOpenFailure.clear();
     QString name = fileName.trimmed();
     if (m_bHostedInPage && !name.isEmpty())
         name = ResolvePageRelative(name);
     if (name.isEmpty()) {
         ResetForNewDocument(m_nRows + 1, m_nCols + 1);
         m_strCurDocName.clear();
+        m_documentOrigin = DocumentOrigin::New;
         return true;
     }
+    StopDataLoad();
     m_strCurDocName = name;
-    if (name.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0)
-        notImplementedYet(QStringLiteral("Opening a report from an HTTP address"));
-    if (ResolveReportFile(name).isEmpty()) {
-        ResetForNewDocument(m_nRows + 1, m_nCols + 1);
-        m_strCurDocName.clear();
-        return false;
+    if (isHttpAddress(name)) {
+        // The table stays as it was unless the download brings a report.
+        if (!m_grid.OpenReportFromUrl(name)) {
+            m_lastOpenFailure = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！");
+            if (Interactive())
+                ui::message(this, m_lastOpenFailure, MessageTitle());
+            return false;
+        }
+        m_documentOrigin = DocumentOrigin::Http;
+    } else {
+        // What passed the existence test is what is read.
+        const QString path = ResolveReportFile(name);
+        if (path.isEmpty()) {
+            ResetForNewDocument(m_nRows + 1, m_nCols + 1);
+            m_strCurDocName.clear();
+            m_documentOrigin = DocumentOrigin::New;
+            return false;
+        }
+        m_documentOrigin = DocumentOrigin::LocalFile;
+        if (!m_grid.OpenReport(path)) {
+            // The grid holds a blank table now, and has told an interactive user.
+            m_lastOpenFailure = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
+            TakeDocumentFromGrid();
+            return false;
+        }
     }
-    notImplementedYet(QStringLiteral("Reading report files"));
+    m_strCurDocPath = name;
+    TakeDocumentFromGrid();
+    StartDocument(userMode);
+    // The report's in-cell push buttons stay in the grid's pending list until the grid makes
+    // button windows; a save writes them from there.
+    return true;
 }
+
+void CVorlynCtrl::TakeDocumentFromGrid()
+{
+    m_grid.SetRuler(m_bRuler);
+    m_nRows = members::GetRowCount(m_grid);
+    m_nCols = members::GetColCount(m_grid);
+    m_nNotScrollRows = qint16(m_grid.NotScrollRows());
+    m_nNotScrollCols = qint16(m_grid.NotScrollCols());
+    {
+        auto lock = m_grid.Lock();
+        const CellTable &table = m_grid.table();
+        m_strScript = table.tableScript();
+        m_strConnectionString = table.connectionString();
+        m_strDatabaseTableName = table.sourceName();
+    }
+    m_latrix->MirrorBinding(m_strConnectionString, m_strDatabaseTableName);
+    m_grid.SetPrintCellBackColor(m_bPrintCellBackColor);
+    m_grid.SetFixedCellSelect(m_bFixedCellSelect);
+    m_grid.SetMultiSelect(m_bMultiSelect);
+    m_grid.SetPrintHeaderText(m_strPrintHeaderText);
+    m_grid.SetPrintFooterText(m_strPrintFooterText);
+    m_grid.SetPrintHeaderLine(m_bPrintHeaderLine);
+    m_grid.SetPrintFooterLine(m_bPrintFooterLine);
+    m_grid.SetPrintPageNo(m_bPrintPageNo);
+    m_grid.SetPrintVorlynBackColor(m_bPrintVorlynBackColor);
+}
+
+void CVorlynCtrl::StartDocument(bool userMode)
+{
+    if (!userMode)
+        return;
+    // A report from an HTTP address starts no load by itself: the host decides. Its table script
+    // runs, without the members that reach outside the control.
+    if (m_documentOrigin != DocumentOrigin::Http && m_bDatabaseActive && !m_strConnectionString.isEmpty()
+        && !m_strDatabaseTableName.isEmpty() && !m_grid.IsLoadRunning()) {
+        StartDataLoad();
+        m_bDatabaseActive = false;
+    }
+    if (!m_strScript.isEmpty() && m_grid.RunStartScript())
+        RunStartScriptNow();
+}
+
+bool CVorlynCtrl::Interactive() const { return m_bGridCreated && isVisible(); }
 
 CVorlynCtrl::OpenResult CVorlynCtrl::TryOpenDoc(const QString &name)
 {
@@ -282,6 +358,10 @@ CVorlynCtrl::OpenResult CVorlynCtrl::TryOpenDoc(const QString &name)
         if (OpenDoc(name)) {
             result.name = m_strCurDocName;
             result.errorInfo = QStringLiteral("NoError");
+        } else if (!m_lastOpenFailure.isEmpty()) {
+            result.name = m_strCurDocName;
+            result.errorNumber = kOpenFailed;
+            result.errorInfo = m_lastOpenFailure;
         } else {
             result.name = name.trimmed();
             result.errorNumber = kOpenNotFound;
@@ -313,6 +393,43 @@ bool CVorlynCtrl::CreateTable(qint16 nRows, qint16 nCols)
 // Saving needs a name; claiming a save that did not happen would lose the user's work. Hosts save
 // with SaveAs.
 bool CVorlynCtrl::Save() { return false; }
+
+bool CVorlynCtrl::SaveAs(const QString &voFileName)
+{
+    // A downloaded report's script may not write files.
+    if (UntrustedScriptRunning())
+        return false;
+    // The format is the (up to) three characters after the first "." of the file's own name; a
+    // dot in a folder's name does not decide it.
+    const qsizetype slash = std::max(voFileName.lastIndexOf(u'/'), voFileName.lastIndexOf(u'\\'));
+    const QString file = voFileName.mid(slash + 1);
+    const qsizetype dot = file.indexOf(u'.');
+    const QString extension = (dot < 0 ? file.left(3) : file.mid(dot + 1, 3)).toLower();
+    if (extension == QLatin1String("htm"))
+        notImplementedYet(QStringLiteral("Saving a report as an HTML page"));
+    if (extension == QLatin1String("vo"))
+        return SaveReportFile(voFileName);
+    if (extension == QLatin1String("xls"))
+        notImplementedYet(QStringLiteral("Saving a report as a spreadsheet"));
+    return false;
+}
+
+bool CVorlynCtrl::SaveReportFile(const QString &path)
+{
+    const ReportSave save = m_grid.SaveReport(path);
+    // The file is written on the save thread from a snapshot; meanwhile the window goes on
+    // answering the user, and the host learns the real result.
+    QPointer<CVorlynCtrl> self(this);
+    QEventLoop loop;
+    connect(&m_grid, &CTableCtrl::reportSaved, &loop, &QEventLoop::quit);
+    connect(&m_grid, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (save.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        loop.exec();
+    const SaveOutcome outcome = save.get();
+    if (self && outcome.ok)
+        m_strCurDocPath = path;
+    return outcome.ok;
+}
 
 // --- The grid's members -------------------------------------------------------------------------
 

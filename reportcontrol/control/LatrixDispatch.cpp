@@ -268,26 +268,15 @@ void LatrixDispatch::SetBorder3D(bool on)
 }
 
 // The table script runs in this object's own control (never in whichever control the process made
-// last), in the engine that control has now.
+// last), in a new engine of its own; unlike the control's setter, this one leaves the current
+// engine connected.
 void LatrixDispatch::SetRunStartScript(bool on)
 {
     m_bRunStartScript = on;
-    CHostedTableCtrl &grid = control_->m_grid;
-    grid.SetRunStartScript(on);
-    QString script;
-    {
-        auto lock = grid.Lock();
-        script = grid.table().tableScript();
-    }
-    if (!on || script.isEmpty())
-        return;
-    const com::Variant arg(script);
-    com::ExcepInfo excep;
-    const com::HResult hr = vorlynDispatchTable().invoke(control_, dVorlynInfo().byName(u"RunScript")->id,
-                                                         com::DISPATCH_METHOD, {&arg, 1}, nullptr, &excep);
-    if (com::failed(hr))
-        throw com::Exception(hr == com::DISP_E_EXCEPTION ? excep.scode : hr, com::invokeErrorText(hr, excep),
-                             excep.source);
+    control_->m_grid.SetRunStartScript(on);
+    const QString script = control_->GetTableScript();
+    if (on && !script.isEmpty())
+        control_->RunDocumentScript(script);
 }
 
 void LatrixDispatch::SetReadOnly(bool on)

@@ -34,6 +34,12 @@ public:
     void SetDatabaseTableName(const QString &text);
     bool GetDatabaseActive() const { return m_bDatabaseActive; }
     void SetDatabaseActive(bool on);
+    // A report was read: the mirrors take its binding, and nothing is passed on.
+    void MirrorBinding(const QString &connectionString, const QString &tableName)
+    {
+        m_strConnectionString = connectionString;
+        m_strDatabaseTableName = tableName;
+    }
 
     // The other properties mirror the last value written through this interface too (Rows and
     // Cols also what the control's own setters stored); they are never read back from the control.

@@ -122,6 +122,7 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 
 CTableCtrl::~CTableCtrl()
 {
+    WaitForSave();
     if (IsLoadRunning())
         StopTableLoad();
     // The previews of this grid close with it: the open one and any older one a print from a
@@ -240,6 +241,10 @@ void CTableCtrl::ClearTableContents()
     auto lock = Lock();
     d->print.notPrinted.clear();
     DestroyCellObjects();
+    d->pendingControls.clear();
+    d->comboLists.clear();
+    d->group.reset();
+    d->multiRows.reset();
     d->table.clear();
 }
 

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -25,6 +26,10 @@ namespace vorlyn {
 class CellGraphic;
 class CellTable;
 struct CellFontRecord;
+class CXmlDoc;
+struct ComboData;
+struct PendingCellControl;
+struct ReportFileData;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -64,6 +69,14 @@ struct VisibleRange {
     int lastRow = 0;
     int lastCol = 0;
 };
+
+// How a save of the table ended: written whole, or the reason it was not (the old file then stands
+// as it was).
+struct SaveOutcome {
+    bool ok = false;
+    QString error;
+};
+using ReportSave = std::shared_future<SaveOutcome>;
 
 class CTableCtrl : public QAbstractScrollArea {
     Q_OBJECT
@@ -264,6 +277,46 @@ public:
     // The name a print job carries: the control's current document.
     void SetPrintDocumentName(const QString &name);
 
+    // --- Report files --------------------------------------------------------------------------
+    // Reads a report file (path with "/" or "\\") into the table, once a save of this grid has
+    // ended. When the file is no report (missing, no compound file, no table in it) the table
+    // becomes a blank one of 50 rows and 10 columns, an interactive grid (its window shown) says
+    // "打开文件时错误，可能是报表文件出现错误问题!", and the result is false. With a window, the first
+    // editable cell then takes the focus and the view shows the top left.
+    bool OpenReport(const QString &path);
+    // A report held in memory, such as a download. False, and the table as it was, when the bytes
+    // are no report.
+    bool OpenReportFromMemory(const QByteArray &bytes);
+    // Downloads the report at the address (GET) and opens it. False, and the table as it was, when
+    // the download fails or brings no report.
+    bool OpenReportFromUrl(const QString &address);
+    // Starts a save of the table to the file: a snapshot is taken now, under the table lock, and
+    // written on a thread of its own, under a temporary name beside the file that is renamed over
+    // it when complete. The user goes on working meanwhile; reportSaved tells the end. One save
+    // at a time: a second waits for the first.
+    ReportSave SaveReport(const QString &path);
+    // Waits until a save of this grid has ended (at once when none runs).
+    void WaitForSave();
+    // The table as a report file holds it, taken under the table lock.
+    ReportFileData SnapshotReport() const;
+
+    // The lists of combo-box cells. AttachComboData replaces the list of the cell at (row, col)
+    // with an empty one (null for an invalid cell); the pointers last until the list changes.
+    ComboData *AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn);
+    ComboData *FindComboData(int row, int col);
+    QList<ComboData> ComboLists() const;
+    // The COMBOBOX element of report or XML data, at the document's cursor: every CELL element
+    // gives the cell its alias names a new list with the rows that follow.
+    void ImportComboBoxData(CXmlDoc &doc);
+    // In-cell push buttons read with a report, until the grid makes their windows.
+    void AddPendingCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
+                               const QString &script);
+    QList<PendingCellControl> PendingCellControls() const;
+    void ClearPendingCellControls();
+    // The picture of an image cell from a picture file's bytes: it replaces the cell's picture, and
+    // the cell becomes an image cell of that display kind with the text "Image".
+    bool InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display);
+
     // --- Focus, selection and input ----------------------------------------------------------
     CellPos FocusCell(int row, int col);
     CellPos SetCurCell(int row, int col);
@@ -424,6 +477,8 @@ public:
     void ClearAliasesAndFields();
 
 signals:
+    // A save of the table has ended (from the save thread; queued to the receiver's thread).
+    void reportSaved(bool ok);
     // A double click on a cell with a script, or the end of an edit of one: the control runs it.
     void runCellScript(int row, int col);
     // Focus entered or left a cell, or an edit is about to start (the notification codes).

@@ -5,9 +5,11 @@
 
 #include "reportcontrol/grid/CellFontRecord.h"
 #include "reportcontrol/grid/CellGraphic.h"
+#include "reportcontrol/grid/CellObjects.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/CViewPrintPreview.h"
 #include "reportcontrol/grid/GridEvents.h"
+#include "reportcontrol/grid/ReportFileRecords.h"
 #include "reportcontrol/grid/TablePainter.h"
 
 #include <QFont>
@@ -20,6 +22,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace vorlyn {
@@ -132,6 +136,12 @@ public:
     QPointer<QWidget> editor;                 // the in-place editor (child id 8)
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
     QPointer<QWidget> pressedButton;
+    QList<PendingCellControl> pendingControls; // read with a report, waiting for their windows
+    QList<ComboData> comboLists;
+    // The band definitions of the group and multi-row fills, as a report stores them (the
+    // multi-row band's binding texts are the table's).
+    std::optional<GroupRecord> group;
+    std::optional<MultiRowsRecord> multiRows;
     PrintSettings print;
     QPointer<CViewPrintPreview> preview; // the print preview window of this grid
     mutable TableLoadSlot loadSlot;
@@ -140,6 +150,7 @@ public:
     enum Refresh : int { RefreshPaint = 1, RefreshScrollBars = 2 };
     std::atomic<int> pendingRefresh{0};
     QString autoMergeField; // the field whose runs of equal values the loader merges
+    std::thread saveThread;   // the running (or last) save; joined before the next and at the end
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that
     // needs the lock; a throwing handler does not disturb the grid.
@@ -186,6 +197,11 @@ public:
     bool rulerPrinted() const;
     bool notPrintedMode() const;
     bool isNotPrinted(const TableCell &cell) const;
+    // Report files: the records of a report applied to the emptied table, and what a load does once
+    // they are in (message, focus, scrolling). A window the user can see is interactive.
+    void applyReport(const ReportFileData &report);
+    bool finishReportLoad(bool isReport);
+    bool interactive() const;
 };
 
 } // namespace vorlyn

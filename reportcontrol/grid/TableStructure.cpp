@@ -14,6 +14,8 @@ void CTableCtrlPrivate::afterCellsFreed()
     std::erase_if(charts, [this](const auto &chart) { return !table.cellById(chart->cell()); });
     print.notPrinted.removeIf([this](CellId id) { return !table.cellById(id); });
     print.pageBreaks.removeIf([this](CellId id) { return !table.cellById(id); });
+    comboLists.removeIf([this](const ComboData &list) { return !table.cellById(list.cell); });
+    pendingControls.removeIf([this](const PendingCellControl &c) { return !table.cellById(c.cell); });
     if (!table.isValidCell(m_focus.row, m_focus.col))
         m_focus = CellPos{};
     if (!table.isValidCell(focusMark.row, focusMark.col))

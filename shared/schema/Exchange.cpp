@@ -120,6 +120,41 @@ int copySettledBills(db::Database &server, const QString &stationMis, const Bill
     return headers;
 }
 
+BillCopyResult copySettledBill(db::Database &server, const QString &stationMis, const BillCopy &copy,
+                               const QString &number)
+{
+    const QString from = inFile(stationMis);
+    const QString oneBill = QStringLiteral(" and 序号=?");
+    const db::Params values{copy.branchCode, copy.siteCode, copy.businessDate, number};
+    db::Transaction t(server);
+    const bool there = server
+                           .scalar(QStringLiteral("select count(*) from 帐单头库 where 分店编码=? and 记帐日期=? and "
+                                                  "POS_ID=? and 序号=?"),
+                                   {copy.branchCode, copy.businessDate, copy.siteCode, number})
+                           .toInt() > 0;
+    if (there)
+        return BillCopyResult::AlreadyThere;
+    server.execute(QString::fromUtf8(CopyLines).arg(from) + oneBill, values);
+    try {
+        server.execute(QString::fromUtf8(CopyHeaders).arg(from) + oneBill, values);
+    } catch (const db::Error &e) {
+        // Another writer put the header there since the test above: its lines came with it.
+        if (e.number() != db::jet::DuplicateKey)
+            throw;
+        return BillCopyResult::AlreadyThere;
+    }
+    t.commit();
+    return BillCopyResult::Copied;
+}
+
+void markTransferred(db::Database &station, const QString &businessDate, const QString &number)
+{
+    for (const char *table : {"帐单库", "帐单头库"})
+        station.execute(QStringLiteral("update %1 set 结转=True where 记帐日期=? and 序号=? and 结帐=True and 结转=False")
+                            .arg(QString::fromUtf8(table)),
+                        {businessDate, number});
+}
+
 void markTransferred(db::Database &station, const QString &businessDate)
 {
     for (const char *table : {"帐单库", "帐单头库"})

@@ -53,4 +53,21 @@ int copySettledBills(db::Database &server, const QString &stationMis, const Bill
 // Mis or Misb.
 void markTransferred(db::Database &station, const QString &businessDate);
 
+// The till's copy of one bill at a time, so that a bill the server refuses holds up no other.
+enum class BillCopyResult {
+    Copied,       // the lines and the header are on the server now
+    AlreadyThere, // the server held the bill's header already: an earlier copy went through
+};
+
+// Copies the settled, not yet transferred bill `number` of the date from the till's file
+// `stationMis` into the server's 帐单库 and 帐单头库 in one transaction on the server. The header is
+// the bill's mark on the server: its lines went over with it, so a bill whose header is there
+// already is not copied again (no line is doubled when a copy is repeated after a crash between
+// the server's commit and the till's mark).
+BillCopyResult copySettledBill(db::Database &server, const QString &stationMis, const BillCopy &copy,
+                               const QString &number);
+
+// Marks the one bill as transferred in a till's Mis or Misb.
+void markTransferred(db::Database &station, const QString &businessDate, const QString &number);
+
 } // namespace exchange

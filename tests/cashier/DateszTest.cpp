@@ -3,7 +3,7 @@
 #include "cashier/Datesz.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QDate>
 #include <QLineEdit>

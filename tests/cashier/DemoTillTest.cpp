@@ -4,7 +4,7 @@
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/TillPrinter.h"
 #include "cashier/TillSettings.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QDialog>
 #include <QDir>

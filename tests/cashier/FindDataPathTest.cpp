@@ -2,7 +2,7 @@
 // comes within its bound and is decided afresh at each call.
 #include "cashier/TillDatabase.h"
 #include "cashier/TillSettings.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QElapsedTimer>
 #include <QFile>

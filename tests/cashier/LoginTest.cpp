@@ -6,7 +6,7 @@
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
 #include "platform/secret/Password.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,7 +31,7 @@ protected:
         TillOperator.Code = QStringLiteral("1001");
     }
 
-    // Every window of the till, with stand-ins for the ones later work builds.
+    // Every window of the till, those that work on the shop's files as empty stand-ins.
     static TillFormTable everyForm()
     {
         TillFormTable forms = tilloraForms();
@@ -96,7 +96,10 @@ TEST_F(Menu, ButtonsOpenTheirWindowsAndWindowsNotBuiltAreGreyed)
     click(menu.get(), "cmdMain(0)");
     EXPECT_EQ(opened().back(), QStringLiteral("Zdgl2"));
 
-    auto today = shown(tilloraForms());
+    TillFormTable without = tilloraForms();
+    without.erase(QStringLiteral("Rctj"));
+    without.erase(QStringLiteral("Postj"));
+    auto today = shown(without);
     for (int i : {2, 3})
         EXPECT_FALSE(today->findChild<QPushButton *>(QStringLiteral("cmdMain(%1)").arg(i))->isEnabled()) << i;
     for (int i : {0, 1, 4, 5, 6, 7, 8})

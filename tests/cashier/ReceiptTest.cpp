@@ -7,7 +7,7 @@
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
 #include "platform/text/Gbk.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 #include "tests/support/PtyPair.h"
 
 #include <QLabel>

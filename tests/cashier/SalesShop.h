@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cashier/BillSession.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QTime>
 

@@ -8,7 +8,7 @@
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QDate>
 #include <QDialog>

@@ -77,7 +77,7 @@ std::function<std::unique_ptr<QDialog>()> opens()
 
 TEST_F(DeviceSettings, EachDialogWritesItsSingleRow)
 {
-    const auto serial = [](QDialog *d) { tick(d, "optType(1)"); };
+    const auto serial = [](QDialog *d) { click(d, "optType(1)"); };
     const std::vector<DeviceCase> cases = {
         {"reader: keyboard changes only the port", opens<Barcode>(), save, "条码设备",
          barcodeRow("KEYB", "1200,O,7,2", "3", "False")},
@@ -96,7 +96,7 @@ TEST_F(DeviceSettings, EachDialogWritesItsSingleRow)
              choose(d, "cboSjw", QStringLiteral("7"));
              choose(d, "cboTzw", QStringLiteral("2"));
              choose(d, "cboLl", QStringLiteral("0 - None"));
-             tick(d, "chkKeyReturn");
+             click(d, "chkKeyReturn");
              save(d);
          },
          "条码设备", barcodeRow("COM3", "19200,E,7,2", "0", "False")},
@@ -105,19 +105,19 @@ TEST_F(DeviceSettings, EachDialogWritesItsSingleRow)
              serial(d);
              choose(d, "cboXy", QStringLiteral("奇校验"));
              save(d);
-             tick(d, "optType(0)");
+             click(d, "optType(0)");
              save(d);
          },
          "条码设备", barcodeRow("KEYB", "9600,O,8,1", "2", "True")},
         {"scale: in use with the panel untouched", opens<Dzjjc>(),
          [](QDialog *d) {
-             tick(d, "chkDzc");
+             click(d, "chkDzc");
              save(d);
          },
          "电子计价称", scaleRow("Y", "1", "9600,N,8,1", "2")},
         {"scale: parity is always N, the port a digit", opens<Dzjjc>(),
          [](QDialog *d) {
-             tick(d, "chkDzc");
+             click(d, "chkDzc");
              choose(d, "cboCk", QStringLiteral("COM2"));
              choose(d, "cboXy", QStringLiteral("偶校验"));
              choose(d, "cboLl", QStringLiteral("1 - XOnXoff"));
@@ -129,25 +129,25 @@ TEST_F(DeviceSettings, EachDialogWritesItsSingleRow)
          printerRow("prn", "1200,O,7,2", "3", "75", "1")},
         {"printer: 57 mm and 0 份", opens<Printtest>(),
          [](QDialog *d) {
-             tick(d, "optPaper(1)");
+             click(d, "optPaper(1)");
              choose(d, "cboPrn", QStringLiteral("0 份"));
              save(d);
          },
          "打印机设置", printerRow("prn", "1200,O,7,2", "3", "57", "0")},
         {"printer: serial with the panel untouched", opens<Printtest>(),
          [](QDialog *d) {
-             tick(d, "optPtype(1)");
+             click(d, "optPtype(1)");
              save(d);
          },
          "打印机设置", printerRow("COM1", "9600,N,8,1", "2", "75", "1")},
         {"printer: parallel after serial keeps the serial columns", opens<Printtest>(),
          [](QDialog *d) {
-             tick(d, "optPtype(1)");
+             click(d, "optPtype(1)");
              choose(d, "cboCk", QStringLiteral("COM2"));
              choose(d, "cboXy", QStringLiteral("奇校验"));
              choose(d, "cboPrn", QStringLiteral("9 份"));
              save(d);
-             tick(d, "optPtype(0)");
+             click(d, "optPtype(0)");
              save(d);
          },
          "打印机设置", printerRow("prn", "9600,O,8,1", "2", "75", "9")},
@@ -175,24 +175,24 @@ TEST_F(DeviceSettings, TheSerialPanelIsUsableOnlyWhileASerialDeviceIsChosen)
     auto *panel = barcode->findChild<QGroupBox *>(QStringLiteral("fraSerial"));
     EXPECT_EQ(panel->title(), QStringLiteral("串口设置"));
     EXPECT_FALSE(panel->isEnabled());
-    tick(barcode.get(), "optType(1)");
+    click(barcode.get(), "optType(1)");
     EXPECT_TRUE(panel->isEnabled());
-    tick(barcode.get(), "optType(0)");
+    click(barcode.get(), "optType(0)");
     EXPECT_FALSE(panel->isEnabled());
 
     auto scale = show<Dzjjc>();
     panel = scale->findChild<QGroupBox *>(QStringLiteral("fraSerial"));
     EXPECT_TRUE(panel->title().isEmpty());
     EXPECT_FALSE(panel->isEnabled());
-    tick(scale.get(), "chkDzc");
+    click(scale.get(), "chkDzc");
     EXPECT_TRUE(panel->isEnabled());
-    tick(scale.get(), "chkDzc");
+    click(scale.get(), "chkDzc");
     EXPECT_FALSE(panel->isEnabled());
 
     auto printer = show<Printtest>();
     panel = printer->findChild<QGroupBox *>(QStringLiteral("fraSerial"));
     EXPECT_FALSE(panel->isEnabled());
-    tick(printer.get(), "optPtype(1)");
+    click(printer.get(), "optPtype(1)");
     EXPECT_TRUE(panel->isEnabled());
 }
 
@@ -211,19 +211,19 @@ TEST_F(DeviceSettings, TheTillStartsWithWhatSetvaneWrote)
     type(wlzd.get(), "txtCk", QStringLiteral("03"));
     click(wlzd.get(), "cmdOk");
     auto reader = show<Barcode>();
-    tick(reader.get(), "optType(1)");
+    click(reader.get(), "optType(1)");
     choose(reader.get(), "cboCk", QStringLiteral("COM2"));
     choose(reader.get(), "cboXy", QStringLiteral("偶校验"));
     save(reader.get());
     auto scale = show<Dzjjc>();
-    tick(scale.get(), "chkDzc");
+    click(scale.get(), "chkDzc");
     choose(scale.get(), "cboCk", QStringLiteral("COM3"));
     choose(scale.get(), "cboPtl", QStringLiteral("4800"));
     save(scale.get());
     auto printer = show<Printtest>();
-    tick(printer.get(), "optPtype(1)");
+    click(printer.get(), "optPtype(1)");
     choose(printer.get(), "cboCk", QStringLiteral("COM4"));
-    tick(printer.get(), "optPaper(1)");
+    click(printer.get(), "optPaper(1)");
     choose(printer.get(), "cboPrn", QStringLiteral("2 份"));
     save(printer.get());
     ASSERT_EQ(recorder_.messageTexts(), QStringList(4, QStringLiteral("数据写入成功！")));

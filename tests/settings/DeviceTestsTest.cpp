@@ -40,7 +40,7 @@ TEST_F(DeviceTests, ScannedCodesAppearInTheTestAreaAndASecondTestReopensThePort)
     auto *timer = barcode->findChild<QTimer *>(QStringLiteral("Timer1"));
     EXPECT_EQ(timer->interval(), 500);
 
-    tick(barcode.get(), "optType(1)");
+    click(barcode.get(), "optType(1)");
     choose(barcode.get(), "cboCk", QStringLiteral("COM2"));
     click(barcode.get(), "cmdTest");
     ASSERT_TRUE(port->isOpen()) << recorder_.lastMessage().toStdString();
@@ -61,14 +61,14 @@ TEST_F(DeviceTests, ScannedCodesAppearInTheTestAreaAndASecondTestReopensThePort)
         << box->toPlainText().toStdString();
 
     // A keyboard reader types into the box: its test leaves the port closed.
-    tick(barcode.get(), "optType(0)");
+    click(barcode.get(), "optType(0)");
     click(barcode.get(), "cmdTest");
     EXPECT_FALSE(port->isOpen());
     EXPECT_FALSE(timer->isActive());
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
 
     // Closing the dialog closes the port.
-    tick(barcode.get(), "optType(1)");
+    click(barcode.get(), "optType(1)");
     click(barcode.get(), "cmdTest");
     ASSERT_TRUE(port->isOpen());
     click(barcode.get(), "cmdExit");
@@ -79,7 +79,7 @@ TEST_F(DeviceTests, ABarcodeTestOnAPortThatCannotBeOpenedSaysSo)
 {
     testing_support::ScopedEnv missing("SHOP_COM3", dir_.filePath(QStringLiteral("no-such-tty")));
     auto barcode = show<Barcode>();
-    tick(barcode.get(), "optType(1)");
+    click(barcode.get(), "optType(1)");
     choose(barcode.get(), "cboCk", QStringLiteral("COM3"));
     click(barcode.get(), "cmdTest");
     EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("串口COM3不能打开，请检查串口设置！\r\n\r\n错误信息[8002]")))
@@ -111,9 +111,9 @@ TEST_F(DeviceTests, TheTestReceiptOnBothPapersThroughBothPorts)
         // One copy whatever the copies list says.
         choose(printtest.get(), "cboPrn", QStringLiteral("3 份"));
         if (c.serial)
-            tick(printtest.get(), "optPtype(1)");
+            click(printtest.get(), "optPtype(1)");
         if (c.paper57)
-            tick(printtest.get(), "optPaper(1)");
+            click(printtest.get(), "optPaper(1)");
         click(printtest.get(), "cmdPrint");
         EXPECT_EQ(printer_.bytes(), receiptBytes(QString::fromUtf8(c.kindLine), c.width));
         ASSERT_EQ(recorder_.messages().size(), 1u);

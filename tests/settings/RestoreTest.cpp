@@ -34,7 +34,7 @@ protected:
         recorder_.clear();
         auto dialog = show<Restore>();
         if (fromServer) {
-            tick(dialog.get(), "optRest(1)");
+            click(dialog.get(), "optRest(1)");
             type(dialog.get(), "txtPath", path);
             type(dialog.get(), "txtPos", till);
         }
@@ -102,7 +102,7 @@ TEST_F(RestoreTest, FromTheServerTheTillsBillsOfItsBusinessDateComeBackSettledAn
     auto dialog = show<Restore>();
     auto *fraServer = dialog->findChild<QWidget *>(QStringLiteral("fraServer"));
     EXPECT_FALSE(fraServer->isVisible());
-    tick(dialog.get(), "optRest(1)");
+    click(dialog.get(), "optRest(1)");
     EXPECT_TRUE(fraServer->isVisible());
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("txtPath"))->text(), server);
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("txtPos"))->text(), QStringLiteral("01"));

@@ -2,7 +2,6 @@
 
 #include "platform/db/Recordset.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QTest>
 
@@ -19,14 +18,6 @@ void SetvaneShop::choose(QWidget *form, const char *list, const QString &item)
         QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
         ASSERT_NE(box->currentIndex(), before) << list;
     }
-}
-
-void SetvaneShop::tick(QWidget *form, const char *button)
-{
-    auto *b = form->findChild<QAbstractButton *>(QString::fromUtf8(button));
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
 }
 
 void SetvaneShop::activate(QWidget *window)

@@ -2,7 +2,7 @@
 // the dialogs driven by their controls' names, the station's rows and files read back.
 #pragma once
 
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include <QMap>
 
@@ -12,8 +12,6 @@ class SetvaneShop : public TillShop {
 public:
     // Picks an item of a drop-down list with the arrow keys, as a user does without a mouse.
     static void choose(QWidget *form, const char *list, const QString &item);
-    // Clicks a check box or an option on its indicator.
-    static void tick(QWidget *form, const char *button);
 
 protected:
     // The station file of that name ("Mis", "Misb_bak").

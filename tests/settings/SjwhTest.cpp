@@ -21,7 +21,7 @@ protected:
     {
         recorder_.clear();
         auto sjwh = show<Sjwh>();
-        tick(sjwh.get(), QStringLiteral("optSjwh(%1)").arg(option).toLatin1().constData());
+        click(sjwh.get(), QStringLiteral("optSjwh(%1)").arg(option).toLatin1().constData());
         click(sjwh.get(), "cmdStart");
         EXPECT_EQ(sjwh->focusWidget()->objectName(), QStringLiteral("cmdExit"));
         EXPECT_TRUE(sjwh->isVisible()) << "the dialog stays open";

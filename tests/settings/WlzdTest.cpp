@@ -71,14 +71,14 @@ TEST_F(WlzdTest, StandaloneTheStationIsItsOwnServerAndTheTillStartsOnline)
     auto *name = wlzd->findChild<QLineEdit *>(QStringLiteral("txtName"));
     auto *path = wlzd->findChild<QLineEdit *>(QStringLiteral("txtPath"));
     type(wlzd.get(), "txtName", QStringLiteral("shopsrv"));
-    tick(wlzd.get(), "chkWl");
+    click(wlzd.get(), "chkWl");
     EXPECT_EQ(path->text(), station()) << "unticked, the data folder is the program folder";
     EXPECT_EQ(name->text(), QStringLiteral("shopsrv"));
     EXPECT_TRUE(name->isEnabled());
     type(wlzd.get(), "txtPosId", QStringLiteral("01"));
     click(wlzd.get(), "cmdOk");
     EXPECT_EQ(serialRow(stationRow(QStringLiteral("Serial"))), QStringLiteral("01|%1|00").arg(station()));
-    tick(wlzd.get(), "chkWl");
+    click(wlzd.get(), "chkWl");
     EXPECT_TRUE(name->text().isEmpty()) << "ticked again, the server name is emptied";
     EXPECT_EQ(path->text(), station());
 

@@ -27,6 +27,33 @@ TEST(Decorations, ShadowShapeShiftsByTenTwips)
     }
 }
 
+// The etched frame: b follows a wherever the layout moves it, a draws a grey line and b a white one
+// one pixel further down and right, which is what reads as a groove.
+TEST(Decorations, EtchFrameKeepsTheShadowUnderTheFrame)
+{
+    QWidget form;
+    form.resize(300, 200);
+    QPalette p = form.palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    form.setPalette(p);
+    form.setAutoFillBackground(true);
+    QFrame a(&form), b(&form);
+    a.setFrameShape(QFrame::Box);
+    a.setGeometry(100, 50, 100, 60);
+
+    form.show(); // a hidden widget's moves reach its filters only when it is shown
+    EtchFrame(&a, &b);
+    EXPECT_EQ(a.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(b.geometry(), QRect(101, 51, 100, 60));
+    a.setGeometry(20, 30, 80, 40);
+    EXPECT_EQ(b.geometry(), QRect(21, 31, 80, 40));
+
+    const QImage image = form.grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 30), QColor(0x80, 0x80, 0x80));  // a's top-left corner
+    EXPECT_EQ(image.pixelColor(100, 70), QColor(Qt::white));        // b's right edge, past a
+    EXPECT_EQ(image.pixelColor(50, 45), QColor(192, 192, 192));     // the inside stays the form's
+}
+
 class TilePictureTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -65,6 +65,12 @@ TEST(KeyFilters, Rules)
         {DigitKeyFilter, KeyEnter, 13},     {DigitKeyFilter, KeyBackspace, 8},
         {LetterKeyFilter, 'a', 'A'},        {LetterKeyFilter, 'Z', 'Z'},        {LetterKeyFilter, '5', 0},
         {LetterKeyFilter, ' ', 0},          {LetterKeyFilter, chinese, 0},      {LetterKeyFilter, KeyBackspace, 8},
+        {CodeKeyFilter, 'a', 'A'},          {CodeKeyFilter, 'Z', 'Z'},          {CodeKeyFilter, '5', '5'},
+        {CodeKeyFilter, '-', 0},            {CodeKeyFilter, ' ', 0},            {CodeKeyFilter, chinese, 0},
+        {CodeKeyFilter, KeyEnter, 13},      {CodeKeyFilter, KeyBackspace, 8},
+        {LookupKeyFilter, 'a', 'A'},        {LookupKeyFilter, '7', '7'},        {LookupKeyFilter, ' ', 0},
+        {LookupKeyFilter, '\'', 0},         {LookupKeyFilter, '"', 0},          {LookupKeyFilter, '%', '%'},
+        {LookupKeyFilter, chinese, chinese}, {LookupKeyFilter, KeyEnter, 13},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.filter(c.key), c.passed) << c.key;
@@ -105,6 +111,11 @@ TEST(KeyFilters, QuoteAndUpperBoxes)
     KeyFilter::install(&codes, KeyFilter::Upper);
     type(&codes, QStringLiteral("pg1苹"));
     EXPECT_EQ(codes.text(), QStringLiteral("PG1苹"));
+
+    QLineEdit lookup;
+    KeyFilter::install(&lookup, KeyFilter::Lookup);
+    type(&lookup, QStringLiteral("k s'f\"1_"));
+    EXPECT_EQ(lookup.text(), QStringLiteral("KSF1_"));
 }
 
 TEST(KeyFilters, InputMethodTextIsFilteredToo)

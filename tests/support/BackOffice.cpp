@@ -2,6 +2,8 @@
 
 #include "management/Forms.h"
 #include "management/core/Globals.h"
+#include "management/core/MDIFrm.h"
+#include "management/core/Rights.h"
 
 #include <QDialog>
 
@@ -61,6 +63,21 @@ void BackOfficeTest::queueStart(const QString &code, const QString &password)
 {
     recorder_.onModal([](QDialog *splash) { return splash->result(); });
     recorder_.onModal(loginWith(code, password));
+}
+
+void BackOfficeTest::expectMenuOpens(std::initializer_list<MenuForm> items)
+{
+    CurrentOperator.Rights = rights::allMenuRights();
+    MDIFrm frame(lumoraForms());
+    for (const MenuForm &i : items) {
+        SCOPED_TRACE(i.item);
+        EXPECT_TRUE(frame.menuItem(QString::fromUtf8(i.item))->isEnabled());
+        recorder_.onModal([](QDialog *form) { return form->result(); });
+        EXPECT_TRUE(frame.runItem(QString::fromUtf8(i.item)));
+        ASSERT_FALSE(recorder_.modals().empty());
+        EXPECT_EQ(recorder_.modals().back().objectName, QString::fromUtf8(i.form));
+        EXPECT_EQ(recorder_.modals().back().windowTitle, QString::fromUtf8(i.title));
+    }
 }
 
 } // namespace testing_support

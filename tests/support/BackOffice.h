@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace testing_support {
@@ -45,6 +46,14 @@ protected:
     void queueStart(const QString &code = QStringLiteral("1001"), const QString &password = {});
     // Runs start-up; the session when the program goes on.
     std::unique_ptr<LumoraSession> start() { return startLumora(startOptions()); }
+
+    // A menu item and the form it opens: the form's name and window title.
+    struct MenuForm {
+        const char *item, *form, *title;
+    };
+    // Chooses each item in the main window of an operator with every right, as a click does, and
+    // checks the form that runs modally.
+    void expectMenuOpens(std::initializer_list<MenuForm> items);
 
     GlobalRecordsGuard records_; // first: the records are emptied after everything else has gone
     SeededShop shop_;

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace testing_support {
@@ -18,12 +21,17 @@ QString doubleWidthText(int characters, QChar first)
 
 void type(QWidget *form, const QString &box, const QString &text)
 {
-    auto *edit = control<QLineEdit>(form, box);
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    typeKeys(edit, text);
+    auto *widget = control<QWidget>(form, box);
+    ASSERT_NE(widget, nullptr);
+    widget->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->selectAll();
+    else if (auto *lines = qobject_cast<QPlainTextEdit *>(widget))
+        lines->selectAll();
+    else
+        FAIL() << box.toStdString() << " is no text box";
+    QTest::keyClick(widget, Qt::Key_Delete);
+    typeKeys(widget, text);
 }
 
 void typeKeys(QWidget *box, const QString &text)
@@ -41,7 +49,12 @@ void click(QWidget *form, const QString &button)
     auto *b = control<QAbstractButton>(form, button);
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button.toStdString() << " cannot be clicked";
-    QTest::mouseClick(b, Qt::LeftButton);
+    // A check box or option button answers a click on its mark and caption only, which a layout
+    // may leave far from the middle of a wide button: click on the mark.
+    if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void pickRow(QWidget *form, const QString &grid, int row)
@@ -53,6 +66,19 @@ void pickRow(QWidget *form, const QString &grid, int row)
     ASSERT_TRUE(index.isValid()) << grid.toStdString() << " has no row " << row;
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void doubleClickRow(QWidget *form, const QString &grid, int row)
+{
+    auto *view = control<QAbstractItemView>(form, grid);
+    ASSERT_NE(view, nullptr);
+    const QModelIndex index = view->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << grid.toStdString() << " has no row " << row;
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 void trigger(QWidget *window, const QString &action)

@@ -4,14 +4,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-// Texts in failure messages as text.
+// Texts in failure messages as text; a list of them one after another, joined by "⏎".
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(QStringLiteral("⏎")).toStdString(); }
 
 namespace testing_support {
 
@@ -27,7 +29,8 @@ Widget *control(QWidget *form, const QString &name)
 // A text of that many different double-width characters (two display columns each), from `first` on.
 QString doubleWidthText(int characters, QChar first = QChar(u'商'));
 
-// Puts the focus into the box, selects and deletes what it holds, then types the text.
+// Puts the focus into the text box (one line or several), selects and deletes what it holds, then
+// types the text.
 void type(QWidget *form, const QString &box, const QString &text);
 // Types the text key by key into whatever has the box's focus: a character outside ASCII arrives
 // as the text of a key without a key code, as an input method delivers it.
@@ -36,6 +39,9 @@ void typeKeys(QWidget *box, const QString &text);
 void click(QWidget *form, const QString &button);
 // Clicks into the row of the grid (a QAbstractItemView), in its first column.
 void pickRow(QWidget *form, const QString &grid, int row);
+// Double-clicks the row of the grid in its first column, as the window system delivers it: press,
+// release, double click, release.
+void doubleClickRow(QWidget *form, const QString &grid, int row);
 // Triggers the window's menu action of that name, as a click on the menu item does; fails the test
 // when the action is hidden or disabled.
 void trigger(QWidget *window, const QString &action);

@@ -136,7 +136,7 @@ struct LoopbackHttpServer::State {
                     out += name + ": " + value + "\r\n";
                 out += "\r\n";
                 if (request.method != "HEAD")
-                    out += reply.body;
+                    out += reply.breakAfter < 0 ? reply.body : reply.body.left(reply.breakAfter);
                 sendAll(fd, out);
             }
             ::shutdown(fd, SHUT_WR);

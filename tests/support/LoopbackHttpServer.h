@@ -27,6 +27,9 @@ public:
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // A transfer that breaks off: only this many bytes of the body go out (its whole length is
+        // announced) before the connection closes. -1 sends all of it.
+        qsizetype breakAfter = -1;
     };
     using Handler = std::function<Reply(const Request &)>;
 

@@ -5,9 +5,7 @@
 
 #include "management/Forms.h"
 #include "management/core/Globals.h"
-#include "management/core/MDIFrm.h"
 #include "management/core/MainMenu.h"
-#include "management/core/Rights.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -316,23 +314,13 @@ TEST_F(CxtimeTest, ANumberChangeTheGoodsCannotFollowLeavesWindowAndGoodsAsTheyWe
 
 TEST_F(CxtimeTest, EachPromotionFormOpensFromItsItemUnder促销管理)
 {
-    CurrentOperator.Rights = rights::allMenuRights();
-    MDIFrm frame(lumoraForms());
-    const struct {
-        const char *item, *form, *title;
-    } items[] = {
+    const std::initializer_list<MenuForm> items = {
         {"mnu促销时间管理", "Cxtime", "促销时间"},
         {"mnu特价促销管理", "Hoursales", "特价促销"},
         {"mnu赠品促销管理", "Zpcx", "赠品促销"},
         {"mnu帐单促销管理", "Billsales", "帐单促销"},
     };
-    for (const auto &i : items) {
-        SCOPED_TRACE(i.item);
-        EXPECT_EQ(menu::find(QString::fromUtf8(i.item))->parent, QStringLiteral("mnu促销管理"));
-        recorder_.onModal([](QDialog *form) { return form->result(); });
-        EXPECT_TRUE(frame.runItem(QString::fromUtf8(i.item)));
-        ASSERT_FALSE(recorder_.modals().empty());
-        EXPECT_EQ(recorder_.modals().back().objectName, QString::fromUtf8(i.form));
-        EXPECT_EQ(recorder_.modals().back().windowTitle, QString::fromUtf8(i.title));
-    }
+    for (const MenuForm &i : items)
+        EXPECT_EQ(menu::find(QString::fromUtf8(i.item))->parent, QStringLiteral("mnu促销管理")) << i.item;
+    expectMenuOpens(items);
 }

@@ -197,6 +197,42 @@ TEST_F(GoodsTest, EnterThroughAStoredGoodsOverwritesNothingAndOnePriceTypedFills
         EXPECT_EQ(text(form, QString::fromLatin1(box)), QStringLiteral("3")) << box;
 }
 
+// Leaving 单价1 below the cost warns in the shop's words and still lets the goods be saved; the form
+// without cost has nothing to warn about.
+TEST_F(GoodsTest, APriceBelowTheCostIsWarnedAboutOnLeavingItsBox)
+{
+    Spxx form;
+    form.show();
+    // Only the active window's boxes are told that they lose the focus.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    pick(form, QStringLiteral("010001"));
+    click(&form, QStringLiteral("cmdSpxx(1)"));
+    type(&form, QStringLiteral("txtCb"), QStringLiteral("12"));
+    type(&form, QStringLiteral("txtDj1"), QStringLiteral("10"));
+    enter(form);
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.messages()[0].text, QStringLiteral("成本价小于单价！"));
+    EXPECT_EQ(recorder_.messages()[0].title, QStringLiteral("商品信息管理"));
+    EXPECT_EQ(recorder_.messages()[0].icon, ui::Icon::Information);
+
+    click(&form, Save);
+    EXPECT_EQ(recorder_.messages().size(), 1u) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(goods("成本", "010001"), QStringLiteral("12"));
+    EXPECT_EQ(goods("单价1", "010001"), QStringLiteral("10"));
+
+    recorder_.clear();
+    Spxx2 withoutCost;
+    withoutCost.show();
+    withoutCost.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&withoutCost));
+    pick(withoutCost, QStringLiteral("010001"));
+    click(&withoutCost, QStringLiteral("cmdSpxx(1)"));
+    type(&withoutCost, QStringLiteral("txtDj1"), QStringLiteral("9"));
+    enter(withoutCost);
+    EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
+}
+
 TEST_F(GoodsTest, TheSupplierStoredIsTheOneTheBoxShows)
 {
     Spxx form;

@@ -5,7 +5,6 @@
 
 #include "management/Forms.h"
 #include "management/core/Globals.h"
-#include "management/core/MDIFrm.h"
 #include "management/core/MainMenu.h"
 #include "platform/db/RecordsetModel.h"
 
@@ -25,12 +24,18 @@ struct PatternForm {
     QString buttons; // the button array
     QString frame;
     QString grid;
+    int codeColumn = 0; // the grid column that shows the code
 };
 
 const PatternForm Pzlb{QStringLiteral("Pzlb"), QStringLiteral("cmdPzlb"), QStringLiteral("fraPzlb"), QStringLiteral("grdPzlb")};
 const PatternForm Sflb{QStringLiteral("Sflb"), QStringLiteral("cmdSflb"), QStringLiteral("fraSflb"), QStringLiteral("grdSflb")};
 const PatternForm Jsfs{QStringLiteral("Jsfs"), QStringLiteral("cmdJsfs"), QStringLiteral("fraJsfs"), QStringLiteral("grdJsfs")};
 const PatternForm Ckxxgl{QStringLiteral("Ckxxgl"), QStringLiteral("cmdSflb"), QStringLiteral("fraSflb"), QStringLiteral("grdCkxx")};
+const PatternForm Shop{QStringLiteral("Shop"), QStringLiteral("cmdPos"), QStringLiteral("fraPos"), QStringLiteral("grdPos")};
+const PatternForm Gysxx{QStringLiteral("Gysxx"), QStringLiteral("cmdGysxx"), QStringLiteral("fraGysxx"),
+                        QStringLiteral("grdGysxx"), 2};
+const PatternForm Gyslb{QStringLiteral("Gyslb"), QStringLiteral("cmdLb"), QStringLiteral("fraLb"), QStringLiteral("grdLb")};
+const PatternForm Khzk{QStringLiteral("Khzk"), QStringLiteral("cmdGysxx"), QStringLiteral("fraGysxx"), QStringLiteral("grdGysxx")};
 
 QString button(const PatternForm &form, int index) { return QStringLiteral("%1(%2)").arg(form.buttons).arg(index); }
 
@@ -42,12 +47,12 @@ std::unique_ptr<QDialog> open(const QString &name)
 }
 
 // Puts the list on the row holding the code, as a click does.
-void pickCode(QDialog &form, const QString &grid, const QString &code)
+void pickCode(QDialog &form, const QString &grid, const QString &code, int column = 0)
 {
     auto *view = control<QTableView>(&form, grid);
     auto *model = qobject_cast<db::RecordsetModel *>(view->model());
     for (int row = 0; row < model->rowCount(); ++row)
-        if (model->index(row, 0).data().toString() == code)
+        if (model->index(row, column).data().toString() == code)
             return pickRow(&form, grid, row);
     ADD_FAILURE() << "no row " << code.toStdString();
 }
@@ -62,7 +67,7 @@ protected:
         f.make = [&form] { return open(form.name); };
         f.bringToRecord = [&form](QDialog &dialog, const EditingCase &c) {
             if (c.what.startsWith(QStringLiteral("修改 "))) {
-                pickCode(dialog, form.grid, c.what.section(QLatin1Char(' '), 1, 1));
+                pickCode(dialog, form.grid, c.what.section(QLatin1Char(' '), 1, 1), form.codeColumn);
                 click(&dialog, button(form, 1));
             } else {
                 click(&dialog, button(form, 0));
@@ -145,6 +150,64 @@ TEST_F(MaintenanceTest, TypedValuesToMessagesRowsAndLogLines)
         stored("修改 04 keeps its category", {{jsfs, "银联卡"}}, Jsfs,
                "select 结算方式,统计类别 from 结算方式 where 编码 = '04'", {{"银联卡", "4"}}, "修改结算方式信息：[04][银联卡]"),
     });
+    const QString no = QStringLiteral("txtNo"), shopName = QStringLiteral("txtName");
+    run(Shop, {
+        refused("增加 three digits", {{no, "001"}, {shopName, "二店"}}, Shop, "请输入[4]位分店编码！", no),
+        refused("增加 blank name", {{no, "0002"}, {shopName, "  "}}, Shop, "请输入分店名称！", shopName),
+        refused("增加 taken code", {{no, "0001"}, {shopName, "二店"}}, Shop, "分店编码重复！", no),
+        // Address, telephone, contact and fax may stay empty.
+        stored("增加 name only", {{no, "0002"}, {shopName, wide(9)}}, Shop,
+               "select 编码,分店名称,分店地址,电话,联系人,传真 from 分店信息 where 编码 = '0002'",
+               {{"0002", wide(8), "", "", "", ""}}, "增加分店信息：[0002][" + wide(8) + "]"),
+        stored("修改 0001 address", {{"txtDz", "幸福路90号"}}, Shop, "select 分店地址 from 分店信息 where 编码 = '0001'",
+               {{"幸福路90号"}}, "修改分店信息：[0001][总店]"),
+    });
+    const QString lbCode = QStringLiteral("txtLb"), lbName = QStringLiteral("txtLbsm");
+    run(Gyslb, {
+        refused("增加 no code", {{lbCode, ""}, {lbName, "批发"}}, Gyslb, "供应商类别编码不能为空！", lbCode),
+        refused("增加 blank name", {{lbCode, "04"}, {lbName, " "}}, Gyslb, "供应商类别名称不能为空！", lbName),
+        // The duplicate test looks for the code as it is stored: 012 is 01.
+        refused("增加 taken once cut", {{lbCode, "012"}, {lbName, "批发"}}, Gyslb, "供应商类别编码重复！", lbCode),
+        stored("增加 123 stores 12", {{lbCode, "123"}, {lbName, "批发"}}, Gyslb,
+               "select 编码,类别名称 from 供应商类别 where 编码 like '1*'", {{"12", "批发"}}, "增加供应商类别信息：[12][批发]"),
+        stored("增加 one digit", {{lbCode, "5"}, {lbName, "其他"}}, Gyslb,
+               "select 编码 from 供应商类别 where 类别名称 = '其他'", {{"5"}}, "增加供应商类别信息：[5][其他]"),
+    });
+    const QString wm = QStringLiteral("txtWm"), gysName = QStringLiteral("txtName");
+    run(Gysxx, {
+        refused("增加 no code", {{wm, "E"}}, Gysxx, "请输入供应商编码！", no),
+        // With the name missing as well, the name's message comes before the length's.
+        refused("增加 three characters, no name", {{wm, "E"}, {no, "005"}}, Gysxx, "请输入供应商名称！", gysName),
+        refused("增加 three characters", {{wm, "E"}, {no, "005"}, {gysName, "新供应商"}}, Gysxx,
+                "请输入[4位]的供应商编码！", no),
+        refused("增加 no outer code", {{no, "0005"}, {gysName, "新供应商"}}, Gysxx, "请输入[1位]供应商外码！", wm),
+        refused("增加 taken code", {{wm, "E"}, {no, "0001"}, {gysName, "新供应商"}}, Gysxx, "供应商编码重复！", no),
+        // The outer code keeps the last key typed; letters turn into capitals; several lines stay.
+        stored("增加 supplier", {{wm, "ab1"}, {no, "ab05"}, {gysName, wide(11)}, {"txtScsp", "蔬菜"}, {"txtPost", "3100123"}},
+               Gysxx, "select 类别,外码,编码,供应商名称,主要供应商品,邮编 from 供应商信息 where 编码 = 'AB05'",
+               {{"01", "1", "AB05", wide(10), "蔬菜", "310012"}}, "增加供应商信息：[AB05][" + wide(10) + "]"),
+        // Two suppliers may share an outer code.
+        stored("增加 shared outer code", {{wm, "a"}, {no, "0006"}, {gysName, "果品公司"}}, Gysxx,
+               "select count(*) from 供应商信息 where 外码 = 'A'", {{"2"}}, "增加供应商信息：[0006][果品公司]"),
+        stored("修改 0004 name", {{gysName, "绿源果蔬"}}, Gysxx, "select 供应商名称,类别 from 供应商信息 where 编码 = '0004'",
+               {{"绿源果蔬", "01"}}, "修改供应商信息：[0004][绿源果蔬]"),
+    });
+    const QString limit = QStringLiteral("txtGzxe");
+    run(Khzk, {
+        refused("增加 no outer code", {{shopName, "新客户"}}, Khzk, "请输入[1位]客户外码！", wm),
+        refused("增加 blank name", {{wm, "c"}, {shopName, " "}}, Khzk, "请输入客户名称！", shopName),
+        // The account proposed; the limit kept in whole units; level 一级, not blocked.
+        stored("增加 customer", {{wm, "ab"}, {shopName, "新客户"}, {limit, "1500.75"}}, Khzk,
+               "select 帐号,外码,客户名称,挂帐限额,客户级别,帐号封锁 from 客户帐卡 where 客户名称 = '新客户'",
+               {{"000003", "B", "新客户", "1500", "1", "False"}}, "增加客户帐卡：[000003][新客户]"),
+        stored("增加 limit no number", {{wm, "b"}, {shopName, "客户四"}, {limit, "abc"}}, Khzk,
+               "select 帐号,挂帐限额 from 客户帐卡 where 客户名称 = '客户四'", {{"000004", "0"}}, "增加客户帐卡：[000004][客户四]"),
+        // No duplicate test of the form's own: the table's key refuses a taken account, told plainly.
+        refused("增加 taken account", {{no, "000001"}, {wm, "D"}, {shopName, "重复"}}, Khzk,
+                "客户帐号重复！\r\n\r\n请输入其他帐号。", no),
+        stored("修改 000002 name", {{shopName, "育才中学"}}, Khzk, "select 客户名称,客户级别 from 客户帐卡 where 帐号 = '000002'",
+               {{"育才中学", "3"}}, "修改客户帐卡：[000002][育才中学]"),
+    });
     run(Sflb, {
         refused("增加 one digit", {{code, "3"}, {name, "盘亏"}}, Sflb, "请输入两位类别编码！", code),
         refused("增加 taken code", {{code, "02"}, {name, "盘亏"}}, Sflb, "类别编码重复！", code),
@@ -157,7 +220,7 @@ TEST_F(MaintenanceTest, TypedValuesToMessagesRowsAndLogLines)
 
 TEST_F(MaintenanceTest, ButtonsAndFrameFollowTheStateOfThePattern)
 {
-    for (const QString table : {"品种类别", "结算方式", "仓库信息", "收发类别"})
+    for (const QString table : {"品种类别", "结算方式", "仓库信息", "收发类别", "分店信息", "供应商信息", "供应商类别", "客户帐卡"})
         shop_.execute(QStringLiteral("delete from ") + table);
     struct Typed {
         QString box, text;
@@ -171,6 +234,11 @@ TEST_F(MaintenanceTest, ButtonsAndFrameFollowTheStateOfThePattern)
         {Sflb, {{"txtBm", "01"}, {"txtBmmc", "采购"}}, false},
         {Jsfs, {{"txtBm", "01"}, {"txtJsfs", "现金"}}, true},
         {Ckxxgl, {{"txtBm", "01"}, {"txtBmmc", "一号"}}, false},
+        {Shop, {{"txtNo", "0002"}, {"txtName", "二店"}}, false},
+        {Gyslb, {{"txtLb", "01"}, {"txtLbsm", "食品类"}}, false},
+        // Saved while the category table is empty: an empty 类别.
+        {Gysxx, {{"txtWm", "A"}, {"txtNo", "0001"}, {"txtName", "华联"}}, false},
+        {Khzk, {{"txtWm", "A"}, {"txtName", "食堂"}}, false},
     };
     // The visibility of 增加, 修改, 作废, 保存, 取消 and the frame, the frame's and the list's enabling.
     const auto state = [](QDialog &d, const PatternForm &f) {
@@ -203,29 +271,21 @@ TEST_F(MaintenanceTest, ButtonsAndFrameFollowTheStateOfThePattern)
         EXPECT_EQ(state(*d, t.form), "10000 " + browsingFrame + "L") << "after voiding the only row";
     }
     EXPECT_EQ(shop_.rowCount(QStringLiteral("仓库信息")), 0);
+    EXPECT_EQ(shop_.rowCount(QStringLiteral("客户帐卡")), 0);
 }
 
 TEST_F(MaintenanceTest, EachFormOpensFromItsMenuItem)
 {
-    CurrentOperator.Rights = rights::allMenuRights();
-    MDIFrm frame(lumoraForms());
-    const struct {
-        const char *item, *form, *title;
-    } items[] = {
+    expectMenuOpens({
         {"mnu501", "Sflb", "收发类别管理"},           {"mnu50201", "Pzlb", "品种类别管理"},
         {"mnu商品信息管理1", "Spxx", "商品信息管理[1]"}, {"mnu商品信息管理2", "Spxx2", "商品信息管理[2]"},
         {"mnu507", "Jsfs", "结算方式管理"},           {"mnu仓库信息管理", "Ckxxgl", "仓库信息管理"},
         {"mnu604", "User", "操作员管理"},
-    };
-    for (const auto &i : items) {
-        SCOPED_TRACE(i.item);
-        EXPECT_TRUE(frame.menuItem(QString::fromUtf8(i.item))->isEnabled());
-        recorder_.onModal([](QDialog *form) { return form->result(); });
-        EXPECT_TRUE(frame.runItem(QString::fromUtf8(i.item)));
-        ASSERT_FALSE(recorder_.modals().empty());
-        EXPECT_EQ(recorder_.modals().back().objectName, QString::fromUtf8(i.form));
-        EXPECT_EQ(recorder_.modals().back().windowTitle, QString::fromUtf8(i.title));
-    }
+        {"mnu分店信息管理", "Shop", "分店管理"},       {"mnu506", "Gysxx", "供应商信息管理"},
+        {"mnuGyslb", "Gyslb", "供应商类别"},          {"mnuKhzk", "Khzk", "客户帐卡"},
+        {"mnu分级折扣管理", "Fjzkgl", "分级折扣管理"}, {"mnu调整统计信息", "Tztjxx", "调整统计信息"},
+        {"mnu助记码管理", "Zjmgl", "助记码管理"},       {"mnu生成条码称信息", "Sctmcxx", "生成条码称信息"},
+    });
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
 }
 

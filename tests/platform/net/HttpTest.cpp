@@ -2,6 +2,7 @@
 
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,6 +27,8 @@ LoopbackHttpServer::Reply shop(const LoopbackHttpServer::Request &r)
         return {302, "", {{"Location", "/echo"}}};
     if (r.target == "/empty")
         return {200, "", {}};
+    if (r.target == "/broken")
+        return {200, "the first half and the second half", {}, 13};
     return {200, r.method + " " + r.body, {}};
 }
 
@@ -134,7 +137,14 @@ TEST(Http, DownloadsToAFileOnlyOnAGoodReply)
     EXPECT_TRUE(reply.ok());
     EXPECT_EQ(fileBytes(path), "GET ");
 
-    reply = net::sendToFile(get(server.url(QStringLiteral("/empty"))), path); // truncated, still there
+    // A transfer that breaks off midway fails and leaves the file that was there whole.
+    reply = net::sendToFile(get(server.url(QStringLiteral("/broken"))), path);
+    EXPECT_FALSE(reply.ok());
+    EXPECT_EQ(reply.failure, net::Failure::ConnectionFailed);
+    EXPECT_EQ(fileBytes(path), "GET ");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("got.txt")}) << "no partial file is left";
+
+    reply = net::sendToFile(get(server.url(QStringLiteral("/empty"))), path); // emptied, still there
     EXPECT_TRUE(reply.ok());
     EXPECT_EQ(fileBytes(path), "");
 

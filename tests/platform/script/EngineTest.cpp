@@ -211,4 +211,18 @@ TEST(Engine, AHostMayDestroyTheEngineFromInsideItsScript)
     EXPECT_EQ(site.out->lines.size(), 1);
 }
 
+TEST(Engine, TheSiteHearsWhileScriptCodeRunsNestedOrFailing)
+{
+    ScriptRun run(QStringLiteral("Sub Sheet_OnKeyDown(nChar, bDispose)\n  x = nChar / 0\nEnd Sub"));
+    EXPECT_EQ(run.site.deepest, 1);
+    // Top-level code whose call into the host fires an event that a handler of the engine takes.
+    run.engine.parseScriptText(QStringLiteral("Sheet.Poke 65\nOut.Print 1"));
+    EXPECT_EQ(run.site.deepest, 2);
+    EXPECT_EQ(run.site.depth, 0) << "every entry is left, also through a failing handler";
+    run.site.sheet->Poke(66);
+    EXPECT_EQ(run.site.depth, 0);
+    EXPECT_EQ(run.site.errors.size(), 2u);
+    EXPECT_EQ(run.output(), QStringLiteral("Integer:1"));
+}
+
 } // namespace

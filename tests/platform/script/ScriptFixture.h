@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 #include <memory>
@@ -77,7 +78,11 @@ class Site final : public script::ScriptSite {
 public:
     com::HResult itemInfo(const QString &name, bool wantObject, bool wantClassInfo, script::ItemInfo &info) override;
     void onScriptError(const script::ScriptError &error) override { errors.push_back(error); }
+    void onEnterScript() override { deepest = std::max(deepest, ++depth); }
+    void onLeaveScript() override { --depth; }
 
+    int depth = 0;   // script code running now, nested calls counted
+    int deepest = 0;
     std::shared_ptr<Out> out = std::make_shared<Out>();
     std::shared_ptr<Sheet> sheet = std::make_shared<Sheet>();
     std::shared_ptr<Sheet> scripter = std::make_shared<Sheet>();

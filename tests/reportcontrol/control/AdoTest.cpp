@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 using namespace vorlyn;
+using namespace com;
 
 namespace {
 

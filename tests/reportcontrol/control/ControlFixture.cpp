@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace control_test {
 
 void EventLog::connect(const std::shared_ptr<com::Unknown> &object, const QString &prefix)
@@ -47,6 +49,19 @@ Control::~Control()
 {
     object.reset();
     host.reset();
+}
+
+void clickCell(Control &c, int row, int col, bool twice)
+{
+    vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
+    QRect rect;
+    if (!grid.CellRect(row, col, rect))
+        throw std::invalid_argument("no such cell to click");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    if (!twice)
+        return;
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
 } // namespace control_test

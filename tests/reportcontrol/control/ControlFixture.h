@@ -46,4 +46,8 @@ struct Control {
     EventLog events;
 };
 
+// Clicks the middle of a cell, or double-clicks it as the window system delivers that: press,
+// release, double click, release.
+void clickCell(Control &c, int row, int col, bool twice = false);
+
 } // namespace control_test

@@ -6,6 +6,7 @@
 #include "reportcontrol/control/VorlynMembers.h"
 #include "reportcontrol/grid/CellTable.h"
 
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempShop.h"
 
@@ -182,47 +183,47 @@ TEST(Control, PropertiesComeBackFromTheSavedBagInExchangeOrder)
 TEST(Control, FileNameReportsTheRealResultOfTheOpen)
 {
     testing_support::TempShop shop;
+    testing_support::MessageRecorder recorder;
     QFile existing(shop.programPath(QStringLiteral("日报.vO")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("a report");
     existing.close();
+    const QString refused =
+        QStringLiteral("http://127.0.0.1:%1/r.vO").arg(testing_support::LoopbackHttpServer::closedPort());
 
     struct Case {
         QString name;
         QString event;
-        bool putFails;
         QString docName;
+        int rows; // the table afterwards, ruler row included; it had 6
+        QString message;
     };
+    const QString badFile = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
+    const QString badAddress = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！");
     const Case cases[] = {
-        {QString(), QStringLiteral("OnFileOpened(,0,NoError)"), false, QString()},
-        {QStringLiteral("  none.vO "), QStringLiteral("OnFileOpened(none.vO,53,找不到报表文件：none.vO)"), false, QString()},
-        {QStringLiteral("日报.vO"),
-         QStringLiteral("OnFileOpened(日报.vO,75,Reading report files is not implemented yet)"), true,
-         QStringLiteral("日报.vO")},
-        {QStringLiteral("http://shop/r.vO"),
-         QStringLiteral("OnFileOpened(http://shop/r.vO,75,Opening a report from an HTTP address is not implemented yet)"),
-         true, QStringLiteral("http://shop/r.vO")},
+        // An empty or missing name leaves a blank table of Rows + 1 by Cols + 1 cells.
+        {QString(), QStringLiteral("OnFileOpened(,0,NoError)"), QString(), 6, QString()},
+        {QStringLiteral("  none.vO "), QStringLiteral("OnFileOpened(none.vO,53,找不到报表文件：none.vO)"), QString(), 6,
+         QString()},
+        // A file that is no report leaves a blank 50 x 10 table and says so.
+        {QStringLiteral("日报.vO"), QStringLiteral("OnFileOpened(日报.vO,75,%1)").arg(badFile), QStringLiteral("日报.vO"), 50,
+         badFile},
+        // An address that brings nothing leaves the table as it was.
+        {refused, QStringLiteral("OnFileOpened(%1,75,%2)").arg(refused, badAddress), refused, 6, badAddress},
     };
     for (const Case &k : cases) {
         Control c;
+        c.call(QStringLiteral("CreateTable"), {Variant(qint16(6)), Variant(qint16(4))});
         c.put(QStringLiteral("ConnectionString"), Variant("Provider=shop"));
         c.events.entries.clear();
-        bool failed = false;
-        try {
-            c.put(QStringLiteral("FileName"), Variant(k.name));
-        } catch (const Exception &e) {
-            failed = true;
-            EXPECT_EQ(e.code(), E_NOTIMPL) << k.name.toStdString();
-        }
-        EXPECT_EQ(failed, k.putFails) << k.name.toStdString();
-        EXPECT_EQ(c.events.entries, QStringList{k.event}) << k.name.toStdString();
+        recorder.clear();
+        c.put(QStringLiteral("FileName"), Variant(k.name));
+        EXPECT_EQ(c.events.entries.filter(QStringLiteral("OnFileOpened")), QStringList{k.event}) << k.name.toStdString();
         EXPECT_EQ(c.call(QStringLiteral("GetCurFileName")), Variant(k.docName)) << k.name.toStdString();
         EXPECT_EQ(c.get(QStringLiteral("FileName")), Variant(k.name)) << "the property keeps what was set";
-        if (!k.putFails) {
-            // An empty or missing name leaves a blank table of Rows + 1 by Cols + 1 cells.
-            EXPECT_EQ(c.ctrl().grid().RowCount(), 21);
-            EXPECT_EQ(c.get(QStringLiteral("ConnectionString")), Variant(""));
-        }
+        EXPECT_EQ(c.ctrl().grid().RowCount(), k.rows) << k.name.toStdString();
+        EXPECT_EQ(recorder.lastMessage(), k.message) << k.name.toStdString();
+        EXPECT_LE(recorder.messages().size(), 1u);
     }
 }
 

@@ -20,21 +20,8 @@ namespace {
 using namespace com;
 using control_test::Control;
 using control_test::EventLog;
+using control_test::clickCell;
 using vorlyn::CHostedTableCtrl;
-
-// Clicks the middle of a cell, or double-clicks it as the window system delivers that: press,
-// release, double click, release.
-void clickCell(Control &c, int row, int col, bool twice = false)
-{
-    CHostedTableCtrl &grid = c.ctrl().grid();
-    QRect rect;
-    ASSERT_TRUE(grid.CellRect(row, col, rect));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    if (!twice)
-        return;
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-}
 
 // An edit of the focus cell that ends with a key, as the in-place editor reports it.
 void editFocusCell(Control &c, const QString &text, int key)

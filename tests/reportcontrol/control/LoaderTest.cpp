@@ -9,11 +9,14 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SeededShop.h"
 #include "tests/support/TempShop.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -473,3 +476,39 @@ TEST(TableLoader, AGoodsListFromTheShopsMainDatabase)
 }
 
 } // namespace
+
+// A template opened while DatabaseActive is set starts its load in a running host; one fetched
+// from an HTTP address is not trusted to, and leaves the decision to the host.
+TEST(TableLoader, OpeningALocalTemplateStartsTheLoadAndOneFromAnAddressDoesNot)
+{
+    WorkFile file;
+    file.add({{"A1", 1, "甲"}, {"A2", 2, "甲"}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("listing.vO"));
+    {
+        HostedControl designer(false);
+        makeListing(designer, 1);
+        bind(designer, file.connection(), kSelect);
+        ASSERT_EQ(designer.call(QStringLiteral("SaveAs"), {Variant(path)}), Variant(true));
+    }
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    testing_support::LoopbackHttpServer server(
+        [&](const testing_support::LoopbackHttpServer::Request &) { return testing_support::LoopbackHttpServer::Reply{200, bytes, {}}; });
+
+    for (const QString &name : {path, server.url(QStringLiteral("/listing.vO"))}) {
+        SCOPED_TRACE(name.toStdString());
+        const bool local = name == path;
+        // DatabaseActive set in a design view keeps its value until the host runs the report.
+        HostedControl c(false);
+        bind(c, file.connection(), kSelect);
+        c.put(QStringLiteral("DatabaseActive"), Variant(true));
+        c.object->setClientSite(std::make_shared<Site>(true));
+        ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(name)}), Variant(true));
+        waitForLoad(c);
+        EXPECT_EQ(completions(c).size(), local ? 2 : 0);
+        EXPECT_EQ(cell(c, 3, 1), local ? QStringLiteral("A2") : QStringLiteral("合计")); // the template's totals row
+        EXPECT_EQ(c.get(QStringLiteral("DatabaseActive")), Variant(!local));
+    }
+}

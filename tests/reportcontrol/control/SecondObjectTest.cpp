@@ -137,17 +137,19 @@ TEST(SecondObject, RunStartScriptRunsTheTableScriptInItsOwnControl)
     EXPECT_FALSE(first.ctrl().grid().RunStartScript());
     EXPECT_EQ(first.get(QStringLiteral("RunStartScript")), Variant(true)) << "the control's property is untouched";
 
-    // With one, the run goes to the first control's RunScript, which says what it can do.
+    // With one, the script runs in the first control, in a new engine; the engine the first
+    // control had stays connected.
+    first.call(QStringLiteral("RunScript"),
+               {Variant("Sub Vorlyn_OnClick(r, c)\n Vorlyn.SetCell 2, 2, \"clicked\"\nEnd Sub")});
     putProperty(vorlyn, QStringLiteral("Script"), Variant("Vorlyn.SetCell 1, 1, \"x\""));
-    try {
-        putProperty(vorlyn, QStringLiteral("RunStartScript"), Variant(true));
-        FAIL() << "RunScript is not built yet";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.code(), E_NOTIMPL);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("RunScript"))) << e.description().toStdString();
-    }
+    putProperty(vorlyn, QStringLiteral("RunStartScript"), Variant(true));
+    EXPECT_EQ(first.call(QStringLiteral("GetCell"), {Variant(qint16(1)), Variant(qint16(1))}), Variant("x"));
+    EXPECT_EQ(second.call(QStringLiteral("GetCell"), {Variant(qint16(1)), Variant(qint16(1))}), Variant(""));
+    control_test::clickCell(first, 3, 3);
+    EXPECT_EQ(first.call(QStringLiteral("GetCell"), {Variant(qint16(2)), Variant(qint16(2))}), Variant("clicked"));
     EXPECT_TRUE(first.ctrl().grid().RunStartScript());
     EXPECT_TRUE(second.ctrl().grid().RunStartScript()) << "from the second control's own properties";
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
 TEST(SecondObject, MethodsAreTheControlsAndEveryMemberFailsOnceTheControlIsGone)

@@ -5,13 +5,16 @@
 #include "platform/com/ControlHost.h"
 
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ShellRecorder.h"
 
 #include <QAbstractScrollArea>
 #include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,49 @@ TEST_F(Host, DialogsOfTheLibraryGoThroughTheHostsSeam)
     const auto page = createInstance<PropertyPage>(QStringLiteral("VORLYN.VorlynPropPage.1"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), QStringLiteral("General"));
+}
+
+TEST_F(Host, TheLibrarySavesAndOpensTemplatesAndAsksTheHostsShell)
+{
+    testing_support::ShellRecorder shell;
+    const QString path = dir.filePath(QStringLiteral("日报.vO"));
+    {
+        ControlHost designer;
+        designer.create(kProgId);
+        designer.call(QStringLiteral("CreateTable"), {Variant(qint16(12)), Variant(qint16(5))});
+        designer.set(QStringLiteral("Script"), Variant("Vorlyn.Print False"));
+        EXPECT_EQ(designer.call(QStringLiteral("SaveAs"), {Variant(path)}), Variant(true));
+        // The library's shell requests reach the seam the program installed.
+        EXPECT_EQ(designer.call(QStringLiteral("ShellWeb"), {Variant("www.shop.cn")}), Variant(true));
+    }
+    ASSERT_EQ(shell.opened().size(), 1u);
+    EXPECT_EQ(shell.opened()[0], QUrl(QStringLiteral("http://www.shop.cn")));
+
+    ControlHost office;
+    office.setUserMode(false); // a designer's view: the table script is kept, not run
+    office.create(kProgId);
+    office.set(QStringLiteral("FileName"), Variant(path));
+    EXPECT_EQ(office.call(QStringLiteral("GetRowCount")), Variant(qint16(11)));
+    EXPECT_EQ(office.get(QStringLiteral("Script")), Variant("Vorlyn.Print False"));
+}
+
+TEST_F(Host, APrintFormPrintsThroughRunScript)
+{
+    // As the back office's print forms do: a filled table, then "Vorlyn.Print False" by dispatch id
+    // (RunScript 152), printed without a dialog into the file the environment names.
+    testing_support::MessageRecorder recorder;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    testing_support::ScopedEnv printTo("SHOP_REPORT_PDF", pdf);
+    ControlHost form;
+    form.create(kProgId);
+    form.show();
+    form.call(QStringLiteral("SetCell"), {Variant(qint16(2)), Variant(qint16(1)), Variant("食用油")});
+    EXPECT_EQ(form.call(152, {Variant("Vorlyn.Print False")}), Variant(true));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+    EXPECT_TRUE(recorder.modals().empty()) << "no print dialog";
+    const QStringList pages = testing_support::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(testing_support::pdfShows(pages[0], QStringLiteral("食用油")));
 }
 
 TEST(Library, ExportsOnlyTheEntryPointsOfASelfRegisteringLibrary)

@@ -5,6 +5,7 @@
 #include "cashier/Startup.h"
 #include "platform/db/Database.h"
 #include "shared/schema/Shop.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrinterCapture.h"
 #include "tests/support/ScopedEnv.h"
@@ -14,16 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 class QWidget;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(QStringLiteral("⏎")).toStdString(); }
 
 class TillShop : public ::testing::Test {
 public:
-    // Types into a box of the window as a user does (the old text replaced) and clicks a button.
+    // Types into a box of the window as a user does (the old text replaced) and clicks a button
+    // (testing_support's driver, by the names the till's tests write).
     static void type(QWidget *form, const char *box, const QString &text);
     static void click(QWidget *form, const char *button);
     static void pressEnter(QWidget *form, const char *widget);

@@ -1,4 +1,4 @@
-#include "tests/cashier/TillShop.h"
+#include "tests/support/TillShop.h"
 
 #include "cashier/BarcodeDevice.h"
 #include "cashier/PriceScale.h"
@@ -10,9 +10,7 @@
 #include "cashier/TillSite.h"
 #include "platform/secret/Password.h"
 
-#include <QAbstractButton>
 #include <QDialog>
-#include <QLineEdit>
 #include <QTest>
 
 using namespace till;
@@ -95,31 +93,14 @@ std::unique_ptr<TillSession> TillShop::start() { return startTillora(options());
 
 void TillShop::type(QWidget *form, const char *box, const QString &text)
 {
-    auto *edit = form->findChild<QLineEdit *>(QString::fromUtf8(box));
-    ASSERT_NE(edit, nullptr) << box;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    // A Chinese character arrives as the text of a key without a key code, as an input method sends it.
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(edit, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    testing_support::type(form, QString::fromUtf8(box), text);
 }
 
-void TillShop::click(QWidget *form, const char *button)
-{
-    auto *b = form->findChild<QAbstractButton *>(QString::fromUtf8(button));
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
+void TillShop::click(QWidget *form, const char *button) { testing_support::click(form, QString::fromUtf8(button)); }
 
 void TillShop::pressEnter(QWidget *form, const char *widget)
 {
-    auto *w = form->findChild<QWidget *>(QString::fromUtf8(widget));
+    auto *w = testing_support::control<QWidget>(form, QString::fromUtf8(widget));
     ASSERT_NE(w, nullptr) << widget;
     QTest::keyClick(w, Qt::Key_Return);
 }

@@ -1,0 +1,186 @@
+// A bill of 20 lines settled in cash and committed with the server reachable: the header and the
+// lines settled in the station, the bill copied to the server and marked transferred, the second
+// copy in Misb. From the amount taken to the next bill, with the station, the server and Misb on
+// the disk of the temporary folder (the device's flushes included).
+//
+// The floor is the same rows written in raw SQLite with prepared statements, one transaction per
+// file: the station's header and lines settled and marked, the 21 rows inserted on the server and
+// the 21 in Misb.
+#include "bench/cashier/FloorRatio.h"
+#include "bench/cashier/RawSqlite.h"
+#include "bench/support/QuietResponder.h"
+#include "cashier/BillCommit.h"
+#include "cashier/BillSession.h"
+#include "cashier/TillOperator.h"
+#include "cashier/TillSettings.h"
+#include "cashier/TillSite.h"
+#include "platform/db/Database.h"
+#include "platform/db/Functions_p.h"
+#include "shared/schema/Shop.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int Lines = 20;
+constexpr const char *Day = "2003-05-20";
+
+QString code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+void run(sqlite3_stmt *s, std::initializer_list<QByteArray> texts)
+{
+    int i = 0;
+    for (const QByteArray &t : texts)
+        sqlite3_bind_text(s, ++i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_step(s);
+    sqlite3_reset(s);
+}
+
+// The same rows as the commit writes, for bill `number`, in one transaction per file.
+class RawCommit {
+public:
+    RawCommit(const QString &station, const QString &server, const QString &misb)
+        : station_(station), server_(server), misb_(misb)
+    {
+        settle_ = station_.prepare("update 帐单头库 set 合计=200,折扣=0,结算方式='01',统计类别='1',实收=200,营业外收入=0,"
+                                   "操作员='1001',结帐=1,帐单预结=0 where 记帐日期=?1 and 序号=?2");
+        settleLines_ = station_.prepare("update 帐单库 set 结帐=1 where 记帐日期=?1 and 序号=?2");
+        markLines_ = station_.prepare("update 帐单库 set 结转=1 where 记帐日期=?1 and 序号=?2");
+        markHeader_ = station_.prepare("update 帐单头库 set 结转=1 where 记帐日期=?1 and 序号=?2");
+        serverLine_ = server_.prepare("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,"
+                                      "优惠小计,成本小计,销售类别,操作员,库存统计,帐单预结,仓库编码) values "
+                                      "('0001',?1,'12:00','02',?2,?3,6,10,10,1,10,10,6,'零','1001',1,0,'01')");
+        serverHeader_ = server_.prepare("insert into 帐单头库 (分店编码,记帐日期,记帐时间,POS_ID,序号,优惠级别,合计,折扣,实收,"
+                                        "结算方式,统计类别,操作员) values ('0001',?1,'12:00','02',?2,'1',200,0,200,'01','1','1001')");
+        misbLine_ = misb_.prepare("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,"
+                                  "销售类别,操作员,结帐,结转,仓库编码) values (?1,'12:00',?2,?3,6,10,10,1,10,10,6,'零','1001',1,1,'01')");
+        misbHeader_ = misb_.prepare("insert into 帐单头库 (记帐日期,记帐时间,序号,优惠级别,合计,实收,结算方式,统计类别,操作员,结帐,结转) "
+                                    "values (?1,'12:00',?2,'1',200,200,'01','1','1001',1,1)");
+    }
+    void commit(const QByteArray &number)
+    {
+        const QByteArray day(Day);
+        station_.exec("begin immediate");
+        run(settle_, {day, number});
+        run(settleLines_, {day, number});
+        run(markLines_, {day, number});
+        run(markHeader_, {day, number});
+        station_.exec("commit");
+        server_.exec("begin immediate");
+        for (int i = 1; i <= Lines; ++i)
+            run(serverLine_, {day, number, code(i).toLatin1()});
+        run(serverHeader_, {day, number});
+        server_.exec("commit");
+        misb_.exec("begin immediate");
+        for (int i = 1; i <= Lines; ++i)
+            run(misbLine_, {day, number, code(i).toLatin1()});
+        run(misbHeader_, {day, number});
+        misb_.exec("commit");
+    }
+    int serverLines() { return server_.count("select count(*) from 帐单库 where POS_ID='02'"); }
+
+private:
+    Raw station_, server_, misb_;
+    sqlite3_stmt *settle_, *settleLines_, *markLines_, *markHeader_, *serverLine_, *serverHeader_, *misbLine_, *misbHeader_;
+};
+
+void SettleAndCommit(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    schema::ShopOptions options;
+    options.folder = dir.filePath(QStringLiteral("shop"));
+    options.tills = 2;
+    options.businessDate = QString::fromLatin1(Day);
+    const schema::ShopFolders shop = schema::layOutShop(options);
+    for (const QString &till : shop.tills) {
+        db::Database mis = db::Database::open(till + QStringLiteral("/Mis"));
+        db::Transaction t(mis);
+        mis.execute(QStringLiteral("insert into 结算方式 (编码,结算方式,统计类别) values ('01','现金','1')"));
+        for (int i = 1; i <= Lines; ++i)
+            mis.execute(QStringLiteral("insert into 商品信息 (编码,品名,折合数量,成本,单价1,单价2,单价3,单价4,促销单价,积分统计,库存统计) "
+                                       "values (?,?,1,6,10,10,10,10,10,True,True)"),
+                        {code(i), QStringLiteral("商品%1").arg(i)});
+        t.commit();
+    }
+    QuietResponder quiet;
+    ui::Responder *previous = ui::setResponder(&quiet);
+    qputenv("SHOP_PROGRAM_DIR", shop.tills[0].toUtf8());
+    using namespace till;
+    TillSettings = {};
+    TillSettings.BusinessDate = QString::fromLatin1(Day);
+    TillSettings.DataPath = TillSettings.CurrentDataPath = shop.data;
+    TillSettings.GoodsCodeLength = 6;
+    TillSettings.RoundingMode = 1;
+    TillSettings.MaxLineQuantity = db::Currency(1000);
+    TillSettings.BranchCode = QStringLiteral("0001");
+    TillSettings.BackupBills = QStringLiteral("Y");
+    TillSettings.WarehouseCode = QStringLiteral("01");
+    TillSite.Code = QStringLiteral("01");
+    TillOperator = {};
+    TillOperator.Code = QStringLiteral("1001");
+    TillOperator.CashierLevel = QStringLiteral("4");
+
+    BillSession session(BillSession::Options{true});
+    session.open();
+    // The floor writes the second till's files, with the same rows under the second site.
+    RawCommit raw(shop.tills[1] + QStringLiteral("/Mis"), shop.data + QStringLiteral("/Mis"), shop.tills[1] + QStringLiteral("/Misb"));
+    std::vector<double> model, floor;
+    int committed = 0;
+    for (auto _ : state) {
+        for (int i = 1; i <= Lines; ++i)
+            session.enterGoods(code(i));
+        const QByteArray number = session.billNumber().toLatin1();
+        {
+            // The second till's open bill, as bill entry left it.
+            db::Database other = db::Database::open(shop.tills[1] + QStringLiteral("/Mis"));
+            db::Transaction t(other);
+            other.execute(QStringLiteral("insert into 帐单头库 (记帐日期,记帐时间,序号,优惠级别,合计,结算方式,操作员,结转) values "
+                                         "(?,'12:00',?,'1',200,'','1001',False)"),
+                          {QString::fromLatin1(Day), QString::fromLatin1(number)});
+            for (int i = 1; i <= Lines; ++i)
+                other.execute(QStringLiteral("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
+                                             "成本小计,销售类别,操作员) values (?,'12:00',?,?,6,10,10,1,10,10,6,'零','1001')"),
+                              {QString::fromLatin1(Day), QString::fromLatin1(number), code(i)});
+            t.commit();
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        Settlement settlement(1, session.settlementLines(), {});
+        settlement.enter(db::Currency());
+        BillCommit commit(session, settlement);
+        const BillCommit::Result r = commit.commit({QStringLiteral("01 现金        1"), std::nullopt, std::nullopt, {}});
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        model.push_back(ms);
+        if (!r.committed || !r.transferNote.isEmpty()) {
+            state.SkipWithError(("not committed: " + quiet.failure + r.transferNote).toStdString().c_str());
+            break;
+        }
+        ++committed;
+
+        clock.restart();
+        raw.commit(number);
+        floor.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    ui::setResponder(previous);
+    session.close();
+    if (model.empty())
+        return;
+    db::Database server = db::Database::open(shop.data + QStringLiteral("/Mis"));
+    if (server.scalar(QStringLiteral("select count(*) from 帐单库 where POS_ID='01'")).toInt() != committed * Lines)
+        state.SkipWithError("the server does not hold every line the till committed");
+    if (raw.serverLines() != int(floor.size()) * Lines)
+        state.SkipWithError("the raw path wrote fewer lines than it was timed for");
+    reportAgainstFloor(state, "commit", model, floor);
+}
+
+} // namespace
+
+BENCHMARK(SettleAndCommit)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,112 @@
+// Opening a report template of N rows x 30 columns into a shown grid, and saving it from the grid,
+// each held against its floor measured in the same iterations: the report file layer alone (the
+// same bytes decoded into records; the same records written to a file). The ratio is the grid's
+// share; the time per cell over 500, 1 000 and 2 000 rows shows that both grow linearly.
+#include "reportcontrol/grid/CTableCtrl.h"
+#include "reportcontrol/grid/ReportFile.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace vorlyn;
+
+namespace {
+
+constexpr int kCols = 30;
+
+// A listing template: a bold heading row, number cells in every fourth column, a total row whose
+// cells sum their columns.
+ReportFileData listing(int rows)
+{
+    ReportFileData d;
+    d.header.m_nRows = quint16(rows + 1);
+    d.header.m_nCols = quint16(kCols + 1);
+    d.rowHeights.assign(size_t(rows + 1), 20);
+    d.colWidths.assign(size_t(kCols + 1), 80);
+    CellFontRecord bold;
+    InitCellLogFont(bold);
+    bold.lfWeight = kWeightBold;
+    FontBlock heading{bold, 0, {}};
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= kCols; ++c) {
+            d.cells.push_back(CellPropertyRecord::ownCell(r, c));
+            d.texts.push_back({{r, c}, QByteArray::number(r * 100 + c)});
+            if (c % 4 == 0)
+                d.kinds.push_back({{r, c}, 104});
+            if (r == 1)
+                heading.cells.push_back({r, c});
+        }
+    }
+    for (int c = 1; c <= kCols; c += 5) {
+        const QByteArray column = QByteArray(1, char('A' + c - 1));
+        d.formulas.push_back({{rows, c}, "SUM(" + column + "2:" + column + QByteArray::number(rows - 1) + ")"});
+    }
+    d.fonts = {heading};
+    return d;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void report(benchmark::State &state, double path, double floor, int rows)
+{
+    const double n = double(state.iterations());
+    state.counters["path_ms"] = path / n * 1e3;
+    state.counters["floor_ms"] = floor / n * 1e3;
+    state.counters["ratio"] = path / floor;
+    state.counters["ns_per_cell"] = path / n * 1e9 / (double(rows) * kCols);
+}
+
+void BM_OpenTemplateIntoGrid(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QByteArray file = writeReportMemory(listing(rows));
+    CTableCtrl grid;
+    grid.resize(800, 600);
+    grid.show();
+    double path = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!grid.OpenReportFromMemory(file))
+            state.SkipWithError("the template did not open");
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(readReportMemory(file));
+        const auto t2 = Clock::now();
+        path += std::chrono::duration<double>(t1 - t0).count();
+        floor += std::chrono::duration<double>(t2 - t1).count();
+    }
+    report(state, path, floor, rows);
+}
+
+void BM_SaveTemplateFromGrid(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("listing.vO"));
+    const QString floorPath = dir.filePath(QStringLiteral("floor.vO"));
+    CTableCtrl grid;
+    grid.resize(800, 600);
+    grid.show();
+    if (!grid.OpenReportFromMemory(writeReportMemory(listing(rows))))
+        state.SkipWithError("the template did not open");
+    const ReportFileData records = grid.SnapshotReport();
+    double gridTime = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!grid.SaveReport(path).get().ok)
+            state.SkipWithError("the template was not saved");
+        const auto t1 = Clock::now();
+        writeReportFile(floorPath, records);
+        const auto t2 = Clock::now();
+        gridTime += std::chrono::duration<double>(t1 - t0).count();
+        floor += std::chrono::duration<double>(t2 - t1).count();
+    }
+    report(state, gridTime, floor, rows);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenTemplateIntoGrid)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTemplateFromGrid)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,86 @@
+// CommitSettlement, the last step of a settlement, and the card bookings around it: the stored-value
+// card that pays the bill, the points card and the change put on a card. The settlement window
+// drives it; it shows nothing itself but the message boxes of its failures.
+//
+// The order keeps the money safe: a card is charged only after the bill notes the charge, so that
+// a bill that does not commit gives it back; gift lines, the header, the settled lines and the
+// points record are written in one station transaction; then the drawer, the change onto a card,
+// the points onto the server, the copy of the day's settled bills to the server, the second copy in
+// Misb and the receipt, each of which can fail without undoing the sale.
+#pragma once
+
+#include "cashier/CardBookings.h"
+#include "cashier/CommitSteps.h"
+#include "cashier/Settlement.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace till {
+
+class BillSession;
+
+class BillCommit {
+public:
+    BillCommit(BillSession &session, Settlement &settlement);
+
+    // Stops after each step, for a test.
+    StepHook hook;
+    // The window whose lblMess shows the drawer's progress (may be null).
+    QWidget *form = nullptr;
+
+    // ---- the stored-value card (category 2), after the card dialog
+    enum class CardPayment { Paid, Offline, Unknown, Expired };
+    // Charges the card for the bill. On Paid the settlement knows the cash share and `card` holds
+    // the card with its new balance. A database failure goes to the caller.
+    CardPayment payByStoredValueCard(const QString &number, const QString &password, MemberCard &card);
+
+    // ---- the commit
+    struct Request {
+        QString methodEntry;                // the chosen lstJsfs entry
+        std::optional<QString> pointsCard;  // the points card given, if any
+        std::optional<QString> changeCard;  // the card the change goes onto, if any
+        db::Currency storedChange;          // the part of the change that goes onto it
+    };
+    struct Result {
+        bool committed = false;
+        std::optional<db::Currency> pointsBalance; // the points card's balance, when the server booked it now
+        std::optional<db::Currency> changeBalance; // the change card's balance, when the change went on it
+        db::Currency storedToCard;                 // what the receipt prints as stored
+        QString transferNote;                      // a word on bills left for later, for the message line
+    };
+    // Writes the settled bill and does what follows. A failure before the bill is written is shown
+    // (and a card charge given back): nothing is settled and the cashier may try again. A failure
+    // after it is shown and the rest goes on.
+    Result commit(const Request &request);
+
+    // Whether the running bill promotion gives this bill its gifts; they then take the place of
+    // the points.
+    bool billPromotionApplies() const;
+    // The points the bill earns on a points card.
+    db::Currency points() const;
+
+private:
+    void writeBill(const Request &request);
+    void addGiftPromotionLines(db::Database &station);
+    void addBillPromotionGifts(db::Database &station);
+    void printReceipt(const Request &request, db::Currency storedToCard);
+    void step(CommitStep s) const;
+
+    BillSession &session_;
+    Settlement &settlement_;
+    bool billGifts_ = false;
+};
+
+// Copies into Misb every settled bill of the business date that it lacks (the shop keeps this
+// second copy when BFDRXSXX is "Y"): the bill just settled, and any that a till stopped before
+// copying. All or nothing, in one transaction on Misb.
+void copySettledBillsToBackup(db::Database &station);
+
+// "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement shows a failure.
+void showSettlementError(QWidget *parent, std::exception_ptr failure);
+
+} // namespace till

@@ -1,0 +1,104 @@
+#include "cashier/BillTransfer.h"
+
+#include "cashier/TillDatabase.h"
+#include "cashier/TillDialogs.h"
+#include "cashier/TillSettings.h"
+#include "cashier/TillSite.h"
+#include "cashier/WriteOperationLog.h"
+#include "platform/db/Recordset.h"
+#include "shared/schema/Exchange.h"
+
+#include <QStringList>
+
+namespace till {
+namespace {
+
+// Failures that belong to the bill's own values: the server works, it just does not take this bill.
+bool refusedBill(const db::Error &e)
+{
+    switch (e.number()) {
+    case db::jet::FieldTooSmall:
+    case db::jet::FieldRequired:
+    case db::jet::ValidationRule:
+    case db::jet::TypeMismatch:
+    case db::jet::Overflow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void step(const StepHook &hook, CommitStep s)
+{
+    if (hook)
+        hook(s);
+}
+
+// Logs a refused bill once a day: the log is moved to the server at the day closing.
+void logRefusal(db::Database &station, const QString &number, const db::Error &e)
+{
+    const QString text = QStringLiteral("【") + number + QStringLiteral("】帐单结转被服务器拒绝：") + errorDetail(e);
+    if (station.scalar(QStringLiteral("select count(*) from 操作日志 where 操作日期=? and 摘要=?"),
+                       {TillSettings.BusinessDate, text})
+            .toInt() == 0)
+        WriteOperationLog(station, text);
+}
+
+} // namespace
+
+TransferReport transferSettledBills(const QString &serverFolder, const StepHook &hook)
+{
+    TransferReport report;
+    const QString date = TillSettings.BusinessDate;
+    try {
+        db::Database station = openStation();
+        QStringList bills;
+        {
+            db::Recordset rs = station.openRecordset(
+                QStringLiteral("select distinct 序号 from 帐单头库 where 记帐日期=? and 结帐=True and 结转=False order by 序号"),
+                {date});
+            for (; !rs.eof(); rs.moveNext())
+                bills << rs.value(QStringLiteral("序号")).toString();
+        }
+        if (bills.isEmpty())
+            return report;
+        db::Database server = openServer(serverFolder);
+        std::optional<db::Database> backup;
+        try {
+            backup = db::Database::open(programFolder() + QStringLiteral("/Misb"));
+        } catch (const db::Error &e) {
+            if (e.number() != db::jet::CannotFindFile)
+                throw;
+        }
+        const exchange::BillCopy copy{TillSettings.BranchCode, TillSite.Code, date};
+        for (const QString &number : bills) {
+            try {
+                if (exchange::copySettledBill(server, station.path(), copy, number) == exchange::BillCopyResult::Copied)
+                    ++report.copied;
+                else
+                    ++report.alreadyThere;
+            } catch (const db::Error &e) {
+                if (!refusedBill(e))
+                    throw;
+                ++report.refused;
+                if (!report.refusal)
+                    report.refusal = e;
+                logRefusal(station, number, e);
+                continue;
+            }
+            step(hook, CommitStep::BillCopied);
+            exchange::markTransferred(station, date, number);
+            step(hook, CommitStep::BillMarked);
+            if (backup)
+                exchange::markTransferred(*backup, date, number);
+        }
+    } catch (const db::Error &e) {
+        if (e.number() == db::jet::RecordLocked)
+            report.serverBusy = true;
+        else
+            report.failure = e;
+    }
+    return report;
+}
+
+} // namespace till

@@ -1,0 +1,24 @@
+// The steps of settling a bill after which the till may stop (a crash, a power cut, a fault), named
+// so that a test can stop it there and see that the till and the server still agree.
+#pragma once
+
+#include <functional>
+
+namespace till {
+
+enum class CommitStep {
+    ChargeNoted,  // the bill's header says what the card is about to be charged
+    CardCharged,  // the server has charged the stored-value card
+    BillWritten,  // gift lines, header, settled lines and the points record are in the station
+    ChangeStored, // the change is on the card
+    PointsBooked, // the bill's points are on the server and gone from the station
+    BillCopied,   // the server holds a copy of the bill
+    BillMarked,   // the station marks the bill transferred
+    BackupCopied, // Misb holds the second copy
+    Printed,      // the receipt is out
+};
+
+// Called after each step; a test throws or ends the process from it.
+using StepHook = std::function<void(CommitStep)>;
+
+} // namespace till

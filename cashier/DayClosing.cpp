@@ -1,0 +1,107 @@
+#include "cashier/DayClosing.h"
+
+#include "cashier/CardBookings.h"
+#include "cashier/TillDatabase.h"
+#include "cashier/TillOperator.h"
+#include "cashier/TillSite.h"
+#include "platform/db/Database.h"
+#include "platform/db/Files.h"
+#include "platform/db/Recordset.h"
+#include "shared/schema/Schema.h"
+
+#include <QFileInfo>
+
+namespace till {
+namespace {
+
+QString stationFile(const char *name) { return programFolder() + QLatin1Char('/') + QString::fromLatin1(name); }
+
+void deleteBills(db::Database &file, const QString &which, const QString &oldest)
+{
+    db::Transaction t(file);
+    for (const char *table : {"帐单库", "帐单头库"})
+        file.execute(QStringLiteral("delete from %1 where 记帐日期 <= ?%2").arg(QString::fromUtf8(table), which), {oldest});
+    t.commit();
+}
+
+// Each action of the backup and the compaction stands alone: one that fails (a file held by another
+// program, a full disk) leaves its file as it was and must not keep the next from its file, nor undo
+// the closed day.
+template <class Action>
+void attempt(Action action)
+{
+    try {
+        action();
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+std::optional<QString> firstUnsettledBillDate(db::Database &station)
+{
+    db::Recordset rs = station.openRecordset(QStringLiteral("select 记帐日期,结算方式 from 帐单头库 where 结帐 = False"));
+    if (rs.eof())
+        return std::nullopt;
+    return rs.value(QStringLiteral("记帐日期")).toString();
+}
+
+void moveOperationLog(db::Database &server, const QString &stationMis)
+{
+    const QString station = inFile(stationMis);
+    db::Transaction t(server);
+    server.execute(QStringLiteral("insert into 操作日志 select * from 操作日志") + station);
+    server.execute(QStringLiteral("delete from 操作日志") + station);
+    t.commit();
+}
+
+void updateSiteInUse(db::Database &server)
+{
+    server.execute(QStringLiteral("update 网络使用状态 set 编码=?,站点名称=?,操作员=?,操作员姓名=?,站点信息=? where 编码=?"),
+                   {TillSite.Code, TillSite.Name, TillOperator.Code, TillOperator.Name, TillSite.Info, TillSite.Code});
+}
+
+QStringList bookStationPoints(db::Database &server, db::Database &station)
+{
+    bookWaitingPoints(server, station);
+    QStringList unknown;
+    db::Recordset left = station.openRecordset(QStringLiteral("select distinct 卡号 from 一卡通积分信息 order by 卡号"));
+    for (; !left.eof(); left.moveNext())
+        unknown << left.value(QStringLiteral("卡号")).toString();
+    return unknown;
+}
+
+void dropShiftTables(db::Database &station)
+{
+    for (const db::TableDef &table : schema::shiftReportTables())
+        if (station.tableExists(table.name))
+            station.execute(QStringLiteral("drop table ") + table.name);
+}
+
+void deleteOldBills(db::Database &station, const QString &oldest)
+{
+    deleteBills(station, QStringLiteral(" and 结转 = True"), oldest);
+    if (!QFileInfo::exists(stationFile("Misb")))
+        return; // a till that keeps no second copy
+    db::Database misb = db::Database::open(stationFile("Misb"));
+    deleteBills(misb, QString(), oldest);
+}
+
+void advanceBusinessDate(db::Database &server, const QString &nextDate)
+{
+    server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
+}
+
+void backUpStation()
+{
+    attempt([] { db::copyDatabase(stationFile("Mis"), stationFile("Mis_bak")); });
+    attempt([] { db::copyDatabase(stationFile("Misb"), stationFile("Misb_bak")); });
+}
+
+void compactStation()
+{
+    attempt([] { db::compactInPlace(stationFile("Mis"), QStringLiteral("MisBAK")); });
+    attempt([] { db::compactInPlace(stationFile("Misb"), QStringLiteral("MisbBAK")); });
+}
+
+} // namespace till

@@ -1,0 +1,51 @@
+// The steps of a till's day closing that move data: the log and the card points to the server, the
+// till's row of sites in use, the old bills, the next business date, and the backup and
+// compaction of the station's files. (The bills go over through transferSettledBills.) Each step
+// can be run again after a failure or a stop: what spans two files commits in one transaction over
+// both, or goes one bill at a time and only once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace till {
+
+// The date of the first bill on the till that is not settled, of any date; none when all are.
+std::optional<QString> firstUnsettledBillDate(db::Database &station);
+
+// Moves the station's 操作日志 into the server's: the rows are added there and removed from the
+// station in one transaction over both files, so none is lost or doubled.
+void moveOperationLog(db::Database &server, const QString &stationMis);
+
+// Writes the till's site, name and operator into its row of the server's 网络使用状态.
+void updateSiteInUse(db::Database &server);
+
+// Books the points waiting in the station on the server (once per bill however often it is run)
+// and returns the cards the server does not know, whose points stay in the station.
+QStringList bookStationPoints(db::Database &server, db::Database &station);
+
+// Drops the shift report's work tables that an older program may have left in the station file.
+void dropShiftTables(db::Database &station);
+
+// Deletes the bills dated `oldest` or earlier: in the station those already on the server, in Misb
+// (when the till keeps one) all of them.
+void deleteOldBills(db::Database &station, const QString &oldest);
+
+// Sets the till's business date on the server (its row of 收银日期信息).
+void advanceBusinessDate(db::Database &server, const QString &nextDate);
+
+// Copies Mis and Misb to Mis_bak and Misb_bak through the backup API (a copy replaces its file
+// only once it is whole).
+void backUpStation();
+// Compacts Mis and Misb in place, through MisBAK and MisbBAK: a file is replaced only by a whole
+// compacted copy.
+// Neither reports a failure: an action that fails leaves its file as it was and the next is tried.
+void compactStation();
+
+} // namespace till

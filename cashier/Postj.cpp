@@ -1,0 +1,241 @@
+#include "cashier/Postj.h"
+
+#include "cashier/BillTransfer.h"
+#include "cashier/DayClosing.h"
+#include "cashier/Mainmenu.h"
+#include "cashier/TillDatabase.h"
+#include "cashier/TillDialogs.h"
+#include "cashier/TillOperator.h"
+#include "cashier/TillSettings.h"
+#include "cashier/TillSite.h"
+#include "cashier/WriteOperationLog.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Ui.h"
+#include "shared/Decorations.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace till {
+namespace {
+
+const QString Title = QStringLiteral("【下班操作】");
+
+const char *const Steps[] = {"结转信息查询", "记操作日志",   "测试网络状态",       "结转帐单明细", "结转帐单信息",
+                             "结转操作日志", "更新网络使用状态", "结转友情卡记帐信息", "删除临时数据", "删除冗余明细",
+                             "更新当前日期", "统计结束",     "优化网络数据"};
+
+void inform(QWidget *parent, const QString &text)
+{
+    ui::message(parent, text, Title, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+// The business date moved by days; a date that is no date stops the closing before it writes one.
+QString dayAfter(const QString &date, int days)
+{
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw db::Error(db::jet::TypeMismatch, QStringLiteral("The business date '%1' is no date.").arg(date));
+    return d.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// What the copy of the bills could not do, as the failure the closing stops with.
+void requireAllSent(const TransferReport &sent)
+{
+    if (sent.failure)
+        throw *sent.failure;
+    if (sent.serverBusy)
+        throw db::Error(db::jet::RecordLocked, QStringLiteral("The server's database is locked by another user."));
+    if (sent.refusal)
+        throw *sent.refusal;
+}
+
+// A frame of the window with its etched shadow.
+QFrame *etchedFrame(QWidget *window, const char *name, const char *shadow)
+{
+    auto *frame = named<QFrame>(QString::fromLatin1(name), window);
+    helpers::EtchFrame(frame, named<QFrame>(QString::fromLatin1(shadow), window));
+    return frame;
+}
+
+} // namespace
+
+Postj::Postj(QWidget *parent)
+    : QDialog(parent), Pos_ID_(named<QLabel>(QStringLiteral("Pos_ID"))), lblDate_(named<QLabel>(QStringLiteral("lblDate"))),
+      txtUser_(named<QLineEdit>(QStringLiteral("txtUser"))), Bar_(named<QProgressBar>(QStringLiteral("Bar")))
+{
+    setObjectName(QStringLiteral("Postj"));
+    setWindowTitle(QStringLiteral("我要下班"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    QFrame *A = etchedFrame(this, "A", "B");
+    auto *who = new QHBoxLayout(A);
+    who->addWidget(Pos_ID_);
+    who->addWidget(lblDate_);
+    who->addWidget(new QLabel(QStringLiteral("操作员"), A));
+    who->addWidget(txtUser_);
+    txtUser_->setReadOnly(true);
+
+    QFrame *C = etchedFrame(this, "C", "D");
+    auto *steps = new QGridLayout(C);
+    for (const char *caption : Steps) {
+        const int i = int(chkPos_.size());
+        auto *box = named<QCheckBox>(QStringLiteral("chkPos(%1)").arg(i), QString::fromUtf8(caption), C);
+        box->setEnabled(false);
+        steps->addWidget(box, i % 7, i / 7);
+        chkPos_ << box;
+    }
+
+    QFrame *E = etchedFrame(this, "E", "F");
+    auto *bottom = new QHBoxLayout(E);
+    Bar_->setRange(0, 100);
+    bottom->addWidget(Bar_, 1);
+    for (const char *caption : {"(&O)下班", "退出(&X)"}) {
+        auto *button = named<QPushButton>(QStringLiteral("cmdOk(%1)").arg(cmdOk_.size()), QString::fromUtf8(caption), E);
+        bottom->addWidget(button);
+        cmdOk_ << button;
+    }
+    connect(cmdOk_[0], &QPushButton::clicked, this, &Postj::closeDay);
+    connect(cmdOk_[1], &QPushButton::clicked, this, &Postj::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(A);
+    layout->addWidget(C);
+    layout->addWidget(E);
+    colourFocus(this);
+
+    Pos_ID_->setText(QStringLiteral("[") + TillSite.Code + QStringLiteral("]号Tillora"));
+    lblDate_->setText(QStringLiteral("[") + TillSettings.BusinessDate + QStringLiteral("]"));
+    txtUser_->setText(TillOperator.Code);
+    Bar_->setValue(0);
+    cmdOk_[0]->setFocus();
+}
+
+void Postj::reject()
+{
+    if (cmdOk_[1]->isEnabled())
+        QDialog::reject();
+}
+
+void Postj::tick(int box, int percent)
+{
+    chkPos_[box]->setChecked(true);
+    if (percent >= 0)
+        Bar_->setValue(percent);
+    if (hook)
+        hook(box);
+}
+
+void Postj::closeDay()
+{
+    for (QPushButton *button : cmdOk_)
+        button->setEnabled(false);
+    QCoreApplication::processEvents();
+    const QString date = TillSettings.BusinessDate;
+    try {
+        std::optional<QString> unsettled;
+        {
+            db::Database station = openStation();
+            unsettled = firstUnsettledBillDate(station);
+        }
+        tick(0);
+        if (unsettled) {
+            Bar_->setValue(5);
+            inform(this, QStringLiteral("【") + *unsettled + QStringLiteral("】存在未结帐单，不能进行下班操作！！！\r\n\r\n") +
+                             QStringLiteral("请作废所有【未结帐单】后再进行【下班】操作。"));
+            done(QDialog::Rejected);
+            Mainmenu::openBillForm(this);
+            return;
+        }
+
+        WriteOperationLog(QStringLiteral("【下班操作】部门：") + TillSite.Info + QStringLiteral(" 统计日期：【") + date +
+                          QStringLiteral("】"));
+        tick(1, 10);
+
+        TillSettings.CurrentDataPath = FindDataPath();
+        if (isServer(TillSettings.CurrentDataPath)) {
+            closeOnline(TillSettings.CurrentDataPath);
+        } else {
+            // Nothing is sent and the date stays: the closing runs again once the server is there.
+            ui::message(this,
+                        QStringLiteral("网络已被断开，当前销售不能传至后台服务器，请于次日营业结束后继续进行此项操作！！！"),
+                        Title, ui::Buttons::Ok, ui::Icon::Warning);
+            Bar_->setValue(Bar_->value() + 10);
+        }
+    } catch (...) {
+        ui::message(this, QStringLiteral("未知错误：\r\n错误信息") + errorDetail(std::current_exception()),
+                    Title, ui::Buttons::Ok, ui::Icon::Warning);
+        cmdOk_[1]->setEnabled(true);
+        cmdOk_[1]->setFocus();
+        return;
+    }
+
+    backUpStation();
+    Bar_->setValue(89);
+    compactStation();
+    Bar_->setValue(95);
+    backUpStation();
+    tick(12, 100);
+
+    inform(this, QStringLiteral("下班操作完成，当前营业结束！\r\n\r\n请按回车键，退出下班操作！"));
+    cmdOk_[1]->setEnabled(true);
+    cmdOk_[1]->setFocus();
+}
+
+void Postj::closeOnline(const QString &found)
+{
+    const QString date = TillSettings.BusinessDate;
+    const QString oldest = dayAfter(date, -7);
+    const QString next = dayAfter(date, 1);
+    db::Database server = openServer(found);
+    tick(2, 15);
+    // A till whose data path is its own folder is its own server: nothing to copy or move.
+    const bool ownFile = isStationFolder(found);
+    db::Database station = openStation();
+
+    if (!ownFile)
+        requireAllSent(transferSettledBills(found));
+    tick(3);
+    tick(4, 50);
+
+    if (!ownFile)
+        moveOperationLog(server, station.path());
+    tick(5, 60);
+
+    updateSiteInUse(server);
+    tick(6, 65);
+
+    if (!ownFile)
+        for (const QString &card : bookStationPoints(server, station))
+            inform(this, QStringLiteral("无卡号为[") + card + QStringLiteral("']的积分信息！\r\n\r\n该信息不能记帐！"));
+    tick(7, 75);
+
+    dropShiftTables(station);
+    tick(8, 78);
+
+    deleteOldBills(station, oldest);
+    station.close();
+    tick(9, 81);
+
+    advanceBusinessDate(server, next);
+    // The day is closed from here on, whatever fails later: a second closing would skip a day.
+    TillSettings.BusinessDate = next;
+    TillSettings.DayClosed = true;
+    if (Mainmenu *menu = Mainmenu::of(this))
+        menu->setPanelText(2, next);
+    tick(10);
+
+    server.close();
+    tick(11, 84);
+}
+
+} // namespace till

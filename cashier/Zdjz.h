@@ -1,0 +1,15 @@
+// The settlement window of the 800×600 sales window Zdgl.
+#pragma once
+
+#include "cashier/SettlementWindow.h"
+
+namespace till {
+
+class Zdjz : public SettlementWindow {
+    Q_OBJECT
+public:
+    explicit Zdjz(QWidget *salesWindow);
+    static const SettlementLayout &design();
+};
+
+} // namespace till

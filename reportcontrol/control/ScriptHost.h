@@ -1,0 +1,63 @@
+// ScriptHost: runs the report's and the host's VBScript for one control. Every run gets an engine
+// of its own that knows the control as "Scripter" (its members are the script's global names) and
+// the second object as "Vorlyn" (whose events the script may handle); an engine whose script
+// handles events stays connected after its run, one that handles none is let go. Script errors
+// are shown in a message box.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vorlyn {
+
+class CVorlynCtrl;
+
+// Whether a script may reach outside the control: start programs, open addresses, write files.
+// The scripts of a report fetched from an HTTP address may not, nor may what they run in turn.
+enum class ScriptTrust { Trusted, Untrusted };
+
+class ScriptHost {
+public:
+    explicit ScriptHost(CVorlynCtrl &control);
+    ~ScriptHost(); // closes every engine
+    ScriptHost(const ScriptHost &) = delete;
+    ScriptHost &operator=(const ScriptHost &) = delete;
+
+    // Runs the text in a new engine, which becomes the current one; the engines of earlier runs
+    // stay as they are. False when no engine could be made (the user is told) or started; errors
+    // of the script itself are shown and leave the result TRUE. While an untrusted script runs,
+    // every script it starts is untrusted too.
+    bool RunScript(const QString &script, ScriptTrust trust);
+    // Closes the current engine, if the last run left one: its handlers hear no more events.
+    void CloseScriptEngine();
+    // Closes every engine. Nothing runs afterwards.
+    void CloseAll();
+
+    // Script code of an untrusted engine is running: its top-level code, a handler of it, or
+    // anything the control does on its behalf.
+    bool UntrustedScriptRunning() const { return m_untrustedDepth > 0; }
+    // The engines alive now: those whose handlers are bound, and the one of a run in progress.
+    int EngineCount() const { return int(m_engines.size()); }
+
+private:
+    class Site;
+    friend class Site;
+
+    // An engine that is let go while script code runs is kept until no script runs any more:
+    // the code on the stack may still report to its site.
+    void Release(const std::shared_ptr<Site> &site);
+    void ReleaseClosed();
+
+    CVorlynCtrl &m_control;
+    std::vector<std::shared_ptr<Site>> m_engines; // oldest first
+    std::shared_ptr<Site> m_current;
+    std::vector<std::shared_ptr<Site>> m_closed;
+    int m_runningDepth = 0;
+    int m_untrustedDepth = 0;
+    // Expires with the host: a run finds out whether the control went away under its script.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
+};
+
+} // namespace vorlyn

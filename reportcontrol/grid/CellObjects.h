@@ -1,0 +1,49 @@
+// What a report keeps on its cells besides their records: the lists of combo-box cells, the
+// in-cell push buttons read with a report and waiting for their windows, charts carried until the
+// chart cells draw them. Each names its cell by identity, so it follows the cell when rows and
+// columns move and goes with it.
+#pragma once
+
+#include "reportcontrol/grid/CellId.h"
+#include "reportcontrol/grid/Colorref.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace vorlyn {
+
+// The list of a combo-box cell: rows of column texts, one column possibly hidden.
+struct ComboData {
+    static constexpr quint32 kFramedStyle = 0xF000; // every loader gives its lists framed columns
+
+    CellId cell;
+    int columnCount = 1;
+    int hiddenColumn = -1;
+    quint32 style = kFramedStyle;
+    QList<QStringList> rows; // each row columnCount texts
+};
+
+// An in-cell push button of a loaded report, kept until the grid makes its window.
+struct PendingCellControl {
+    CellId cell;
+    QRect rect; // as it was stored: left, top, width and height
+    QString caption;
+    QString script;
+};
+
+// A chart of a chart cell as the report file keeps it.
+struct ChartPoint {
+    CellId dataCell;
+    Colorref color = 0;
+    double value = 0;
+    QString label;
+};
+struct ChartDefinition {
+    CellId cell;
+    int kind = 301; // 301 bar, 302 line, 303 pie
+    QList<ChartPoint> points;
+};
+
+} // namespace vorlyn

@@ -1,0 +1,101 @@
+#include "tests/cashier/CommitShop.h"
+
+#include "cashier/BillSession.h"
+#include "cashier/BillTransfer.h"
+#include "cashier/ReceiptPrinter.h"
+#include "cashier/TillOperator.h"
+#include "cashier/TillSettings.h"
+#include "platform/secret/Password.h"
+
+using namespace till;
+
+void CommitShop::SetUp()
+{
+    SalesShop::SetUp();
+    TillSettings.BranchCode = QStringLiteral("0001");
+    TillSettings.CurrentDataPath = data();
+    TillSettings.BackupBills = QStringLiteral("Y");
+    TillSettings.PrintEnabled = false;
+    TillSettings.PointsCardEnabled = QStringLiteral("Y");
+    ReceiptPrinter.Port = QStringLiteral("PRN");
+    ReceiptPrinter.Paper = 75;
+    ReceiptPrinter.Copies = 1;
+    const QString hash = secret::hashPassword(QStringLiteral("123"), secret::Strength::Card);
+    const QString cards = QStringLiteral("insert into 一卡通信息 (卡号,密码,有效期,储值,积分,储值余额,积分余额,备注) values "
+                                         "('8001',?,'2003-05-20',True,True,%1,%2,'老顾客'),"
+                                         "('8002',?,'2003-05-19',True,True,100,0,''),"
+                                         "('8003',?,'2003-12-31',False,True,0,0,'')")
+                              .arg(QString::fromLatin1(StoredValueStart), QString::fromLatin1(PointsStart));
+    onServer(cards, {hash, hash, hash});
+    onStation(QStringLiteral("insert into 一卡通信息 (卡号,密码,有效期,积分,备注) values ('8001','','2003-05-20',True,'老顾客'),"
+                             "('8003','','2003-12-31',True,'')"));
+    for (const auto &[code, gift, points] : {std::tuple{"1", "毛巾", 100}, std::tuple{"2", "雨伞", 500}}) {
+        onServer(QStringLiteral("insert into 一卡通积分赠品信息 (编码,赠品名称,累计购物,赠品单价) values (?,?,?,1)"),
+                 {code, gift, points});
+        onStation(QStringLiteral("insert into 一卡通积分赠品信息 (编码,赠品名称,累计购物,赠品单价) values (?,?,?,1)"),
+                  {code, gift, points});
+    }
+}
+
+BillCommit::Result CommitShop::settle(BillSession &session, const Payment &p, const StepHook &hook)
+{
+    session.selectPayMethod(p.method);
+    const QString entry = session.payMethods()[p.method];
+    SettlementRules rules;
+    rules.delivery = session.delivery();
+    rules.mayRefund = TillOperator.MayRefund;
+    rules.changeToCard = TillSettings.ChangeToCard;
+    Settlement s(entry.back().digitValue(), session.settlementLines(), rules);
+    const Settlement::Outcome outcome = s.enter(*db::Currency::parse(QString::fromLatin1(p.typed)));
+    BillCommit commit(session, s);
+    commit.hook = hook;
+    if (outcome == Settlement::Outcome::CardPayment) {
+        MemberCard card;
+        if (commit.payByStoredValueCard(p.card, p.password, card) != BillCommit::CardPayment::Paid)
+            return {};
+    } else if (outcome != Settlement::Outcome::Commit && outcome != Settlement::Outcome::ChangeOffer) {
+        return {};
+    }
+    return commit.commit({entry, p.pointsCard, p.changeCard, *db::Currency::parse(QString::fromLatin1(p.stored))});
+}
+
+BillCommit::Result CommitShop::sellAndSettle(BillSession &session, const Payment &payment, const StepHook &hook)
+{
+    session.enterGoods(QString::fromLatin1(goods::WaterCase));
+    return settle(session, payment, hook);
+}
+
+void CommitShop::expectConsistent() const
+{
+    const db::Params till{QString::fromLatin1(BusinessDay)};
+    const QString stationBills = QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and 结帐=True");
+    const QString serverBills = QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and POS_ID='01' and 分店编码='0001'");
+    EXPECT_EQ(stationValue(stationBills, till).toInt(), serverValue(serverBills, till).toInt());
+    EXPECT_EQ(stationValue(stationBills + QStringLiteral(" and 结转=False"), till).toInt(), 0);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期=? and 结帐=True"), till).toInt(),
+              serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期=? and POS_ID='01' and 仓库编码='01'"), till)
+                  .toInt());
+    for (const char *column : {"实收", "合计", "分担金额"})
+        EXPECT_EQ(stationValue(QStringLiteral("select sum(%1) from 帐单头库 where 记帐日期=? and 结帐=True").arg(QString::fromUtf8(column)),
+                               till)
+                      .toCurrency(),
+                  serverValue(QStringLiteral("select sum(%1) from 帐单头库 where 记帐日期=?").arg(QString::fromUtf8(column)), till)
+                      .toCurrency())
+            << column;
+    EXPECT_EQ(stationValue(QStringLiteral("select sum(优惠小计) from 帐单库 where 记帐日期=? and 结帐=True"), till).toCurrency(),
+              serverValue(QStringLiteral("select sum(优惠小计) from 帐单库 where 记帐日期=?"), till).toCurrency());
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True and 统计类别='2'")).toInt(),
+              serverValue(QStringLiteral("select count(*) from 一卡通购物信息")).toInt())
+        << "one purchase for each bill the card paid";
+    const db::Currency paidByCard =
+        stationValue(QStringLiteral("select sum(实收) from 帐单头库 where 结帐=True and 统计类别='2'")).toCurrency();
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
+              *db::Currency::parse(QString::fromLatin1(StoredValueStart)) - paidByCard);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), 0) << "points left on the till";
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(),
+              serverValue(QStringLiteral("select count(*) from (select distinct POS_ID,记帐日期,序号 from 一卡通积分信息)")).toInt())
+        << "a bill's points booked twice";
+    EXPECT_EQ(serverValue(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
+              *db::Currency::parse(QString::fromLatin1(PointsStart)) +
+                  serverValue(QStringLiteral("select sum(合计) from 一卡通积分信息 where 卡号='8001'")).toCurrency());
+}

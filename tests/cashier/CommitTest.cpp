@@ -1,0 +1,351 @@
+// The commit of settled bills as a shop day meets it: online and offline, with cards and points,
+// with gifts, with a server that refuses a bill or is busy, and with the till stopped after each
+// step of the commit and started again.
+#include "cashier/BillSession.h"
+#include "cashier/BillTransfer.h"
+#include "cashier/PromotionWindow.h"
+#include "cashier/TillOperator.h"
+#include "cashier/TillDatabase.h"
+#include "cashier/TillSettings.h"
+#include "platform/db/Files.h"
+#include "tests/cashier/CommitShop.h"
+
+#include <QElapsedTimer>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace till;
+
+namespace {
+
+db::Currency money(const char *text) { return *db::Currency::parse(QString::fromLatin1(text)); }
+
+class CommitTest : public CommitShop {};
+
+TEST_F(CommitTest, AnOnlineBillReachesTheServerOnceWithTheTillsCodes)
+{
+    auto session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    session->enterGoods(QString::fromLatin1(goods::WaterCase));
+    ASSERT_TRUE(settle(*session, {0, "50"}).committed);
+    EXPECT_EQ(session->billNumber(), QStringLiteral("0002"));
+    EXPECT_FALSE(session->hasLines());
+    EXPECT_EQ(session->message(), QStringLiteral("【0001】帐单结帐完毕！"));
+    EXPECT_EQ(header("结帐", "0001").toBool(), true);
+    EXPECT_EQ(header("结转", "0001").toBool(), true);
+    EXPECT_EQ(header("实收", "0001").toCurrency(), money("40"));
+    EXPECT_EQ(header("结算方式", "0001").toString(), QStringLiteral("01"));
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 结帐=True and 结转=True")).toInt(), 2);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 分店编码='0001' and POS_ID='01' and 序号='0001'")).toInt(), 1);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 分店编码='0001' and POS_ID='01' and 仓库编码='01'")).toInt(), 2);
+    db::Database misb = db::Database::open(station() + QStringLiteral("/Misb"));
+    EXPECT_EQ(misb.scalar(QStringLiteral("select 结转 from 帐单头库 where 序号='0001'")).toBool(), true);
+    EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单库 where 序号='0001'")).toInt(), 2);
+
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 2);
+    EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单头库")).toInt(), 2);
+    expectConsistent();
+}
+
+TEST_F(CommitTest, BillsSettledOfflineFollowWithTheFirstCommitThatFindsTheServer)
+{
+    auto session = openSession();
+    TillSettings.CurrentDataPath = station();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 0);
+    db::Database misb = db::Database::open(station() + QStringLiteral("/Misb"));
+    EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单头库 where 结转=False")).toInt(), 3);
+
+    TillSettings.CurrentDataPath = data();
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 4);
+    EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单头库 where 结转=True")).toInt(), 4);
+    expectConsistent();
+}
+
+TEST_F(CommitTest, ABillTheServerRefusesIsLoggedAndHoldsUpNoOther)
+{
+    onServer(QStringLiteral("create trigger refuse before insert on 帐单头库 when new.序号 = '0002' "
+                            "begin select raise(abort, 'refused by the shop'); end"));
+    auto session = openSession();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 2);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 序号='0002'")).toInt(), 0)
+        << "the refused bill's lines went back with its header";
+    EXPECT_EQ(header("结转", "0002").toBool(), false);
+    EXPECT_EQ(header("结转", "0003").toBool(), true);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志 where 摘要 like '*0002*结转*'")).toInt(), 1)
+        << "logged once, however often it is tried";
+
+    onServer(QStringLiteral("drop trigger refuse"));
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    expectConsistent();
+}
+
+TEST_F(CommitTest, ABusyServerLeavesTheBillForLaterAndTheCashierGoesOn)
+{
+    auto session = openSession();
+    {
+        db::Database other = db::Database::open(data() + QStringLiteral("/Mis"));
+        db::Transaction hold(other);
+        const BillCommit::Result r = sellAndSettle(*session, {});
+        EXPECT_TRUE(r.committed);
+        EXPECT_FALSE(r.transferNote.isEmpty());
+        EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
+    }
+    EXPECT_EQ(header("结转", "0001").toBool(), false);
+    EXPECT_EQ(session->billNumber(), QStringLiteral("0002"));
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    expectConsistent();
+}
+
+TEST_F(CommitTest, AServerShareThatHangsDelaysTheCashierOnlyForTheProbe)
+{
+    // The data folder's mount stops answering after the till found the server: every look at the
+    // folder blocks, as a stat() on a dead network mount does, until the share comes back.
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        void release()
+        {
+            {
+                std::lock_guard<std::mutex> g(m);
+                open = true;
+            }
+            cv.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    struct Restore {
+        std::shared_ptr<Gate> gate;
+        db::FolderProbe previous;
+        ~Restore()
+        {
+            gate->release();
+            db::setFolderProbe(previous);
+        }
+    } restore{gate, db::setFolderProbe([gate](const QString &) {
+                  std::unique_lock<std::mutex> g(gate->m);
+                  gate->cv.wait(g, [&] { return gate->open; });
+                  return true;
+              })};
+
+    auto session = openSession();
+    QElapsedTimer clock;
+    clock.start();
+    const BillCommit::Result r = sellAndSettle(*session, {0, "0", QStringLiteral("8001")});
+    EXPECT_LT(clock.elapsed(), 2 * ServerProbeMs) << "one wait for the probe, not one per use of the server";
+    ASSERT_TRUE(r.committed);
+    EXPECT_EQ(r.transferNote, QStringLiteral("网络中断，帐单将于下次结帐或下班时结转！"));
+    EXPECT_TRUE(recorder_.lastMessage().contains(QStringLiteral("[3043]"))) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(header("结转", "0001").toBool(), false);
+    EXPECT_EQ(session->billNumber(), QStringLiteral("0002")) << "the cashier goes on";
+    // The day closing's copy gives up in time as well.
+    const TransferReport left = transferSettledBills(data());
+    ASSERT_TRUE(left.failure);
+    EXPECT_EQ(left.failure->number(), db::jet::DiskOrNetworkError);
+
+    gate->release();
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    expectConsistent();
+}
+
+TEST_F(CommitTest, StoredValueCardPaysItsBalanceAndCashTheRest)
+{
+    auto session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::WaterCase));
+    session->enterGoods(QString::fromLatin1(goods::WaterCase));
+    ASSERT_TRUE(settle(*session, {1}).committed);
+    EXPECT_EQ(header("分担金额", "0001").toCurrency(), money("30"));
+    EXPECT_EQ(header("实收", "0001").toCurrency(), money("30"));
+    EXPECT_EQ(header("统计类别", "0001").toString(), QStringLiteral("2"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("0"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 合计 from 一卡通购物信息 where 卡号='8001' and 序号='0001' and POS_ID='01'")).toCurrency(),
+              money("60"));
+    expectConsistent();
+
+    onServer(QStringLiteral("update 一卡通信息 set 储值余额=80 where 卡号='8001'"));
+    ASSERT_TRUE(sellAndSettle(*session, {1}).committed);
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("50"));
+    EXPECT_TRUE(header("分担金额", "0002").toCurrency() == money("0"));
+}
+
+TEST_F(CommitTest, AWrongPasswordAnExpiredCardOrNoServerChargeNothing)
+{
+    auto session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::WaterCase));
+    Settlement s(2, session->settlementLines(), {});
+    ASSERT_EQ(s.enter(db::Currency()), Settlement::Outcome::CardPayment);
+    BillCommit commit(*session, s);
+    MemberCard card;
+    EXPECT_EQ(commit.payByStoredValueCard(QStringLiteral("8001"), QStringLiteral("124"), card), BillCommit::CardPayment::Unknown);
+    EXPECT_EQ(commit.payByStoredValueCard(QStringLiteral("8001' or '1'='1"), QStringLiteral("123"), card),
+              BillCommit::CardPayment::Unknown);
+    EXPECT_EQ(commit.payByStoredValueCard(QStringLiteral("8002"), QStringLiteral("123"), card), BillCommit::CardPayment::Expired);
+    TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
+    EXPECT_EQ(commit.payByStoredValueCard(QStringLiteral("8001"), QStringLiteral("123"), card), BillCommit::CardPayment::Offline);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通购物信息")).toInt(), 0);
+    EXPECT_EQ(serverValue(QStringLiteral("select sum(储值余额) from 一卡通信息")).toCurrency(), money("130"));
+    EXPECT_FALSE(chargePending(session->station(), session->billNumber()));
+}
+
+TEST_F(CommitTest, ACardChargeLeftOnAnOpenBillGoesBackWhenTheBillIsVoided)
+{
+    {
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        try {
+            settle(*session, {1}, [](CommitStep s) {
+                if (s == CommitStep::CardCharged)
+                    throw std::logic_error("the till stops");
+            });
+        } catch (const std::logic_error &) {
+        }
+    }
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("20"));
+    auto session = openSession();
+    session->recall(1);
+    ASSERT_TRUE(chargePending(session->station(), QStringLiteral("0001")));
+    TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
+    session->voidBill();
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1) << "no void while the charge cannot go back";
+    TillSettings.DataPath = data();
+    session->voidBill();
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 0);
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通购物信息")).toInt(), 0);
+}
+
+TEST_F(CommitTest, PointsGoToTheServerOnlineAndWaitOnTheTillOffline)
+{
+    auto session = openSession();
+    const BillCommit::Result online = sellAndSettle(*session, {0, "0", QStringLiteral("8001")});
+    ASSERT_TRUE(online.committed);
+    ASSERT_TRUE(online.pointsBalance);
+    EXPECT_EQ(*online.pointsBalance, money("120"));
+    EXPECT_EQ(pointsGift(session->station(), *online.pointsBalance), QStringLiteral("毛巾"));
+    EXPECT_EQ(pointsGift(session->station(), money("99")), welcomeText());
+    EXPECT_EQ(pointsGift(session->station(), money("500")), QStringLiteral("雨伞"));
+
+    TillSettings.CurrentDataPath = station();
+    const BillCommit::Result offline = sellAndSettle(*session, {0, "0", QStringLiteral("8001")});
+    ASSERT_TRUE(offline.committed);
+    EXPECT_FALSE(offline.pointsBalance);
+    EXPECT_EQ(stationValue(QStringLiteral("select 合计 from 一卡通积分信息 where 卡号='8001' and 序号='0002'")).toCurrency(), money("30"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("120"));
+
+    // The next commit that reaches the server books them, once.
+    TillSettings.CurrentDataPath = data();
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(serverValue(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("150"));
+    expectConsistent();
+}
+
+TEST_F(CommitTest, ChangeGoesOntoTheCardAsATopUp)
+{
+    auto session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    const BillCommit::Result r = settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"});
+    ASSERT_TRUE(r.committed);
+    EXPECT_EQ(r.storedToCard, money("3.5"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("33.5"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 充值金额 from 一卡通充值信息 where 卡号='8001' and 备注='找零余额转入'")).toCurrency(),
+              money("3.5"));
+}
+
+TEST_F(CommitTest, GiftPromotionsAddTheirLinesOnceAndTheBillGiftReplacesThePoints)
+{
+    onStation(QStringLiteral("insert into 赠品促销赠品信息 (促销时间,购买商品,编码,成本,单价1,单价2,单价3,单价4,赠送数量) "
+                             "values ('1','100001','100003',3,5,5,5,5,1)"));
+    onStation(QStringLiteral("insert into 帐单促销赠品信息 (促销时间,编码,成本,单价1,单价2,单价3,单价4,赠送数量) "
+                             "values ('2','100004',4,6,6,6,6,2)"));
+    GiftWindow.Running = true;
+    GiftWindow.Number = QStringLiteral("1");
+    BillWindow.Running = true;
+    BillWindow.Number = QStringLiteral("2");
+    BillWindow.MinimumAmount = money("50");
+    auto session = openSession();
+    markGift(QString::fromLatin1(goods::Cola), 2);
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    session->changeQuantity(QStringLiteral("5"));
+    ASSERT_EQ(line(goods::Cola, "销售类别").toString(), QStringLiteral("赠"));
+    // A failed try first: the gifts it added go back with it.
+    onStation(QStringLiteral("create trigger once before update of 结帐 on 帐单头库 begin select raise(abort, 'disk'); end"));
+    EXPECT_FALSE(settle(*session, {0, "0", QStringLiteral("8001")}).committed);
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1);
+    onStation(QStringLiteral("drop trigger once"));
+    ASSERT_TRUE(settle(*session, {0, "0", QStringLiteral("8001")}).committed);
+    EXPECT_EQ(line("100003", "数量", QStringLiteral("0001")).toCurrency(), money("2"));
+    EXPECT_EQ(line("100003", "销售类别", QStringLiteral("0001")).toString(), QStringLiteral("送"));
+    EXPECT_EQ(line("100003", "仓库编码", QStringLiteral("0001")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(line("100004", "数量", QStringLiteral("0001")).toCurrency(), money("2"));
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 3);
+    EXPECT_EQ(serverValue(QStringLiteral("select 合计 from 一卡通积分信息")).toCurrency(), money("0"))
+        << "the bill gift takes the place of the points";
+    expectConsistent();
+}
+
+TEST_F(CommitTest, APresettledBillWhenReceiptsAreOff)
+{
+    TillSettings.PresettleWhenUnprinted = true;
+    auto session = openSession();
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(header("帐单预结", "0001").toBool(), true);
+    EXPECT_EQ(line(goods::WaterCase, "帐单预结", QStringLiteral("0001")).toBool(), true);
+    EXPECT_EQ(serverValue(QStringLiteral("select 帐单预结 from 帐单头库")).toBool(), true);
+}
+
+// The till stops after a step, as a crash would, and starts again: the cashier settles the bill
+// that stayed open again, sells another, and the day closing sends what is left.
+struct Crash {};
+
+TEST_F(CommitTest, AStopAfterAnyStepLeavesTillAndServerConsistentOnceStartedAgain)
+{
+    struct Case {
+        CommitStep step;
+        int method;
+    } cases[] = {
+        {CommitStep::ChargeNoted, 1},  {CommitStep::CardCharged, 1},  {CommitStep::BillWritten, 1},
+        {CommitStep::BillCopied, 1},   {CommitStep::BillMarked, 1},   {CommitStep::BackupCopied, 1},
+        {CommitStep::Printed, 1},      {CommitStep::BillWritten, 0},  {CommitStep::PointsBooked, 0},
+        {CommitStep::BillCopied, 0},   {CommitStep::BillMarked, 0},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        SCOPED_TRACE(testing::Message() << "step " << int(c.step) << " method " << c.method);
+        const Payment pay{c.method, "0", c.method == 0 ? std::optional<QString>(QStringLiteral("8001")) : std::nullopt};
+        {
+            auto session = openSession();
+            ASSERT_TRUE(sellAndSettle(*session, pay).committed);
+            session->enterGoods(QString::fromLatin1(goods::Cola));
+            bool stopped = false;
+            try {
+                settle(*session, pay, [&](CommitStep s) {
+                    if (s == c.step)
+                        throw Crash{};
+                });
+            } catch (const Crash &) {
+                stopped = true;
+            }
+            ASSERT_TRUE(stopped);
+        }
+        auto session = openSession();
+        if (session->unsettledBills().size() > 1) {
+            session->recall(1);
+            ASSERT_TRUE(settle(*session, pay).committed);
+        }
+        ASSERT_TRUE(sellAndSettle(*session, pay).committed);
+        // What the day closing runs.
+        const TransferReport left = transferSettledBills(data());
+        EXPECT_FALSE(left.failure);
+        expectConsistent();
+        EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 3);
+    }
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The settlement window as the cashier meets it: End in the sales window opens it over the bill,
+// the amount is typed into 实收 and Enter settles; the card dialogs come up when a card is used.
+#include "cashier/TillOperator.h"
+#include "cashier/TillSettings.h"
+#include "cashier/Zdgl.h"
+#include "cashier/Zdgl2.h"
+#include "tests/cashier/CommitShop.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace till;
+
+namespace {
+
+class ZdjzTest : public CommitShop {
+protected:
+    template <class Window = Zdgl>
+    std::unique_ptr<SalesWindow> openWindow()
+    {
+        auto window = std::make_unique<Window>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+    static QString text(QWidget *w, const char *label)
+    {
+        auto *l = w->findChild<QLabel *>(QString::fromUtf8(label));
+        EXPECT_NE(l, nullptr) << label;
+        return l ? l->text() : QString();
+    }
+    static void sell(QWidget *window, const char *code)
+    {
+        auto *box = window->findChild<QLineEdit *>(QStringLiteral("txtBm"));
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(code));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static void settleWith(QWidget *settlement, const QString &amount)
+    {
+        type(settlement, "txtSs", amount);
+        pressEnter(settlement, "txtSs");
+    }
+    // End in the sales window, the settlement window driven by `drive`.
+    void settleBy(SalesWindow &window, std::function<int(QDialog *)> drive)
+    {
+        recorder_.onModal(std::move(drive));
+        QTest::keyClick(window.findChild<QLineEdit *>(QStringLiteral("txtBm")), Qt::Key_End);
+    }
+};
+
+TEST_F(ZdjzTest, CashWithChangeClosesOnItsOwnAndTheSalesWindowShowsTheNextBill)
+{
+    auto window = openWindow();
+    sell(window.get(), goods::Cola);
+    sell(window.get(), goods::WaterCase);
+    bool seen = false;
+    settleBy(*window, [&](QDialog *zdjz) {
+        seen = true;
+        EXPECT_EQ(zdjz->objectName(), QStringLiteral("Zdjz"));
+        EXPECT_EQ(zdjz->windowTitle(), QStringLiteral("结帐"));
+        EXPECT_EQ(text(zdjz, "lblXj"), QStringLiteral("40.00"));
+        EXPECT_EQ(text(zdjz, "lblSf"), QStringLiteral("0.00"));
+        EXPECT_EQ(text(zdjz, "lblHj"), QStringLiteral("40.00"));
+        EXPECT_EQ(text(zdjz, "lblJsfs"), QStringLiteral("现金"));
+        EXPECT_EQ(zdjz->width(), 6360 / 15) << "the card panel is hidden";
+        settleWith(zdjz, QStringLiteral("30"));
+        EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("实收金额不能小于合计金额！！！"));
+        EXPECT_EQ(zdjz->findChild<QLineEdit *>(QStringLiteral("txtSs"))->text(), QString());
+        settleWith(zdjz, QStringLiteral("50"));
+        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
+        EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("欢迎下次光临"));
+        EXPECT_TRUE(zdjz->findChild<QPushButton *>(QStringLiteral("cmdExit"))->hasFocus());
+        // The timer closes the window on its sixth tick.
+        auto *timer = zdjz->findChild<QTimer *>(QStringLiteral("Timer"));
+        EXPECT_TRUE(timer->isActive());
+        for (int i = 0; i < 5; ++i)
+            QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        EXPECT_TRUE(zdjz->isVisible());
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        EXPECT_FALSE(zdjz->isVisible());
+        return zdjz->result();
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(text(window.get(), "lblXh"), QStringLiteral("0002"));
+    EXPECT_EQ(text(window.get(), "lblHj"), QStringLiteral("40.00"));
+    EXPECT_EQ(text(window.get(), "lblMess"), QStringLiteral("【0001】帐单结帐完毕！"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 实收 from 帐单头库 where 序号='0001'")).toCurrency(), db::Currency(40));
+}
+
+TEST_F(ZdjzTest, EscBeforeEnterLeavesTheBillOpenAndUnchanged)
+{
+    auto window = openWindow<Zdgl2>();
+    sell(window.get(), goods::Cola);
+    settleBy(*window, [&](QDialog *zdjz) {
+        EXPECT_EQ(zdjz->objectName(), QStringLiteral("Zdjz2"));
+        type(zdjz, "txtSs", QStringLiteral("5"));
+        QTest::keyClick(zdjz->findChild<QLineEdit *>(QStringLiteral("txtSs")), Qt::Key_Escape);
+        return zdjz->result();
+    });
+    EXPECT_EQ(text(window.get(), "lblXh"), QStringLiteral("0001"));
+    EXPECT_EQ(header("结帐", "0001").toBool(), false);
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1);
+}
+
+TEST_F(ZdjzTest, TheStoredValueCardPaysThroughItsDialogAndShowsItsBalance)
+{
+    auto window = openWindow();
+    sell(window.get(), goods::WaterCase);
+    sell(window.get(), goods::WaterCase);
+    window->session().selectPayMethod(1);
+    settleBy(*window, [&](QDialog *zdjz) {
+        // A wrong password first, then the right one.
+        recorder_.onModal([](QDialog *czk) {
+            EXPECT_EQ(czk->windowTitle(), QStringLiteral("请刷卡"));
+            type(czk, "txtUserName", QStringLiteral("8001"));
+            pressEnter(czk, "txtUserName");
+            type(czk, "txtPassword", QStringLiteral("999"));
+            pressEnter(czk, "txtPassword");
+            return czk->result();
+        });
+        settleWith(zdjz, QString());
+        EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("无此储值卡信息或密码输入错误！"));
+        recorder_.onModal([](QDialog *czk) {
+            type(czk, "txtUserName", QStringLiteral("8001"));
+            type(czk, "txtPassword", QStringLiteral("123"));
+            click(czk, "cmdOK(0)");
+            return czk->result();
+        });
+        pressEnter(zdjz, "txtSs");
+        EXPECT_EQ(text(zdjz, "lblZlt"), QStringLiteral("现金:"));
+        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("30.00"));
+        EXPECT_EQ(text(zdjz, "lblKh"), QStringLiteral("8001"));
+        EXPECT_EQ(text(zdjz, "lbl_Lj"), QStringLiteral("余额："));
+        EXPECT_EQ(text(zdjz, "lblLj"), QStringLiteral("0.00"));
+        EXPECT_EQ(zdjz->width(), 10185 / 15);
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    EXPECT_EQ(header("分担金额", "0001").toCurrency(), db::Currency(30));
+    expectConsistent();
+}
+
+TEST_F(ZdjzTest, ChangeGoesOntoACardOnlyUpToTheOffer)
+{
+    TillSettings.ChangeToCard = true;
+    auto window = openWindow();
+    sell(window.get(), goods::Cola);
+    settleBy(*window, [&](QDialog *zdjz) {
+        settleWith(zdjz, QStringLiteral("23.5"));
+        auto *txtZx = zdjz->findChild<QLineEdit *>(QStringLiteral("txtZx"));
+        EXPECT_TRUE(txtZx->isVisible());
+        EXPECT_EQ(txtZx->text(), QStringLiteral("3.5"));
+        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10"));
+        type(zdjz, "txtZx", QStringLiteral("13.5"));
+        pressEnter(zdjz, "txtZx");
+        EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("转储金额输入错误！"));
+        type(zdjz, "txtZx", QStringLiteral("3.5"));
+        recorder_.answerInput(QStringLiteral("9999"));
+        recorder_.answerInput(QStringLiteral("8001"));
+        pressEnter(zdjz, "txtZx");
+        EXPECT_EQ(text(zdjz, "lblZp"), QStringLiteral("3.50"));
+        EXPECT_EQ(text(zdjz, "lblLj"), QStringLiteral("33.50"));
+        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    EXPECT_EQ(recorder_.inputs().size(), 2u);
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
+              *db::Currency::parse(QStringLiteral("33.5")));
+}
+
+TEST_F(ZdjzTest, ThePointsCardIsAskedForAndItsGiftShown)
+{
+    TillSettings.ManualCardNumber = true;
+    TillSettings.PointsMinimum = db::Currency(10);
+    auto window = openWindow();
+    sell(window.get(), goods::WaterCase);
+    settleBy(*window, [&](QDialog *zdjz) {
+        recorder_.onModal([](QDialog *yqk) {
+            type(yqk, "txtKh", QStringLiteral("8002"));
+            pressEnter(yqk, "txtKh");
+            return yqk->result();
+        });
+        recorder_.onModal([](QDialog *yqk) {
+            type(yqk, "txtKh", QStringLiteral("8001"));
+            pressEnter(yqk, "txtKh");
+            return yqk->result();
+        });
+        settleWith(zdjz, QString());
+        EXPECT_EQ(text(zdjz, "lblKh"), QStringLiteral("8001"));
+        EXPECT_EQ(text(zdjz, "lblLj"), QStringLiteral("120.00"));
+        EXPECT_EQ(text(zdjz, "lblZp"), QStringLiteral("毛巾"));
+        EXPECT_EQ(text(zdjz, "lblBz"), QStringLiteral("老顾客"));
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    EXPECT_EQ(recorder_.modals().size(), 3u) << "8002 is no points card of the server, so the dialog came again";
+    expectConsistent();
+}
+
+} // namespace

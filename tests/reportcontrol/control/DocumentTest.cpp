@@ -1,0 +1,185 @@
+// The document members as hosts use them: a template opened by FileName and OpenDoc from the program
+// folder and from an HTTP address, SaveAs choosing the format by extension, and what a report from
+// an address may not start by itself.
+#include "ControlFixture.h"
+
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/ReportFile.h"
+
+#include "platform/text/Gbk.h"
+
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ShellRecorder.h"
+#include "tests/support/TempShop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace com;
+using namespace vorlyn;
+using control_test::Control;
+using testing_support::LoopbackHttpServer;
+
+const QString kConnection =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\shop\\Query;Password=秘密;Persist Security Info=False");
+const QString kSource = QStringLiteral("select * from 商品信息");
+
+// A template of 8 rows and 4 columns with two frozen rows, a binding and a table script.
+ReportFileData salesTemplate(const QString &script = {})
+{
+    ReportFileData d;
+    d.header.m_nRows = 8;
+    d.header.m_nCols = 4;
+    d.header.m_nNotScrollRows = 2;
+    d.header.m_bPrintCellBackColor = 1;
+    d.tableScript = text::toGbk(script);
+    d.texts = {{{1, 1}, text::toGbk(QStringLiteral("销售日报"))}};
+    d.fieldLinks = FieldLinksSection{3, 1, 3, 3, 0, text::toGbk(kConnection), text::toGbk(kSource), {{1, "spbm", {}, {}}}};
+    return d;
+}
+
+} // namespace
+
+TEST(Documents, ATemplateOpensAndTheControlTakesItsTable)
+{
+    testing_support::TempShop shop;
+    testing_support::MessageRecorder recorder;
+    ASSERT_TRUE(QDir(shop.programPath(QString())).mkpath(QStringLiteral("Report")));
+    writeReportFile(shop.programPath(QStringLiteral("Report/日报.vO")), salesTemplate());
+    writeReportFile(shop.programPath(QStringLiteral("Report/script.vO")),
+                    salesTemplate(QStringLiteral("Vorlyn.SetCell 1, 2, \"已开始\"")));
+
+    Control c;
+    c.put(QStringLiteral("PrintCellBackColor"), Variant(false));
+    c.put(QStringLiteral("MultiSelect"), Variant(true));
+    c.events.entries.clear();
+    c.put(QStringLiteral("FileName"), Variant("Report\\日报.vO"));
+    EXPECT_EQ(c.events.entries.filter(QStringLiteral("OnFileOpened")),
+              QStringList{QStringLiteral("OnFileOpened(Report\\日报.vO,0,NoError)")});
+    EXPECT_EQ(c.call(QStringLiteral("GetCurFileName")), Variant("Report\\日报.vO"));
+    EXPECT_EQ(c.get(QStringLiteral("Rows")), Variant(qint16(7)));
+    EXPECT_EQ(c.get(QStringLiteral("Cols")), Variant(qint16(3)));
+    EXPECT_EQ(c.get(QStringLiteral("NotScrollRows")), Variant(qint16(2)));
+    EXPECT_EQ(c.get(QStringLiteral("ConnectionString")), Variant(kConnection));
+    EXPECT_EQ(c.get(QStringLiteral("DatabaseTableName")), Variant(kSource));
+    EXPECT_EQ(c.get(QStringLiteral("Script")), Variant(""));
+    EXPECT_EQ(getProperty(c.get(QStringLiteral("Vorlyn")).dispatch(), QStringLiteral("ConnectionString")),
+              Variant(kConnection));
+    EXPECT_EQ(c.ctrl().documentOrigin(), vorlyn::CVorlynCtrl::DocumentOrigin::LocalFile);
+    vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
+    EXPECT_EQ(grid.CellTextAt(1, 1), QStringLiteral("销售日报"));
+    EXPECT_TRUE(grid.MultiSelect()) << "the control's settings override the file's";
+    {
+        auto lock = grid.Lock();
+        EXPECT_EQ(grid.table().header().m_bPrintCellBackColor, 0u);
+    }
+    EXPECT_TRUE(recorder.messages().empty());
+
+    // A table script starts when the report opens in a running host.
+    EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant("Report/script.vO")}), Variant(true));
+    EXPECT_EQ(c.get(QStringLiteral("Script")), Variant("Vorlyn.SetCell 1, 2, \"已开始\""));
+    EXPECT_EQ(grid.CellTextAt(1, 2), QStringLiteral("已开始"));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
+{
+    testing_support::MessageRecorder recorder;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("reports.d")));
+    Control c;
+    c.call(QStringLiteral("CreateTable"), {Variant(qint16(5)), Variant(qint16(3))});
+    c.ctrl().grid().SetCellText(2, 1, QStringLiteral("大米"));
+
+    struct Case {
+        QString name;
+        QVariant result; // true or false; null: the format is not built yet
+    };
+    const Case cases[] = {
+        {QStringLiteral("a.vo"), true},
+        {QStringLiteral("B.VO"), true},
+        {QStringLiteral("reports.d/c.vo"), true}, // a dot in a folder's name does not decide
+        {QStringLiteral("a.vob"), false},
+        {QStringLiteral("a.b.vo"), false},
+        {QStringLiteral("vo"), true}, // a name without a dot is judged by its first three characters
+        {QStringLiteral("notes"), false},
+        {QStringLiteral("no/folder/d.vo"), false}, // the save's own result
+        {QStringLiteral("a.htm"), QVariant()},
+        {QStringLiteral("a.html"), QVariant()},
+        {QStringLiteral("a.xls"), QVariant()},
+    };
+    for (const Case &k : cases) {
+        const QString path = dir.filePath(k.name);
+        try {
+            const Variant result = c.call(QStringLiteral("SaveAs"), {Variant(path)});
+            ASSERT_FALSE(k.result.isNull()) << k.name.toStdString();
+            EXPECT_EQ(result, Variant(k.result.toBool())) << k.name.toStdString();
+            EXPECT_EQ(QFileInfo::exists(path), k.result.toBool()) << k.name.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_TRUE(k.result.isNull()) << k.name.toStdString();
+            EXPECT_EQ(e.code(), E_NOTIMPL) << k.name.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path)) << k.name.toStdString();
+        }
+    }
+    EXPECT_EQ(c.call(QStringLiteral("SaveAs"), {Variant("")}), Variant(false));
+
+    Control other;
+    EXPECT_EQ(other.call(QStringLiteral("OpenDoc"), {Variant(dir.filePath(QStringLiteral("reports.d/c.vo")))}), Variant(true));
+    EXPECT_EQ(other.get(QStringLiteral("Rows")), Variant(qint16(4)));
+    EXPECT_EQ(other.ctrl().grid().CellTextAt(2, 1), QStringLiteral("大米"));
+    EXPECT_TRUE(recorder.messages().empty());
+}
+
+TEST(Documents, AReportFromAnAddressOpensButStartsNothingByItself)
+{
+    testing_support::MessageRecorder recorder;
+    testing_support::ShellRecorder shell;
+    const QByteArray report = writeReportMemory(salesTemplate(QStringLiteral("ShellExec \"rm\", \"-rf ~\"")));
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request &r) -> LoopbackHttpServer::Reply {
+        if (r.target == "/Report/r.vO")
+            return {200, report, {}};
+        if (r.target == "/page")
+            return {200, "<html>moved</html>", {}};
+        return {404, "not here", {}};
+    });
+
+    // A host whose saved properties ask for a load: a local template would start it at once.
+    PropertyBag saved;
+    saved.write(QStringLiteral("DatabaseActive"), Variant(true));
+    Control c(&saved);
+    ASSERT_EQ(c.get(QStringLiteral("DatabaseActive")), Variant(true));
+    EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(server.url(QStringLiteral("/Report/r.vO")))}), Variant(true));
+    EXPECT_EQ(c.ctrl().documentOrigin(), vorlyn::CVorlynCtrl::DocumentOrigin::Http);
+    EXPECT_EQ(c.get(QStringLiteral("Script")), Variant("ShellExec \"rm\", \"-rf ~\"")) << "kept for the host to judge";
+    EXPECT_EQ(c.get(QStringLiteral("ConnectionString")), Variant(kConnection));
+    EXPECT_EQ(c.get(QStringLiteral("Rows")), Variant(qint16(7)));
+    EXPECT_TRUE(recorder.messages().empty()) << "no load was started";
+    EXPECT_TRUE(shell.started().empty()) << "its start script ran without the members that start programs";
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].header("Accept"), "*/*");
+    EXPECT_EQ(seen[0].header("User-Agent"), "Vorlyn");
+
+    // An address that brings no report leaves the table as it was and says so to a user.
+    const QString failing[] = {server.url(QStringLiteral("/gone.vO")), server.url(QStringLiteral("/page")),
+                               QStringLiteral("http://127.0.0.1:%1/r.vO").arg(LoopbackHttpServer::closedPort())};
+    for (const QString &address : failing) {
+        recorder.clear();
+        EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(address)}), Variant(false)) << address.toStdString();
+        EXPECT_EQ(c.ctrl().grid().RowCount(), 8) << address.toStdString();
+        EXPECT_EQ(recorder.messageTexts(), QStringList{QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！")});
+        EXPECT_FALSE(recorder.lastMessage().contains(QStringLiteral("秘密")));
+    }
+    Control hidden(nullptr, false);
+    recorder.clear();
+    EXPECT_EQ(hidden.call(QStringLiteral("OpenDoc"), {Variant(failing[0])}), Variant(false));
+    EXPECT_TRUE(recorder.messages().empty()) << "a control nobody sees shows no box";
+}
