@@ -302,6 +302,7 @@ TEST_F(DayEnd, TheMenuShowsTheNextDateAndRefusesASecondClosing)
 {
     Mainmenu menu(tilloraForms());
     menu.setPanelText(2, TillSettings.BusinessDate);
+    menu.show();
     recorder_.onModal([](QDialog *postj) {
         click(postj, "cmdOk(0)");
         click(postj, "cmdOk(1)");
