@@ -338,10 +338,13 @@ void CVorlynCtrl::StartDocument(bool userMode)
 {
     if (!userMode)
         return;
-    // A report from an HTTP address starts no load by itself: the host decides. Its table script
-    // runs, without the members that reach outside the control.
-    if (m_documentOrigin != DocumentOrigin::Http && m_bDatabaseActive && !m_strConnectionString.isEmpty()
-        && !m_strDatabaseTableName.isEmpty() && !m_grid.IsLoadRunning()) {
+    // A report from an HTTP address starts neither its load nor its start script by itself: the host
+    // decides, by setting DatabaseActive or RunStartScript, and the script then runs without the
+    // members that reach outside the control.
+    if (m_documentOrigin == DocumentOrigin::Http)
+        return;
+    if (m_bDatabaseActive && !m_strConnectionString.isEmpty() && !m_strDatabaseTableName.isEmpty()
+        && !m_grid.IsLoadRunning()) {
         StartDataLoad();
         m_bDatabaseActive = false;
     }

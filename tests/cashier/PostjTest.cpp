@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdio>
 
@@ -303,6 +304,7 @@ TEST_F(DayEnd, TheMenuShowsTheNextDateAndRefusesASecondClosing)
     Mainmenu menu(tilloraForms());
     menu.setPanelText(2, TillSettings.BusinessDate);
     menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     recorder_.onModal([](QDialog *postj) {
         click(postj, "cmdOk(0)");
         click(postj, "cmdOk(1)");

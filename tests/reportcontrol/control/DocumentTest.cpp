@@ -161,7 +161,7 @@ TEST(Documents, AReportFromAnAddressOpensButStartsNothingByItself)
     EXPECT_EQ(c.get(QStringLiteral("ConnectionString")), Variant(kConnection));
     EXPECT_EQ(c.get(QStringLiteral("Rows")), Variant(qint16(7)));
     EXPECT_TRUE(recorder.messages().empty()) << "no load was started";
-    EXPECT_TRUE(shell.started().empty()) << "its start script ran without the members that start programs";
+    EXPECT_TRUE(shell.started().empty()) << "its start script did not run";
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].method, "GET");

@@ -414,6 +414,11 @@ TEST(Scripted, ScriptsOfAReportFromAnAddressCannotStartProgramsOrWriteFiles)
         const QString name = downloaded ? report.server.url(QStringLiteral("/Report/r.vO"))
                                         : report.dir.filePath(QStringLiteral("r.vO"));
         ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(name)}), Variant(true)) << name.toStdString();
+        if (downloaded) {
+            // Nothing of it ran by itself; the host decides to run its start script.
+            EXPECT_EQ(cell(c, 1, 1), QString());
+            c.put(QStringLiteral("RunStartScript"), Variant(true));
+        }
         clickCell(c, 6, 2, true); // the handler, then the cell's script
         MenuUser user;
         user.choose(1);

@@ -379,6 +379,7 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
     grid->SetCellText(2, 2, QStringLiteral("plain"));
     const QImage look = grid_test::render(*grid);
     ASSERT_TRUE(grid->SaveReport(path).get().ok);
+    grid->WaitForSave(); // its thread tells the end after the outcome: no spy may listen before that
     EXPECT_EQ(grid_test::render(*grid), look) << "the table's own default font stays";
     // The file names the font twice: first without cells as the default, then with its 5 cells.
     const QByteArray fonts = sectionBytes(storage::StorageReader::openFile(path), reportSectionName(ReportSection::CellFont2));
