@@ -111,10 +111,22 @@ void BillCommit::addBillPromotionGifts(db::Database &station)
                      TillSettings.WarehouseCode, BillWindow.Number});
 }
 
-void BillCommit::writeBill(const Request &request)
+std::optional<db::Currency> BillCommit::writeBill(const Request &request)
 {
-    db::Database &station = session_.station();
     const Settlement::Header h = settlement_.header();
+    // Change put on a card is booked on the server in the transaction that settles the bill, over
+    // both files: a stop in between can neither lose the customer's change nor book it without the
+    // bill. The server is attached to a connection of its own, closed with it, so that the session's
+    // connection never holds the server's file.
+    const bool changeToCard = request.changeCard && request.storedChange != db::Currency();
+    std::optional<db::Database> server, own;
+    if (changeToCard) {
+        server = openServer(TillSettings.CurrentDataPath);
+        own = openStation();
+        // Named before the transaction: a file cannot join one under way.
+        own->scalar(QStringLiteral("select count(*) from 一卡通信息") + inFile(server->path()));
+    }
+    db::Database &station = changeToCard ? *own : session_.station();
     db::Transaction t(station);
     if (GiftWindow.Running)
         addGiftPromotionLines(station);
@@ -139,7 +151,12 @@ void BillCommit::writeBill(const Request &request)
                     {TillSettings.BusinessDate, TillSettings.BillNumber});
     if (request.pointsCard)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
+    if (changeToCard)
+        storeChange(station, server->path(), *request.changeCard, request.storedChange);
     t.commit();
+    if (!changeToCard)
+        return std::nullopt;
+    return server->scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {*request.changeCard}).toCurrency();
 }
 
 void copySettledBillsToBackup(db::Database &station)
@@ -187,8 +204,8 @@ BillCommit::Result BillCommit::commit(const Request &request)
             db::Database server = openMisIn(TillSettings.CurrentDataPath);
             undoCardCharge(server, station, TillSettings.BillNumber);
         }
-        writeBill(request);
-    } catch (const std::exception &) {
+        r.changeBalance = writeBill(request);
+    } catch (const std::exception &e) {
         const std::exception_ptr failure = std::current_exception();
         if (byCard) {
             try {
@@ -198,26 +215,23 @@ BillCommit::Result BillCommit::commit(const Request &request)
                 // The note stays on the bill: the next try, a void or another payment gives it back.
             }
         }
-        showSettlementError(form, failure);
+        const auto *error = dynamic_cast<const db::Error *>(&e);
+        if (request.changeCard && error && error->number() == db::jet::DiskOrNetworkError)
+            ui::message(form, QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"), QStringLiteral("收银管理"),
+                        ui::Buttons::Ok, ui::Icon::Information);
+        else
+            showSettlementError(form, failure);
         return r;
     }
     r.committed = true;
     step(CommitStep::BillWritten);
+    if (r.changeBalance) {
+        r.storedToCard = request.storedChange;
+        step(CommitStep::ChangeStored);
+    }
 
     if (TillSettings.PrintEnabled && TillSettings.OpenDrawer)
         TillPrinter::instance().OpenCashDrawer(form);
-
-    if (request.changeCard && request.storedChange != db::Currency()) {
-        try {
-            db::Database server = openServer(TillSettings.CurrentDataPath);
-            r.changeBalance = storeChange(server, *request.changeCard, request.storedChange);
-            r.storedToCard = request.storedChange;
-            step(CommitStep::ChangeStored);
-        } catch (const std::exception &) {
-            ui::message(form, QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"), QStringLiteral("收银管理"),
-                        ui::Buttons::Ok, ui::Icon::Information);
-        }
-    }
 
     // A till whose data path is its own folder keeps its bills and points where they are.
     if (isServer(TillSettings.CurrentDataPath) && !isStationFolder(TillSettings.CurrentDataPath)) {

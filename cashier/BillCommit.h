@@ -3,10 +3,11 @@
 // drives it; it shows nothing itself but the message boxes of its failures.
 //
 // The order keeps the money safe: a card is charged only after the bill notes the charge, so that
-// a bill that does not commit gives it back; gift lines, the header, the settled lines and the
-// points record are written in one station transaction; then the drawer, the change onto a card,
-// the points onto the server, the copy of the day's settled bills to the server, the second copy in
-// Misb and the receipt, each of which can fail without undoing the sale.
+// a bill that does not commit gives it back; gift lines, the header, the settled lines, the points
+// record and the change put on a card are written in one transaction (over the station and the
+// server when there is change for a card); then the drawer, the points onto the server, the copy
+// of the day's settled bills to the server, the second copy in Misb and the receipt, each of which
+// can fail without undoing the sale.
 #pragma once
 
 #include "cashier/CardBookings.h"
@@ -64,7 +65,8 @@ public:
     db::Currency points() const;
 
 private:
-    void writeBill(const Request &request);
+    // Returns the change card's new balance when change went onto a card.
+    std::optional<db::Currency> writeBill(const Request &request);
     void addGiftPromotionLines(db::Database &station);
     void addBillPromotionGifts(db::Database &station);
     void printReceipt(const Request &request, db::Currency storedToCard);

@@ -1,5 +1,6 @@
 #include "cashier/CardBookings.h"
 
+#include "cashier/TillDatabase.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
@@ -116,17 +117,14 @@ void undoCardCharge(db::Database &server, db::Database &station, const QString &
                     {TillSettings.BusinessDate, number});
 }
 
-db::Currency storeChange(db::Database &server, const QString &card, db::Currency amount)
+void storeChange(db::Database &station, const QString &serverMis, const QString &card, db::Currency amount)
 {
-    db::Transaction t(server);
-    server.execute(QStringLiteral("update 一卡通信息 set 储值余额 = 储值余额 + ? where 卡号=?"), {amount, card});
-    server.execute(QStringLiteral("insert into 一卡通充值信息 (卡号,记帐日期,记帐时间,充值金额,操作员,备注) "
-                                  "values (?,?,?,?,?,'找零余额转入')"),
-                   {card, TillSettings.BusinessDate, clock(), amount, TillOperator.Code});
-    const db::Currency balance =
-        server.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card}).toCurrency();
-    t.commit();
-    return balance;
+    const QString server = inFile(serverMis);
+    station.execute(QStringLiteral("update 一卡通信息%1 set 储值余额 = 储值余额 + ? where 卡号=?").arg(server), {amount, card});
+    station.execute(QStringLiteral("insert into 一卡通充值信息%1 (卡号,记帐日期,记帐时间,充值金额,操作员,备注) "
+                                   "values (?,?,?,?,?,'找零余额转入')")
+                        .arg(server),
+                    {card, TillSettings.BusinessDate, clock(), amount, TillOperator.Code});
 }
 
 void recordPoints(db::Database &station, const QString &card, db::Currency points, const QString &number)

@@ -47,9 +47,10 @@ bool chargePending(db::Database &station, const QString &number);
 // is pending. Safe to repeat: a charge already given back is not given back twice.
 void undoCardCharge(db::Database &server, db::Database &station, const QString &number);
 
-// Puts change on a stored-value card and records it as a top-up ("找零余额转入"). Returns the new
-// balance.
-db::Currency storeChange(db::Database &server, const QString &card, db::Currency amount);
+// Puts change on a stored-value card of the server's file `serverMis` and records it as a top-up
+// ("找零余额转入"), through `station`, inside the transaction on it that settles the bill: the
+// change is on the card exactly when the bill is settled.
+void storeChange(db::Database &station, const QString &serverMis, const QString &card, db::Currency amount);
 
 // Notes the points a settled bill earned on a card in the station's 一卡通积分信息; the caller runs it
 // inside the transaction that settles the bill.

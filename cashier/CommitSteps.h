@@ -10,7 +10,7 @@ enum class CommitStep {
     ChargeNoted,  // the bill's header says what the card is about to be charged
     CardCharged,  // the server has charged the stored-value card
     BillWritten,  // gift lines, header, settled lines and the points record are in the station
-    ChangeStored, // the change is on the card
+    ChangeStored, // the bill written put its change on the card (in the same transaction)
     PointsBooked, // the bill's points are on the server and gone from the station
     BillCopied,   // the server holds a copy of the bill
     BillMarked,   // the station marks the bill transferred

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -90,7 +91,16 @@ TEST(CampaignTill, SellsUntilItsBillsAreSettled)
     // A bill that cannot be settled now (a card charge to give back while the server is away) is
     // parked, as a cashier would, and tried again now and then and at the end.
     bool waiting = false;
+    // A till that settles nothing for this many rounds in a row is stuck, not unlucky: the server
+    // comes back within a few dozen rounds of any till.
+    constexpr int RoundsWithoutABill = 5000;
+    int idle = 0;
     for (int round = 0;; ++round) {
+        if (idle == RoundsWithoutABill) {
+            ADD_FAILURE() << "no bill settled in " << idle << " rounds; bill " << qPrintable(session.billNumber())
+                          << " open, the till says: " << qPrintable(session.message()) << " / " << qPrintable(boxes.lastMessage());
+            break;
+        }
         const bool open = session.unsettledBills().size() > 1;
         const bool finishing = settledBills(session.station()) >= c.bills;
         if (finishing && !open)
@@ -121,6 +131,7 @@ TEST(CampaignTill, SellsUntilItsBillsAreSettled)
         } catch (const std::exception &) {
             // As the window does: the failure is shown, the bill stays open, the cashier tries again.
         }
+        idle = committed ? 0 : idle + 1;
         if (!committed) {
             waiting = true;
             session.park();
@@ -286,16 +297,28 @@ TEST_F(Campaign, FourTillsKilledAtRandomWithTheServerComingAndGoing)
     int nextFlip = 20 + int(random.bounded(60));
     const QString away = shop_.data + QStringLiteral(".away");
     bool serverAway = false;
-    for (int i = 0; i < Tills; ++i)
+    // A till that settles no bill for this long hangs: the campaign fails rather than the whole run.
+    constexpr int StuckMs = 60000;
+    std::vector<QElapsedTimer> sinceProgress(Tills);
+    for (int i = 0; i < Tills; ++i) {
         tills[i].reset(startTill(i, ++seed, 8));
+        sinceProgress[i].start();
+    }
     while (std::find(done.begin(), done.end(), false) != done.end()) {
         for (int i = 0; i < Tills; ++i) {
             if (done[i])
                 continue;
             QProcess &p = *tills[i];
+            if (sinceProgress[i].hasExpired(StuckMs)) {
+                dir_->setAutoRemove(false);
+                FAIL() << "till " << i + 1 << " settled no bill for " << StuckMs / 1000 << " s; its files are kept in "
+                       << qPrintable(dir_->path()) << "\n"
+                       << p.readAllStandardOutput().right(2000).toStdString() << p.readAllStandardError().toStdString();
+            }
             if (p.state() == QProcess::NotRunning) {
                 const QByteArray out = p.readAllStandardOutput();
                 reported += int(out.count("bill\n"));
+                sinceProgress[i].restart();
                 if (p.exitStatus() == QProcess::CrashExit) {
                     ++kills;
                     tills[i].reset(startTill(i, ++seed, 8));
@@ -308,7 +331,10 @@ TEST_F(Campaign, FourTillsKilledAtRandomWithTheServerComingAndGoing)
             if (!p.waitForReadyRead(50))
                 continue;
             const QByteArray out = p.readAllStandardOutput();
-            reported += int(out.count("bill\n"));
+            const int bills = int(out.count("bill\n"));
+            reported += bills;
+            if (bills > 0)
+                sinceProgress[i].restart();
             tries += int(out.count("\n"));
             if (tries >= nextFlip) {
                 // The server's folder goes away or comes back at a moment no till chose.

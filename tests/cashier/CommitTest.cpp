@@ -10,6 +10,7 @@
 #include "platform/db/Files.h"
 #include "tests/cashier/CommitShop.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <condition_variable>
@@ -346,6 +347,43 @@ TEST_F(CommitTest, AStopAfterAnyStepLeavesTillAndServerConsistentOnceStartedAgai
         expectConsistent();
         EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 3);
     }
+}
+
+TEST_F(CommitTest, ChangeOnACardIsBookedWithItsBillOrNotAtAll)
+{
+    const Payment changeToCard{0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"};
+    const auto expectCard = [&](const char *balance, int topUps) {
+        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money(balance));
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额转入'")).toInt(), topUps);
+    };
+    {
+        // The till stops the moment the bill is written: the change is on the card already.
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        EXPECT_THROW(settle(*session, changeToCard, [](CommitStep s) {
+                         if (s == CommitStep::BillWritten)
+                             throw Crash{};
+                     }),
+                     Crash);
+    }
+    expectCard("33.5", 1);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 1);
+
+    // The server's folder is gone when the bill is written: neither the bill nor the change.
+    auto session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    const QString away = data() + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(data(), away));
+    const BillCommit::Result r = settle(*session, changeToCard);
+    ASSERT_TRUE(QDir().rename(away, data()));
+    EXPECT_FALSE(r.committed);
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=False")).toInt(), 1);
+    expectCard("33.5", 1);
+    // All the change in cash, as the cashier then gives it.
+    ASSERT_TRUE(settle(*session, {0, "23.5"}).committed);
+    expectCard("33.5", 1);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "cashier/TillSettings.h"
 #include "tests/support/TillShop.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -65,6 +66,27 @@ TEST_F(FindDataPathTest, AServerFileThatCannotBeReadOrIsHeldIsOffline)
     ASSERT_TRUE(QFile::remove(serverMis()));
     ASSERT_EQ(::mkdir(QFile::encodeName(serverMis()).constData(), 0700), 0);
     EXPECT_EQ(FindDataPath(), station()) << "a folder named Mis is no database";
+}
+
+TEST_F(FindDataPathTest, ACommitCutOffByTheShareDoesNotKeepTheTillsOffline)
+{
+    // A till commits to the server just as the share goes away: the file has the new pages, the
+    // journal that undoes them stays behind in the folder, and the commit fails.
+    const QString away = data() + QStringLiteral(".away");
+    {
+        db::Database server = db::Database::open(serverMis());
+        db::Transaction t(server);
+        server.execute(QStringLiteral("insert into 操作日志 (操作日期,摘要) values ('2003-05-20','cut off')"));
+        ASSERT_TRUE(QDir().rename(data(), away));
+        EXPECT_THROW(t.commit(), db::Error);
+    }
+    ASSERT_TRUE(QDir().rename(away, data()));
+    ASSERT_TRUE(QFile::exists(serverMis() + QStringLiteral("-journal")));
+
+    // The share is back: the server is found again, as it was before the failed commit.
+    EXPECT_EQ(FindDataPath(), data());
+    db::Database server = db::Database::open(serverMis(), db::OpenMode::ReadOnly);
+    EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 操作日志 where 摘要='cut off'")).toInt(), 0);
 }
 
 TEST_F(FindDataPathTest, AShareThatDoesNotAnswerMakesTheTillGoOfflineInTime)
