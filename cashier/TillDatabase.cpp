@@ -41,26 +41,12 @@ bool usableDatabase(const QString &file)
         if (!f.open(QIODevice::ReadOnly) || !f.read(16).startsWith("SQLite format 3"))
             return false;
     }
-    const auto usable = [&](db::OpenMode mode) {
-        db::Database server = db::Database::open(file, mode);
-        return server.tableExists(QStringLiteral("系统参数信息"));
-    };
     try {
-        return usable(db::OpenMode::ReadOnly);
-    } catch (const db::Error &e) {
-        // A reader may not roll back the half-written change that a writer stopped in the middle
-        // of a commit (killed, or its share gone) left behind: it is refused like a file without
-        // permission, and would keep every till offline until some program opened the file for
-        // writing. The till opens it so, which puts the file back as it was before that change.
-        if (e.number() != db::jet::PermissionDenied)
-            return false; // locked by a restore or compaction, damaged
-        try {
-            return usable(db::OpenMode::Shared);
-        } catch (const std::exception &) {
-            return false; // no permission
-        }
+        // A commit that a till's stop or a vanished share cut off is rolled back by this open.
+        db::Database server = db::Database::open(file, db::OpenMode::ReadOnly);
+        return server.tableExists(QStringLiteral("系统参数信息"));
     } catch (const std::exception &) {
-        return false;
+        return false; // locked by a restore or compaction, damaged, no permission
     }
 }
 

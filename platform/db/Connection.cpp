@@ -501,6 +501,22 @@ void keysGathered(sqlite3_context *ctx)
     sqlite3_result_int64(ctx, sqlite3_int64(static_cast<Connection *>(sqlite3_user_data(ctx))->gatheredKeys.size()));
 }
 
+// A writer stopped in the middle of a commit (killed, or its share gone) leaves a hot journal that
+// only a connection that may write can roll back; a reader meeting it is refused. Open the file for
+// writing once, so that its schema read puts it back as it was before that commit. False when the
+// file may not be written here.
+bool rollBackCutOffCommit(const QString &absolutePath)
+{
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 5000);
+        rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(h);
+    return rc == SQLITE_OK;
+}
+
 } // namespace
 
 std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags)
@@ -545,7 +561,13 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
     registerFunctions(h);
     sqlite3_create_function_v2(h, "shop_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, c.get(), nullptr, gatherKey, keysGathered, nullptr);
     // The schema read fails here for a file that is no database.
-    c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    try {
+        c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Error &e) {
+        if (mode != OpenMode::ReadOnly || e.sqliteCode() != SQLITE_READONLY_ROLLBACK || !rollBackCutOffCommit(absolutePath))
+            throw;
+        c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
     if (mode != OpenMode::ReadOnly) {
         // A rollback journal works on a shared network folder; WAL needs shared memory on one host.
         c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
