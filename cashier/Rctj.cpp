@@ -84,7 +84,6 @@ Rctj::Rctj(QWidget *parent)
     auto *slips = new QHBoxLayout(fraBb_);
     for (int i = 0; i < int(std::size(Slips)); ++i) {
         auto *button = named<QPushButton>(QStringLiteral("cmdJb(%1)").arg(i), QString::fromUtf8(Slips[i].caption), fraBb_);
-        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, i] { print(i); });
         slips->addWidget(button);
         cmdJb_ << button;

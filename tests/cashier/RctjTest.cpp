@@ -170,6 +170,20 @@ TEST_F(ShiftDay, TheTakingsOfEveryTillPerPaymentMethodAndTheSlipsAsPrinted)
     EXPECT_EQ(printed(), audit);
 }
 
+TEST_F(ShiftDay, EnterOnASlipButtonPrintsThatSlipRatherThanComputingAgain)
+{
+    sellTheDay();
+    auto window = open();
+    click(window.get(), "cmdOK(0)");
+    ASSERT_TRUE(shown(window.get(), "fraBb"));
+    printer_.clear();
+    pressEnter(window.get(), "cmdJb(0)");
+    EXPECT_EQ(recorder_.messageTexts(),
+              QStringList({QStringLiteral("交班工作完成，请打印当前报表！"), QStringLiteral("交班审核打印完成！")}));
+    ASSERT_FALSE(printed().isEmpty());
+    EXPECT_EQ(printed().at(2), QStringLiteral("      (2003-05-20)交班审核"));
+}
+
 TEST_F(ShiftDay, OneOperatorsTakingsLeaveOutTheCashMethodsWithoutTakings)
 {
     sellTheDay();
