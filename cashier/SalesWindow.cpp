@@ -528,6 +528,11 @@ void SalesWindow::setFrameHeights(int listTwips, int frameTwips, QListWidget *li
         l->setVisible(!list || l == list);
         l->setFixedHeight(l == list ? px(listTwips) : px(300));
     }
+    // A list shrunk to one row shows its chosen entry, not whatever row happens to be on top.
+    fraWjzd_->layout()->activate();
+    for (QListWidget *l : {lstWjzd_, lstJsfs_})
+        if (l->currentItem())
+            l->scrollToItem(l->currentItem());
 }
 
 // ---- keys

@@ -125,6 +125,18 @@ TEST_F(SalesWindowTest, TheTwoLayoutsDifferOnlyWhereTheyShould)
     EXPECT_EQ(text(small.get(), "lblMess"), QStringLiteral("对不起，你没有退货操作权！！！"));
 }
 
+TEST_F(SalesWindowTest, TheShrunkPaymentListShowsTheMethodChosen)
+{
+    auto window = openWindow();
+    key(window.get(), "txtBm", Qt::Key_F3);
+    for (int i = 0; i < 2; ++i)
+        key(window.get(), "lstJsfs", Qt::Key_Down);
+    key(window.get(), "lstJsfs", Qt::Key_Return);
+    auto *methods = child<QListWidget>(window.get(), "lstJsfs");
+    ASSERT_EQ(methods->currentRow(), 2);
+    EXPECT_TRUE(methods->viewport()->rect().contains(methods->visualItemRect(methods->currentItem()).center()));
+}
+
 TEST_F(SalesWindowTest, ACashierSellsByKeysAndTheWindowShowsTheBill)
 {
     auto window = openWindow();
