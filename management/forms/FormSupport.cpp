@@ -60,6 +60,10 @@ void maintenanceLook(QDialog *form, QWidget *frame, bool teal)
     form->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QPalette grey = form->palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Greyed-out texts in the style's own light grey vanish into this background: the labels of a
+    // disabled edit panel must still say which box is which, as the system's grey text does.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        grey.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     form->setPalette(grey);
     form->setAutoFillBackground(true);
     if (teal && frame) {

@@ -273,6 +273,22 @@ TEST_F(GoodsTest, TheSupplierStoredIsTheOneTheBoxShows)
     EXPECT_FALSE(control<QWidget>(&form, QStringLiteral("cmdGhcj(2)"))->isEnabled());
 }
 
+TEST_F(GoodsTest, TheLabelsOfTheDisabledEditPanelStayReadable)
+{
+    Spxx form;
+    form.show();
+    auto *panel = control<QWidget>(&form, QStringLiteral("fraSpxx"));
+    ASSERT_FALSE(panel->isEnabled());
+    const QList<QLabel *> labels = panel->findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (QLabel *label : labels) {
+        const QPalette &p = label->palette();
+        const int text = p.color(QPalette::Disabled, label->foregroundRole()).lightness();
+        const int ground = p.color(QPalette::Disabled, QPalette::Window).lightness();
+        EXPECT_GE(std::abs(text - ground), 50) << label->text().toStdString();
+    }
+}
+
 TEST_F(GoodsTest, VoidReadsTheStockOnHandNow)
 {
     const std::size_t logBefore = shop_.logRows().size();
