@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -306,8 +308,18 @@ void PromotionGoods::start()
     layout->addLayout(sides, 1);
     layout->addLayout(forms::buttonRow({exit_}));
     setFont(QFont(QStringLiteral("宋体"), 12));
-    resize(1000, 560);
-    move(helpers::TwipsToPixels(50, this), helpers::TwipsToPixels(600, this));
+    // At its place, kept on the screen with its title bar: on a small screen (800×600) the
+    // right-hand rows and 退出 would otherwise lie beyond its edges.
+    const QPoint at(helpers::TwipsToPixels(50, this), helpers::TwipsToPixels(600, this));
+    QSize size(1000, 560);
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        const int border = 4; // a window manager's side frame, which is known only once shown
+        size = size.boundedTo(QSize(area.right() + 1 - at.x() - 2 * border, area.bottom() + 1 - at.y() - titleBar - 2 * border));
+    }
+    resize(size);
+    move(at);
 
     windows_->open(QStringLiteral("select * from 促销时间表 where 促销类别 = ? order by 序号"), {variant_.kind});
     if (hasWindow()) {

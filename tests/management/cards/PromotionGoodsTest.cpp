@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -84,6 +85,22 @@ TEST_F(PromotionGoodsTest, EachFormStoresItsRowsWithTheGoodsFieldsItCopies)
     // Only the gift form's word that its window has no bought goods yet, the first time.
     EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("未设置购买商品，请先设置购买商品，再设置赠送商品！")});
     EXPECT_TRUE(shop_.logRows().empty()) << "nothing is logged";
+}
+
+TEST_F(PromotionGoodsTest, EachFormStaysOnASmallScreenWithItsExitButton)
+{
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), 1000) << "a screen narrower than the form's own size";
+    for (const char *name : {"Hoursales", "Zpcx", "Billsales"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QDialog> form = open(QString::fromUtf8(name));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(area.contains(form->frameGeometry())) << "placed within the screen with its frame";
+        auto *exit = form->findChild<QPushButton *>(QStringLiteral("cmdExit"));
+        ASSERT_NE(exit, nullptr);
+        EXPECT_TRUE(area.contains(QRect(exit->mapToGlobal(QPoint(0, 0)), exit->size()))) << "退出 can be clicked";
+    }
 }
 
 TEST_F(PromotionGoodsTest, ACodeWithoutGoodsIsToldInTheWordsOfItsList)
