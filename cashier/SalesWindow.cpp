@@ -14,6 +14,7 @@
 #include "platform/serial/Serial.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
+#include "shared/Decorations.h"
 #include "shared/KeyFilters.h"
 
 #include <QAction>
@@ -373,9 +374,12 @@ void SalesWindow::buildMenu()
 
 void SalesWindow::openBill()
 {
-    // The window's place: top left, the screen's width, the menu's height.
+    // The window's place: top left, the screen's width, the menu's inner height less 50 twips, its
+    // title bar and frame included, so that the message line at its foot stays on the screen.
     if (QWidget *menu = Mainmenu::of(parentWidget())) {
-        setGeometry(0, 0, menu->width(), std::max(100, menu->height() - px(50)));
+        const QSize outer(menu->width(), std::max(100, menu->height() - px(50)));
+        resize(outer.shrunkBy(helpers::ExpectedFrame(this)));
+        move(0, 0);
     }
     TillOperator.BillPriceLevel = QStringLiteral("1");
     chkPrint_->setChecked(TillSettings.PrintEnabled);

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 #include <cmath>
@@ -41,6 +42,13 @@ int TwipsToPixels(int twips, const QWidget *widget)
 {
     const int dpi = widget ? widget->logicalDpiX() : 96;
     return int(std::lround(twips * double(dpi) / 1440.0));
+}
+
+QMargins ExpectedFrame(const QWidget *window)
+{
+    const int side = 4;
+    const int title = window ? window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) : 24;
+    return {side, title + side, side, side};
 }
 
 void ShadowShape(QWidget *a, QWidget *b, int mode)

@@ -2,6 +2,7 @@
 // across a form's background.
 #pragma once
 
+#include <QMargins>
 #include <QPixmap>
 #include <QString>
 
@@ -11,6 +12,11 @@ namespace helpers {
 
 // Screen pixels for a length in twips on the widget's screen (15 twips a pixel at 96 dpi).
 int TwipsToPixels(int twips, const QWidget *widget);
+
+// The frame a window manager puts around a top-level window (title bar and sides), as far as it
+// can be known before the window is shown: its real frame is known only afterwards. A form's size
+// given with its frame (the forms' own sizes are outer sizes) less this is its inner size.
+QMargins ExpectedFrame(const QWidget *window);
 
 // Moves rectangle b onto a's position and size, shifted by 10 twips: left and up for mode 1, right
 // and down for any other mode. With a dark-bordered a and a white-bordered b this etches a frame.

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -314,9 +313,8 @@ void PromotionGoods::start()
     QSize size(1000, 560);
     if (const QScreen *s = screen()) {
         const QRect area = s->availableGeometry();
-        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        const int border = 4; // a window manager's side frame, which is known only once shown
-        size = size.boundedTo(QSize(area.right() + 1 - at.x() - 2 * border, area.bottom() + 1 - at.y() - titleBar - 2 * border));
+        const QMargins frame = helpers::ExpectedFrame(this);
+        size = size.boundedTo(QSize(area.right() + 1 - at.x(), area.bottom() + 1 - at.y()).shrunkBy(frame));
     }
     resize(size);
     move(at);

@@ -1,5 +1,6 @@
 // The sales windows as a cashier meets them: keys into the real widgets, the rows they write, the
 // message line, the printer, and the reader and the scale on pseudo-terminals.
+#include "cashier/Mainmenu.h"
 #include "cashier/BarcodeDevice.h"
 #include "cashier/PriceScale.h"
 #include "cashier/ReceiptPrinter.h"
@@ -123,6 +124,22 @@ TEST_F(SalesWindowTest, TheTwoLayoutsDifferOnlyWhereTheyShould)
     typeInto(small.get(), "txtSl", QStringLiteral("0.5"));
     key(small.get(), "txtSl", Qt::Key_Return);
     EXPECT_EQ(text(small.get(), "lblMess"), QStringLiteral("对不起，你没有退货操作权！！！"));
+}
+
+TEST_F(SalesWindowTest, WithItsFrameTheWindowEndsAboveTheMenusFootAndShowsItsMessageLine)
+{
+    Mainmenu menu(tilloraForms());
+    menu.setGeometry(0, 0, 800, 600);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    Zdgl window(&menu);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_LE(window.frameGeometry().bottom(), menu.height() - 50 / 15);
+    EXPECT_LE(window.frameGeometry().right(), menu.width());
+    auto *message = child<QLabel>(&window, "lblMess");
+    EXPECT_LE(message->mapTo(&window, QPoint(0, message->height())).y(), window.height());
 }
 
 TEST_F(SalesWindowTest, TheShrunkPaymentListShowsTheMethodChosen)
