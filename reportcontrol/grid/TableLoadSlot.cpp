@@ -8,9 +8,12 @@ namespace vorlyn {
 TableLoadSlot::WorkerPtr TableLoadSlot::Register()
 {
     auto worker = std::make_shared<Worker>();
-    WorkerPtr empty;
-    if (!slot_.compare_exchange_strong(empty, worker))
-        return nullptr;
+    {
+        std::lock_guard<std::mutex> g(slotMutex_);
+        if (slot_)
+            return nullptr;
+        slot_ = worker;
+    }
     // A stop left over from the last worker is over; one asked from now on is this worker's, even
     // before its thread runs.
     ClearStop();
@@ -19,20 +22,29 @@ TableLoadSlot::WorkerPtr TableLoadSlot::Register()
 
 void TableLoadSlot::Unregister(const WorkerPtr &worker)
 {
-    WorkerPtr expected = worker;
-    slot_.compare_exchange_strong(expected, nullptr);
+    {
+        std::lock_guard<std::mutex> g(slotMutex_);
+        if (slot_ == worker)
+            slot_.reset();
+    }
     worker->ended.store(true, std::memory_order_release);
+}
+
+TableLoadSlot::WorkerPtr TableLoadSlot::current() const
+{
+    std::lock_guard<std::mutex> g(slotMutex_);
+    return slot_;
 }
 
 bool TableLoadSlot::IsRunning() const
 {
-    const WorkerPtr worker = slot_.load();
+    const WorkerPtr worker = current();
     return worker && !worker->ended.load(std::memory_order_acquire);
 }
 
 bool TableLoadSlot::IsRegistered(const WorkerPtr &worker) const
 {
-    return worker && slot_.load() == worker && !worker->ended.load(std::memory_order_acquire);
+    return worker && current() == worker && !worker->ended.load(std::memory_order_acquire);
 }
 
 void TableLoadSlot::Stop()
@@ -40,7 +52,8 @@ void TableLoadSlot::Stop()
     stop_.store(true, std::memory_order_release);
     while (IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    slot_.store(nullptr);
+    std::lock_guard<std::mutex> g(slotMutex_);
+    slot_.reset();
 }
 
 bool TableLoadSlot::ShouldStop() const

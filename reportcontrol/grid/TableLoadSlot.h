@@ -1,10 +1,11 @@
 // The registration of the one worker that may fill a grid at a time (a table load or a multi-row
-// fill) and the stop flag that worker tests once per record. The slot is exchanged atomically:
-// whoever takes a worker out of it, the worker as it ends or Stop, is the one that lets it go.
+// fill) and the stop flag that worker tests once per record. The slot is exchanged under its own
+// lock: whoever takes a worker out of it, the worker as it ends or Stop, is the one that lets it go.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace vorlyn {
 
@@ -41,7 +42,13 @@ public:
     bool ShouldStop() const;
 
 private:
-    std::atomic<std::shared_ptr<Worker>> slot_;
+    WorkerPtr current() const;
+
+    // A plain lock rather than std::atomic<std::shared_ptr>: the standard library builds that on a
+    // lock bit in the pointer whose reader releases it relaxed, which ThreadSanitizer reports as
+    // a race between a reader and the next writer.
+    mutable std::mutex slotMutex_;
+    WorkerPtr slot_;
     std::atomic<bool> stop_{false};
 };
 
