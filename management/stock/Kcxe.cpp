@@ -53,7 +53,7 @@ Kcxe::Kcxe(QWidget *parent) : QDialog(parent)
     txtDw_ = named<QLineEdit>(QStringLiteral("txtDw"));
     txtZgkcl_ = named<QLineEdit>(QStringLiteral("txtZgkcl"));
     txtZdkcl_ = named<QLineEdit>(QStringLiteral("txtZdkcl"));
-    // The name, specification and unit show the goods chosen by its code.
+    // The name, size (规格) and unit show the goods chosen by its code.
     for (QLineEdit *shown : {txtPzmc_, txtGg_, txtDw_})
         shown->setReadOnly(true);
     cmdBrowse_ = named<QPushButton>(QStringLiteral("cmdQuery(3)"), QStringLiteral("…"));
