@@ -2,6 +2,7 @@
 // each held against its floor measured in the same iterations: the report file layer alone (the
 // same bytes decoded into records; the same records written to a file). The ratio is the grid's
 // share; the time per cell over 500, 1 000 and 2 000 rows shows that both grow linearly.
+#include "bench/reportfile/ListingTemplate.h"
 #include "reportcontrol/grid/CTableCtrl.h"
 #include "reportcontrol/grid/ReportFile.h"
 
@@ -15,36 +16,16 @@ using namespace vorlyn;
 
 namespace {
 
-constexpr int kCols = 30;
+using bench_report::kCols;
 
-// A listing template: a bold heading row, number cells in every fourth column, a total row whose
-// cells sum their columns.
+// The listing with a total row whose cells sum their columns.
 ReportFileData listing(int rows)
 {
-    ReportFileData d;
-    d.header.m_nRows = quint16(rows + 1);
-    d.header.m_nCols = quint16(kCols + 1);
-    d.rowHeights.assign(size_t(rows + 1), 20);
-    d.colWidths.assign(size_t(kCols + 1), 80);
-    CellFontRecord bold;
-    InitCellLogFont(bold);
-    bold.lfWeight = kWeightBold;
-    FontBlock heading{bold, 0, {}};
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= kCols; ++c) {
-            d.cells.push_back(CellPropertyRecord::ownCell(r, c));
-            d.texts.push_back({{r, c}, QByteArray::number(r * 100 + c)});
-            if (c % 4 == 0)
-                d.kinds.push_back({{r, c}, 104});
-            if (r == 1)
-                heading.cells.push_back({r, c});
-        }
-    }
+    ReportFileData d = bench_report::listing(rows);
     for (int c = 1; c <= kCols; c += 5) {
         const QByteArray column = QByteArray(1, char('A' + c - 1));
         d.formulas.push_back({{rows, c}, "SUM(" + column + "2:" + column + QByteArray::number(rows - 1) + ")"});
     }
-    d.fonts = {heading};
     return d;
 }
 

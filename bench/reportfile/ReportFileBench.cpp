@@ -2,6 +2,7 @@
 // floor measured in the same iterations: the same section bytes written to (read from) a compound
 // file without the records being encoded (decoded). The ratio is the record layer's share; the
 // time per cell shows that both grow linearly with the cells.
+#include "bench/reportfile/ListingTemplate.h"
 #include "reportcontrol/grid/ReportFile.h"
 
 #include "platform/storage/CompoundFile.h"
@@ -14,32 +15,8 @@ using namespace vorlyn;
 
 namespace {
 
-constexpr int kCols = 30;
-
-ReportFileData table(int rows)
-{
-    ReportFileData d;
-    d.header.m_nRows = quint16(rows + 1);
-    d.header.m_nCols = quint16(kCols + 1);
-    d.rowHeights.assign(size_t(rows + 1), 20);
-    d.colWidths.assign(size_t(kCols + 1), 80);
-    CellFontRecord bold;
-    InitCellLogFont(bold);
-    bold.lfWeight = kWeightBold;
-    FontBlock heading{bold, 0, {}};
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= kCols; ++c) {
-            d.cells.push_back(CellPropertyRecord::ownCell(r, c));
-            d.texts.push_back({{r, c}, QByteArray::number(r * 100 + c)});
-            if (c % 4 == 0)
-                d.kinds.push_back({{r, c}, 104});
-            if (r == 1)
-                heading.cells.push_back({r, c});
-        }
-    }
-    d.fonts = {heading};
-    return d;
-}
+using bench_report::kCols;
+using bench_report::listing;
 
 QByteArray containerOf(const std::vector<std::pair<ReportSection, QByteArray>> &sections)
 {
@@ -78,7 +55,7 @@ void report(benchmark::State &state, double path, double floor, int rows)
 void BM_SaveTemplate(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    const ReportFileData d = table(rows);
+    const ReportFileData d = listing(rows);
     const auto sections = encodeReportSections(d);
     double path = 0, floor = 0;
     for (auto _ : state) {
@@ -96,7 +73,7 @@ void BM_SaveTemplate(benchmark::State &state)
 void BM_OpenTemplate(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    const QByteArray file = writeReportMemory(table(rows));
+    const QByteArray file = writeReportMemory(listing(rows));
     double path = 0, floor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();

@@ -1,0 +1,37 @@
+// The listing template both report benchmarks open and save: N rows x 30 columns, a bold heading
+// row, number cells in every fourth column.
+#pragma once
+
+#include "reportcontrol/grid/ReportFile.h"
+
+namespace bench_report {
+
+constexpr int kCols = 30;
+
+inline vorlyn::ReportFileData listing(int rows)
+{
+    using namespace vorlyn;
+    ReportFileData d;
+    d.header.m_nRows = quint16(rows + 1);
+    d.header.m_nCols = quint16(kCols + 1);
+    d.rowHeights.assign(size_t(rows + 1), 20);
+    d.colWidths.assign(size_t(kCols + 1), 80);
+    CellFontRecord bold;
+    InitCellLogFont(bold);
+    bold.lfWeight = kWeightBold;
+    FontBlock heading{bold, 0, {}};
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= kCols; ++c) {
+            d.cells.push_back(CellPropertyRecord::ownCell(r, c));
+            d.texts.push_back({{r, c}, QByteArray::number(r * 100 + c)});
+            if (c % 4 == 0)
+                d.kinds.push_back({{r, c}, 104});
+            if (r == 1)
+                heading.cells.push_back({r, c});
+        }
+    }
+    d.fonts = {heading};
+    return d;
+}
+
+} // namespace bench_report
