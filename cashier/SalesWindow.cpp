@@ -42,8 +42,9 @@
 namespace till {
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-int px(int twips) { return twips / TwipsPerPixel; }
+// The till's windows are laid out for its 800×600 screen at 96 dpi, whatever font dpi the display
+// sets: a larger one would push them off the screen.
+int px(int twips) { return helpers::TwipsToPixels(twips, nullptr); }
 
 // Counts a handler that may show a box: the timers wait until it has returned.
 struct Busy {

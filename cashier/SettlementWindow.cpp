@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
+#include "shared/Decorations.h"
 #include "shared/KeyFilters.h"
 
 #include <QApplication>
@@ -27,8 +28,9 @@
 namespace till {
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-int px(int twips) { return twips / TwipsPerPixel; }
+// The till's windows are laid out for its 800×600 screen at 96 dpi, whatever font dpi the display
+// sets: a larger one would push them off the screen.
+int px(int twips) { return helpers::TwipsToPixels(twips, nullptr); }
 
 db::Currency valueOf(const QLineEdit *box) { return db::Currency::fromDouble(text::leadingNumber(box->text())); }
 

@@ -6,6 +6,7 @@
 #include "platform/db/RecordsetModel.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
+#include "shared/Decorations.h"
 #include "shared/EnterChain.h"
 
 #include <QComboBox>
@@ -43,7 +44,7 @@ Spcx::Spcx(QWidget *parent)
     setObjectName(QStringLiteral("Spcx"));
     setWindowTitle(QStringLiteral("商品信息查询"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(9120 / 15, 4905 / 15);
+    setFixedSize(helpers::TwipsToPixels(9120, nullptr), helpers::TwipsToPixels(4905, nullptr)); // the till's 96 dpi
     txtBm_->setAlignment(Qt::AlignCenter);
 
     auto *criteria = named<QFrame>(QStringLiteral("fraSpxx"), this);

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace helpers {
 
-// Screen pixels for a length in twips on the widget's screen (15 twips a pixel at 96 dpi).
+// Screen pixels for a length in twips on the widget's screen (15 twips a pixel at 96 dpi; without a
+// widget, at 96 dpi).
 int TwipsToPixels(int twips, const QWidget *widget);
 
 // The frame a window manager puts around a top-level window (title bar and sides), as far as it

@@ -3,6 +3,7 @@
 #include "management/forms/FormSupport.h"
 #include "management/core/Globals.h"
 #include "platform/text/Gbk.h"
+#include "shared/Decorations.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,7 +22,6 @@ const QString TipsFile = QStringLiteral("TIPOFDAY.TXT");
 const QString StartupKey = QStringLiteral("Options/Show Tips at Startup");
 
 // Twips at the 96 dots per inch the windows were laid out for.
-constexpr int TwipsPerPixel = 15;
 
 QSettings settings() { return QSettings(QStringLiteral("Lumora"), QStringLiteral("Lumora")); }
 
@@ -60,12 +60,12 @@ Tip::Tip(QWidget *parent)
     connect(chkLoadTipsAtStartup_, &QCheckBox::clicked, this,
             [](bool checked) { settings().setValue(StartupKey, checked ? 1 : 0); });
 
-    const QSize size(5560 / TwipsPerPixel, 3690 / TwipsPerPixel);
+    const QSize size(helpers::TwipsToPixels(5560, this), helpers::TwipsToPixels(3690, this));
     resize(size);
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - size.width()) / 2,
-             area.y() + (area.height() - size.height() - 1500 / TwipsPerPixel) / 2);
+             area.y() + (area.height() - size.height() - helpers::TwipsToPixels(1500, this)) / 2);
     }
 
     if (!showAtStartup()) {
