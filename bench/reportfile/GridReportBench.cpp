@@ -17,6 +17,7 @@ using namespace vorlyn;
 namespace {
 
 using bench_report::kCols;
+using bench_report::report;
 
 // The listing with a total row whose cells sum their columns.
 ReportFileData listing(int rows)
@@ -31,14 +32,6 @@ ReportFileData listing(int rows)
 
 using Clock = std::chrono::steady_clock;
 
-void report(benchmark::State &state, double path, double floor, int rows)
-{
-    const double n = double(state.iterations());
-    state.counters["path_ms"] = path / n * 1e3;
-    state.counters["floor_ms"] = floor / n * 1e3;
-    state.counters["ratio"] = path / floor;
-    state.counters["ns_per_cell"] = path / n * 1e9 / (double(rows) * kCols);
-}
 
 void BM_OpenTemplateIntoGrid(benchmark::State &state)
 {

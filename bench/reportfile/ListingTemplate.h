@@ -1,8 +1,10 @@
-// The listing template both report benchmarks open and save: N rows x 30 columns, a bold heading
-// row, number cells in every fourth column.
+// The listing template both report benchmarks open and save (N rows x 30 columns, a bold heading
+// row, number cells in every fourth column) and the counters they report.
 #pragma once
 
 #include "reportcontrol/grid/ReportFile.h"
+
+#include <benchmark/benchmark.h>
 
 namespace bench_report {
 
@@ -32,6 +34,16 @@ inline vorlyn::ReportFileData listing(int rows)
     }
     d.fonts = {heading};
     return d;
+}
+
+// Times per iteration beside the floor's, their ratio and the path's time per cell.
+inline void report(benchmark::State &state, double path, double floor, int rows)
+{
+    const double n = double(state.iterations());
+    state.counters["path_ms"] = path / n * 1e3;
+    state.counters["floor_ms"] = floor / n * 1e3;
+    state.counters["ratio"] = path / floor;
+    state.counters["ns_per_cell"] = path / n * 1e9 / (double(rows) * kCols);
 }
 
 } // namespace bench_report

@@ -16,6 +16,7 @@ using namespace vorlyn;
 namespace {
 
 using bench_report::kCols;
+using bench_report::report;
 using bench_report::listing;
 
 QByteArray containerOf(const std::vector<std::pair<ReportSection, QByteArray>> &sections)
@@ -43,14 +44,6 @@ size_t streamBytes(const QByteArray &file)
 
 using Clock = std::chrono::steady_clock;
 
-void report(benchmark::State &state, double path, double floor, int rows)
-{
-    const double n = double(state.iterations());
-    state.counters["path_ms"] = path / n * 1e3;
-    state.counters["floor_ms"] = floor / n * 1e3;
-    state.counters["ratio"] = path / floor;
-    state.counters["ns_per_cell"] = path / n * 1e9 / (double(rows) * kCols);
-}
 
 void BM_SaveTemplate(benchmark::State &state)
 {

@@ -7,8 +7,8 @@
 #include "reportcontrol/grid/CellTable.h"
 
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
-#include <QGuiApplication>
 
 #include <system_error>
 #include <thread>
@@ -16,15 +16,6 @@
 namespace vorlyn {
 
 namespace {
-
-// The wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // The worker of a table load. It leaves the registration when it is done with the grid; the
 // control and its grid wait for that before they go.
@@ -72,7 +63,7 @@ void CVorlynCtrl::OnDatabaseActiveChanged()
         SetModifiedFlag();
         return;
     }
-    WaitCursor wait;
+    ui::WaitCursor wait;
     if (!m_bDatabaseActive)
         return;
     StopDataLoad();
