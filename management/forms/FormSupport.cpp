@@ -1,6 +1,7 @@
 #include "management/forms/FormSupport.h"
 
 #include "management/core/MainDatabase.h"
+#include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 #include "shared/KeyFilters.h"
@@ -124,6 +125,8 @@ protected:
 };
 
 } // namespace
+
+double numberIn(const QLineEdit *box) { return text::leadingNumber(box->text()); }
 
 void singleCharacterBox(QLineEdit *box)
 {

@@ -51,6 +51,10 @@ void fixDialogSize(QDialog *dialog);
 // area of the main window `parent` (the goods, supplier and customer forms).
 void placeOverMainWindow(QDialog *form, QWidget *parent);
 
+// The number a box's text begins with, as the forms read amounts and quantities ("12.5kg" is 12.5,
+// text without a number 0).
+double numberIn(const QLineEdit *box);
+
 // An outer-code box: letters (turned into capitals) and digits only, and at most one character,
 // the last one typed: a key that passes first empties the box, and Backspace empties it.
 void singleCharacterBox(QLineEdit *box);

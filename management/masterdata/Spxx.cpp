@@ -29,6 +29,7 @@
 #include <cmath>
 
 using forms::named;
+using forms::numberIn;
 
 namespace {
 
@@ -36,7 +37,6 @@ const QString Title = QStringLiteral("商品信息管理");
 const QString Code = QStringLiteral("编码");
 const QString SupplierName = QStringLiteral("供应商名称");
 
-double numberIn(const QLineEdit *box) { return text::leadingNumber(box->text()); }
 
 } // namespace
 

@@ -7,7 +7,6 @@
 #include "management/masterdata/GoodsLookup.h"
 #include "management/stock/GoodsBrowser.h"
 #include "management/stock/GoodsMatches.h"
-#include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 using forms::named;
+using forms::numberIn;
 
 namespace {
 
@@ -27,7 +27,6 @@ const QString Code = QStringLiteral("编码");
 const QString StockGoodsFilter = QStringLiteral("编码 = 库存编码 and 库存统计 = True");
 const QString GoodsColumns = QStringLiteral("select 编码,品名2,规格,单位 from 商品信息");
 
-double numberIn(const QLineEdit *box) { return text::leadingNumber(box->text()); }
 
 } // namespace
 

@@ -37,6 +37,7 @@
 namespace stock {
 
 using forms::named;
+using forms::numberIn;
 
 namespace {
 
@@ -45,7 +46,6 @@ const QString Date = QStringLiteral("记帐日期");
 const QString Number = QStringLiteral("记帐单号");
 const QString Mark = QStringLiteral("记帐");
 
-double numberIn(const QLineEdit *box) { return text::leadingNumber(box->text()); }
 bool blank(const QLineEdit *box) { return box->text().trimmed().isEmpty(); }
 QString codeOf(const QComboBox *box) { return box->currentText().left(2); }
 
