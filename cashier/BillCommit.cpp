@@ -204,8 +204,21 @@ BillCommit::Result BillCommit::commit(const Request &request)
             db::Database server = openMisIn(TillSettings.CurrentDataPath);
             undoCardCharge(server, station, TillSettings.BillNumber);
         }
-        r.changeBalance = writeBill(request);
-    } catch (const std::exception &e) {
+        try {
+            r.changeBalance = writeBill(request);
+        } catch (const db::Error &e) {
+            // The card's server cannot be reached: the bill is settled without the top-up and the
+            // cashier gives the change back in cash, as the box says. Nothing of the first try stays.
+            if (!request.changeCard || e.number() != db::jet::DiskOrNetworkError)
+                throw;
+            ui::message(form, QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"), QStringLiteral("收银管理"),
+                        ui::Buttons::Ok, ui::Icon::Information);
+            Request inCash = request;
+            inCash.changeCard.reset();
+            inCash.storedChange = db::Currency();
+            r.changeBalance = writeBill(inCash);
+        }
+    } catch (const std::exception &) {
         const std::exception_ptr failure = std::current_exception();
         if (byCard) {
             try {
@@ -215,12 +228,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
                 // The note stays on the bill: the next try, a void or another payment gives it back.
             }
         }
-        const auto *error = dynamic_cast<const db::Error *>(&e);
-        if (request.changeCard && error && error->number() == db::jet::DiskOrNetworkError)
-            ui::message(form, QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"), QStringLiteral("收银管理"),
-                        ui::Buttons::Ok, ui::Icon::Information);
-        else
-            showSettlementError(form, failure);
+        showSettlementError(form, failure);
         return r;
     }
     r.committed = true;

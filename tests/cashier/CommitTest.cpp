@@ -369,21 +369,26 @@ TEST_F(CommitTest, ChangeOnACardIsBookedWithItsBillOrNotAtAll)
     expectCard("33.5", 1);
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 1);
 
-    // The server's folder is gone when the bill is written: neither the bill nor the change.
+    // The server's folder is gone when the bill is written: the cashier is told to give the change
+    // in cash, and the bill is settled without it.
     auto session = openSession();
     session->enterGoods(QString::fromLatin1(goods::Cola));
     const QString away = data() + QStringLiteral(".away");
     ASSERT_TRUE(QDir().rename(data(), away));
     const BillCommit::Result r = settle(*session, changeToCard);
     ASSERT_TRUE(QDir().rename(away, data()));
-    EXPECT_FALSE(r.committed);
-    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=False")).toInt(), 1);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(r.storedToCard, db::Currency());
+    EXPECT_EQ(recorder_.messageTexts().front(), QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 2);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=False")).toInt(), 0);
     expectCard("33.5", 1);
-    // All the change in cash, as the cashier then gives it.
-    ASSERT_TRUE(settle(*session, {0, "23.5"}).committed);
+    // The bill follows at the next commit, with no top-up.
+    auto next = openSession();
+    next->enterGoods(QString::fromLatin1(goods::Cola));
+    ASSERT_TRUE(settle(*next, {0, "23.5"}).committed);
     expectCard("33.5", 1);
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 2);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 3);
 }
 
 } // namespace
