@@ -109,7 +109,13 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         const auto t0 = Clock::now();
         const TableLoadSlot::WorkerPtr self = grid.LoadSlot().Register();
         std::thread worker([&] {
-            LoadTableFromDatabase(grid, file.connection(), kSelect, self, [](const QString &) {});
+            TableLoadJob job;
+            job.connectionString = file.connection();
+            job.source = kSelect;
+            job.slot = &grid.LoadSlot();
+            job.self = self;
+            job.tell = [](const QString &) {};
+            LoadTableFromDatabase(grid.table(), job);
             grid.LoadSlot().Unregister(self);
         });
         worker.join();

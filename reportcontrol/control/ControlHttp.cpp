@@ -4,7 +4,7 @@
 // members that start programs, open addresses, upload files or write local files refuse.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/control/CQelInternet.h"
+#include "reportcontrol/internet/CQelInternet.h"
 
 #include "platform/shell/Shell.h"
 

@@ -56,7 +56,7 @@ bool CTableCtrlPrivate::rulerPrinted() const
 // any body line go on paper. The preview shows the whole form.
 bool CTableCtrlPrivate::notPrintedMode() const
 {
-    return print.notPrintedSupport && !print.notPrinted.isEmpty() && !print.previewOpen;
+    return print.notPrintedSupport && !print.notPrinted.isEmpty() && !previewOpen;
 }
 
 bool CTableCtrlPrivate::isNotPrinted(const TableCell &cell) const
@@ -89,7 +89,7 @@ void CTableCtrl::SetPrintLine(bool printLines) { d->print.gridLines = printLines
 void CTableCtrl::SetPrintPaperSize(int code, int height, int width)
 {
     auto lock = Lock();
-    PrintSettings &p = d->print;
+    PageSetup &p = d->print;
     if (code <= 0)
         return;
     if (code == 256 || code == 257) {
@@ -144,7 +144,7 @@ void CTableCtrl::SetPrintDirectH(bool landscape) { d->print.direct = landscape; 
 bool CTableCtrl::PrintDirectH() const { return d->print.direct; }
 void CTableCtrl::SetPrintFullPage(bool on) { d->print.fullPage = on; }
 bool CTableCtrl::PrintFullPage() const { return d->print.fullPage; }
-void CTableCtrl::SetPrintDocumentName(const QString &name) { d->print.documentName = name; }
+void CTableCtrl::SetPrintDocumentName(const QString &name) { d->documentName = name; }
 
 // --- Cells off paper and page breaks -----------------------------------------------------------
 
@@ -232,7 +232,7 @@ void CTableCtrl::BeginPrint(PrintInfo &info)
     EndPrint(info);
     const CellTable &t = d->table;
     const GridLayout g(t);
-    const PrintSettings &p = d->print;
+    const PageSetup &p = d->print;
     PageLayout &page = info.layout;
     page.rulerMode = d->rulerPrinted();
     page.font = pageFrameFont();
@@ -288,7 +288,7 @@ void CTableCtrl::PrintPage(QPainter *painter, PrintInfo &info)
         return;
     const CellTable &t = d->table;
     const GridLayout g(t);
-    const PrintSettings &p = d->print;
+    const PageSetup &p = d->print;
     const int avg = page.averageCharWidth;
     const int ch = page.charHeight;
     const int bandWidth = page.pageWidth - 8 * avg;
@@ -395,7 +395,7 @@ void CTableCtrl::PrintTable(bool showDialog)
 {
     if (d->m_bAutoRowHeight)
         AutoFitRowHeights();
-    d->print.previewOpen = false;
+    d->previewOpen = false;
 
     PrinterSetup setup = ApplicationPrinterSetup();
     ApplyReportPaper(setup, d->print.direct, d->print.paperSize, d->print.paperWidth, d->print.paperHeight);
@@ -405,7 +405,7 @@ void CTableCtrl::PrintTable(bool showDialog)
         return;
     }
     ApplySetup(*printer, setup);
-    printer->setDocName(d->print.documentName);
+    printer->setDocName(d->documentName);
     QList<int> pages = d->print.pages;
     if (showDialog) {
         // The dialog starts from the report's paper and orientation. The copies chosen are printed
@@ -468,11 +468,11 @@ void CTableCtrl::SetPrinterOrientation(int landscape)
         ApplicationPrinterSetup().orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-bool CTableCtrl::IsPreviewOpen() const { return d->print.previewOpen; }
+bool CTableCtrl::IsPreviewOpen() const { return d->previewOpen; }
 void CTableCtrl::OnPreviewClosed(const QWidget *preview)
 {
     if (!d->preview || d->preview == preview)
-        d->print.previewOpen = false;
+        d->previewOpen = false;
 }
 
 void CTableCtrl::ShowPrintPreview()
@@ -489,14 +489,14 @@ void CTableCtrl::ShowPrintPreview()
         setup = *saved;
     ApplyReportPaper(setup, d->print.direct, d->print.paperSize, d->print.paperWidth, d->print.paperHeight);
 
-    if (d->print.previewOpen && d->preview) {
+    if (d->previewOpen && d->preview) {
         d->preview->raise();
         d->preview->activateWindow();
         return;
     }
     auto *preview = new CViewPrintPreview(this);
     d->preview = preview;
-    d->print.previewOpen = true;
+    d->previewOpen = true;
     preview->RunPrintPreview();
 }
 
