@@ -166,9 +166,6 @@ public:
     void placeInCellControls();
     CellPos lastVisibleCell() const;
     QString fieldValue(int row, int col) const;
-    bool rulerPrinted() const;
-    bool notPrintedMode() const;
-    bool isNotPrinted(const TableCell &cell) const;
     // The grid's side of a new document: cell windows and drawing objects go, focus, selection and
     // the grid's own flags take their defaults.
     void forgetDocument();
