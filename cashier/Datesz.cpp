@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/DateBoxes.h"
+#include "shared/Dates.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -88,7 +89,7 @@ Datesz::Datesz(QWidget *parent) : QDialog(parent)
 
     DialogBody body(this);
     QFrame *A = body.fields();
-    dates_ = std::make_unique<helpers::DateBoxes>(A, QDate::currentDate());
+    dates_ = std::make_unique<helpers::DateBoxes>(A, helpers::Today());
     auto *row = new QHBoxLayout(A);
     row->setContentsMargins(16, 16, 16, 16);
     dates_->addTo(row);
