@@ -1,5 +1,9 @@
 #include "management/storeops/FormTable.h"
 
+#include "management/storeops/Netuser.h"
+#include "management/storeops/Pmfjxx.h"
+#include "management/storeops/Posdate.h"
+#include "management/storeops/Possz.h"
 #include "management/storeops/Postj.h"
 
 namespace storeops {
@@ -9,6 +13,10 @@ const forms::FormTable &formTable()
 {
     using forms::makeForm;
     static const forms::FormTable table = {
+        {QStringLiteral("Possz"), makeForm<Possz>},
+        {QStringLiteral("Posdate"), makeForm<Posdate>},
+        {QStringLiteral("Netuser"), makeForm<Netuser>},
+        {QStringLiteral("Pmfjxx"), makeForm<Pmfjxx>},
         {QStringLiteral("Postj"), makeForm<Postj>},
     };
     return table;
