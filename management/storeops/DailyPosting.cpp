@@ -5,6 +5,7 @@
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Number.h"
+#include "shared/Dates.h"
 
 #include <QDate>
 #include <QFile>
@@ -42,8 +43,8 @@ QDate dateOf(const QString &text)
     return d;
 }
 
-// The weekday character of the statistics row, Sunday first.
-QString weekdayCharacter(const QDate &date) { return QStringLiteral("日一二三四五六").mid(date.dayOfWeek() % 7, 1); }
+// The weekday character of the statistics row: the last of "星期日".
+QString weekdayCharacter(const QDate &date) { return helpers::WeekdayText(date).right(1); }
 
 // ---- step 4: the work tables an earlier run may have left in the file
 
