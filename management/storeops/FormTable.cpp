@@ -5,6 +5,9 @@
 #include "management/storeops/Posdate.h"
 #include "management/storeops/Possz.h"
 #include "management/storeops/Postj.h"
+#include "management/storeops/Wjzdqc.h"
+#include "management/storeops/Xszdqc.h"
+#include "management/storeops/Zdyjgl.h"
 
 namespace storeops {
 
@@ -18,6 +21,9 @@ const forms::FormTable &formTable()
         {QStringLiteral("Netuser"), makeForm<Netuser>},
         {QStringLiteral("Pmfjxx"), makeForm<Pmfjxx>},
         {QStringLiteral("Postj"), makeForm<Postj>},
+        {QStringLiteral("Zdyjgl"), makeForm<Zdyjgl>},
+        {QStringLiteral("Xszdqc"), makeForm<Xszdqc>},
+        {QStringLiteral("Wjzdqc"), makeForm<Wjzdqc>},
     };
     return table;
 }
