@@ -143,23 +143,26 @@ void chargeMemberAccounts(Run &r)
     if (switchedOn.trimmed().toUpper() != QLatin1String("N"))
         return;
     // The posted day's bills of this shop only: each bill is charged by the one posting of its day,
-    // and a branch's bills that reach the head office are charged at the branch.
+    // and a branch's bills that reach the head office are charged at the branch. A unit's bills
+    // are charged together: the account ends as it would after each in turn.
     r.before();
-    db::Recordset bills = r.mis.openRecordset(
-        QStringLiteral("select 会员单位,实收 from 帐单头库 where 统计类别='6' and 分店编码=? and 记帐日期=? "
-                       "order by 会员单位,POS_ID,序号"),
+    db::Recordset units = r.mis.openRecordset(
+        QStringLiteral("select 会员单位,sum(实收),count(*) from 帐单头库 where 统计类别='6' and 分店编码=? and 记帐日期=? "
+                       "group by 会员单位 order by 会员单位"),
         {r.run.branch, r.run.date}, db::RecordsetType::Snapshot);
-    for (; !bills.eof(); bills.moveNext()) {
-        const QString unit = bills.value(0).toString();
+    for (; !units.eof(); units.moveNext()) {
+        const QString unit = units.value(0).toString();
         r.before();
         db::Recordset account = r.mis.openRecordset(
             QStringLiteral("select 帐号,挂帐金额,挂帐限额 from 客户帐卡 where 帐号=?"), {unit}, db::RecordsetType::Snapshot);
         if (account.eof()) {
-            r.report.notices.push_back({QStringLiteral("会员单位记帐"),
-                                        QStringLiteral("无帐号为[%1]的会员单位编码，该销售信息不能记帐！").arg(unit)});
+            // Told once for each of the unit's bills, none of which is charged.
+            for (std::int64_t bill = units.value(2).toInt(); bill > 0; --bill)
+                r.report.notices.push_back({QStringLiteral("会员单位记帐"),
+                                            QStringLiteral("无帐号为[%1]的会员单位编码，该销售信息不能记帐！").arg(unit)});
             continue;
         }
-        const Currency owed = account.value(1).toCurrency() + bills.value(1).toCurrency();
+        const Currency owed = account.value(1).toCurrency() + units.value(1).toCurrency();
         const bool blocked = owed >= Currency::fromDouble(account.value(2).toDouble());
         const QString number = account.value(0).toString();
         account.close();
