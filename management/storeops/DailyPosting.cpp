@@ -202,10 +202,16 @@ int strictDays(const QHash<QString, QString> &parameters, const QString &code)
     return int(std::ceil(days));
 }
 
+// A parameter read by its leading number (0 when it has none).
+double numberOf(const QHash<QString, QString> &parameters, const QString &code)
+{
+    return text::leadingNumber(parameters.value(code));
+}
+
 // Days held by a parameter read by its leading number, never fewer than `floor`.
 int flooredDays(const QHash<QString, QString> &parameters, const QString &code, int floor)
 {
-    const double days = text::leadingNumber(parameters.value(code));
+    const double days = numberOf(parameters, code);
     return days < floor || !std::isfinite(days) ? floor : int(std::ceil(std::min(days, 3e6)));
 }
 
@@ -220,9 +226,9 @@ void purge(Run &r)
     const auto cutoff = [&r](int days) { return Value(r.next.addDays(-days).toString(DateFormat)); };
     // Every value is read before the first row goes.
     const int log = flooredDays(parameters, QStringLiteral("BLACKBOX"), 10);
-    const double billValue = text::leadingNumber(parameters.value(QStringLiteral("QTXSMX")));
-    const bool keepMemberBills = billValue >= 40;
+    // Bills: kept for at least 40 days; a value of 40 or more keeps the member-unit headers too.
     const int bills = flooredDays(parameters, QStringLiteral("QTXSMX"), 40);
+    const bool keepMemberBills = numberOf(parameters, QStringLiteral("QTXSMX")) >= 40;
     const int topUps = strictDays(parameters, QStringLiteral("CZKCZ"));
     const int purchases = strictDays(parameters, QStringLiteral("CZKXFMX"));
     const int statistics = strictDays(parameters, QStringLiteral("YYSRCB"));
