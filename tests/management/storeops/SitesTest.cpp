@@ -241,3 +241,21 @@ TEST_F(SitesTest, ReceiptTextsAreCutTo36Columns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SitesTest, TheMenuOpensTheStoreOperations)
+{
+    expectMenuOpens({
+        {"mnu611", "Possz", "网络站点管理"},
+        {"mnu收银日期管理", "Posdate", "收银日期管理"},
+        {"mnu612", "Netuser", "网络使用状态"},
+        {"mnu608", "Pmfjxx", "票面信息管理"},
+        {"mnu帐单预结管理", "Zdyjgl", "帐单预结管理"},
+        {"mnu销售帐单清除", "Xszdqc", "销售帐单清除"},
+        {"mnu未结帐单清除", "Wjzdqc", "未结帐单清除"},
+        {"mnu618", "Postj", "每日销售记帐"},
+    });
+}
+
+} // namespace
