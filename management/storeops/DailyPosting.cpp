@@ -392,7 +392,7 @@ void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &rep
     before();
     for (int days = 4; days <= 50; ++days) {
         const QString name = QStringLiteral("/Mis") + next.addDays(-days).toString(DateFormat);
-        for (const QString &folder : {run.dataFolder, run.programFolder}) {
+        for (const QString &folder : {db::resolvePath(run.dataFolder), db::resolvePath(run.programFolder)}) {
             QFile::remove(folder + name);
             QFile::remove(folder + name + QStringLiteral("-lock")); // the layer's lock file beside it
         }
