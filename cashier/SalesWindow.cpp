@@ -564,9 +564,26 @@ bool SalesWindow::eventFilter(QObject *watched, QEvent *event)
         // However the list got the focus, leaving it recalls the bill chosen there.
         recallOnLeave_ = true;
     }
+    // The drawer key is Shift pressed and released alone: a Shift held for a capital, or for any
+    // other key, never opens the drawer.
+    if (event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat() && shiftAlone_) {
+            shiftAlone_ = false;
+            if (widget != lstJsfs_ && widget != lstWjzd_)
+                openDrawer();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Shift) {
+        if (!key->isAutoRepeat())
+            shiftAlone_ = true;
+        return QDialog::eventFilter(watched, event);
+    }
+    shiftAlone_ = false;
     if (menuKey(key))
         return true;
     if (widget != lstJsfs_ && widget != lstWjzd_ && previewKey(widget, key))
@@ -613,10 +630,6 @@ bool SalesWindow::previewKey(QWidget *target, QKeyEvent *key)
 {
     const bool lines = session_.hasLines();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
-        openDrawer();
-        return false;
-    }
     if (mods != Qt::NoModifier && !(mods == Qt::ShiftModifier && key->text() == QStringLiteral("+")))
         return false;
     switch (key->key()) {
