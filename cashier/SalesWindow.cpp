@@ -269,8 +269,7 @@ void SalesWindow::build()
     figures->addLayout(slBox);
     figures->addLayout(jbBox);
     figures->addWidget(lblHj_, 1);
-    auto *sidePanel = new QWidget(this);
-    sidePanel->setMaximumWidth(px(3600));
+    auto *sidePanel = named<QWidget>(QStringLiteral("sidePanel"), this);
     auto *side = new QVBoxLayout(sidePanel);
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(fraWjzd_);
@@ -279,6 +278,8 @@ void SalesWindow::build()
     side->addWidget(legend);
     side->addStretch();
     side->addWidget(cmdExit_);
+    // The design's width, or what the key legend needs in the font in use: its texts are never cut.
+    sidePanel->setMaximumWidth(std::max(px(3600), sidePanel->minimumSizeHint().width()));
     auto *middle = new QHBoxLayout;
     middle->addWidget(fraZdgl_, 1);
     middle->addWidget(sidePanel);
@@ -529,11 +530,16 @@ void SalesWindow::refreshLists()
 
 void SalesWindow::setFrameHeights(int listTwips, int frameTwips, QListWidget *list)
 {
-    fraWjzd_->setFixedHeight(px(frameTwips));
+    // The design's heights, but never less than a whole row of the font in use, and a frame that
+    // holds its lists whole.
     for (QListWidget *l : {lstWjzd_, lstJsfs_}) {
         l->setVisible(!list || l == list);
-        l->setFixedHeight(l == list ? px(listTwips) : px(300));
+        const int row = std::max(l->count() > 0 ? l->sizeHintForRow(0) : 0, l->fontMetrics().lineSpacing() + 4) +
+                        2 * l->frameWidth();
+        l->setFixedHeight(std::max(l == list ? px(listTwips) : px(300), row));
     }
+    fraWjzd_->layout()->invalidate();
+    fraWjzd_->setFixedHeight(std::max(px(frameTwips), fraWjzd_->layout()->minimumSize().height()));
     // A list shrunk to one row shows its chosen entry, not whatever row happens to be on top.
     fraWjzd_->layout()->activate();
     for (QListWidget *l : {lstWjzd_, lstJsfs_})

@@ -257,6 +257,31 @@ TEST_F(SalesWindowTest, TheDrawerOpensOnAShiftTappedAloneAndNeverForACapital)
     }
 }
 
+TEST_F(SalesWindowTest, TheSidePanelShowsItsTextsWhole)
+{
+    for (int layout = 0; layout < 2; ++layout) {
+        auto window = layout == 0 ? openWindow<Zdgl>() : openWindow<Zdgl2>();
+        sell(window.get(), QString::fromLatin1(goods::Cola));
+        key(window.get(), "txtBm", Qt::Key_F2); // a parked bill in the list
+        auto *panel = child(window.get(), "sidePanel");
+        for (QWidget *w : panel->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(panel) || w->parentWidget()->inherits("QAbstractScrollArea"))
+                continue;
+            const std::string name = (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+                                         .toStdString() + (layout == 0 ? " (800*600)" : " (640*480)");
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << name << " leaves its frame";
+            if (auto *label = qobject_cast<QLabel *>(w)) {
+                EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+            } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+            } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+                ASSERT_GT(list->count(), 0) << name;
+                EXPECT_GE(list->viewport()->height(), list->visualItemRect(list->item(0)).height()) << name << " cuts its rows";
+            }
+        }
+    }
+}
+
 TEST_F(SalesWindowTest, EveryCommandKeepsToItsRight)
 {
     TillOperator.MayVoid = TillOperator.MayReprint = TillOperator.MayRefund = false;
