@@ -87,9 +87,31 @@ void deleteOldBills(db::Database &station, const QString &oldest)
     deleteBills(misb, QString(), oldest);
 }
 
-void advanceBusinessDate(db::Database &server, const QString &nextDate)
+void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &closedDate, const QString &nextDate)
 {
+    db::Transaction t(server);
     server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
+    if (isStationFolder(server.folder())) {
+        // The server's file is the station's own: its row is the till's.
+        server.execute(QStringLiteral("update 收银日期信息 set 统计日期=? where 编码=?"), {closedDate, TillSite.Code});
+    } else {
+        // The station's own row, written with the server's in one transaction over both files.
+        const QString station = inFile(stationMis);
+        server.execute(QStringLiteral("delete from 收银日期信息") + station + QStringLiteral(" where 编码=?"), {TillSite.Code});
+        server.execute(QStringLiteral("insert into 收银日期信息") + station +
+                           QStringLiteral(" (编码,站点名称,站点信息,记帐日期,统计日期) values (?,?,?,?,?)"),
+                       {TillSite.Code, TillSite.Name, TillSite.Info, nextDate, closedDate});
+    }
+    t.commit();
+}
+
+std::optional<TillDates> ownTillDates(db::Database &station)
+{
+    db::Recordset row = station.openRecordset(QStringLiteral("select 记帐日期,统计日期 from 收银日期信息 where 编码=?"),
+                                              {TillSite.Code});
+    if (row.eof())
+        return std::nullopt;
+    return TillDates{row.value(QStringLiteral("记帐日期")).toString(), row.value(QStringLiteral("统计日期")).toString()};
 }
 
 void backUpStation()

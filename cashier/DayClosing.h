@@ -37,8 +37,18 @@ void dropShiftTables(db::Database &station);
 // (when the till keeps one) all of them.
 void deleteOldBills(db::Database &station, const QString &oldest);
 
-// Sets the till's business date on the server (its row of 收银日期信息).
-void advanceBusinessDate(db::Database &server, const QString &nextDate);
+// Sets the till's business date to `nextDate` and the day it closed last to `closedDate`, in its row
+// of 收银日期信息: 记帐日期 on the server, 记帐日期 and 统计日期 in the station's Mis `stationMis`, in
+// one transaction over both: an offline start then knows the till's own dates.
+void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &closedDate, const QString &nextDate);
+
+// The till's own dates as its last online day closing left them in the station: the business date
+// to sell on and the day closed; none before a first closing.
+struct TillDates {
+    QString business;
+    QString closed;
+};
+std::optional<TillDates> ownTillDates(db::Database &station);
 
 // Copies Mis and Misb to Mis_bak and Misb_bak through the backup API (a copy replaces its file
 // only once it is whole).

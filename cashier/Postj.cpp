@@ -224,10 +224,11 @@ void Postj::closeOnline(const QString &found)
     tick(8, 78);
 
     deleteOldBills(station, oldest);
+    const QString stationMis = station.path();
     station.close();
     tick(9, 81);
 
-    advanceBusinessDate(server, next);
+    advanceBusinessDate(server, stationMis, date, next);
     // The day is closed from here on, whatever fails later: a second closing would skip a day.
     TillSettings.BusinessDate = next;
     TillSettings.DayClosed = true;
