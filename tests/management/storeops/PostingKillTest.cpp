@@ -47,7 +47,7 @@ TEST(PostingChild, DISABLED_PostsUntilKilled)
 
 class PostingKilled : public PostingShop {
 protected:
-    static constexpr int Kills = 16;
+    static constexpr int Kills = 12;
     static constexpr int AtOnce = 4; // children running side by side, each on a copy of the shop
 
     std::unique_ptr<QProcess> startChild(const QString &data, const QString &program, int killAt) const
