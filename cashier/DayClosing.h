@@ -5,8 +5,12 @@
 // both, or goes one bill at a time and only once.
 #pragma once
 
+#include "cashier/Notice.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
@@ -57,5 +61,12 @@ void backUpStation();
 // compacted copy.
 // Neither reports a failure: an action that fails leaves its file as it was and the next is tried.
 void compactStation();
+
+// The online steps of the day closing of the business date, against the server's Mis in `found`:
+// the bills the server lacks, the log, the site's row, the card points, the work tables, the old
+// bills and the next business date (BusinessDate and DayClosed set). `done(box, percent)` follows
+// each step with its box of the closing window (2 to 11) and the progress (-1: as it was); a card
+// the server does not know is told. A failure goes to the caller, the steps done staying done.
+void closeDayOnline(const QString &found, const std::function<void(int box, int percent)> &done, const Tell &tell);
 
 } // namespace till
