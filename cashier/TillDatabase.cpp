@@ -2,7 +2,7 @@
 
 #include "cashier/TillSettings.h"
 #include "platform/db/Files.h"
-#include "platform/shell/Shell.h"
+#include "platform/shell/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
