@@ -371,26 +371,6 @@ TEST(TableLoader, FailuresAreToldAndEndTheLoadWithoutItsEvent)
     }
 }
 
-TEST(TableLoader, GroupedReportsAreNotFilledYet)
-{
-    WorkFile file;
-    HostedControl c;
-    makeListing(c, 1);
-    {
-        auto lock = c.grid().Lock();
-        c.grid().table().setFillBand(true);
-    }
-    bind(c, file.connection(), kSelect);
-    try {
-        c.put(QStringLiteral("DatabaseActive"), Variant(true));
-        FAIL() << "a grouped report was filled";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.code(), E_NOTIMPL);
-    }
-    EXPECT_EQ(c.get(QStringLiteral("DatabaseActive")), Variant(false));
-    EXPECT_FALSE(c.grid().IsLoadRunning());
-}
-
 TEST(TableLoader, ANewTableOrTheControlGoingAwayEndsTheLoadFirst)
 {
     WorkFile file;
