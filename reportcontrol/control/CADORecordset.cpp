@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 #include <locale.h>
 
@@ -34,8 +35,13 @@ QString withoutLeadingBlanks(const QString &text)
 
 QString withoutTrailingBlanks(QString text)
 {
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
+    // Read through the const side: a text shared with the record set is copied only when it has
+    // blanks to lose.
+    qsizetype length = text.size();
+    while (length > 0 && std::as_const(text)[length - 1].isSpace())
+        --length;
+    if (length < text.size())
+        text.truncate(length);
     return text;
 }
 

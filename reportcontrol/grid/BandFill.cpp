@@ -154,7 +154,9 @@ void PlaceTemplateRows(CellTable &table, const FilledBand &band, int a, int b, i
             const TableCell &from = *source.cells[size_t(c)];
             TableCell &to = *table.cellAt(row, c);
             CopyTemplateCell(from, to, mode);
+            // The fill gives the cell its formula and registers what reads what again.
             to.m_aFormula.clear();
+            to.m_aLinkNodes.clear();
             const int areaFirst = from.m_nMasterRow;
             const int areaLast = areaFirst + from.m_nSpanRows;
             if (isMerged(from) && areaFirst >= a && areaLast <= b) {
@@ -182,8 +184,7 @@ void RestoreBandRows(CellTable &table, const FilledBand &band, int first, int la
     for (int i = 0; i < band.rowCount(); ++i)
         for (int c = 0; c < band.rows[size_t(i)].formulas.size(); ++c)
             if (const QString &formula = band.rows[size_t(i)].formulas[c]; !formula.isEmpty())
-                if (TableCell *cell = table.cellAt(first + i, c))
-                    table.formulaTextToTokens(*cell, formula);
+                table.setCellFormula(first + i, c, formula);
 }
 
 QString RebaseFormulaRows(const QString &formula, const std::function<int(int row, bool rangeEnd)> &map)
@@ -208,18 +209,23 @@ QString RebaseFormulaRows(const QString &formula, const std::function<int(int ro
 void RelinkAfterFill(CellTable &table, int first, int last, const std::function<bool(const TableCell &)> &skip)
 {
     std::lock_guard lock(table.mutex());
-    table.rebuildFormulaLinks();
-    // What reads the filled rows is computed once, in the order of what it reads.
-    DeferredRecalc deferred(table);
+    // The formulas outside the filled rows register again with the cells they read: a range over the
+    // filled rows now reads more rows or fewer, and the filled cells' lists were emptied.
+    std::vector<std::pair<int, int>> formulas;
     for (int r = table.fixedRowCount(); r < table.rowCount(); ++r) {
         if (r >= first && r <= last)
             continue;
-        for (int c = table.fixedColCount(); c < table.colCount(); ++c) {
-            const TableCell &cell = *table.cellAt(r, c);
-            if (!cell.m_aFormula.isEmpty() && !(skip && skip(cell)))
-                table.recalcWithDependents(r, c);
-        }
+        for (int c = table.fixedColCount(); c < table.colCount(); ++c)
+            if (const TableCell &cell = *table.cellAt(r, c); !cell.m_aFormula.isEmpty()) {
+                table.setCellFormula(r, c, FormulaTokensToText(table, cell));
+                if (!(skip && skip(cell)))
+                    formulas.emplace_back(r, c);
+            }
     }
+    // What reads the filled rows is computed once, in the order of what it reads.
+    DeferredRecalc deferred(table);
+    for (const auto &[r, c] : formulas)
+        table.recalcWithDependents(r, c);
 }
 
 XmlRecordSource::XmlRecordSource(CXmlDoc &doc)

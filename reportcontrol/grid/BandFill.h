@@ -111,7 +111,9 @@ bool FitBandRows(CellTable &table, int first, int last, int count);
 
 // Writes template rows a..b into the table rows from `at` on, which exist: cells (up to the
 // shorter of the two rows), heights, and the merged areas that lie within rows a..b, placed with
-// their rows; any other area's cells go in unmerged. Formulas are emptied: the fill gives them.
+// their rows; any other area's cells go in unmerged. Formulas and the lists of the formulas that
+// read the cells are emptied: the fill gives the formulas (setCellFormula, which registers them)
+// and RelinkAfterFill registers those outside the filled rows again.
 void PlaceTemplateRows(CellTable &table, const FilledBand &band, int a, int b, int at, CopyMode mode);
 
 // Puts the template rows back over rows first..last: the band as the report gave it, with its
@@ -122,9 +124,9 @@ void RestoreBandRows(CellTable &table, const FilledBand &band, int first, int la
 // reference ends a range ("B2" in "A1:B2") and gives the new row. Other operands stay as written.
 QString RebaseFormulaRows(const QString &formula, const std::function<int(int row, bool rangeEnd)> &map);
 
-// After a fill wrote rows first..last: the formula links are built again, and every formula cell
-// outside those rows that `skip` does not name is computed once, with what depends on it, each
-// after the cells it reads. The caller holds the lock.
+// After a fill wrote rows first..last: the formulas outside those rows register again with the
+// cells they read, and every one that `skip` does not name is computed once, with what depends on
+// it, each after the cells it reads.
 void RelinkAfterFill(CellTable &table, int first, int last, const std::function<bool(const TableCell &)> &skip);
 
 // The records of an XML section at the document's cursor (its ROW elements, read at once), as a

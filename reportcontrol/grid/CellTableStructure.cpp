@@ -256,42 +256,7 @@ bool CellTable::deleteRow(int row)
     if (row == d->recordRange.lastRow)
         for (int c = 0; c < d->cols; ++c)
             extendColumnRanges(*cellAt(row - 1, c), *cellAt(row, c), false);
-
-    std::vector<Area> areas;
-    for (int c = 0; c < d->cols; ++c)
-        if (const TableCell *cell = cellAt(row, c); isMerged(*cell))
-            addArea(areas, *cell);
-    // An area headed from the deleted row is headed by the cell below, which takes its text.
-    for (const Area &a : areas)
-        if (a.row == row && a.spanRows > 0)
-            cellAt(row + 1, a.col)->m_strText = cellAt(row, a.col)->m_strText;
-
-    const QList<CellId> dependants = releaseCells(true, row, row);
-    for (auto &cell : d->rowList[size_t(row)].cells_)
-        freeCell(std::move(cell));
-    d->rowList.erase(d->rowList.begin() + row);
-    d->rowHeights.erase(row);
-    --d->rows;
-    if (row < d->fixedRows)
-        --d->fixedRows;
-    for (int r = row; r < d->rows; ++r)
-        for (int c = 0; c < d->cols; ++c) {
-            TableCell *cell = cellAt(r, c);
-            cell->m_nRow = r;
-            if (!isMerged(*cell))
-                cell->m_nMasterRow = quint16(r);
-            else if (cell->m_nMasterRow > row)
-                --cell->m_nMasterRow;
-        }
-    for (const Area &a : areas)
-        if (a.spanRows > 0)
-            writeArea(a.row, a.col, a.spanRows - 1, a.spanCols);
-
-    adjustRangeForRowDelete(row);
-    afterRelease(dependants);
-    if (d->observer)
-        d->observer->rowDeleted(row);
-    return true;
+    return deleteRows(row, 1);
 }
 
 bool CellTable::deleteRows(int row, int count)

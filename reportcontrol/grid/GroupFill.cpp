@@ -106,13 +106,6 @@ QString GetOrderField(const QString &sql)
     return {};
 }
 
-// One record as the fill reads it: the order field's value and each linked field's text (none when
-// it cannot be read: the cell keeps its text).
-struct CGroupFill::Record {
-    QString key;
-    std::vector<std::optional<QString>> values;
-};
-
 // A run of records with the same key: the first record's index and their number.
 struct CGroupFill::Group {
     int first = 0;
@@ -191,23 +184,29 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
         indices.push_back(records.fieldIndex(name));
     // An order field the records lack reads as "" for every record: one group.
     const int keyIndex = records.fieldIndex(orderField);
-    records_.clear();
+    const auto keyField = std::find(indices.begin(), indices.end(), keyIndex);
+    const size_t fields = indices.size();
+    keys_.clear();
+    values_.clear();
     QString key;
     while (!records.atEnd()) {
-        Record &record = records_.emplace_back();
-        if (keyIndex >= 0)
-            key = records.fieldText(keyIndex).value_or(key);
-        record.key = key;
-        record.values.reserve(indices.size());
         for (int index : indices)
-            record.values.push_back(index >= 0 ? records.fieldText(index) : std::nullopt);
+            values_.push_back(index >= 0 ? records.fieldText(index) : std::nullopt);
+        // The order field read once when it is also a linked field.
+        if (keyIndex >= 0) {
+            const std::optional<QString> read = keyField != indices.end()
+                ? values_[values_.size() - fields + size_t(keyField - indices.begin())]
+                : records.fieldText(keyIndex);
+            key = read.value_or(key);
+        }
+        keys_.push_back(key);
         records.moveNext();
     }
 
     std::vector<Group> groups;
-    for (int i = 0; i < int(records_.size()); ++i) {
-        if (groups.empty() || records_[size_t(i)].key != groups.back().key)
-            groups.push_back({i, 0, records_[size_t(i)].key});
+    for (int i = 0; i < int(keys_.size()); ++i) {
+        if (groups.empty() || keys_[size_t(i)] != groups.back().key)
+            groups.push_back({i, 0, keys_[size_t(i)]});
         ++groups.back().count;
     }
 
@@ -235,6 +234,26 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
         groups.resize(g);
         break;
     }
+
+    // The columns of the fields the group functions total.
+    columnSums_.clear();
+    const auto sumsOf = [this](const QString &formula) {
+        CCalcFormula split(nullptr);
+        split.Tokenize(formula);
+        const QList<FormulaToken> &tokens = split.Tokens();
+        for (qsizetype k = 0; k + 1 < tokens.size(); ++k)
+            if (namesGroupFunction(tokens[k].text))
+                if (const int col = FieldColumnByName(QString(tokens[k + 1].text).remove(u'"'));
+                    col >= 0 && std::none_of(columnSums_.begin(), columnSums_.end(), [col](const auto &s) { return s.first == col; }))
+                    columnSums_.emplace_back(col, 0.0);
+    };
+    for (CellId id : aggregateCells_)
+        if (const TableCell *cell = table_.cellById(id))
+            sumsOf(FormulaTokensToText(table_, *cell));
+    for (const TemplateRow &row : template_->rows)
+        for (const QString &formula : row.formulas)
+            if (!formula.isEmpty())
+                sumsOf(formula);
 
     RecordRange &range = table_.recordRange();
     if (groups.empty()) {
@@ -276,7 +295,8 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
         range.lastRow = band_.rangeFirstRow - 1;
     }
     range.recordCount = std::max(range.lastRow - range.firstRow + 1, 0);
-    records_.clear();
+    keys_.clear();
+    values_.clear();
 
     ComputeGroupTotals();
     RelinkAfterFill(table_, first, first + total - 1, nullptr);
@@ -313,11 +333,15 @@ void CGroupFill::FillGroupRecords(const Group &group, int detailStart)
         const int t = std::min(j, n - 1);
         const int row = detailStart + j;
         PlaceTemplateRows(table_, *template_, h + t, h + t, row, j < n - 1 ? CopyMode::Whole : CopyMode::FormatOnly);
-        const Record &record = records_[size_t(group.first + j)];
+        const size_t at = size_t(group.first + j) * fieldColumns_.size();
         for (size_t k = 0; k < fieldColumns_.size(); ++k)
-            if (record.values[k])
+            if (const std::optional<QString> &value = values_[at + k])
                 if (TableCell *cell = table_.cellAt(row, fieldColumns_[k]))
-                    cell->m_strText = *record.values[k];
+                    cell->m_strText = *value;
+        // The totals are summed while the row is at hand.
+        for (auto &[col, sum] : columnSums_)
+            if (const TableCell *cell = table_.cellAt(row, col))
+                sum += formulaValue(cell->m_strText);
     }
 }
 
@@ -357,7 +381,7 @@ void CGroupFill::RebaseDetailFormulas(const Group &group, int groupFirst, int de
                 return detailEnd + 1 + offset - h - n;
             });
             if (TableCell *cell = table_.cellAt(row, c)) {
-                table_.formulaTextToTokens(*cell, text);
+                table_.setCellFormula(cell->row(), cell->col(), text);
                 table_.recalcCell(row, c);
             }
         }
@@ -402,7 +426,7 @@ void CGroupFill::RebaseGroupFormulas(bool footer, int groupFirst, int detailStar
             if (!cell)
                 continue;
             const QString text = RebaseFormulaRows(formulas[c], map);
-            table_.formulaTextToTokens(*cell, text);
+            table_.setCellFormula(cell->row(), cell->col(), text);
             if (namesGroupFunction(text) && !aggregateCells_.contains(cell->id()))
                 aggregateCells_.append(cell->id());
             table_.recalcCell(cell->m_nMasterRow, cell->m_nMasterCol);
@@ -439,10 +463,15 @@ void CGroupFill::ComputeGroupTotals()
         if (col < 0)
             continue;
         double sum = 0;
-        for (const GroupSpan &span : table_.groupSpans())
-            for (int r = span.firstRow + headerRows_; r <= span.lastRow - footerRows_; ++r)
-                if (const TableCell *cell = table_.cellAt(r, col))
-                    sum += formulaValue(cell->m_strText);
+        const auto summed = std::find_if(columnSums_.begin(), columnSums_.end(), [col](const auto &s) { return s.first == col; });
+        if (summed != columnSums_.end()) {
+            sum = summed->second;
+        } else {
+            for (const GroupSpan &span : table_.groupSpans())
+                for (int r = span.firstRow + headerRows_; r <= span.lastRow - footerRows_; ++r)
+                    if (const TableCell *cell = table_.cellAt(r, col))
+                        sum += formulaValue(cell->m_strText);
+        }
         totals.insert(key, QString::asprintf("%2f", sum));
     }
 }

@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vorlyn {
 
@@ -60,7 +63,6 @@ public:
     BandFillResult FillGroupFromXml(CXmlDoc &doc);
 
 private:
-    struct Record;
     struct Group;
     bool CaptureGroupTemplate();
     void FillGroupRecords(const Group &group, int detailStart);
@@ -80,9 +82,13 @@ private:
     int detailRows_ = 0; // n
     int footerRows_ = 0; // f
     QList<CellId> aggregateCells_;
-    // The records of the fill being made, read before the table changes.
-    std::vector<Record> records_;
+    // The records of the fill being made, read before the table changes: each record's order field
+    // value, and its linked fields' texts, a record after another (none: the cell keeps its text).
+    std::vector<QString> keys_;
+    std::vector<std::optional<QString>> values_;
     std::vector<int> fieldColumns_;
+    // The columns whose fields the group functions total, and their sums.
+    std::vector<std::pair<int, double>> columnSums_;
 };
 
 } // namespace vorlyn

@@ -134,8 +134,7 @@ BandFillResult CMultiRowFill::FillMultiRows(RecordSource &records, const BandFil
     try {
         while (!records.atEnd()) {
             if (options.shouldStop && options.shouldStop()) {
-                std::lock_guard lock(table_.mutex());
-                table_.rebuildFormulaLinks();
+                RelinkAfterFill(table_, first, cursor - 1, [](const TableCell &) { return true; });
                 result.end = BandFillResult::End::Stopped;
                 result.records = placed;
                 return result;
@@ -170,9 +169,8 @@ BandFillResult CMultiRowFill::FillMultiRows(RecordSource &records, const BandFil
             records.moveNext();
         }
     } catch (...) {
-        // The blocks placed stay, their formulas linked.
-        std::lock_guard lock(table_.mutex());
-        table_.rebuildFormulaLinks();
+        // The blocks placed stay, the formulas around them linked to them.
+        RelinkAfterFill(table_, first, cursor - 1, [](const TableCell &) { return true; });
         throw;
     }
 
@@ -261,7 +259,7 @@ void CMultiRowFill::RebaseRecordFormulas(int blockStart, int blockEnd, int k)
                     moved = blockEnd + r - bandEnd_; // the rows below the band are below the blocks
                 return rangeEnd && moved == blockStart ? blockEnd : moved;
             });
-            table_.formulaTextToTokens(*cell, text);
+            table_.setCellFormula(cell->row(), cell->col(), text);
             cell->m_strText = QString::asprintf("%f", table_.calcFormula(FormulaTokensToText(table_, *cell)));
         }
     }

@@ -9,6 +9,7 @@
 #include "reportcontrol/grid/CellTexts.h"
 #include "reportcontrol/grid/GroupFill.h"
 #include "reportcontrol/grid/MultiRowFill.h"
+#include "reportcontrol/grid/ReportTable.h"
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/xml/CXmlDoc.h"
 
@@ -105,8 +106,8 @@ private:
 };
 
 // The grid as text, a line per body row: each cell's text ("~" for a cell inside a merged area),
-// with "=" and its formula after it.
-QStringList dump(const CellTable &t)
+// with "=" and its formula after it; without `values`, a formula cell shows only its formula.
+QStringList dump(const CellTable &t, bool values = true)
 {
     std::lock_guard lock(t.mutex());
     QStringList rows;
@@ -116,7 +117,7 @@ QStringList dump(const CellTable &t)
             const TableCell &cell = *t.cellAt(r, c);
             QString text = cell.m_bCovered ? QStringLiteral("~") : cell.m_strText;
             if (!cell.m_aFormula.isEmpty())
-                text += u'=' + FormulaTokensToText(t, cell);
+                text = (values ? text : QString()) + u'=' + FormulaTokensToText(t, cell);
             cells << text;
         }
         rows << cells.join(u'|');
@@ -533,6 +534,27 @@ TEST(MultiRowFill, AStopOrAFailingDatabaseKeepsTheBlocksPlacedAndARestartFillsAn
     rows = dump(failing);
     EXPECT_EQ(rows.mid(2, 4), dump(fresh).mid(2, 4));
     EXPECT_EQ(rows[6], totals);
+}
+
+TEST(BandFill, AFilledReportIsSavedAndOpensAsItShows)
+{
+    WorkFile sales(kXXY);
+    WorkFile goods(kGoodsLines);
+    QTemporaryDir dir;
+    CellTable grouped;
+    groupedReport(grouped);
+    ASSERT_EQ(fillGroup(grouped, sales).end, BandFillResult::End::Done);
+    CellTable blocks;
+    goodsList(blocks);
+    ASSERT_EQ(fillRows(blocks, goods).end, BandFillResult::End::Done);
+    for (const CellTable *filled : {&grouped, &blocks}) {
+        const QString path = dir.filePath(QStringLiteral("filled.vO"));
+        saveReport(*filled, path);
+        CellTable opened;
+        ASSERT_TRUE(openReport(opened, path));
+        // Opening a report computes its formulas anew (the totals of a fill are not kept).
+        EXPECT_EQ(dump(opened, false), dump(*filled, false));
+    }
 }
 
 TEST(BandFill, LongAliasNamesAndFormulasAreKeptWhole)
