@@ -5,6 +5,7 @@
 #include "management/storeops/Posdate.h"
 #include "management/storeops/Possz.h"
 #include "management/storeops/Postj.h"
+#include "management/storeops/Sjfs.h"
 #include "management/storeops/Wjzdqc.h"
 #include "management/storeops/Xszdqc.h"
 #include "management/storeops/Zdyjgl.h"
@@ -24,6 +25,7 @@ const forms::FormTable &formTable()
         {QStringLiteral("Zdyjgl"), makeForm<Zdyjgl>},
         {QStringLiteral("Xszdqc"), makeForm<Xszdqc>},
         {QStringLiteral("Wjzdqc"), makeForm<Wjzdqc>},
+        {QStringLiteral("Sjfs"), makeForm<Sjfs>},
     };
     return table;
 }
