@@ -1,5 +1,7 @@
 #include "management/storeops/FormTable.h"
 
+#include "management/storeops/Download.h"
+#include "management/storeops/Load.h"
 #include "management/storeops/Netuser.h"
 #include "management/storeops/Pmfjxx.h"
 #include "management/storeops/Posdate.h"
@@ -26,6 +28,8 @@ const forms::FormTable &formTable()
         {QStringLiteral("Xszdqc"), makeForm<Xszdqc>},
         {QStringLiteral("Wjzdqc"), makeForm<Wjzdqc>},
         {QStringLiteral("Sjfs"), makeForm<Sjfs>},
+        {QStringLiteral("Download"), makeForm<Download>},
+        {QStringLiteral("Load"), makeForm<Load>},
     };
     return table;
 }
