@@ -124,6 +124,8 @@ QString formatValue(const QVariant &value, ColumnFormat format)
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case ColumnFormat::Fixed2:
         return QString::number(value.toDouble(), 'f', 2);
+    case ColumnFormat::Fixed3:
+        return QString::number(value.toDouble(), 'f', 3);
     case ColumnFormat::Standard: {
         QLocale c = QLocale::c();
         c.setNumberOptions(QLocale::DefaultNumberOptions);
