@@ -53,15 +53,15 @@ enum class Posting { All, NotPosted, Posted };
 
 // Conditions on the bill tables 帐单头库 and 帐单库.
 struct BillCriteria {
-    QString begin; // "yyyy-mm-dd"
-    QString end;
-    ListChoice shop;          // 分店编码, 4 characters
-    ListChoice till;          // POS_ID, 2 characters
-    ListChoice operatorList;  // 操作员, 4 characters
-    QString fromTime;         // 记帐时间 "hh:mm"; empty: none
-    QString toTime;
+    QString begin = {}; // "yyyy-mm-dd"
+    QString end = {};
+    ListChoice shop = {};          // 分店编码, 4 characters
+    ListChoice till = {};          // POS_ID, 2 characters
+    ListChoice operatorList = {};  // 操作员, 4 characters
+    QString fromTime = {};         // 记帐时间 "hh:mm"; empty: none
+    QString toTime = {};
     Posting posting = Posting::All;
-    ListChoice payment;       // 结算方式, 2 characters
+    ListChoice payment = {};       // 结算方式, 2 characters
     bool returnsOnly = false; // lines with a negative quantity
     bool hidePresettled = false; // the operator lacks the right 帐单预结管理
 };
@@ -73,13 +73,13 @@ Condition billCondition(const BillCriteria &criteria);
 
 // Conditions on the goods 商品信息 of the main database.
 struct GoodsCriteria {
-    ListChoice category; // 品种类别, 2 characters
-    QString fromCode;    // as typed
-    QString toCode;
+    ListChoice category = {}; // 品种类别, 2 characters
+    QString fromCode = {};    // as typed
+    QString toCode = {};
     bool trimCodes = true; // the code boxes are trimmed (and a box of blanks is no condition)
-    QString name;          // trimmed; a part of the name
+    QString name = {};          // trimmed; a part of the name
     QString nameField = QStringLiteral("品名2");
-    QString supplierCode;
+    QString supplierCode = {};
 };
 
 // The category, codes, name and supplier clauses in this order, as a WHERE clause (asWhere).
@@ -88,11 +88,11 @@ Condition goodsCondition(const GoodsCriteria &criteria);
 // The supplier and customer queries: a list, the outside code, the code, a part of the name and a
 // part of the goods text; each typed value trimmed.
 struct PartnerCriteria {
-    ListChoice list;
-    QString outsideCode;
-    QString code;
-    QString name;
-    QString goods;
+    ListChoice list = {};
+    QString outsideCode = {};
+    QString code = {};
+    QString name = {};
+    QString goods = {};
 };
 // Suppliers: " and 类别 = ?" (the entry's first two characters), 外码, 编码, 供应商名称 and
 // 主要供应商品, as a WHERE clause.
