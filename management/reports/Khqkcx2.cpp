@@ -36,12 +36,10 @@ Khqkcx2::Khqkcx2(const QString &account, const QString &customerName, QWidget *p
     fraMx_->setFrameShape(QFrame::Panel);
     fraMx_->setAutoFillBackground(true);
     datMx_ = new forms::DataGrid(QStringLiteral("datMx"), QStringLiteral("grdMx"), fraMx_);
-    datMx_->setColumns({QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"),
-                        QStringLiteral("单价"), QStringLiteral("优惠价"), QStringLiteral("数量"), QStringLiteral("优惠小计"),
-                        QStringLiteral("销售类别")},
-                       {QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"),
-                        QStringLiteral("单价"), QStringLiteral("优惠价"), QStringLiteral("数量"), QStringLiteral("优惠小计"),
-                        QStringLiteral("销售类别")});
+    const QStringList lineColumns = {QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"),
+                                     QStringLiteral("单价"), QStringLiteral("优惠价"), QStringLiteral("数量"), QStringLiteral("优惠小计"),
+                                     QStringLiteral("销售类别")};
+    datMx_->setColumns(lineColumns, lineColumns);
     auto *closeLines = named<QPushButton>(QStringLiteral("cmdClose"), QStringLiteral("关闭明细(&C)"), fraMx_);
     closeLines->setAutoDefault(false);
     auto *frameLayout = new QVBoxLayout(fraMx_);

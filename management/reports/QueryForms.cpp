@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using forms::named;
@@ -154,6 +155,33 @@ void CriteriaForm::loadLists()
     }
 }
 
+QList<QRadioButton *> CriteriaForm::optionButtons(const QString &array, const QStringList &captions)
+{
+    QList<QRadioButton *> options;
+    for (int i = 0; i < captions.size(); ++i)
+        options << named<QRadioButton>(QStringLiteral("%1(%2)").arg(array).arg(i), captions[i], a_);
+    options.front()->setChecked(true);
+    return options;
+}
+
+int CriteriaForm::chosenOption(const QList<QRadioButton *> &options)
+{
+    for (int i = 0; i < options.size(); ++i)
+        if (options[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void CriteriaForm::chainOptions(const QList<QRadioButton *> &options)
+{
+    for (QRadioButton *option : options)
+        chain_->add(option, [this] {
+            if (ok_)
+                ok_->setFocus();
+            return false;
+        });
+}
+
 QLineEdit *CriteriaForm::dateBox(const QString &name)
 {
     auto *box = named<QLineEdit>(name, a_);
@@ -248,6 +276,16 @@ void CriteriaForm::showResult(QueryResultForm &form)
         busy_->hide();
     if (loaded)
         ui::runModal(&form);
+}
+
+db::Currency columnTotal(db::Recordset &rows, const QString &field)
+{
+    db::Currency total;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        total += rows.value(field).toCurrency();
+    if (rows.recordCount() > 0)
+        rows.moveFirst();
+    return total;
 }
 
 } // namespace reports

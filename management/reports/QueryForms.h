@@ -16,10 +16,15 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
 
 namespace com {
 class ControlHost;
+}
+namespace db {
+class Currency;
+class Recordset;
 }
 namespace helpers {
 class EnterChain;
@@ -114,6 +119,12 @@ protected:
     // db::Error (the form cannot open).
     void loadLists();
 
+    // Option buttons "<array>(0)", "<array>(1)", ... with the captions, the first one chosen; Enter
+    // on any of them moves to the OK button once the chain is finished.
+    QList<QRadioButton *> optionButtons(const QString &array, const QStringList &captions);
+    static int chosenOption(const QList<QRadioButton *> &options);
+    void chainOptions(const QList<QRadioButton *> &options);
+
     QLineEdit *dateBox(const QString &name);
     QLineEdit *textBox(const QString &name);
     QLabel *busyLabel(const QString &name, const QString &text);
@@ -157,5 +168,9 @@ private:
     helpers::EnterChain *chain_;
     QList<List> lists_;
 };
+
+// The total of a currency column over a record set's rows, as the result forms show it; the set
+// stands on its first row afterwards.
+db::Currency columnTotal(db::Recordset &rows, const QString &field);
 
 } // namespace reports

@@ -1,7 +1,6 @@
 #include "management/reports/SalesReports.h"
 
 #include "management/core/Globals.h"
-#include "management/forms/FormSupport.h"
 #include "management/reports/ReportHandOver.h"
 #include "management/reports/SupplierPicker.h"
 #include "shared/EnterChain.h"
@@ -11,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-using forms::named;
 
 namespace reports {
 
@@ -82,12 +79,8 @@ SalesReportCriteria::SalesReportCriteria(SalesReport report, QWidget *parent)
     if (kind.hasPosting)
         cboGz_ = fixedList(QStringLiteral("cboGz"), {QStringLiteral("全部销售"), QStringLiteral("未记帐销售"),
                                                      QStringLiteral("已记帐销售")});
-    if (kind.hasSort) {
-        const QString captions[3] = {QStringLiteral("编码"), QStringLiteral("销售量"), QStringLiteral("毛利率")};
-        for (int i = 0; i < 3; ++i)
-            optXscx_ << named<QRadioButton>(QStringLiteral("optXscx(%1)").arg(i), captions[i], this);
-        optXscx_[0]->setChecked(true);
-    }
+    if (kind.hasSort)
+        optXscx_ = optionButtons(QStringLiteral("optXscx"), {QStringLiteral("编码"), QStringLiteral("销售量"), QStringLiteral("毛利率")});
     if (kind.busy)
         busyLabel(QStringLiteral("lblMess"), QString::fromUtf8(kind.busy));
     if (kind.namedButtons)
@@ -126,11 +119,7 @@ SalesReportCriteria::SalesReportCriteria(SalesReport report, QWidget *parent)
         chain.add(cboGz_);
         picker_->setNext(cboGz_);
     } else if (!optXscx_.isEmpty()) {
-        for (QRadioButton *option : std::as_const(optXscx_))
-            chain.add(option, [this] {
-                okButton()->setFocus();
-                return false;
-            });
+        chainOptions(optXscx_);
         picker_->setNext(optXscx_[0]);
     } else {
         picker_->setNext(okButton());
@@ -167,13 +156,7 @@ GoodsCriteria SalesReportCriteria::goodsCriteria() const
     return c;
 }
 
-int SalesReportCriteria::sort() const
-{
-    for (int i = 0; i < optXscx_.size(); ++i)
-        if (optXscx_[i]->isChecked())
-            return i;
-    return 0;
-}
+int SalesReportCriteria::sort() const { return chosenOption(optXscx_); }
 
 void SalesReportCriteria::query()
 {

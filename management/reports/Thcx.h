@@ -2,23 +2,13 @@
 // narrowed to a shop, a till and an operator (criteria form).
 #pragma once
 
-#include "management/reports/QueryForms.h"
+#include "management/reports/BillQueries.h"
 
-class QComboBox;
-
-class Thcx : public reports::CriteriaForm {
+class Thcx : public reports::BillQueryCriteria {
     Q_OBJECT
 public:
     explicit Thcx(QWidget *parent = nullptr);
 
-    reports::BillCriteria billCriteria() const;
-
 private:
-    void query() override;
-
-    QComboBox *cboShop_;
-    QLineEdit *txtBegin_;
-    QLineEdit *txtEnd_;
-    QComboBox *cboPos_;
-    QComboBox *cboSyy_;
+    std::unique_ptr<reports::QueryResultForm> resultForm() override;
 };

@@ -54,13 +54,7 @@ void Thcx2::prepare()
                                 "from 帐单库 left join 商品信息 on 帐单库.编码 = 商品信息.编码 ")
                      + where.text() + QStringLiteral(" order by 记帐日期,序号"),
                  where.params());
-    db::Currency total;
-    db::Recordset &rs = datTh_->recordset();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        total += rs.value(QStringLiteral("小计")).toCurrency();
-    if (rs.recordCount() > 0)
-        rs.moveFirst();
-    txtTotel_->setText(total.toFixed(2));
+    txtTotel_->setText(reports::columnTotal(datTh_->recordset(), QStringLiteral("小计")).toFixed(2));
 }
 
 void Thcx2::showEvent(QShowEvent *event)

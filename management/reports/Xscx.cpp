@@ -1,7 +1,6 @@
 #include "management/reports/Xscx.h"
 
 #include "management/core/Globals.h"
-#include "management/forms/FormSupport.h"
 #include "management/reports/SupplierPicker.h"
 #include "management/reports/Xscx2.h"
 #include "shared/EnterChain.h"
@@ -11,8 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
-
-using forms::named;
 
 namespace {
 
@@ -43,10 +40,7 @@ Xscx::Xscx(QWidget *parent) : reports::CriteriaForm(QStringLiteral("Xscx"), QStr
     cboSyy_ = operatorList();
     txtTime1_ = textBox(QStringLiteral("txtTime1"));
     txtTime2_ = textBox(QStringLiteral("txtTime2"));
-    const QString captions[3] = {QStringLiteral("编码"), QStringLiteral("销售量"), QStringLiteral("销售额")};
-    for (int i = 0; i < 3; ++i)
-        optXscx_ << named<QRadioButton>(QStringLiteral("optXscx(%1)").arg(i), captions[i], this);
-    optXscx_[0]->setChecked(true);
+    optXscx_ = optionButtons(QStringLiteral("optXscx"), {QStringLiteral("编码"), QStringLiteral("销售量"), QStringLiteral("销售额")});
     busyLabel(QStringLiteral("lblTj"), QStringLiteral("正在统计数据，请稍等......"));
     addButtons(QStringLiteral("cmdQuery(0)"), QStringLiteral("确定(&O)"), QStringLiteral("cmdQuery(1)"), QStringLiteral("退出(&X)"));
 
@@ -71,11 +65,7 @@ Xscx::Xscx(QWidget *parent) : reports::CriteriaForm(QStringLiteral("Xscx"), QStr
     });
     for (QWidget *w : std::initializer_list<QWidget *>{cboSyy_, txtTime1_, txtTime2_})
         chain.add(w);
-    for (QRadioButton *option : std::as_const(optXscx_))
-        chain.add(option, [this] {
-            okButton()->setFocus();
-            return false;
-        });
+    chainOptions(optXscx_);
     chain.finishOn(okButton());
     picker_->setNext(cboSyy_);
 
@@ -110,13 +100,7 @@ reports::GoodsCriteria Xscx::goodsCriteria() const
     return c;
 }
 
-int Xscx::sort() const
-{
-    for (int i = 0; i < optXscx_.size(); ++i)
-        if (optXscx_[i]->isChecked())
-            return i;
-    return 0;
-}
+int Xscx::sort() const { return chosenOption(optXscx_); }
 
 void Xscx::query()
 {

@@ -63,11 +63,5 @@ void Xscx2::prepare()
                        {QStringLiteral("编码,条码,品名,规格,单位,供应商"), QStringLiteral("编码,条码,品名2,规格,单位,供应商")});
     datXscx_->setDatabase(std::move(query));
     datXscx_->open(select(criteria_.sort()));
-    db::Currency total;
-    db::Recordset &rs = datXscx_->recordset();
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        total += rs.value(QStringLiteral("金额小计")).toCurrency();
-    if (rs.recordCount() > 0)
-        rs.moveFirst();
-    txtTotel_->setText(total.toFixed(2));
+    txtTotel_->setText(reports::columnTotal(datXscx_->recordset(), QStringLiteral("金额小计")).toFixed(2));
 }

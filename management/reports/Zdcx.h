@@ -2,24 +2,13 @@
 // payment method (criteria form).
 #pragma once
 
-#include "management/reports/QueryForms.h"
+#include "management/reports/BillQueries.h"
 
-class QComboBox;
-
-class Zdcx : public reports::CriteriaForm {
+class Zdcx : public reports::BillQueryCriteria {
     Q_OBJECT
 public:
     explicit Zdcx(QWidget *parent = nullptr);
 
-    reports::BillCriteria billCriteria() const;
-
 private:
-    void query() override;
-
-    QComboBox *cboShop_;
-    QLineEdit *txtBegin_;
-    QLineEdit *txtEnd_;
-    QComboBox *cboPos_;
-    QComboBox *cboSyy_;
-    QComboBox *cboJsfs_;
+    std::unique_ptr<reports::QueryResultForm> resultForm() override;
 };

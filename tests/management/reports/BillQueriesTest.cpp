@@ -13,17 +13,7 @@ using namespace testing_support;
 
 namespace {
 
-class BillQueriesTest : public ReportShop {
-protected:
-    static QStringList gridColumn(QDialog &form, const QString &grid, int column)
-    {
-        QStringList values;
-        auto *view = control<QTableView>(&form, grid);
-        for (int r = 0; r < view->model()->rowCount(); ++r)
-            values << view->model()->index(r, column).data().toString();
-        return values;
-    }
-};
+class BillQueriesTest : public ReportShop {};
 
 TEST_F(BillQueriesTest, TheLinesAndBoxesFollowTheBillUnderTheCursor)
 {

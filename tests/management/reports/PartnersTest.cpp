@@ -13,14 +13,6 @@ namespace {
 
 class PartnersTest : public ReportShop {
 protected:
-    static QStringList gridColumn(QDialog &form, const QString &grid, int column)
-    {
-        QStringList values;
-        auto *view = control<QTableView>(&form, grid);
-        for (int r = 0; r < view->model()->rowCount(); ++r)
-            values << view->model()->index(r, column).data().toString();
-        return values;
-    }
     QString owed(const char *account) const
     {
         return shop_.scalar(QStringLiteral("select 挂帐金额 from 客户帐卡 where 帐号 = ?"), {QString::fromLatin1(account)});

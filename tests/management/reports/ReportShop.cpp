@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
+#include <QTableView>
 #include <QTest>
 
 namespace testing_support {
@@ -120,6 +121,15 @@ QList<QStringList> ReportShop::queryRows(const QString &sql) const
         rows << row;
     }
     return rows;
+}
+
+QStringList ReportShop::gridColumn(QDialog &form, const QString &grid, int column)
+{
+    QStringList values;
+    auto *view = control<QTableView>(&form, grid);
+    for (int r = 0; view && r < view->model()->rowCount(); ++r)
+        values << view->model()->index(r, column).data().toString();
+    return values;
 }
 
 void ReportShop::choose(QDialog &form, const QString &list, const QString &entry)

@@ -45,6 +45,8 @@ protected:
     // The rows of a SELECT on the program folder's Query, each field as text.
     QList<QStringList> queryRows(const QString &sql) const;
 
+    // The values of a column of a grid (a QTableView), row by row, as its model holds them.
+    static QStringList gridColumn(QDialog &form, const QString &grid, int column);
     // Selects an entry of a list by its text.
     static void choose(QDialog &form, const QString &list, const QString &entry);
 
