@@ -86,8 +86,8 @@ void Zdcx2::prepare()
         db::Recordset sums = mis.openRecordset(
             QStringLiteral("select sum(实收) as 总计,sum(分担金额) as 分担 from 帐单头库 ") + where.text(), where.params(),
             db::RecordsetType::Snapshot);
-        const db::Value taken = sums.value(QStringLiteral("总计"));
-        const db::Value shared = sums.value(QStringLiteral("分担"));
+        const db::Value taken = sums.value(0); // 总计
+        const db::Value shared = sums.value(1); // 分担
         const db::Currency total = taken.isNull() || shared.isNull() ? db::Currency() : taken.toCurrency() + shared.toCurrency();
         txtTotel_->setText(total.toFixed(2));
     }
