@@ -23,8 +23,9 @@ namespace reports {
 class SupplierPicker : public QObject {
     Q_OBJECT
 public:
-    // Makes the controls on the form; the frame lies hidden at `framePos` (twips from the form's
-    // top left). Opens the supplier list on the main database (db::Error when it cannot).
+    // Makes the controls on the form; the frame lies hidden at the given place (in twips from the
+    // form's top left corner). Opens the supplier list on the main database (db::Error when it
+    // cannot).
     SupplierPicker(QWidget *form, int frameLeftTwips, int frameTopTwips);
 
     QLineEdit *nameBox() const { return txtGys_; }

@@ -7,6 +7,7 @@
 #include "management/reports/SalesReports.h"
 #include "platform/com/ControlHost.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -43,7 +44,19 @@ protected:
 TEST_F(SalesReportsTest, TheSummaryOfADayReachesTheReportWithItsHeadingsAndTotals)
 {
     auto form = open(QStringLiteral("Xshzcx"));
-    const FilledReport report = run(*form, QStringLiteral("cmdQuery(0)"));
+    FilledReport report;
+    bool previewed = false;
+    query(*form, QStringLiteral("cmdQuery(0)"), [&](QDialog &print) {
+        report = filledReport(print);
+        click(&print, "cmdPrint(0)");
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("打印预览")) {
+                previewed = true;
+                w->close();
+            }
+    });
+    EXPECT_TRUE(previewed) << "打印(&P) opens the control's print preview";
+    EXPECT_EQ(recorder_.messageTexts(), QStringList());
 
     // 010001 sold and returned nets to nothing and goes; the pre-settled bill is hidden from an
     // operator without the right; 099999 is not in the goods list; the other branch counts.
