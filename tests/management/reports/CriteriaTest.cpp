@@ -155,13 +155,8 @@ TEST_F(CriteriaTest, EachFormChecksItsDatesWithItsOwnWords)
             type(form.get(), QString::fromLatin1(f.begin), QString::fromLatin1(t.begin));
             type(form.get(), QString::fromLatin1(f.end), QString::fromLatin1(t.end));
             recorder_.clear();
-            bool shown = false;
-            recorder_.onModal([&](QDialog *result) {
-                shown = true;
-                result->reject();
-                return result->result();
-            });
             click(form.get(), QString::fromLatin1(f.ok));
+            const bool shown = !recorder_.modals().empty(); // the result form ran (and was closed)
             auto *begin = control<QLineEdit>(form.get(), QString::fromLatin1(f.begin));
             auto *end = control<QLineEdit>(form.get(), QString::fromLatin1(f.end));
             EXPECT_EQ(begin->text().trimmed(), QString::fromLatin1(t.shownBegin));

@@ -191,7 +191,6 @@ TEST_F(SalesReportsTest, AFailingFillIsToldAndLeavesNoPrintForm)
         query.execute(QStringLiteral("drop table 销售汇总查询"));
     }
     auto form = open(QStringLiteral("Xshzcx"));
-    recorder_.onModal([](QDialog *d) { return d->result(); });
     click(form.get(), "cmdQuery(0)");
     EXPECT_TRUE(recorder_.modals().empty()) << "the print form is not shown";
     ASSERT_EQ(recorder_.messages().size(), 1u);
