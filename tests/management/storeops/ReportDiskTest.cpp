@@ -1,96 +1,29 @@
 // The report disk from a branch's closed day to a head office that holds other shops and days: the
 // windows driven as a clerk does (folder list, file list, buttons), the shop-day replaced exactly
 // once, a refused day that leaves an older disk alone, crafted disks, and a fault half-way.
-#include "management/Forms.h"
+#include "tests/management/storeops/BranchDay.h"
+
 #include "management/core/Globals.h"
 #include "management/storeops/ReportDisk.h"
 #include "platform/db/Error.h"
-#include "platform/db/Recordset.h"
-#include "shared/schema/Schema.h"
-#include "tests/support/BackOffice.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 
 using namespace testing_support;
 
 namespace {
 
-constexpr const char *Day = "2003-05-19"; // the branch's last posted day
-
-class ReportDiskTest : public FormTest {
+class ReportDiskTest : public BranchDayTest {
 protected:
     void SetUp() override
     {
-        FormTest::SetUp();
+        BranchDayTest::SetUp();
         QDir(shopFolder()).mkpath(QStringLiteral("disk"));
-        QDir(shopFolder()).mkpath(QStringLiteral("head"));
-        schema::InstallSettings head;
-        head.branchCode = QStringLiteral("0009");
-        schema::createFile(schema::FileKind::ServerMis, headMis(), head);
-        // The branch's day, a day before it and another branch's rows: only the first goes on the disk.
-        for (const char *branch : {"0001", "0002"})
-            for (const char *date : {Day, "2003-05-18"})
-                addDay(shop_.misPath(), branch, date, QByteArray(branch) == "0001" ? 10 : 70);
-        // The head office: an old copy of the branch's day, the branch's day before, another shop's day.
-        addDay(headMis(), "0001", Day, 1);
-        addDay(headMis(), "0001", "2003-05-18", 2);
-        addDay(headMis(), "0002", Day, 3);
     }
-
-    // The shop's own folder, beside its data and program folders.
-    QString shopFolder() const { return QFileInfo(shop_.backOfficeFolder()).path(); }
-    QString headMis() const { return shopFolder() + QStringLiteral("/head/Mis"); }
     QString diskFolder() const { return shopFolder() + QStringLiteral("/disk"); }
     QString diskPath() const { return diskFolder() + QStringLiteral("/Mis2003-05-19sb"); }
-
-    // One shop-day of two bills, their lines, the income and two cost rows; amounts from `base`.
-    static void addDay(const QString &mis, const char *branch, const char *date, int base)
-    {
-        db::Database d = db::Database::open(mis);
-        for (int n = 1; n <= 2; ++n) {
-            const QString number = QStringLiteral("000%1").arg(n);
-            d.execute(QStringLiteral("insert into 帐单头库 values (?,?,'09:15','01',?,'',False,'1',?,0,?,0,0,'01','1','1002',False)"),
-                      {branch, date, number, base + n, base + n});
-            d.execute(QStringLiteral("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,数量,小计,库存记帐) values "
-                                     "(?,?,'09:15','01',?,'010001',1,?,False)"),
-                      {branch, date, number, base + n});
-            d.execute(QStringLiteral("insert into 成本统计总表 values (?,?,?,?,0)"), {branch, date, number.right(2), base});
-        }
-        d.execute(QStringLiteral("insert into 统计类别总表 (分店编码,记帐日期,合计1,星期) values (?,?,?,'一')"), {branch, date, 2 * base + 3});
-    }
-
-    static QList<QStringList> rowsOf(const QString &mis, const QString &sql)
-    {
-        db::Database d = db::Database::open(mis);
-        QList<QStringList> rows;
-        for (db::Recordset rs = d.openRecordset(sql); !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                row << rs.value(i).toString();
-            rows << row;
-        }
-        return rows;
-    }
-
-    // Every row of the four tables, as text.
-    static QList<QStringList> dayTables(const QString &mis)
-    {
-        QList<QStringList> all;
-        for (const char *t : {"帐单头库 order by 1,2,5", "帐单库 order by 1,2,5", "统计类别总表 order by 1,2", "成本统计总表 order by 1,2,3"})
-            all += rowsOf(mis, QStringLiteral("select '%1',* from ").arg(QString::fromUtf8(t).section(QLatin1Char(' '), 0, 0))
-                                   + QString::fromUtf8(t));
-        return all;
-    }
-
-    std::unique_ptr<QDialog> openForm(const char *name)
-    {
-        std::unique_ptr<QDialog> form(forms::findForm(lumoraForms(), QString::fromUtf8(name))->create(nullptr));
-        form->show();
-        return form;
-    }
 
     // Opens the folder through the folder list: up to the shop's folder, then down into `name`.
     static void goTo(QDialog *form, const QString &name)
