@@ -6,6 +6,7 @@
 #include "management/core/Globals.h"
 #include "management/storeops/TillExchange.h"
 #include "platform/db/Recordset.h"
+#include "tests/management/storeops/TillBills.h"
 #include "tests/support/BackOffice.h"
 
 #include <QCheckBox>
@@ -45,18 +46,10 @@ protected:
         d.execute(sql, params);
     }
 
-    // A bill of the till with one line; settled or still open.
     void sell(int till, const QString &date, const QString &number, double amount, bool settled,
               const QVariant &unit = QStringLiteral("")) const
     {
-        db::Database d = db::Database::open(tillMis(till));
-        d.execute(QStringLiteral("insert into 帐单头库 (记帐日期,记帐时间,序号,会员单位,优惠级别,合计,实收,结算方式,统计类别,操作员,"
-                                 "结帐,结转) values (?,'09:15',?,?,'1',?,?,'01','1','1002',?,False)"),
-                  {date, number, unit.isNull() ? db::Value() : db::Value(unit.toString()), amount, amount, settled});
-        d.execute(QStringLiteral("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,"
-                                 "销售类别,操作员,库存统计,仓库编码,结帐) values (?,'09:15',?,'010001',1,?,?,1,?,?,1,'零',"
-                                 "'1002',True,'00',?)"),
-                  {date, number, amount, amount, amount, amount, settled});
+        sellAtTill(tillMis(till), date, number, amount, settled, unit.isNull() ? db::Value() : db::Value(unit.toString()));
     }
 
     std::unique_ptr<QDialog> openSjfs()
