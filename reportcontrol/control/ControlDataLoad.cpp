@@ -75,7 +75,7 @@ void MultiRowFillThreadProc(CTableCtrl *grid, TableLoadSlot::WorkerPtr self, QSt
         std::unique_ptr<CADORecordset> recordset;
         if (fill.InitMultiRowFill(bandStart, bandEnd) && OpenFillQuery(connectionString, source, database, recordset, tell)) {
             BandFillOptions options;
-            options.shouldStop = [&] { return slot.StopRequested() || !slot.IsRegistered(self); };
+            options.shouldStop = [grid] { return grid->ShouldStopTableLoad(); };
             options.placed = [grid](int, int) { grid->InvalidateGrid(); };
             try {
                 RecordsetSource records(*recordset);

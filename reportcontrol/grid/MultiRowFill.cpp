@@ -1,6 +1,7 @@
 #include "reportcontrol/grid/MultiRowFill.h"
 
 #include "reportcontrol/grid/CCalcFormula.h"
+#include "reportcontrol/grid/CellNames.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/CellTexts.h"
 #include "reportcontrol/grid/TableCell.h"
@@ -91,8 +92,12 @@ void CMultiRowFill::CollectMultiRowFormulas()
                                            [&](const char *name) { return function.contains(QLatin1String(name)); });
             if (function.isEmpty() || !named)
                 continue;
-            if (tokens[k + 1].op != ':') {
-                QString field = tokens[k + 1].text;
+            // A bare name that is a cell of the table names that cell: SUM(C3) stays the sum of C3.
+            const QString &operand = tokens[k + 1].text;
+            int row = 0, col = 0;
+            const bool cell = !operand.contains(u'"') && names::parseCellRef(operand, row, col) && table_.isValidCell(row, col);
+            if (tokens[k + 1].op != ':' && !cell) {
+                QString field = operand;
                 field.remove(u'"');
                 const bool known = std::any_of(aggregates_.begin(), aggregates_.end(), [&](const Aggregate &a) {
                     return a.field == field && a.function == function;
@@ -124,10 +129,8 @@ BandFillResult CMultiRowFill::FillMultiRows(RecordSource &records, const BandFil
         values.append(template_->rows[size_t(alias.rowOffset)].cells[size_t(alias.col)]->m_strText);
         aliasFields.push_back(records.fieldIndex(alias.name));
     }
-    // A name the records do not have is no field: SUM(C3) stays the sum of the cell C3.
     for (Aggregate &aggregate : aggregates_)
         aggregate.index = aggregate.field.isEmpty() ? -1 : records.fieldIndex(aggregate.field);
-    std::erase_if(aggregates_, [](const Aggregate &a) { return a.index < 0; });
 
     int placed = 0;
     int cursor = first;
@@ -202,7 +205,8 @@ BandFillResult CMultiRowFill::FillMultiRowsFromXml(CXmlDoc &doc)
 void CMultiRowFill::UpdateMultiRowAggregates(RecordSource &records)
 {
     for (Aggregate &a : aggregates_) {
-        const double value = formulaValue(records.fieldText(a.index).value_or(QString()));
+        // A field the records lack counts as empty.
+        const double value = a.index < 0 ? 0 : formulaValue(records.fieldText(a.index).value_or(QString()));
         if (a.function == u"MAX" || a.function == u"MIN") {
             if (a.count == 0 || (a.function == u"MAX" ? value > a.best : value < a.best))
                 a.best = value;

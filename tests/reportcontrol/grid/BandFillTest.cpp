@@ -169,19 +169,24 @@ BandFillResult fillGroup(CellTable &t, const WorkFile &file, const QString &sql 
     return fillGroup(t, *query.source, GetOrderField(sql));
 }
 
-// The XML of records as the interchange writes them, GBK-encoded.
-QByteArray xmlOf(const char *section, const char *orderField, const std::vector<std::vector<std::pair<const char *, QString>>> &rows)
+// The lines as an XML section of the interchange, GBK-encoded: the sales lines (dept, item, amount)
+// of a GROUP_ROWDATA with its ORDER_FIELD, or the goods (Name, Price) of a MULTI_ROWS.
+QByteArray xmlOf(const std::vector<Line> &lines, bool group, const char *orderField = "dept")
 {
-    QString xml = QStringLiteral("<VORLYN><%1>").arg(QLatin1String(section));
-    if (orderField)
+    const QString section = group ? QStringLiteral("GROUP_ROWDATA") : QStringLiteral("MULTI_ROWS");
+    QString xml = QStringLiteral("<VORLYN><%1>").arg(section);
+    if (group && orderField)
         xml += QStringLiteral("<ORDER_FIELD>%1</ORDER_FIELD>").arg(QLatin1String(orderField));
-    for (const auto &row : rows) {
-        xml += QStringLiteral("<ROW>");
-        for (const auto &[name, value] : row)
-            xml += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), value);
-        xml += QStringLiteral("</ROW>");
+    for (const Line &line : lines) {
+        const QString item = QString::fromUtf8(line.item);
+        if (group)
+            xml += QStringLiteral("<ROW><dept>%1</dept><item>%2</item><amount>%3</amount></ROW>")
+                       .arg(QString::fromUtf8(line.dept), item)
+                       .arg(line.amount);
+        else
+            xml += QStringLiteral("<ROW><Name>%1</Name><Price>%2</Price></ROW>").arg(item).arg(line.amount);
     }
-    return text::toGbk(xml + QStringLiteral("</%1></VORLYN>").arg(QLatin1String(section)));
+    return text::toGbk(xml + QStringLiteral("</%1></VORLYN>").arg(section));
 }
 
 // The document positioned inside its section, as the XML import hands it to a fill.
@@ -190,6 +195,25 @@ void enterSection(CXmlDoc &doc, const QByteArray &xml)
     ASSERT_TRUE(doc.LoadDocument(xml));
     ASSERT_TRUE(doc.FindElement());
     ASSERT_TRUE(doc.EnterElement());
+}
+
+BandFillResult fillGroupFromXml(CellTable &t, const QByteArray &xml)
+{
+    CXmlDoc doc;
+    enterSection(doc, xml);
+    CGroupFill fill(t);
+    EXPECT_TRUE(fill.InitGroupFill(*t.attachments().group));
+    return fill.FillGroupFromXml(doc);
+}
+
+BandFillResult fillRowsFromXml(CellTable &t, const QByteArray &xml)
+{
+    CXmlDoc doc;
+    enterSection(doc, xml);
+    CMultiRowFill fill(t);
+    const MultiRowsRecord band = *t.attachments().multiRows;
+    EXPECT_TRUE(fill.InitMultiRowFill(band.firstRow, band.lastRow));
+    return fill.FillMultiRowsFromXml(doc);
 }
 
 const std::vector<Line> kXXY = {{"X", "a", 15}, {"X", "b", 20}, {"Y", "c", 40}};
@@ -221,14 +245,7 @@ TEST(GroupFill, RepeatsTheBandForEachGroupWithItsSubtotalAndTheGrandTotalBelow)
     // The same records from an XML section give the same grid.
     CellTable twin;
     groupedReport(twin);
-    CXmlDoc doc;
-    enterSection(doc, xmlOf("GROUP_ROWDATA", "dept",
-                            {{{"dept", "X"}, {"item", "a"}, {"amount", "15"}},
-                             {{"dept", "X"}, {"item", "b"}, {"amount", "20"}},
-                             {{"dept", "Y"}, {"item", "c"}, {"amount", "40"}}}));
-    CGroupFill fill(twin);
-    ASSERT_TRUE(fill.InitGroupFill(*twin.attachments().group));
-    EXPECT_EQ(fill.FillGroupFromXml(doc).end, BandFillResult::End::Done);
+    EXPECT_EQ(fillGroupFromXml(twin, xmlOf(kXXY, true)).end, BandFillResult::End::Done);
     EXPECT_EQ(dump(twin), filled);
     EXPECT_EQ(spans(twin), spans(t));
 }
@@ -283,6 +300,11 @@ TEST(GroupFill, ASecondFillStartsFromTheReportsBandAndNoRecordsLeaveItAsItWas)
     empty[7] = "|合计|0=SUMG(\"Amount\")"; // the grand total of no record
     EXPECT_EQ(dump(t), empty);
     EXPECT_TRUE(spans(t).isEmpty());
+    // The XML twins fill the same way.
+    ASSERT_EQ(fillGroupFromXml(t, xmlOf(kXXY, true)).end, BandFillResult::End::Done);
+    EXPECT_EQ(dump(t), first);
+    ASSERT_EQ(fillGroupFromXml(t, xmlOf({}, true)).end, BandFillResult::End::Done);
+    EXPECT_EQ(dump(t), empty);
     std::lock_guard lock(t.mutex());
     EXPECT_EQ((std::pair{t.recordRange().firstRow, t.recordRange().lastRow}), (std::pair{6, 6}));
     EXPECT_EQ(t.recordCount(), 0);
@@ -308,11 +330,7 @@ TEST(GroupFill, AFailingDatabaseOrAMissingOrderByLeavesTheGridAsItWas)
         EXPECT_EQ(dump(t), before);
     }
     // The XML section without its ORDER_FIELD is refused the same way.
-    CXmlDoc doc;
-    enterSection(doc, xmlOf("GROUP_ROWDATA", nullptr, {{{"dept", "X"}}}));
-    CGroupFill fill(t);
-    ASSERT_TRUE(fill.InitGroupFill(*t.attachments().group));
-    EXPECT_EQ(fill.FillGroupFromXml(doc).message, kGroupNeedsOrderBy);
+    EXPECT_EQ(fillGroupFromXml(t, xmlOf(kXXY, true, nullptr)).message, kGroupNeedsOrderBy);
     EXPECT_EQ(dump(t), before);
 }
 
@@ -390,6 +408,9 @@ void goodsList(CellTable &t, bool oneRowBand = false)
         t.addCellAlias(3, 2, QStringLiteral("Price"), QString());
         t.setCellText(4, 1, QStringLiteral("合计"));
         t.setCellFormula(4, 2, QStringLiteral("SUM(\"Price\")"));
+        // Over a cell, not a field: ordinary formulas that read the first record's row.
+        t.setCellFormula(4, 3, QStringLiteral("SUM(B3:B3)"));
+        t.setCellFormula(4, 4, QStringLiteral("SUM(B3)"));
         t.setCellText(5, 1, QStringLiteral("制表"));
         t.attachments().multiRows = rowsBand(3, 3);
         return;
@@ -452,13 +473,7 @@ TEST(MultiRowFill, PlacesABlockPerRecordWithItsFormulaAndTheFieldTotalsBelow)
 
     CellTable twin;
     goodsList(twin);
-    CXmlDoc doc;
-    enterSection(doc, xmlOf("MULTI_ROWS", nullptr,
-                            {{{"Name", "苹果"}, {"Price", "5"}}, {{"Name", "梨"}, {"Price", "3"}},
-                             {{"Name", "桃"}, {"Price", "8"}}}));
-    CMultiRowFill fill(twin);
-    ASSERT_TRUE(fill.InitMultiRowFill(3, 4));
-    EXPECT_EQ(fill.FillMultiRowsFromXml(doc).end, BandFillResult::End::Done);
+    EXPECT_EQ(fillRowsFromXml(twin, xmlOf(kGoodsLines, false)).end, BandFillResult::End::Done);
     EXPECT_EQ(dump(twin), filled);
     EXPECT_EQ(spans(twin), spans(t));
 }
@@ -470,7 +485,11 @@ TEST(MultiRowFill, AOneRowBandInsertsEachFurtherRecordAboveTheRowsBelowIt)
     goodsList(t, true);
     ASSERT_EQ(fillRows(t, file).end, BandFillResult::End::Done);
     EXPECT_EQ(dump(t), (QStringList{"商品清单|||||", "|||||", "苹果|5||||", "梨|3||||", "桃|8||||",
-                                    "合计|16.000000=SUM(\"Price\")||||", "制表|||||"}));
+                                    "合计|16.000000=SUM(\"Price\")|5=SUM(B3:B3)|5=SUM(B3)||", "制表|||||"}));
+    CellTable twin;
+    goodsList(twin, true);
+    ASSERT_EQ(fillRowsFromXml(twin, xmlOf(kGoodsLines, false)).end, BandFillResult::End::Done);
+    EXPECT_EQ(dump(twin), dump(t));
 }
 
 TEST(MultiRowFill, ASecondFillStartsFromTheReportsBandAndNoRecordsLeaveItAsItWas)
@@ -499,6 +518,10 @@ TEST(MultiRowFill, ASecondFillStartsFromTheReportsBandAndNoRecordsLeaveItAsItWas
                "0.000000=AVERAGE(\"Price\")";
     EXPECT_EQ(dump(t), empty);
     EXPECT_TRUE(spans(t).isEmpty());
+    ASSERT_EQ(fillRowsFromXml(t, xmlOf(kGoodsLines, false)).end, BandFillResult::End::Done);
+    EXPECT_EQ(dump(t), first);
+    ASSERT_EQ(fillRowsFromXml(t, xmlOf({}, false)).end, BandFillResult::End::Done);
+    EXPECT_EQ(dump(t), empty);
 }
 
 TEST(MultiRowFill, AStopOrAFailingDatabaseKeepsTheBlocksPlacedAndARestartFillsAnew)
