@@ -110,33 +110,38 @@ void BM_FillBands(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     double rowsTime = 0, groupsTime = 0, floorTime = 0;
     for (auto _ : state) {
+        // Each fill on a table of its own, which goes before the next is made: neither works in
+        // the heap the other left.
         state.PauseTiming();
-        CellTable list;
-        goodsList(list);
-        CellTable grouped;
-        groupedReport(grouped);
+        auto list = std::make_unique<CellTable>();
+        goodsList(*list);
         state.ResumeTiming();
-
-        const auto t0 = Clock::now();
-        const BandFillResult rows = fillRows(list, file);
-        const auto t1 = Clock::now();
-        const BandFillResult groups = fillGroups(grouped, file);
-        const auto t2 = Clock::now();
+        auto t0 = Clock::now();
+        const BandFillResult rows = fillRows(*list, file);
+        rowsTime += std::chrono::duration<double>(Clock::now() - t0).count();
+        state.PauseTiming();
+        const bool allRows = rows.end == BandFillResult::End::Done && rows.records == n && list->groupSpans().size() == n;
+        list.reset();
+        auto grouped = std::make_unique<CellTable>();
+        groupedReport(*grouped);
+        state.ResumeTiming();
+        t0 = Clock::now();
+        const BandFillResult groups = fillGroups(*grouped, file);
+        groupsTime += std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
         const int floorRows = file.readWithSqlite("SELECT 编码, 品名, 数量, 类别 FROM 销售明细 ORDER BY 类别, 序号");
-        const auto t3 = Clock::now();
-        rowsTime += std::chrono::duration<double>(t1 - t0).count();
-        groupsTime += std::chrono::duration<double>(t2 - t1).count();
-        floorTime += std::chrono::duration<double>(t3 - t2).count();
+        floorTime += std::chrono::duration<double>(Clock::now() - t0).count();
 
         state.PauseTiming();
-        if (rows.end != BandFillResult::End::Done || rows.records != n || list.groupSpans().size() != n)
+        if (!allRows)
             return state.SkipWithError("the multi-row fill did not place every record");
-        if (groups.end != BandFillResult::End::Done || groups.records != n || grouped.groupSpans().size() != kGroups)
+        if (groups.end != BandFillResult::End::Done || groups.records != n || grouped->groupSpans().size() != kGroups)
             return state.SkipWithError("the group fill did not place every record in its group");
-        if (!subtotalsAddUp(grouped))
+        if (!subtotalsAddUp(*grouped))
             return state.SkipWithError("a subtotal is not the sum of its record rows");
         if (floorRows != n)
             return state.SkipWithError("the floor did not read every record");
+        grouped.reset();
         state.ResumeTiming();
     }
     const double iterations = double(state.iterations());
@@ -154,6 +159,6 @@ BENCHMARK(BM_FillBands)
     ->Arg(40'000)
     ->ArgName("records")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace

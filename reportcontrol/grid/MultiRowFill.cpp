@@ -25,6 +25,7 @@ struct CMultiRowFill::Aggregate {
     QString field;    // as the formula names it, without quotes
     QString function; // the formula's function token, upper-cased
     int index = -1;   // the field in the records
+    int alias = -1;   // the band alias that shows the field, whose read it takes
     int count = 0;
     double sum = 0;
     double best = 0; // MAX and MIN
@@ -129,8 +130,13 @@ BandFillResult CMultiRowFill::FillMultiRows(RecordSource &records, const BandFil
         values.append(template_->rows[size_t(alias.rowOffset)].cells[size_t(alias.col)]->m_strText);
         aliasFields.push_back(records.fieldIndex(alias.name));
     }
-    for (Aggregate &aggregate : aggregates_)
+    // What this record's aliases read; an aggregate of a field an alias shows takes it from there.
+    std::vector<std::optional<QString>> read(aliasFields.size());
+    for (Aggregate &aggregate : aggregates_) {
         aggregate.index = aggregate.field.isEmpty() ? -1 : records.fieldIndex(aggregate.field);
+        const auto alias = std::find(aliasFields.begin(), aliasFields.end(), aggregate.index);
+        aggregate.alias = aggregate.index >= 0 && alias != aliasFields.end() ? int(alias - aliasFields.begin()) : -1;
+    }
 
     int placed = 0;
     int cursor = first;
@@ -142,10 +148,11 @@ BandFillResult CMultiRowFill::FillMultiRows(RecordSource &records, const BandFil
                 result.records = placed;
                 return result;
             }
-            for (size_t k = 0; k < aliasFields.size(); ++k)
-                if (aliasFields[k] >= 0)
-                    if (std::optional<QString> text = records.fieldText(aliasFields[k]))
-                        values[qsizetype(k)] = std::move(*text);
+            for (size_t k = 0; k < aliasFields.size(); ++k) {
+                read[k] = aliasFields[k] >= 0 ? records.fieldText(aliasFields[k]) : std::nullopt;
+                if (read[k])
+                    values[qsizetype(k)] = *read[k];
+            }
             int blockStart = cursor;
             {
                 std::lock_guard lock(table_.mutex());
@@ -165,7 +172,7 @@ BandFillResult CMultiRowFill::FillMultiRows(RecordSource &records, const BandFil
                 table_.groupSpans().append({quint16(placed), quint16(blockStart), quint16(cursor - 1)});
                 template_->lastCell = table_.cellAt(cursor - 1, 0)->id();
             }
-            UpdateMultiRowAggregates(records);
+            UpdateMultiRowAggregates(records, read);
             ++placed;
             if (options.placed)
                 options.placed(blockStart, cursor - 1);
@@ -202,11 +209,13 @@ BandFillResult CMultiRowFill::FillMultiRowsFromXml(CXmlDoc &doc)
     return FillMultiRows(records);
 }
 
-void CMultiRowFill::UpdateMultiRowAggregates(RecordSource &records)
+void CMultiRowFill::UpdateMultiRowAggregates(RecordSource &records, const std::vector<std::optional<QString>> &read)
 {
     for (Aggregate &a : aggregates_) {
-        // A field the records lack counts as empty.
-        const double value = a.index < 0 ? 0 : formulaValue(records.fieldText(a.index).value_or(QString()));
+        // A field the records lack, or a value that cannot be read, counts as empty.
+        const std::optional<QString> text = a.alias >= 0 ? read[size_t(a.alias)]
+                                           : a.index >= 0 ? records.fieldText(a.index) : std::nullopt;
+        const double value = formulaValue(text.value_or(QString()));
         if (a.function == u"MAX" || a.function == u"MIN") {
             if (a.count == 0 || (a.function == u"MAX" ? value > a.best : value < a.best))
                 a.best = value;

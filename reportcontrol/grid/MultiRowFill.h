@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vorlyn {
@@ -48,7 +49,7 @@ private:
     struct Aggregate;
     struct OutsideFormula;
     void CollectMultiRowFormulas();
-    void UpdateMultiRowAggregates(RecordSource &records);
+    void UpdateMultiRowAggregates(RecordSource &records, const std::vector<std::optional<QString>> &read);
     // The cells it wrote, which keep their formulas but are not computed from them.
     QSet<CellId> WriteMultiRowAggregates();
     void RebaseRecordFormulas(int blockStart, int blockEnd, int k);
