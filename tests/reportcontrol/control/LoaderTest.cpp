@@ -601,6 +601,32 @@ TEST(BandFills, AMultiRowReportFillsOnTheWorkerAndASecondTriggerStartsItAnew)
                            QStringLiteral("2.000000"), QString()}));
 }
 
+// Blocks arrive while the window paints and scrolls and the host polls the records: under
+// ThreadSanitizer this proves the multi-row worker shares the grid only under its lock.
+TEST(BandFills, BlocksArriveWhileTheWindowPaintsAndTheHostPolls)
+{
+    WorkFile file;
+    file.addMany(2000, "丙");
+    HostedControl c;
+    makeMultiRowList(c);
+    bind(c, file.connection(), kSelect);
+    c.put(QStringLiteral("DatabaseActive"), Variant(true));
+    int polls = 0;
+    while (completions(c).isEmpty()) {
+        const qint16 count = c.call(QStringLiteral("GetRecordCount")).i2();
+        ASSERT_GE(count, 0);
+        ASSERT_LE(count, 2000);
+        c.grid().viewport()->repaint();
+        c.grid().OnVScroll(vorlyn::ScrollCode::PageDown);
+        QCoreApplication::processEvents();
+        ASSERT_LT(++polls, 10'000'000);
+    }
+    waitForLoad(c);
+    EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(2000)));
+    EXPECT_EQ(cell(c, 2002, 1), QStringLiteral("丙11999"));
+    EXPECT_EQ(cell(c, 2003, 2), QStringLiteral("2000.000000"));
+}
+
 } // namespace
 
 // A template opened while DatabaseActive is set starts its load in a running host; one fetched
