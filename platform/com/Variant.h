@@ -184,8 +184,13 @@ struct SafeArray {
     qsizetype indexOf(std::span<const qint32> indexes) const;
 };
 
+// Whether a number of days is a date COM can hold: years 100 to 9999. A conversion of a number
+// outside them to a date overflows.
+inline bool oleDateInRange(double days) { return days >= -657434.0 && days < 2958466.0; }
+
 // COM's dates (days since 1899-12-30, the fraction the time of day) as Qt's, and back. A
-// negative date counts whole days backwards and the time forwards from that day's midnight.
+// negative date counts whole days backwards and the time forwards from that day's midnight. A
+// date outside the range COM holds is no date: an invalid QDateTime.
 QDateTime dateTimeOf(OleDate date);
 OleDate oleDateOf(const QDateTime &dateTime);
 // A date or time written as the system writes them ("2024-03-01", "2024/3/1 8:05:00", "13:30").

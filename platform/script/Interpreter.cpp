@@ -17,6 +17,11 @@ const char *stackAddress() { return static_cast<const char *>(__builtin_frame_ad
 // Unwinds a script whose engine has been closed under it.
 struct Halted {};
 
+// Unwinds a script whose step budget is spent: no On Error Resume Next stops it on its way out.
+struct BudgetSpent {
+    ScriptError error;
+};
+
 // Tells the site that script code runs for the lifetime of the object.
 class RunningScript {
 public:
@@ -216,6 +221,8 @@ void Interpreter::run(const Program &program)
     } catch (RuntimeError &e) {
         err_->set(e.error());
         site_.onScriptError(e.error());
+    } catch (const BudgetSpent &spent) {
+        site_.onScriptError(spent.error);
     } catch (Halted) {
     }
     frame_ = saved;
@@ -241,6 +248,12 @@ HResult Interpreter::runHandler(const Procedure &procedure, std::span<const Vari
     } catch (Halted) {
         stackBase_ = savedBase;
         return S_OK;
+    } catch (const BudgetSpent &spent) {
+        stackBase_ = savedBase;
+        site_.onScriptError(spent.error);
+        if (excep)
+            *excep = ExcepInfo{spent.error.scode, spent.error.source, spent.error.description, -1};
+        return DISP_E_EXCEPTION;
     } catch (RuntimeError &e) {
         stackBase_ = savedBase;
         if (!e.positioned) {
@@ -426,6 +439,21 @@ void Interpreter::position(RuntimeError &error, const Stmt &at) const
         e.sourceLine = frame_->program->lines.value(at.line - frame_->program->startLine);
 }
 
+void Interpreter::step(const Stmt &at)
+{
+    if (!budget_)
+        return;
+    if (budget_->left > 0) {
+        --budget_->left;
+        return;
+    }
+    RuntimeError stopped(qint32(E_ABORT), E_ABORT,
+                         QStringLiteral("The script was stopped: it ran more than %1 steps.").arg(budget_->limit),
+                         runtimeErrorSource());
+    position(stopped, at);
+    throw BudgetSpent{stopped.error()};
+}
+
 bool Interpreter::absorb(RuntimeError &error, const Stmt &at)
 {
     position(error, at);
@@ -440,6 +468,7 @@ Interpreter::Flow Interpreter::execBlock(const Block &block)
     for (const StmtPtr &s : block) {
         if (halted_)
             throw Halted{};
+        step(*s);
         Flow flow = Flow::Normal;
         try {
             flow = exec(*s);
@@ -552,11 +581,12 @@ Interpreter::Flow Interpreter::execFor(const ForStmt &s)
 {
     const Variant from = loopNumber(eval(*s.from));
     const Variant to = loopNumber(eval(*s.to));
-    const Variant step = s.step ? loopNumber(eval(*s.step)) : Variant(qint16(1));
-    const bool down = compareValues(step, Variant(qint16(0))).value_or(0) < 0;
+    const Variant increment = s.step ? loopNumber(eval(*s.step)) : Variant(qint16(1));
+    const bool down = compareValues(increment, Variant(qint16(0))).value_or(0) < 0;
     Variant *counter = variable(*s.counter);
     store(*counter, from);
     for (;;) {
+        step(s);
         const std::optional<int> c = compareValues(counter->deref(), to);
         if (!c || (down ? *c < 0 : *c > 0))
             break;
@@ -565,7 +595,7 @@ Interpreter::Flow Interpreter::execFor(const ForStmt &s)
             break;
         if (flow != Flow::Normal)
             return flow;
-        store(*counter, binaryOperation(BinaryOp::Add, counter->deref(), step));
+        store(*counter, binaryOperation(BinaryOp::Add, counter->deref(), increment));
     }
     return Flow::Normal;
 }
@@ -579,6 +609,7 @@ Interpreter::Flow Interpreter::execForEach(const ForEachStmt &s)
     Variant *element = variable(*s.element);
     const SafeArray &array = collection.array();
     for (const Variant &item : array.items) {
+        step(s);
         store(*element, item);
         const Flow flow = execBlock(s.body);
         if (flow == Flow::ExitFor)
@@ -593,6 +624,7 @@ Interpreter::Flow Interpreter::execDo(const DoStmt &s)
 {
     using Test = DoStmt::Test;
     for (;;) {
+        step(s);
         if (s.test == Test::WhileBefore && !truth(eval(*s.condition)))
             break;
         if (s.test == Test::UntilBefore && truth(eval(*s.condition)))

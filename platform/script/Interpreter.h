@@ -43,6 +43,7 @@ public:
     void setOwner(const std::shared_ptr<void> &owner) { owner_ = owner; }
     // Stops the running script at its next statement; nothing runs any more.
     void halt() { halted_ = true; }
+    void setStepBudget(std::shared_ptr<StepBudget> budget) { budget_ = std::move(budget); }
 
     void addItem(const QString &name, quint32 flags);
     // Keeps a parsed program and defines its procedures, variables and constants.
@@ -108,6 +109,8 @@ private:
     void execAssign(const AssignStmt &s);
     void execReDim(const ReDimStmt &s);
     void execErase(const EraseStmt &s);
+    // One step of the budget (a statement, a turn of a loop); a spent budget stops the script.
+    void step(const Stmt &at);
     void position(RuntimeError &error, const Stmt &at) const;
     // An error that On Error Resume Next lets the script go past.
     bool absorb(RuntimeError &error, const Stmt &at);
@@ -135,6 +138,7 @@ private:
     ScriptSite &site_;
     std::weak_ptr<void> owner_;
     bool halted_ = false;
+    std::shared_ptr<StepBudget> budget_;
     std::vector<std::unique_ptr<Program>> programs_;
     std::deque<Global> globals_;
     QHash<QString, Global *> globalsByKey_;
