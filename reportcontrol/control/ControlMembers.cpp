@@ -2,6 +2,7 @@
 // setters, documents, sizes, focus and selection, clipboard, cell names, the about box.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
+#include "reportcontrol/control/CQelInternet.h"
 #include "reportcontrol/control/CVorlynPropPage.h"
 #include "reportcontrol/control/LatrixDispatch.h"
 
@@ -9,6 +10,7 @@
 #include "reportcontrol/grid/GridMembers.h"
 
 #include "platform/com/PropertyFrame.h"
+#include "platform/net/Http.h"
 #include "platform/ui/Ui.h"
 
 #include <QCoreApplication>
@@ -256,6 +258,16 @@ namespace {
 
 bool isHttpAddress(const QString &name) { return name.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0; }
 
+// Why a download was stopped, when a bound of every transfer stopped it.
+QString transferBoundText(int code)
+{
+    if (code == CQelInternet::TimedOut)
+        return QStringLiteral("\n下载超过了 %1 秒的期限，已停止。").arg((net::transferDeadlineMs() + 999) / 1000);
+    if (code == CQelInternet::TooLarge)
+        return QStringLiteral("\n报表超过了 %1 MB 的上限，已停止下载。").arg(net::kMaxReplyBytes >> 20);
+    return {};
+}
+
 } // namespace
 
 bool CVorlynCtrl::OpenDoc(const QString &fileName)
@@ -275,9 +287,15 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
     StopDataLoad();
     m_strCurDocName = name;
     if (isHttpAddress(name)) {
-        // The table stays as it was unless the download brings a report.
-        if (!m_grid.OpenReportFromUrl(name)) {
-            m_lastOpenFailure = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！");
+        // The table stays as it was unless the download brings a report. The window answers
+        // events while the download runs: one of them may close the control.
+        const QPointer<CVorlynCtrl> self(this);
+        int code = CQelInternet::Successful;
+        const bool opened = m_grid.OpenReportFromUrl(name, &code);
+        if (!self)
+            return false;
+        if (!opened) {
+            m_lastOpenFailure = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！") + transferBoundText(code);
             if (Interactive())
                 ui::message(this, m_lastOpenFailure, MessageTitle());
             return false;
