@@ -91,8 +91,14 @@ db::Database openMisIn(const QString &folder) { return db::Database::open(folder
 QString FindDataPath()
 {
     const QString dataPath = TillSettings.DataPath;
-    if (!dataPath.trimmed().isEmpty() && serverReachable(QFileInfo(db::resolvePath(dataPath + QStringLiteral("/Mis"))).absoluteFilePath()))
-        return dataPath;
+    if (dataPath.trimmed().isEmpty())
+        return programFolder();
+    try {
+        if (serverReachable(QFileInfo(db::resolvePath(dataPath + QStringLiteral("/Mis"))).absoluteFilePath()))
+            return dataPath;
+    } catch (const db::Error &) {
+        // A data path that leads outside the share root names no server: the till works alone.
+    }
     return programFolder();
 }
 
@@ -102,7 +108,11 @@ bool isStationFolder(const QString &folder)
 {
     // Compared as texts, without asking the file system: the folder may lie on a share that hangs.
     const auto clean = [](const QString &path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); };
-    return clean(db::resolvePath(folder)) == clean(programFolder());
+    try {
+        return clean(db::resolvePath(folder)) == clean(programFolder());
+    } catch (const db::Error &) {
+        return false; // outside the share root: no folder of this station
+    }
 }
 
 QString inFile(const QString &path)

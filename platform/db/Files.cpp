@@ -28,8 +28,13 @@ QString resolvePath(const QString &path)
     const bool network = p.startsWith(QLatin1String("\\\\")) || p.startsWith(QLatin1String("//"));
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (network) {
-        const QByteArray root = qgetenv("SHOP_SHARE_ROOT");
-        p = (root.isEmpty() ? QStringLiteral("/mnt") : QString::fromLocal8Bit(root)) + QLatin1Char('/') + p.mid(2);
+        const QByteArray setting = qgetenv("SHOP_SHARE_ROOT");
+        const QString root = QDir::cleanPath(setting.isEmpty() ? QStringLiteral("/mnt") : QString::fromLocal8Bit(setting));
+        p = root + QLatin1Char('/') + p.mid(2);
+        // "\\server\..\..\etc" is no share: a stored path never reaches past the share root.
+        const QString inside = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+        if (!QDir::cleanPath(p).startsWith(inside))
+            throw Error(jet::BadPath, QStringLiteral("The network path '%1' leads outside the share root '%2'.").arg(path, root));
     }
     // "Mis." names the file "Mis": the dot only kept Windows from adding an extension.
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));

@@ -10,6 +10,7 @@ namespace db {
 // Maps a path stored in a database or typed by a user to this system's form: "\" becomes "/", a
 // trailing dot is dropped ("Mis." is "Mis"), and a network path "\\server\share\rest" becomes
 // "<share root>/server/share/rest", where the share root is $SHOP_SHARE_ROOT (default /mnt).
+// BadPath (3044) for a network path that leads outside the share root ("\\server\..\..\etc").
 QString resolvePath(const QString &path);
 
 // Whether the file can be had exclusively right now: no connection of this system has it open
