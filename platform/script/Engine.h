@@ -41,6 +41,17 @@ struct ItemInfo {
 struct StepBudget {
     explicit StepBudget(quint64 steps) : limit(steps), left(steps) {}
     void refill() { left = limit; }
+    // Draws steps for work done outside the engines (starting another one); a budget that cannot
+    // pay is spent, so that the code that asked stops at its next step.
+    bool take(quint64 steps)
+    {
+        if (left < steps) {
+            left = 0;
+            return false;
+        }
+        left -= steps;
+        return true;
+    }
     quint64 limit;
     quint64 left;
 };

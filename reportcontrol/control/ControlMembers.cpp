@@ -81,6 +81,7 @@ void CVorlynCtrl::SetNotScrollCols(qint16 n)
 
 void CVorlynCtrl::SetScript(const QString &script)
 {
+    NotePlantedScript();
     m_strScript = script;
     auto lock = m_grid.Lock();
     m_grid.table().setTableScript(script);
@@ -281,7 +282,7 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
     if (name.isEmpty()) {
         ResetForNewDocument(m_nRows + 1, m_nCols + 1);
         m_strCurDocName.clear();
-        m_documentOrigin = DocumentOrigin::New;
+        SetDocumentOrigin(DocumentOrigin::New);
         return true;
     }
     StopDataLoad();
@@ -300,17 +301,17 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
                 ui::message(this, m_lastOpenFailure, MessageTitle());
             return false;
         }
-        m_documentOrigin = DocumentOrigin::Http;
+        SetDocumentOrigin(DocumentOrigin::Http);
     } else {
         // What passed the existence test is what is read.
         const QString path = ResolveReportFile(name);
         if (path.isEmpty()) {
             ResetForNewDocument(m_nRows + 1, m_nCols + 1);
             m_strCurDocName.clear();
-            m_documentOrigin = DocumentOrigin::New;
+            SetDocumentOrigin(DocumentOrigin::New);
             return false;
         }
-        m_documentOrigin = DocumentOrigin::LocalFile;
+        SetDocumentOrigin(DocumentOrigin::LocalFile);
         if (!m_grid.OpenReport(path)) {
             // The grid holds a blank table now, and has told an interactive user.
             m_lastOpenFailure = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
@@ -324,6 +325,12 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
     // The report's in-cell push buttons stay in the grid's pending list until the grid makes
     // button windows; a save writes them from there.
     return true;
+}
+
+void CVorlynCtrl::SetDocumentOrigin(DocumentOrigin origin)
+{
+    m_documentOrigin = origin;
+    m_plantedByUntrusted = false;
 }
 
 void CVorlynCtrl::TakeDocumentFromGrid()
@@ -417,9 +424,6 @@ bool CVorlynCtrl::Save() { return false; }
 
 bool CVorlynCtrl::SaveAs(const QString &voFileName)
 {
-    // A downloaded report's script may not write files.
-    if (UntrustedScriptRunning())
-        return false;
     // The format is the (up to) three characters after the first "." of the file's own name; a
     // dot in a folder's name does not decide it.
     const qsizetype slash = std::max(voFileName.lastIndexOf(u'/'), voFileName.lastIndexOf(u'\\'));
