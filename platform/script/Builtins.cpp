@@ -254,6 +254,8 @@ Variant fnSplit(BuiltinHost &, Args a)
         const qsizetype at = text.indexOf(delimiter, from, cs);
         if (at < 0 || (count > 0 && parts.size() == count - 1))
             break;
+        if (parts.size() + 1 >= kMaxArrayElements)
+            throw RuntimeError(errc::OutOfMemory);
         parts.append(Variant(text.mid(from, at - from)));
         from = at + delimiter.size();
     }

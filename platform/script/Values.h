@@ -21,10 +21,10 @@ QString toText(const Variant &v);
 bool toBoolean(const Variant &v);
 Variant convertTo(const Variant &v, com::VarType type);
 
-// The longest text a script may make (characters). Longer is "Out of memory" instead of an
-// allocation that could take the host down: a text that doubles on every turn of a loop reaches
-// the cap in a few steps.
-constexpr qsizetype kMaxTextLength = qsizetype(1) << 24;
+// The longest text a script may make: 4 194 304 characters (8 MB). Longer is "Out of memory"
+// instead of an allocation that could take the host down: a text that doubles on every turn of a
+// loop reaches the cap in a few steps.
+constexpr qsizetype kMaxTextLength = qsizetype(1) << 22;
 // Error 7 unless a text of that length may be made.
 void checkTextLength(qsizetype length);
 // a & b, within the cap.

@@ -57,12 +57,15 @@ TEST(Builtins, Text)
          "Integer:65,Integer:-20319,Integer:21834,String:A,String:啊,String:啊"},
         {"Asc(\"\")", nullptr, 5},
         // A text beyond the cap is refused before it is made.
-        {"Len(Space(16777216)), Len(String(16777216, \"x\"))", "Long:16777216,Long:16777216"},
-        {"Len(Space(16777217))", nullptr, 7},
-        {"Len(String(16777217, \"x\"))", nullptr, 7},
-        {"Len(Replace(Space(4096), \" \", Space(4097)))", nullptr, 7},
-        {"Len(Space(16777216) & \"x\")", nullptr, 7},
-        {"Len(Space(16777216) + \"x\")", nullptr, 7},
+        {"Len(Space(4194304)), Len(String(4194304, \"x\"))", "Long:4194304,Long:4194304"},
+        {"Len(Space(4194305))", nullptr, 7},
+        {"Len(String(4194305, \"x\"))", nullptr, 7},
+        {"Len(Replace(Space(2048), \" \", Space(2049)))", nullptr, 7},
+        {"Len(Space(4194304) & \"x\")", nullptr, 7},
+        {"Len(Space(4194304) + \"x\")", nullptr, 7},
+        {"UBound(Split(Space(1048575)))", "Long:1048575"},
+        {"UBound(Split(Space(1048576)))", nullptr, 7},
+        {"Len(Join(Split(Space(1000000)), \"abcde\"))", nullptr, 7},
     };
     check(cases);
 }
