@@ -138,6 +138,12 @@ Variant::Variant(SafeArray array)
 
 const SafeArray &Variant::array() const { return *std::get<std::shared_ptr<SafeArray>>(v_); }
 
+bool Variant::sharesArray() const
+{
+    const auto *shared = std::get_if<std::shared_ptr<SafeArray>>(&v_);
+    return shared && shared->use_count() > 1;
+}
+
 SafeArray &Variant::mutableArray()
 {
     auto &shared = std::get<std::shared_ptr<SafeArray>>(v_);

@@ -123,6 +123,8 @@ public:
     // through mutableArray(), which takes a copy of its own first.
     const SafeArray &array() const;
     SafeArray &mutableArray();
+    // Whether another Variant holds the same elements: mutableArray() then copies them first.
+    bool sharesArray() const;
 
     // The target of a by-reference slot of the given value type, else null.
     qint16 *refI2() const { return refAs<qint16>(VT_I2); }

@@ -12,6 +12,12 @@ namespace {
 // VBScript's "Out of stack space" instead of the host crashing.
 constexpr std::ptrdiff_t kStackBudget = 1024 * 1024;
 
+// What reading or making a text or an array costs of a step budget: one step for so many
+// characters or elements. A budget of a million steps then reads or makes at most 128M
+// characters and 8M elements.
+constexpr quint64 kCharactersPerStep = 128;
+constexpr quint64 kElementsPerStep = 8;
+
 const char *stackAddress() { return static_cast<const char *>(__builtin_frame_address(0)); }
 
 // Unwinds a script whose engine has been closed under it.
@@ -441,17 +447,54 @@ void Interpreter::position(RuntimeError &error, const Stmt &at) const
 
 void Interpreter::step(const Stmt &at)
 {
-    if (!budget_)
+    statement_ = &at;
+    draw(1);
+}
+
+void Interpreter::draw(quint64 steps)
+{
+    if (!budget_ || budget_->take(steps))
         return;
-    if (budget_->left > 0) {
-        --budget_->left;
-        return;
-    }
     RuntimeError stopped(qint32(E_ABORT), E_ABORT,
                          QStringLiteral("The script was stopped: it ran more than %1 steps.").arg(budget_->limit),
                          runtimeErrorSource());
-    position(stopped, at);
+    if (statement_)
+        position(stopped, *statement_);
     throw BudgetSpent{stopped.error()};
+}
+
+void Interpreter::chargeSize(const Variant &value)
+{
+    if (!budget_)
+        return;
+    const Variant &v = value.isByRef() ? value.deref() : value;
+    if (v.type() == VT_BSTR)
+        draw(quint64(v.bstr().size()) / kCharactersPerStep);
+    else if (v.isArray())
+        chargeElements(v.array().items.size());
+}
+
+void Interpreter::chargeElements(qsizetype elements)
+{
+    if (budget_ && elements > 0)
+        draw(quint64(elements) / kElementsPerStep);
+}
+
+bool Interpreter::holds(const Expr &condition)
+{
+    const Variant value = eval(condition);
+    chargeSize(value);
+    return truth(value);
+}
+
+Variant Interpreter::memberCall(const DispatchPtr &object, DispId id, quint16 flags, std::span<const Variant> args,
+                                const QString &name)
+{
+    for (const Variant &a : args)
+        chargeSize(a);
+    Variant result = invokeMember(object, id, flags, args, name);
+    chargeSize(result);
+    return result;
 }
 
 bool Interpreter::absorb(RuntimeError &error, const Stmt &at)
@@ -530,16 +573,16 @@ Interpreter::Flow Interpreter::exec(const Stmt &statement)
 Interpreter::Flow Interpreter::execIf(const IfStmt &s)
 {
     for (const IfStmt::Branch &branch : s.branches) {
-        bool holds = true;
+        bool taken = true;
         try {
-            holds = truth(eval(*branch.condition));
+            taken = holds(*branch.condition);
         } catch (RuntimeError &e) {
             // Under On Error Resume Next the statement after the failed condition is the first of
             // its branch, as VBScript goes on.
             if (!absorb(e, s))
                 throw;
         }
-        if (holds)
+        if (taken)
             return execBlock(branch.body);
     }
     return execBlock(s.elseBody);
@@ -550,7 +593,10 @@ Interpreter::Flow Interpreter::execSelect(const SelectStmt &s)
     const Variant subject = eval(*s.subject);
     for (const SelectStmt::Case &c : s.cases) {
         for (const ExprPtr &value : c.values) {
-            const std::optional<int> order = compareValues(subject, eval(*value), false, isConstantExpr(value.get()));
+            const Variant candidate = eval(*value);
+            chargeSize(subject);
+            chargeSize(candidate);
+            const std::optional<int> order = compareValues(subject, candidate, false, isConstantExpr(value.get()));
             if (order && *order == 0)
                 return execBlock(c.body);
         }
@@ -625,18 +671,18 @@ Interpreter::Flow Interpreter::execDo(const DoStmt &s)
     using Test = DoStmt::Test;
     for (;;) {
         step(s);
-        if (s.test == Test::WhileBefore && !truth(eval(*s.condition)))
+        if (s.test == Test::WhileBefore && !holds(*s.condition))
             break;
-        if (s.test == Test::UntilBefore && truth(eval(*s.condition)))
+        if (s.test == Test::UntilBefore && holds(*s.condition))
             break;
         const Flow flow = execBlock(s.body);
         if (flow == Flow::ExitDo)
             break;
         if (flow != Flow::Normal)
             return flow;
-        if (s.test == Test::WhileAfter && !truth(eval(*s.condition)))
+        if (s.test == Test::WhileAfter && !holds(*s.condition))
             break;
-        if (s.test == Test::UntilAfter && truth(eval(*s.condition)))
+        if (s.test == Test::UntilAfter && holds(*s.condition))
             break;
     }
     return Flow::Normal;
@@ -670,8 +716,10 @@ void Interpreter::execReDim(const ReDimStmt &s)
                 throw RuntimeError(errc::SubscriptOutOfRange);
             counts.append(upper + 1);
         }
-        if (elementCount(counts) < 0)
+        const qsizetype elements = elementCount(counts);
+        if (elements < 0)
             throw RuntimeError(errc::OutOfMemory);
+        chargeElements(elements);
         Variant *container = containerOf(variable(*entry.name));
         if (!container)
             throw RuntimeError(errc::TypeMismatch);
@@ -700,6 +748,7 @@ void Interpreter::execErase(const EraseStmt &s)
     if (!container || !container->isArray())
         throw RuntimeError(errc::TypeMismatch);
     if (container->array().fixed) {
+        chargeElements(container->array().items.size());
         for (Variant &item : container->mutableArray().items)
             item = Variant();
     } else {
@@ -717,7 +766,7 @@ Variant Interpreter::eval(const Expr &e)
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(e);
         const DispatchPtr object = objectOf(*m.object);
-        return invokeMember(object, memberIdOf(m, object), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name);
+        return memberCall(object, memberIdOf(m, object), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name);
     }
     case Expr::Kind::Call: {
         const auto &c = static_cast<const CallExpr &>(e);
@@ -730,7 +779,12 @@ Variant Interpreter::eval(const Expr &e)
     case Expr::Kind::Binary: {
         const auto &b = static_cast<const BinaryExpr &>(e);
         const Variant left = eval(*b.left);
-        return binaryOperation(b.op, left, eval(*b.right), b.leftConstant, b.rightConstant);
+        const Variant right = eval(*b.right);
+        chargeSize(left);
+        chargeSize(right);
+        Variant result = binaryOperation(b.op, left, right, b.leftConstant, b.rightConstant);
+        chargeSize(result);
+        return result;
     }
     case Expr::Kind::Paren: return eval(*static_cast<const ParenExpr &>(e).inner);
     }
@@ -752,7 +806,7 @@ Variant Interpreter::evalName(const NameExpr &n)
             return r.builtin->constant;
         return callBuiltin(*r.builtin, {});
     case Ref::Kind::GlobalMember:
-        return invokeMember(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, n.name);
+        return memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, n.name);
     case Ref::Kind::None:
         if (optionExplicit())
             throw RuntimeError(errc::VariableUndefined, n.name);
@@ -822,7 +876,7 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
         const DispId id = memberIdOf(m, object);
         ArgValues values;
         dispatchArgs(args, values);
-        return invokeMember(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name);
+        return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name);
     }
     if (callee.kind != Expr::Kind::Name)
         return callValue(eval(callee), args, {});
@@ -850,7 +904,7 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
     case Ref::Kind::GlobalMember: {
         ArgValues values;
         dispatchArgs(args, values);
-        return invokeMember(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
+        return memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
     }
     case Ref::Kind::None:
         // What VBScript says of a procedure it does not know.
@@ -875,7 +929,7 @@ Variant Interpreter::callValue(const Variant &value, const std::vector<ExprPtr> 
             throw RuntimeError(errc::ObjectNotSet, name);
         ArgValues values;
         dispatchArgs(args, values);
-        return invokeMember(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name);
+        return memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name);
     }
     if (args.empty())
         return value;
@@ -887,9 +941,13 @@ Variant Interpreter::callBuiltin(const Builtin &builtin, const std::vector<ExprP
     if (int(args.size()) < builtin.minArgs || int(args.size()) > builtin.maxArgs)
         throw RuntimeError(errc::WrongArgumentCount, builtin.name);
     ArgValues values;
-    for (const ExprPtr &arg : args)
+    for (const ExprPtr &arg : args) {
         values.append(arg ? eval(*arg) : Variant::missing());
-    return builtin.function(*this, std::span<const Variant>(values.constData(), std::size_t(values.size())));
+        chargeSize(values.back());
+    }
+    Variant result = builtin.function(*this, std::span<const Variant>(values.constData(), std::size_t(values.size())));
+    chargeSize(result);
+    return result;
 }
 
 Variant Interpreter::callProcedure(const Procedure &procedure, const std::vector<ExprPtr> &args)
@@ -918,8 +976,10 @@ Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals)
 {
     if (stackBase_ && stackBase_ - stackAddress() > kStackBudget)
         throw RuntimeError(errc::OutOfStack);
-    for (const auto &[slot, declaration] : procedure.arrays)
+    for (const auto &[slot, declaration] : procedure.arrays) {
         locals[slot] = declaredArray(declaration);
+        chargeSize(locals[slot]);
+    }
     for (const auto &[slot, value] : procedure.constants)
         locals[slot] = value;
     Frame frame;
@@ -931,8 +991,14 @@ Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals)
     struct Restore {
         Frame *&current;
         Frame *saved;
-        ~Restore() { current = saved; }
-    } restore{frame_, frame.caller};
+        const Stmt *&statement;
+        const Stmt *savedStatement;
+        ~Restore()
+        {
+            current = saved;
+            statement = savedStatement;
+        }
+    } restore{frame_, frame.caller, statement_, statement_};
     execBlock(procedure.body);
     return procedure.isFunction ? locals[0].deref() : Variant();
 }
@@ -947,7 +1013,7 @@ void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
         const auto &n = static_cast<const NameExpr &>(target);
         const Ref r = resolve(n);
         if (r.kind == Ref::Kind::GlobalMember) {
-            invokeMember(itemObject(*r.item), r.id, put, std::span<const Variant>(&value, 1), n.name);
+            memberCall(itemObject(*r.item), r.id, put, std::span<const Variant>(&value, 1), n.name);
             return;
         }
         if (r.kind == Ref::Kind::Item || r.kind == Ref::Kind::Builtin)
@@ -958,7 +1024,7 @@ void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
         const DispatchPtr object = objectOf(*m.object);
-        invokeMember(object, memberIdOf(m, object), put, std::span<const Variant>(&value, 1), m.name);
+        memberCall(object, memberIdOf(m, object), put, std::span<const Variant>(&value, 1), m.name);
         return;
     }
     case Expr::Kind::Call: assignIndexed(static_cast<const CallExpr &>(target), value, isSet); return;
@@ -974,7 +1040,7 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
         ArgValues values;
         dispatchArgs(target.args, values);
         values.append(value);
-        invokeMember(object, id, put, values, name);
+        memberCall(object, id, put, values, name);
     };
     if (target.callee->kind == Expr::Kind::Member) {
         const auto &m = static_cast<const MemberExpr &>(*target.callee);
@@ -1015,6 +1081,8 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
     const qsizetype i = container->array().indexOf(std::span<const qint32>(at.constData(), at.size()));
     if (i < 0)
         throw RuntimeError(errc::SubscriptOutOfRange, n.name);
+    if (container->sharesArray())
+        chargeElements(container->array().items.size()); // the write copies the elements first
     container->mutableArray().items[i] = value;
 }
 

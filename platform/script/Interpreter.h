@@ -111,6 +111,17 @@ private:
     void execErase(const EraseStmt &s);
     // One step of the budget (a statement, a turn of a loop); a spent budget stops the script.
     void step(const Stmt &at);
+    // Steps drawn for work beyond the statement's own: a text or an array that an operation reads
+    // or makes costs steps in proportion to its size, so that a budget bounds the time and the
+    // memory a script takes, not only its statements.
+    void draw(quint64 steps);
+    void chargeSize(const Variant &value);
+    void chargeElements(qsizetype elements);
+    // A condition's value, charged for what reading it takes.
+    bool holds(const Expr &condition);
+    // A call of an object's member, charged for its arguments and its result.
+    Variant memberCall(const com::DispatchPtr &object, com::DispId id, quint16 flags, std::span<const Variant> args,
+                       const QString &name);
     void position(RuntimeError &error, const Stmt &at) const;
     // An error that On Error Resume Next lets the script go past.
     bool absorb(RuntimeError &error, const Stmt &at);
@@ -139,6 +150,7 @@ private:
     std::weak_ptr<void> owner_;
     bool halted_ = false;
     std::shared_ptr<StepBudget> budget_;
+    const Stmt *statement_ = nullptr; // the statement running now, for a stop's position
     std::vector<std::unique_ptr<Program>> programs_;
     std::deque<Global> globals_;
     QHash<QString, Global *> globalsByKey_;

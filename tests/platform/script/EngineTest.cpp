@@ -234,6 +234,29 @@ TEST(Engine, AStepBudgetStopsEndlessCodeAndIsSharedByTheEnginesThatDrawOnIt)
         EXPECT_EQ(e.description, QStringLiteral("The script was stopped: it ran more than 1000 steps.")) << endless;
     }
 
+    // Texts and arrays cost steps by their size, read or made, so that a few statements cannot
+    // take the time or the memory that a million would not.
+    const struct {
+        const char *script;
+        bool stopped;
+    } sized[] = {
+        {"s = Space(4000000) : For i = 1 To 100 : x = (s = \"a\") : Next", true},
+        {"s = Space(4000000) : Do While s : Loop", true},
+        {"ReDim a(100000)", true},
+        {"ReDim a(7000) : For i = 1 To 5 : b = a : b(0) = i : Next", true},
+        {"Sub F\n  Dim a(9000)\nEnd Sub\nF", true},
+        {"s = Space(1000) : For i = 1 To 10 : t = s & i : Next : ReDim a(1000) : a(5) = t", false},
+    };
+    for (const auto &k : sized) {
+        budget->refill();
+        Site site;
+        Engine engine(site);
+        EXPECT_EQ(startWith(site, engine, QString::fromUtf8(k.script)), k.stopped ? 1u : 0u) << k.script;
+        if (!site.errors.empty()) {
+            EXPECT_EQ(site.errors.front().scode, com::E_ABORT) << k.script;
+        }
+    }
+
     // Work handed to another engine draws on the same budget until its holder refills it.
     budget->refill();
     Site site;

@@ -60,6 +60,7 @@ TEST(Language, Statements)
         {"a text that doubles stops at the cap", "s = \"x\"\nDo\n  s = s & s\nLoop", "", 7, 2, 2},
         {"an array too large", "ReDim a(100000, 100000, 100000)", "", 7, 0, 0},
         {"a declared array too large", "Dim a(100000, 100000)", "", 1001, 0, 4},
+        {"declared arrays too large together", "Dim a(600000)\nSub F\n  Dim b(600000)\nEnd Sub", "", 1001, 2, 6},
         {"Erase empties a dynamic array", "ReDim a(2)\nErase a\nOut.Print UBound(a)", "", 9, 2, 0},
         {"Erase clears a fixed array", "Dim a(1)\na(1) = 5\nErase a\nOut.Print UBound(a), IsEmpty(a(1))", "Long:1,Boolean:True"},
         {"arrays are copied on assignment", "Dim a(1)\na(0) = 1\nb = a\nb(0) = 2\nOut.Print a(0), b(0)", "Integer:1,Integer:2"},
