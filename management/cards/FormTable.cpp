@@ -3,6 +3,7 @@
 #include "management/cards/Billsales.h"
 #include "management/cards/Cxtime.h"
 #include "management/cards/Hoursales.h"
+#include "management/cards/Yktgl.h"
 #include "management/cards/Zpcx.h"
 
 namespace cards {
@@ -16,6 +17,7 @@ const forms::FormTable &formTable()
         {QStringLiteral("Hoursales"), makeForm<Hoursales>},
         {QStringLiteral("Zpcx"), makeForm<Zpcx>},
         {QStringLiteral("Billsales"), makeForm<Billsales>},
+        {QStringLiteral("Yktgl"), makeForm<Yktgl>},
     };
     return table;
 }
