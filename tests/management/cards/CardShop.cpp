@@ -1,10 +1,36 @@
 #include "tests/management/cards/CardShop.h"
 
 #include "cashier/CardBookings.h"
+#include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
+#include "cashier/TillSite.h"
 #include "management/cards/CardLedger.h"
+#include "management/core/Globals.h"
+#include "management/reports/templates/InstalledTemplates.h"
+#include "platform/com/Activation.h"
 
 namespace testing_support {
+
+void CardTest::useReports()
+{
+    AppInfo.UserName = QStringLiteral("幸福超市");
+    CurrentOperator.Name = QStringLiteral("管理员");
+    registry_ = std::make_unique<ScopedEnv>("SHOP_COM_REGISTRY", reportDir_.filePath(QStringLiteral("com-registry.json")));
+    pdf_ = std::make_unique<ScopedEnv>("SHOP_REPORT_PDF", printedPdf());
+    QString error;
+    ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
+    reports::installTemplates(shop_.backOfficeFolder() + QStringLiteral("/Report"));
+}
+
+void CardTest::tillPays(const QString &card, double amount, const QString &bill) const
+{
+    till::TillSettings.BusinessDate = QString::fromLatin1(Today);
+    till::TillSite.Code = QStringLiteral("01");
+    till::TillOperator.Code = QStringLiteral("1002");
+    db::Database server = shop_.mis();
+    db::Database station = db::Database::open(shop_.folders().tills.front() + QStringLiteral("/Mis"));
+    till::chargeCard(server, station, card, db::Currency::fromDouble(amount), bill);
+}
 
 void CardTest::addCard(const Card &c) const
 {

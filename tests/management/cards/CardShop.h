@@ -7,6 +7,9 @@
 #include "platform/db/Currency.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace testing_support {
 
@@ -24,6 +27,13 @@ struct Card {
 
 class CardTest : public FormTest {
 protected:
+    // The report control registered for the test, the templates in the back office's Report
+    // folder, and what a print without its dialog writes going to a PDF file of the test's own.
+    void useReports();
+    QString printedPdf() const { return reportDir_.filePath(QStringLiteral("printed.pdf")); }
+    // A till's payment with stored value, as the till books it on the server.
+    void tillPays(const QString &card, double amount, const QString &bill) const;
+
     void addCard(const Card &card) const;
     // Records of a card: a top-up, a bill's points, a purchase with stored value.
     void addTopUp(const QString &card, const QString &date, const QString &time, double amount) const;
@@ -41,6 +51,11 @@ protected:
     QList<QStringList> rows(const QString &sql) const { return shop_.rows(sql); }
     // The text of the newest row of 操作日志; "" when there is none.
     QString lastLog() const;
+
+private:
+    QTemporaryDir reportDir_;
+    std::unique_ptr<ScopedEnv> registry_;
+    std::unique_ptr<ScopedEnv> pdf_;
 };
 
 } // namespace testing_support
