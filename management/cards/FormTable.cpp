@@ -3,6 +3,7 @@
 #include "management/cards/Billsales.h"
 #include "management/cards/Cxtime.h"
 #include "management/cards/Hoursales.h"
+#include "management/cards/Yktczcx.h"
 #include "management/cards/Yktczgl.h"
 #include "management/cards/Yktgl.h"
 #include "management/cards/Zpcx.h"
@@ -20,6 +21,7 @@ const forms::FormTable &formTable()
         {QStringLiteral("Billsales"), makeForm<Billsales>},
         {QStringLiteral("Yktgl"), makeForm<Yktgl>},
         {QStringLiteral("Yktczgl"), makeForm<Yktczgl>},
+        {QStringLiteral("Yktczcx"), makeForm<Yktczcx>},
     };
     return table;
 }
