@@ -6,6 +6,8 @@
 #include "management/cards/Yktczcx.h"
 #include "management/cards/Yktczgl.h"
 #include "management/cards/Yktgl.h"
+#include "management/cards/Yktjfzpgl.h"
+#include "management/cards/Yktjfzplq.h"
 #include "management/cards/Zpcx.h"
 
 namespace cards {
@@ -22,6 +24,8 @@ const forms::FormTable &formTable()
         {QStringLiteral("Yktgl"), makeForm<Yktgl>},
         {QStringLiteral("Yktczgl"), makeForm<Yktczgl>},
         {QStringLiteral("Yktczcx"), makeForm<Yktczcx>},
+        {QStringLiteral("Yktjfzpgl"), makeForm<Yktjfzpgl>},
+        {QStringLiteral("Yktjfzplq"), makeForm<Yktjfzplq>},
     };
     return table;
 }
