@@ -3,6 +3,7 @@
 #include "management/cards/Billsales.h"
 #include "management/cards/Cxtime.h"
 #include "management/cards/Hoursales.h"
+#include "management/cards/Pass_czk.h"
 #include "management/cards/Yktczcx.h"
 #include "management/cards/Yktczgl.h"
 #include "management/cards/Yktgl.h"
@@ -26,6 +27,7 @@ const forms::FormTable &formTable()
         {QStringLiteral("Yktczcx"), makeForm<Yktczcx>},
         {QStringLiteral("Yktjfzpgl"), makeForm<Yktjfzpgl>},
         {QStringLiteral("Yktjfzplq"), makeForm<Yktjfzplq>},
+        {QStringLiteral("Pass_czk"), makeForm<Pass_czk>},
     };
     return table;
 }

@@ -34,9 +34,11 @@ void CardTest::tillPays(const QString &card, double amount, const QString &bill)
 
 void CardTest::addCard(const Card &c) const
 {
+    const bool none = c.password && c.password->isNull();
+    const db::Value password = none ? db::Value() : db::Value(cards::hashCardPassword(c.password.value_or(c.number)));
     shop_.execute(QStringLiteral("insert into 一卡通信息 (卡号,密码,发放日期,有效期,姓名,储值,积分,优惠,优惠级别,储值余额,积分余额) "
                                  "values (?,?,'2003-01-01',?,?,?,?,False,'',?,?)"),
-                  {c.number, cards::hashCardPassword(c.password.value_or(c.number)), c.expires, c.name, c.hasStoredValue,
+                  {c.number, password, c.expires, c.name, c.hasStoredValue,
                    c.hasPoints, db::Currency::fromDouble(c.storedValue), db::Currency::fromDouble(c.points)});
 }
 

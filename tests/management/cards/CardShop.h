@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-// A card as 一卡通信息 stores it; its password is its number unless given.
+// A card as 一卡通信息 stores it; its password is its number unless given (a null text: none stored).
 struct Card {
     QString number;
     double storedValue = 0;
