@@ -9,6 +9,7 @@
 #include "management/forms/MaintenanceForm.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Number.h"
+#include "platform/ui/WaitCursor.h"
 #include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
 
@@ -456,6 +457,8 @@ void Yktgl::issueBatch()
                                  chkPl优惠_->isChecked(),
                                  chkPl优惠_->isChecked() ? QString::number(cboPl优惠_->currentIndex() + 1) : QString()};
     try {
+        // Thousands of passwords take seconds to hash.
+        const ui::WaitCursor busy;
         cards::issueBatch(list_->database(), *numbers, issue);
     } catch (const db::Error &e) {
         editor_->showError(e);
