@@ -67,22 +67,16 @@ Yktczgl::Yktczgl(QWidget *parent) : QDialog(parent)
 
     fraYqk_ = named<QFrame>(QStringLiteral("fraYqk"), this);
     fraYqk_->setFrameShape(QFrame::StyledPanel);
-    const auto box = [this](const char *name, bool readOnly) {
-        auto *b = named<QLineEdit>(QString::fromUtf8(name), fraYqk_);
-        b->setReadOnly(readOnly);
-        if (readOnly)
-            b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    txtKh_ = box("txtKh", false);
-    txtCze_ = box("txtCze", false);
-    txtBz_ = box("txtBz", false);
-    txtXm_ = box("txtXm", true);
-    txtDz_ = box("txtDz", true);
-    txtLxfs_ = box("txtLxfs", true);
-    txtFkrq_ = box("txtFkrq", true);
-    txtYxq_ = box("txtYxq", true);
-    txtYe_ = box("txtYe", true);
+    txtKh_ = named<QLineEdit>(QStringLiteral("txtKh"), fraYqk_);
+    txtCze_ = named<QLineEdit>(QStringLiteral("txtCze"), fraYqk_);
+    txtBz_ = named<QLineEdit>(QStringLiteral("txtBz"), fraYqk_);
+    const auto shown = [this](const char *name) { return forms::readOnlyBox(QString::fromUtf8(name), fraYqk_); };
+    txtXm_ = shown("txtXm");
+    txtDz_ = shown("txtDz");
+    txtLxfs_ = shown("txtLxfs");
+    txtFkrq_ = shown("txtFkrq");
+    txtYxq_ = shown("txtYxq");
+    txtYe_ = shown("txtYe");
     auto *boxes = new QGridLayout(fraYqk_);
     const std::pair<const char *, QLineEdit *> rows[] = {{"卡    号", txtKh_},   {"姓    名", txtXm_},   {"发卡日期", txtFkrq_},
                                                          {"充 值 额", txtCze_},  {"地    址", txtDz_},   {"有 效 期", txtYxq_},

@@ -47,12 +47,7 @@ Yktjfzplq::Yktjfzplq(QWidget *parent) : QDialog(parent)
 
     fraZplq_ = named<QFrame>(QStringLiteral("fraZplq"), this);
     fraZplq_->setFrameShape(QFrame::StyledPanel);
-    const auto box = [this](const char *name) {
-        auto *b = named<QLineEdit>(QString::fromUtf8(name), fraZplq_);
-        b->setReadOnly(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
+    const auto box = [this](const char *name) { return forms::readOnlyBox(QString::fromUtf8(name), fraZplq_); };
     txtKh_ = box("txtKh");
     txtXm_ = box("txtXm");
     txtSfzh_ = box("txtSfzh");

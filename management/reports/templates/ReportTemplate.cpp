@@ -299,6 +299,16 @@ TemplateDescription parseDescription(const QString &text, const QString &source)
 
 namespace {
 
+// The report's title, large and bold, across the columns from `first` to `last` of its row.
+void title(Sheet &sheet, int row, int first, int last, const QString &text)
+{
+    sheet.setHeight(row, 44);
+    sheet.merge(row, first, last);
+    sheet.text(row, first, text);
+    sheet.align(row, first, kAlignCentre);
+    sheet.font(row, first, {22, true});
+}
+
 // The page set-up travels as the table script, which the control runs when it opens the report.
 QByteArray pageSetupScript(const TemplateDescription &d)
 {
@@ -317,11 +327,7 @@ vorlyn::ReportFileData buildForm(const TemplateDescription &d)
     sheet.setWidth(kMarginColumn, 8);
     sheet.setWidth(labelCol, 120);
     sheet.setWidth(valueCol, 300);
-    sheet.setHeight(titleRow, 44);
-    sheet.merge(titleRow, labelCol, valueCol);
-    sheet.text(titleRow, labelCol, d.title);
-    sheet.align(titleRow, labelCol, kAlignCentre);
-    sheet.font(titleRow, labelCol, {22, true});
+    title(sheet, titleRow, labelCol, valueCol, d.title);
     for (int i = 0; i < d.aliases.size(); ++i) {
         const int row = firstRow + i;
         sheet.setHeight(row, 30);
@@ -365,14 +371,9 @@ vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
     sheet.setWidth(kMarginColumn, 8);
     for (int i = 0; i < d.columns.size(); ++i)
         sheet.setWidth(firstCol + i, d.columns[i].width);
-    sheet.setHeight(titleRow, 44);
     sheet.setHeight(shopRow, 26);
     sheet.setHeight(headingRow, 26);
-
-    sheet.merge(titleRow, firstCol, lastCol);
-    sheet.text(titleRow, firstCol, d.title);
-    sheet.align(titleRow, firstCol, kAlignCentre);
-    sheet.font(titleRow, firstCol, {22, true});
+    title(sheet, titleRow, firstCol, lastCol, d.title);
 
     const int shopLabelLast = runTo(sheet, firstCol, 1, lastCol - 3, 72);
     sheet.merge(shopRow, firstCol, shopLabelLast);
