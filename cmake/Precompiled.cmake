@@ -11,11 +11,11 @@
 # ($<LINK_ONLY:...> ones pass on no headers). A target that cannot use them (say it defines a macro
 # that the headers read) sets DISABLE_PRECOMPILE_HEADERS ON before the end of the top CMakeLists.txt.
 #
-# A precompiled header serves only compiles with its own code model: a library's -fPIC or a
-# program's -fPIE. So each kind has a holder of each model, made when a target first needs it,
-# compiled with the same flags as every target in this build. GCC checks the rest, and CMake's
-# -Winvalid-pch turns a header that does not fit into an error under -Werror rather than a silent
-# slow compile.
+# Each kind has a holder target, made when a target first needs it and compiled with the same flags as
+# every target in this build. A precompiled header serves only compiles with its own code model; Qt
+# Core has every target that sees it compiled with -fPIC (after a program's -fPIE), so programs and
+# libraries share one. GCC checks the rest, and CMake's -Winvalid-pch turns a header that does not fit
+# into an error under -Werror rather than a silent slow compile.
 
 option(SHOP_PRECOMPILED_HEADERS "Reuse precompiled Qt, standard and test headers in every target" ON)
 
@@ -76,17 +76,13 @@ function(shop_header_kind target out is_test)
   endif()
 endfunction()
 
-# The holder of KIND's header for MODEL (pic or pie); made on first use.
-function(shop_header_holder kind model out)
-  set(holder shop_pch_${kind}_${model})
+# The holder of KIND's header; made on first use.
+function(shop_header_holder kind out)
+  set(holder shop_pch_${kind})
   if(NOT TARGET ${holder})
     add_library(${holder} OBJECT ${PROJECT_SOURCE_DIR}/cmake/Precompiled.cpp)
     target_link_libraries(${holder} PRIVATE ${SHOP_PCH_${kind}_links})
     target_compile_options(${holder} PRIVATE -Wall -Wextra -Werror -Wno-maybe-uninitialized)
-    if(model STREQUAL "pie")
-      set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-      target_compile_options(${holder} PRIVATE -fPIE)
-    endif()
     set_target_properties(${holder} PROPERTIES AUTOMOC OFF)
     if(kind STREQUAL "tests")
       target_compile_options(${holder} PRIVATE ${SHOP_TEST_OPTIMIZATION})
@@ -116,11 +112,7 @@ function(shop_shared_settings)
     if(NOT kind OR off OR NOT SHOP_PRECOMPILED_HEADERS)
       continue()
     endif()
-    if(type STREQUAL "EXECUTABLE")
-      shop_header_holder(${kind} pie holder)
-    else()
-      shop_header_holder(${kind} pic holder)
-    endif()
+    shop_header_holder(${kind} holder)
     target_precompile_headers(${target} REUSE_FROM ${holder})
   endforeach()
 endfunction()
