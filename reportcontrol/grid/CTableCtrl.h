@@ -334,8 +334,13 @@ public:
     // Moves a position reached by a navigation key off a covered or locked cell.
     bool NextFocusableCell(CellPos &pos, int virtualKey);
     virtual bool StartCellEdit(int row, int col, int character);
-    // Opens the in-place editor for a cell; true when one was opened.
+    // Opens the in-place editor the cell's family prefers over the rectangle; true when one was
+    // opened.
     virtual bool CreateCellEditor(const QRect &rect, int align, int childId, TableCell *cell, int character);
+    // Makes the window (a child of the grid implementing CellEditor) the open in-place editor: the
+    // grid hands it the keys, characters and input method text of the edit. False for a window that
+    // is no editor.
+    bool AttachCellEditor(QWidget *editor);
     virtual void OnRulerRowClick(CellPos cell);
     virtual void OnRulerColClick(CellPos cell);
     void NotifyParent(int row, int col, int code);
