@@ -383,8 +383,7 @@ struct VorlynPropertyTable {
     {
         expectArgs(args, 1);
         c.*Field = com::detail::convertArgument<ValueOf<Field>>(args[0], 0);
-        if constexpr (Apply != nullptr)
-            Apply(c);
+        Apply(c);
         c.SetModifiedFlag();
         if (result)
             *result = com::Variant();
