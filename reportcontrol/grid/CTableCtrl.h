@@ -78,6 +78,23 @@ struct SaveOutcome {
 };
 using ReportSave = std::shared_future<SaveOutcome>;
 
+class CTableCtrl;
+
+// A host's record-wise writes and moves in a row (AppendRecord, SetFieldValue, MoveNext, ...): the
+// formulas over the cells written (the total row) wait until the host does anything else with the
+// grid or the window's thread is idle again, and are then computed once each, however many records
+// went in. Open one for the length of such a member, on the window's thread.
+class RecordWrites {
+public:
+    explicit RecordWrites(CTableCtrl &grid);
+    ~RecordWrites();
+    RecordWrites(const RecordWrites &) = delete;
+    RecordWrites &operator=(const RecordWrites &) = delete;
+
+private:
+    CTableCtrl &grid_;
+};
+
 class CTableCtrl : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -87,7 +104,9 @@ public:
     explicit CTableCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget *parent = nullptr);
     ~CTableCtrl() override;
 
-    // The cells. Take Lock() around any use; the grid's own operations take it themselves.
+    // The cells. Take Lock() around any use; the grid's own operations take it themselves. The
+    // formulas a host's record writes left waiting (RecordWrites) are computed first, so whoever
+    // takes the lock on the window's thread sees them.
     CellTable &table() const;
     Locker Lock() const;
 
@@ -509,6 +528,7 @@ protected:
 
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
+    friend class RecordWrites;
 };
 
 } // namespace vorlyn
