@@ -257,7 +257,33 @@ constexpr VorlynEventRow kEvents[] = {
     {20, 17, "OnAfterVOComplete", "short nVOFirstRow; short nVOLastRow; short nVOCount"},
 };
 
+// What untrusted code may not reach, by member name. The member table is to carry this mark on
+// its rows; until then the list stays here, in one piece.
+constexpr const char *kRefusedToUntrusted[] = {
+    // Documents: opening, making or naming one would shed the report's mark.
+    "FileName", "OpenDoc",
+    // Files.
+    "Save", "SaveAs", "OpenFileCell", "GetFileCell", "CloseFileCell", "SumDirFile", "SumDirFile2",
+    "InsertCellImage", "ShowDlgOpenFile", "LoadLib", "RunLibFunction", "DefaultLibFileName",
+    // The network and the desktop shell.
+    "HttpGetText", "HttpGetFile", "HttpPost", "HttpPostSaveToFile", "HttpPutFile", "ShellExec", "ShellWeb",
+    // The database.
+    "ConnectionString", "DatabaseTableName", "DatabaseActive",
+    // The clipboard.
+    "EditCopy", "EditCut", "EditPaste",
+};
+
 } // namespace
+
+std::span<const char *const> membersRefusedToUntrustedCode() { return kRefusedToUntrusted; }
+
+bool refusedToUntrustedCode(QStringView member)
+{
+    for (const char *name : kRefusedToUntrusted)
+        if (member == QLatin1String(name))
+            return true;
+    return false;
+}
 
 std::span<const VorlynEventRow> vorlynEvents() { return kEvents; }
 
@@ -488,6 +514,12 @@ struct VorlynPropertyTable {
         auto lock = c.m_grid.Lock();
         c.m_grid.table().setTableScript(script);
     }
+    // A script set through the second object: set by untrusted code, it leaves the document untrusted.
+    static void plantScript(C &c, const QString &script)
+    {
+        c.NotePlantedScript();
+        tableScript(c, script);
+    }
     static void ruler(C &c, const bool &on)
     {
         c.m_bRuler = on;
@@ -575,7 +607,7 @@ struct VorlynPropertyTable {
         return {
             custom<&C::GetFileName, &C::SetFileName, &C::m_strFileName, 5, &passToControl<&C::SetFileName, QString>>(
                 1, "FileName", Variant(none), nullptr),
-            custom<&C::GetScript, &C::SetScript, &C::m_strScript, 9, &tableScript>(9, "Script", Variant(none),
+            custom<&C::GetScript, &C::SetScript, &C::m_strScript, 9, &plantScript>(9, "Script", Variant(none),
                                                                                    &scriptToGrid),
             value<&C::m_bCanSizeRow, &repaint, kNoId, nullptr>(2, "CanSizeRow", Variant(true), nullptr),
             value<&C::m_bCanSizeCol, &repaint, kNoId, nullptr>(3, "CanSizeCol", Variant(true), nullptr),

@@ -10,6 +10,8 @@
 #include "platform/com/PropertyBag.h"
 #include "platform/com/TypeInfo.h"
 
+#include <QStringView>
+
 #include <span>
 
 namespace vorlyn {
@@ -60,6 +62,13 @@ std::span<const VorlynMemberRow> vorlynMembers();
 std::span<const VorlynEventRow> vorlynEvents();
 // The properties in the order the host's bag keeps them.
 std::span<const VorlynPropertyRow> vorlynProperties();
+
+// The members refused to untrusted code (the scripts of a report from an address and what they
+// plant): every member that reaches the network, a file, the database or the clipboard, starts a
+// program, or opens, makes or names a document. Refused, a member does nothing and answers the
+// empty value of its type (FALSE, "", 0), as its own failure would.
+std::span<const char *const> membersRefusedToUntrustedCode();
+bool refusedToUntrustedCode(QStringView member);
 
 const com::InterfaceInfo &dVorlynInfo();
 const com::InterfaceInfo &latrixDispatchInfo();

@@ -10,6 +10,7 @@
 
 #include "platform/ui/Ui.h"
 
+#include <QPointer>
 
 namespace vorlyn {
 
@@ -109,13 +110,18 @@ bool CTableCtrl::OpenReportFromMemory(const QByteArray &bytes)
     return d->finishReportLoad(true);
 }
 
-bool CTableCtrl::OpenReportFromUrl(const QString &address)
+bool CTableCtrl::OpenReportFromUrl(const QString &address, int *transferCode)
 {
     CQelInternet internet;
     QByteArray bytes;
     int code = 0;
     QString message;
-    if (!internet.GetUrlChunks(address, bytes, code, message))
+    const QPointer<CTableCtrl> self(this);
+    const bool downloaded = internet.GetUrlChunks(address, bytes, code, message);
+    if (transferCode)
+        *transferCode = code;
+    // The window answered events while the download ran: one of them may have closed it.
+    if (!downloaded || !self)
         return false;
     return OpenReportFromMemory(bytes);
 }
