@@ -143,7 +143,37 @@ CTableCtrl::~CTableCtrl()
 }
 
 CellTable &CTableCtrl::table() const { return d->table; }
-CTableCtrl::Locker CTableCtrl::Lock() const { return Locker(d->table.mutex()); }
+CTableCtrl::Locker CTableCtrl::Lock() const
+{
+    Locker lock(d->table.mutex());
+    if (d->recordWritesDeferred && d->recordWriters == 0 && d->onGuiThread())
+        d->endRecordWrites();
+    return lock;
+}
+
+void CTableCtrlPrivate::endRecordWrites()
+{
+    recordWritesDeferred = false;
+    table.resumeRecalc();
+}
+
+RecordWrites::RecordWrites(CTableCtrl &grid) : grid_(grid)
+{
+    CTableCtrlPrivate &d = *grid_.d;
+    ++d.recordWriters;
+    auto lock = grid_.Lock();
+    if (d.recordWritesDeferred || !d.table.deferRecalc())
+        return;
+    d.recordWritesDeferred = true;
+    // The host's turn ends when the window's thread gets to its queue again.
+    QMetaObject::invokeMethod(
+        &grid_, [&grid] { (void)grid.Lock(); }, Qt::QueuedConnection);
+}
+
+RecordWrites::~RecordWrites()
+{
+    --grid_.d->recordWriters;
+}
 void CTableCtrl::SetEventSink(GridEvents *events) { d->events = events; }
 GridEvents *CTableCtrl::EventSink() const { return d->events; }
 

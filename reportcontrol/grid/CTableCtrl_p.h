@@ -124,6 +124,12 @@ public:
     enum Refresh : int { RefreshPaint = 1, RefreshScrollBars = 2 };
     std::atomic<int> pendingRefresh{0};
     QString autoMergeField; // the field whose runs of equal values the loader merges
+    // A host's record writes: how many of their members are running, and whether the table's
+    // recalculation waits for them.
+    int recordWriters = 0;
+    bool recordWritesDeferred = false;
+    // Ends the wait: the formulas noted are computed.
+    void endRecordWrites();
     std::thread saveThread;   // the running (or last) save; joined before the next and at the end
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that

@@ -98,7 +98,7 @@ void ReportPages::paintPage(QPainter &painter, PrintInfo &info, bool preview) co
         options.backgrounds = t.header().m_bPrintCellBackColor != 0;
         options.lines = !leaveOut && p.gridLines;
         options.topLineFromAbove = info.currentPage > 1 && g.notScrollRows == 0 && !t.hasFillBand();
-        options.drawnKindsTo = 499;
+        options.pageBody = true;
         if (leaveOut)
             options.leftOut = [&p](const TableCell &cell) { return p.notPrinted.contains(cell.id()); };
         TablePainter(t, art_, std::move(layout)).paint(painter, painter.clipBoundingRect().toAlignedRect(), options);

@@ -136,7 +136,7 @@ bool CTableCtrl::DrawCellAt(QPainter *painter, int row, int col, const QRect &re
         area.setRight(whole.right());
         area.setBottom(whole.bottom());
     }
-    TablePainter(d->table, *d).drawCell(*painter, *cell, area, selected, keepRect);
+    TablePainter(d->table, *d).drawCell(*painter, *cell, area, selected, keepRect, QPoint(), isPrinter(painter));
     return true;
 }
 
