@@ -23,7 +23,11 @@ void ReportShop::SetUp()
     QString error;
     ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
     reports::installTemplates(shop_.backOfficeFolder() + QStringLiteral("/Report"));
+    seed();
+}
 
+void ReportShop::seed()
+{
     // Names with an apostrophe: a branch, a goods, a supplier and a customer.
     bills_ = std::make_unique<Bills>(shop_.misPath());
     bills_->addShop(QStringLiteral("0002"), QStringLiteral("东门'店"));
@@ -73,16 +77,21 @@ void ReportShop::query(QDialog &criteria, const QString &ok, std::function<void(
 
 FilledReport ReportShop::filledReport(QDialog &printForm)
 {
+    auto *print = qobject_cast<reports::PrintForm *>(&printForm);
+    EXPECT_NE(print, nullptr) << "no print form";
+    if (!print)
+        return {};
+    EXPECT_TRUE(QTest::qWaitFor([print] { return print->reportLoaded(); }, 10000)) << "the report's load never ended";
+    return currentReport(printForm);
+}
+
+FilledReport ReportShop::currentReport(QDialog &printForm)
+{
     FilledReport report;
     auto *control = printForm.findChild<com::ControlHost *>(QStringLiteral("Vorlyn1"));
     EXPECT_NE(control, nullptr) << "no report control";
     if (!control)
         return report;
-    auto *print = qobject_cast<reports::PrintForm *>(&printForm);
-    EXPECT_NE(print, nullptr) << "no print form";
-    if (!print)
-        return report;
-    EXPECT_TRUE(QTest::qWaitFor([print] { return print->reportLoaded(); }, 10000)) << "the report's load never ended";
     report.select = control->get(QStringLiteral("DatabaseTableName")).bstr();
     report.connection = control->get(QStringLiteral("ConnectionString")).bstr();
     const int fields = control->call(QStringLiteral("GetFieldCount")).i2();
