@@ -33,6 +33,7 @@ QTableView *liveGrid(const QString &name, QAbstractItemModel *model, QWidget *pa
     QTableView *grid = forms::readOnlyGrid(name, model, parent);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setWordWrap(false);
     return grid;
 }
