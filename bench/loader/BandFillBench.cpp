@@ -3,8 +3,9 @@
 // a row above its totals (the multi-row fill) and into a report grouped by category with a header
 // row, a row per record and a footer that sums the group (the group fill), on the model's table
 // with no window. Both against the floor of the same SELECT stepped with sqlite3 alone, every
-// column read as text, in the same run; at three sizes, so that a cost per record that grows with
-// the records shows. After each group fill every subtotal is checked against its record rows.
+// column read as text, in the same run, in wall and in CPU time (the latter steadier on a loaded
+// machine); at three sizes, so that a cost per record that grows with the records shows. After
+// each group fill every subtotal is checked against its record rows.
 #include "SalesWorkFile.h"
 
 #include "reportcontrol/control/OpenFillQuery.h"
@@ -108,7 +109,7 @@ void BM_FillBands(benchmark::State &state)
     const int n = int(state.range(0));
     SalesWorkFile &file = SalesWorkFile::ofSize(n);
     using Clock = std::chrono::steady_clock;
-    double rowsTime = 0, groupsTime = 0, floorTime = 0;
+    double rowsTime = 0, groupsTime = 0, floorTime = 0, rowsCpu = 0, groupsCpu = 0, floorCpu = 0;
     for (auto _ : state) {
         // Each fill on a table of its own, which goes before the next is made: neither works in
         // the heap the other left.
@@ -117,7 +118,9 @@ void BM_FillBands(benchmark::State &state)
         goodsList(*list);
         state.ResumeTiming();
         auto t0 = Clock::now();
+        double cpu0 = threadCpuSeconds();
         const BandFillResult rows = fillRows(*list, file);
+        rowsCpu += threadCpuSeconds() - cpu0;
         rowsTime += std::chrono::duration<double>(Clock::now() - t0).count();
         state.PauseTiming();
         const bool allRows = rows.end == BandFillResult::End::Done && rows.records == n && list->groupSpans().size() == n;
@@ -126,10 +129,14 @@ void BM_FillBands(benchmark::State &state)
         groupedReport(*grouped);
         state.ResumeTiming();
         t0 = Clock::now();
+        cpu0 = threadCpuSeconds();
         const BandFillResult groups = fillGroups(*grouped, file);
+        groupsCpu += threadCpuSeconds() - cpu0;
         groupsTime += std::chrono::duration<double>(Clock::now() - t0).count();
         t0 = Clock::now();
+        cpu0 = threadCpuSeconds();
         const int floorRows = file.readWithSqlite("SELECT 编码, 品名, 数量, 类别 FROM 销售明细 ORDER BY 类别, 序号");
+        floorCpu += threadCpuSeconds() - cpu0;
         floorTime += std::chrono::duration<double>(Clock::now() - t0).count();
 
         state.PauseTiming();
@@ -152,6 +159,8 @@ void BM_FillBands(benchmark::State &state)
     state.counters["group_ns_per_record"] = groupsTime / iterations / n * 1e9;
     state.counters["multirow_over_floor"] = rowsTime / floorTime;
     state.counters["group_over_multirow"] = groupsTime / rowsTime;
+    state.counters["multirow_over_floor_cpu"] = rowsCpu / floorCpu;
+    state.counters["group_over_multirow_cpu"] = groupsCpu / rowsCpu;
 }
 BENCHMARK(BM_FillBands)
     ->Arg(10'000)

@@ -2,7 +2,8 @@
 // loaded on a worker thread into a listing whose record range is one row, appended record by record,
 // against the floor of the same SELECT stepped with sqlite3 alone, every column read as text. Run
 // at several table sizes, so that a cost per row that grows with the table shows. The grid holds at
-// most 65 535 rows: of 100 000 records it fills what fits and says so.
+// most 65 535 rows: one size fills it exactly, and of 100 000 records it fills what fits and says so
+// (the floor then steps as many rows as the listing took).
 #include "SalesWorkFile.h"
 
 #include "reportcontrol/control/TableLoader.h"
@@ -47,7 +48,9 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
     const int n = int(state.range(0));
     SalesWorkFile &file = SalesWorkFile::ofSize(n);
     using Clock = std::chrono::steady_clock;
-    double loadTime = 0, floorTime = 0;
+    double loadTime = 0, floorTime = 0, loadCpu = 0, floorCpu = 0;
+    // The floor reads as many records as the listing can take.
+    const int expected = std::min(n, kRecordRows);
     int rows = 0, floorRows = 0;
     QString failure;
     for (auto _ : state) {
@@ -59,6 +62,7 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         const auto t0 = Clock::now();
         const TableLoadSlot::WorkerPtr self = grid.LoadSlot().Register();
         std::thread worker([&] {
+            const double cpu0 = threadCpuSeconds();
             TableLoadJob job;
             job.connectionString = file.connection();
             job.source = kSelect;
@@ -67,10 +71,13 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
             job.tell = [&failure](const QString &e) { failure = e; };
             LoadTableFromDatabase(grid.table(), job);
             grid.LoadSlot().Unregister(self);
+            loadCpu += threadCpuSeconds() - cpu0;
         });
         worker.join();
         const auto t1 = Clock::now();
-        floorRows = file.readWithSqlite("SELECT 编码, 品名, 数量, 类别 FROM 销售明细 ORDER BY 序号");
+        const double cpu1 = threadCpuSeconds();
+        floorRows = file.readWithSqlite("SELECT 编码, 品名, 数量, 类别 FROM 销售明细 ORDER BY 序号", expected);
+        floorCpu += threadCpuSeconds() - cpu1;
         const auto t2 = Clock::now();
 
         loadTime += std::chrono::duration<double>(t1 - t0).count();
@@ -82,19 +89,20 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         if (failure != (n > kRecordRows ? kFull : QString()))
             return state.SkipWithError(("the load failed: " + failure).toStdString().c_str());
         // Every record fills a row, up to what the grid holds beside its heading and footer rows.
-        if (rows != std::min(n, kRecordRows) || floorRows != n)
+        if (rows != expected || floorRows != expected)
             return state.SkipWithError("the load or its floor did not take every record");
     }
     const double iterations = double(state.iterations());
     state.counters["rows_filled"] = rows;
-    state.counters["load_ns_per_record"] = loadTime / iterations / n * 1e9;
-    state.counters["floor_ns_per_record"] = floorTime / iterations / n * 1e9;
+    state.counters["load_ns_per_record"] = loadTime / iterations / expected * 1e9;
+    state.counters["floor_ns_per_record"] = floorTime / iterations / expected * 1e9;
     state.counters["ratio"] = loadTime / floorTime;
+    state.counters["cpu_ratio"] = loadCpu / floorCpu;
 }
 BENCHMARK(BM_LoadIntoOneRecordRow)
     ->Arg(10'000)
     ->Arg(30'000)
-    ->Arg(60'000)
+    ->Arg(kRecordRows)
     ->Arg(100'000)
     ->ArgName("records")
     ->Unit(benchmark::kMillisecond)

@@ -11,8 +11,19 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <ctime>
+#include <limits>
 #include <map>
 #include <memory>
+
+// The CPU time of the calling thread, in seconds: on a loaded machine the two sides of a ratio wait
+// for a core differently, so the ratio of CPU times is printed beside that of wall times.
+inline double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 class SalesWorkFile {
 public:
@@ -46,8 +57,9 @@ public:
         return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(path_);
     }
 
-    // The floor: a SELECT of four columns stepped to its end, each column read as text; the rows.
-    int readWithSqlite(const char *select) const
+    // The floor: a SELECT of four columns stepped to its end or up to `limit` rows, each column
+    // read as text; the rows read.
+    int readWithSqlite(const char *select, int limit = std::numeric_limits<int>::max()) const
     {
         sqlite3 *h = nullptr;
         sqlite3_open_v2(path_.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
@@ -55,7 +67,7 @@ public:
         sqlite3_prepare_v2(h, select, -1, &st, nullptr);
         qint64 chars = 0;
         int rows = 0;
-        for (; sqlite3_step(st) == SQLITE_ROW; ++rows)
+        for (; rows < limit && sqlite3_step(st) == SQLITE_ROW; ++rows)
             for (int c = 0; c < 4; ++c)
                 chars += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
                                            sqlite3_column_bytes(st, c)).size();

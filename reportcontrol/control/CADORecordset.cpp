@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
-#include <utility>
 
 #include <locale.h>
 
@@ -35,13 +34,11 @@ QString withoutLeadingBlanks(const QString &text)
 
 QString withoutTrailingBlanks(QString text)
 {
-    // Read through the const side: a text shared with the record set is copied only when it has
-    // blanks to lose.
-    qsizetype length = text.size();
-    while (length > 0 && std::as_const(text)[length - 1].isSpace())
-        --length;
-    if (length < text.size())
-        text.truncate(length);
+    // Read through at(): a non-const back() would copy the shared text of every value read.
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    text.truncate(n);
     return text;
 }
 
@@ -296,6 +293,10 @@ bool CADORecordset::Open(const QString &source, int option)
         } else {
             return false;
         }
+        // The shape of the set, read once rather than for every value of every row.
+        columns_.clear();
+        for (int i = 0, n = recordset_.fieldCount(); i < n; ++i)
+            columns_.push_back(recordset_.fieldInfo(i));
         return true;
     } catch (const db::Error &e) {
         keep(AdoError::from(e));
@@ -312,6 +313,7 @@ bool CADORecordset::IsOpen() const
 
 void CADORecordset::Close()
 {
+    columns_.clear();
     if (IsOpen())
         recordset_.close();
 }
@@ -371,7 +373,8 @@ std::optional<QString> CADORecordset::FieldText(int index, const QString &dateFo
 {
     AdoValue value;
     try {
-        value = typedValue(recordset_.fieldInfo(index), recordset_.value(index));
+        const bool known = index >= 0 && size_t(index) < columns_.size();
+        value = typedValue(known ? columns_[size_t(index)] : recordset_.fieldInfo(index), recordset_.value(index));
     } catch (const db::Error &e) {
         keep(AdoError::from(e));
         return std::nullopt;
