@@ -2,14 +2,18 @@
 // sizing line, text heights and the automatic growing of rows.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
-#include "reportcontrol/grid/CellPicture.h"
+#include "reportcontrol/grid/CCellImage.h"
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/GridLayout.h"
 #include "reportcontrol/grid/TablePainter.h"
+#include "reportcontrol/grid/cells/ChartCells.h"
+
+#include "platform/ui/Ui.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -67,21 +71,40 @@ QFont CTableCtrlPrivate::cellFont(const CellFontRecord *record)
 
 CellGraphic *CTableCtrlPrivate::cellGraphic(const TableCell &cell)
 {
-    auto &list = CellKind::isChart(cell.m_nKind) ? charts : images;
+    const bool chart = CellKind::isChart(cell.m_nKind);
+    auto &list = chart ? charts : images;
     const CellImageData *stored = CellKind::isImage(cell.m_nKind) ? table.cellImage(cell) : nullptr;
     for (auto &graphic : list) {
         if (graphic->cell() != cell.id())
             continue;
         // A picture decoded from bytes the table has replaced since is decoded again.
-        const auto *picture = dynamic_cast<const CellPicture *>(graphic.get());
-        if (stored && picture && picture->version() != stored->version)
-            graphic = std::make_unique<CellPicture>(*stored);
+        const auto *picture = dynamic_cast<const CCellImage *>(graphic.get());
+        if (stored && picture && picture->version != stored->version)
+            graphic = decodePicture(*stored);
         return graphic.get();
     }
-    if (!stored)
+    if (chart && FindCellChart(table, cell.id()))
+        list.push_back(std::make_unique<CCellChart>(table, cell.id()));
+    else if (stored)
+        list.push_back(decodePicture(*stored));
+    else
         return nullptr;
-    list.push_back(std::make_unique<CellPicture>(*stored));
     return list.back().get();
+}
+
+std::unique_ptr<CellGraphic> CTableCtrlPrivate::decodePicture(const CellImageData &stored)
+{
+    auto picture = std::make_unique<CCellImage>(stored);
+    // Bytes no reader takes (kept from a report so that saving loses nothing): said once for the
+    // picture, after the paint that found it.
+    if (picture->isBad() && hasWindow())
+        QMetaObject::invokeMethod(
+            q, [grid = QPointer<CTableCtrl>(q)] {
+                if (grid)
+                    ui::message(grid, QStringLiteral("渲染图像失败！"), ui::boxTitle(QStringLiteral("Vorlyn Control")));
+            },
+            Qt::QueuedConnection);
+    return picture;
 }
 
 QColor CTableCtrlPrivate::rulerColour(QPalette::ColorRole role) const
