@@ -26,6 +26,7 @@ namespace {
 
 using namespace com;
 using control_test::Control;
+using control_test::PaintSpy;
 using vorlyn::CellTable;
 using vorlyn::TableCell;
 namespace CellKind = vorlyn::CellKind;
@@ -34,30 +35,6 @@ Variant i2(int v) { return Variant(qint16(v)); }
 Variant text(const char *s) { return Variant(QString::fromUtf8(s)); }
 
 const TableCell &cellOf(Control &c, int row, int col) { return *c.ctrl().grid().table().cellAt(row, col); }
-
-// Collects what the grid's window is asked to repaint.
-class PaintSpy : public QObject {
-public:
-    explicit PaintSpy(QWidget *window) : window_(window) { window->installEventFilter(this); }
-    QRegion take()
-    {
-        region_ = {};
-        QCoreApplication::processEvents();
-        return region_;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == window_ && event->type() == QEvent::Paint)
-            region_ += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-
-private:
-    QWidget *window_;
-    QRegion region_;
-};
 
 TEST(CellObjects, LedgerMembersSetAndClearTheLedgerKinds)
 {
@@ -147,7 +124,7 @@ TEST(CellObjects, ChartsTakeTheirPointsAndRepaintWhenTheirDataChanges)
     QRect chartRect;
     grid.CellRect(3, 2, chartRect);
     c.call(QStringLiteral("SetCell"), {i2(1), i2(2), text("abc")});
-    EXPECT_TRUE(spy.take().contains(chartRect.center()));
+    EXPECT_TRUE(spy.takeRegion().contains(chartRect.center()));
     EXPECT_EQ(vorlyn::ChartPointValue(t, chart.points[1].dataCell), 0);
 
     // A chart inserted again is new and empty; its old points no longer repaint it.
@@ -158,7 +135,7 @@ TEST(CellObjects, ChartsTakeTheirPointsAndRepaintWhenTheirDataChanges)
     EXPECT_EQ(c.ctrl().grid().GetLinkNodeText(1, 1), QString());
     spy.take();
     c.call(QStringLiteral("SetCell"), {i2(1), i2(1), text("5")});
-    EXPECT_FALSE(spy.take().contains(chartRect.center()));
+    EXPECT_FALSE(spy.takeRegion().contains(chartRect.center()));
 
     // The chart follows its cell when a row goes in above it, and goes with its row.
     c.call(QStringLiteral("AddLinkChartCell"), {text("B3"), text("A1"), text("大米")});
