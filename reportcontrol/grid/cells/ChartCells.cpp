@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/NumberFormat.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <atomic>
@@ -153,18 +154,22 @@ void layoutPie(ChartLayout &l, int left, int top, int right, int bottom, const Q
     }
 }
 
-void drawText(QPainter &painter, const ChartText &t)
+// A text single line, vertically centred in its box, placed from the font's metrics: no text layout
+// for each of a chart's many short labels.
+void drawText(QPainter &painter, const QFontMetricsF &metrics, const ChartText &t)
 {
-    const int align = (t.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
-    painter.drawText(t.box, align, t.text);
+    const qreal width = metrics.horizontalAdvance(t.text);
+    const qreal x = t.rightAligned ? t.box.left() + t.box.width() - width : t.box.left();
+    const qreal baseline = t.box.top() + (t.box.height() - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPointF(x, baseline), t.text);
 }
 
-void drawLegend(QPainter &painter, const ChartLegend &legend, const QColor &colour)
+void drawLegend(QPainter &painter, const QFontMetricsF &metrics, const ChartLegend &legend, const QColor &colour)
 {
     if (!legend.shown)
         return;
     painter.fillRect(legend.box, colour);
-    drawText(painter, legend.label);
+    drawText(painter, metrics, legend.label);
 }
 
 std::atomic<quint32> colourSeed{1};
@@ -202,17 +207,18 @@ void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
     const QPen textPen = painter.pen();
+    const QFontMetricsF metrics(painter.font(), painter.device());
     switch (l.kind) {
     case CellKind::BarChart:
         painter.drawLines(l.axes);
         for (const ChartText &t : l.axisLabels)
-            drawText(painter, t);
+            drawText(painter, metrics, t);
         for (qsizetype i = 0; i < l.bars.size(); ++i) {
             const ChartBar &bar = l.bars[i];
             const QColor colour = colourOf(colours.value(i));
             painter.fillRect(bar.bar, colour);
-            drawText(painter, bar.label);
-            drawLegend(painter, bar.legend, colour);
+            drawText(painter, metrics, bar.label);
+            drawLegend(painter, metrics, bar.legend, colour);
         }
         break;
     case CellKind::LineChart:
@@ -221,7 +227,7 @@ void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &
         painter.drawPolyline(l.line);
         painter.setPen(textPen);
         for (const ChartText &t : l.axisLabels)
-            drawText(painter, t);
+            drawText(painter, metrics, t);
         break;
     case CellKind::PieChart:
         if (l.disc.isEmpty())
@@ -239,13 +245,13 @@ void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &
             }
             if (s.labelled) {
                 painter.setPen(Qt::white);
-                const QFontMetrics metrics(painter.font(), painter.device());
-                const QSize size(metrics.horizontalAdvance(s.percent), metrics.height());
-                painter.drawText(QRect(s.labelAt - QPoint(size.width() / 2, size.height() / 2), size),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s.percent);
+                // Its top left at the point less half the text's width and height.
+                painter.drawText(QPointF(s.labelAt.x() - int(metrics.horizontalAdvance(s.percent)) / 2,
+                                         s.labelAt.y() - int(metrics.height()) / 2 + metrics.ascent()),
+                                 s.percent);
             }
             painter.setPen(Qt::black);
-            drawLegend(painter, s.legend, colour);
+            drawLegend(painter, metrics, s.legend, colour);
         }
         break;
     default: break;

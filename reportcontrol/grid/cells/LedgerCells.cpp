@@ -11,6 +11,9 @@
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/grid/TablePainter.h"
 
+#include <QFontMetricsF>
+#include <QLine>
+#include <QList>
 #include <QLocale>
 #include <QPainter>
 #include <QPen>
@@ -174,26 +177,77 @@ QPen rulePen(LedgerColumn::Rule rule)
     return QPen(Qt::NoPen);
 }
 
-// Draws the columns of rect from the right, each rule and then the column's character (none for a
-// null character).
+// Draws the columns of rect from the right: the rules, grouped by pen, then the characters, each
+// centred in its column (null: none). A run of characters of one width (digits, the unit labels) is
+// drawn as one text spaced to the column width: one text run instead of eleven on screen and paper.
 template<typename CharOf>
 void drawLedger(QPainter &painter, const QRect &rect, CharOf charOf)
 {
     const int right = rect.x() + rect.width();
     const int count = LedgerColumnCount(rect.x(), right);
+    if (count == 0)
+        return;
     const QPen textPen = painter.pen();
+    QList<QLine> rules[3]; // thin, thick, red
     for (int k = 1; k <= count; ++k) {
         const int x = right - kLedgerColumnWidth * k;
-        const LedgerColumn &column = kColumns[k - 1];
-        if (column.rule != LedgerColumn::None) {
-            painter.setPen(rulePen(column.rule));
-            painter.drawLine(x, rect.top(), x, rect.bottom());
-            painter.setPen(textPen);
-        }
-        if (const QChar ch = charOf(k); !ch.isNull())
-            painter.drawText(QRect(x, rect.top(), kLedgerColumnWidth, rect.height()),
-                             Qt::AlignCenter | Qt::TextSingleLine, QString(ch));
+        if (const LedgerColumn::Rule rule = kColumns[k - 1].rule; rule != LedgerColumn::None)
+            rules[rule].append(QLine(x, rect.top(), x, rect.bottom()));
     }
+    if (!rules[LedgerColumn::Thin].isEmpty()) {
+        painter.setPen(rulePen(LedgerColumn::Thin));
+        painter.drawLines(rules[LedgerColumn::Thin]);
+        painter.setPen(textPen);
+    }
+    // A rule two wide covers the pixel left of its line and its own: filled, not stroked.
+    for (LedgerColumn::Rule rule : {LedgerColumn::Thick, LedgerColumn::Red})
+        for (const QLine &line : std::as_const(rules[rule]))
+            painter.fillRect(QRect(line.x1() - 1, line.y1(), 2, line.y2() - line.y1() + 1), rulePen(rule).color());
+
+    // The characters from the leftmost column on; runs end at an empty column.
+    const QFont font = painter.font();
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    QString run;
+    int runStart = 0; // column k of the run's first character
+    qreal advance = -1;
+    bool even = true;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        const int left = right - kLedgerColumnWidth * runStart;
+        if (even) {
+            QFont spaced = font;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, kLedgerColumnWidth - advance);
+            painter.setFont(spaced);
+            painter.drawText(QPointF(left + (kLedgerColumnWidth - advance) / 2, baseline), run);
+            painter.setFont(font);
+        } else {
+            for (int i = 0; i < run.size(); ++i) {
+                const qreal w = metrics.horizontalAdvance(run[i]);
+                painter.drawText(QPointF(left + kLedgerColumnWidth * i + (kLedgerColumnWidth - w) / 2, baseline), QString(run[i]));
+            }
+        }
+        run.clear();
+        advance = -1;
+        even = true;
+    };
+    for (int k = count; k >= 1; --k) {
+        const QChar ch = charOf(k);
+        if (ch.isNull()) {
+            flush();
+            continue;
+        }
+        const qreal w = metrics.horizontalAdvance(ch);
+        if (run.isEmpty()) {
+            runStart = k;
+            advance = w;
+        } else if (w != advance) {
+            even = false;
+        }
+        run += ch;
+    }
+    flush();
 }
 
 class LedgerCells final : public CellFamily {
