@@ -43,6 +43,7 @@ public:
     QByteArray bytes;     // the file's bytes as they came
     int display = 402;    // 401 natural size, 402 stretched
     quint64 version = 0;  // of the table's picture this was decoded from
+    qsizetype storedIndex = -1; // where the table's list held that picture when last looked up
     // The picture's size in HIMETRIC units (0.01 mm): from its own resolution, else 96 dpi.
     QSize himetric;
     const QImage &image() const { return image_; }

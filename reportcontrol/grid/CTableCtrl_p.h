@@ -28,6 +28,8 @@
 
 namespace vorlyn {
 
+class CCellImage;
+
 class CTableCtrlPrivate : public TableObserver, public CellArt {
 public:
     explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
@@ -41,7 +43,7 @@ public:
     QFont cellFont(const CellFontRecord *record) override;
     CellGraphic *cellGraphic(const TableCell &cell) override;
     // The picture of stored bytes; bytes that are no picture get their message once, after the paint.
-    std::unique_ptr<CellGraphic> decodePicture(const CellImageData &stored);
+    std::unique_ptr<CCellImage> decodePicture(const CellImageData &stored);
     QColor rulerColour(QPalette::ColorRole role) const override;
     // Invalidates the cell's rectangle over its merged area when it shows.
     void repaintCell(int row, int col);

@@ -71,28 +71,46 @@ QFont CTableCtrlPrivate::cellFont(const CellFontRecord *record)
 
 CellGraphic *CTableCtrlPrivate::cellGraphic(const TableCell &cell)
 {
-    const bool chart = CellKind::isChart(cell.m_nKind);
-    auto &list = chart ? charts : images;
-    const CellImageData *stored = CellKind::isImage(cell.m_nKind) ? table.cellImage(cell) : nullptr;
-    for (auto &graphic : list) {
+    if (CellKind::isChart(cell.m_nKind)) {
+        for (auto &chart : charts)
+            if (chart->cell() == cell.id())
+                return chart.get();
+        if (!FindCellChart(table, cell.id()))
+            return nullptr;
+        charts.push_back(std::make_unique<CCellChart>(table, cell.id()));
+        return charts.back().get();
+    }
+    if (!CellKind::isImage(cell.m_nKind))
+        return nullptr;
+    const QList<CellImageData> &stored = table.attachments().images;
+    for (auto &graphic : images) {
         if (graphic->cell() != cell.id())
             continue;
+        auto *picture = dynamic_cast<CCellImage *>(graphic.get());
+        if (!picture)
+            return graphic.get();
+        // Where the table kept the picture last time: checked at once instead of searched.
+        const qsizetype at = picture->storedIndex;
+        if (at >= 0 && at < stored.size() && stored[at].cell == cell.id() && stored[at].version == picture->version)
+            return graphic.get();
+        const CellImageData *now = table.cellImage(cell);
+        if (!now)
+            return graphic.get();
         // A picture decoded from bytes the table has replaced since is decoded again.
-        const auto *picture = dynamic_cast<const CCellImage *>(graphic.get());
-        if (stored && picture && picture->version != stored->version)
-            graphic = decodePicture(*stored);
+        if (now->version != picture->version)
+            graphic = decodePicture(*now);
+        static_cast<CCellImage &>(*graphic).storedIndex = now - stored.data();
         return graphic.get();
     }
-    if (chart && FindCellChart(table, cell.id()))
-        list.push_back(std::make_unique<CCellChart>(table, cell.id()));
-    else if (stored)
-        list.push_back(decodePicture(*stored));
-    else
+    const CellImageData *now = table.cellImage(cell);
+    if (!now)
         return nullptr;
-    return list.back().get();
+    images.push_back(decodePicture(*now));
+    static_cast<CCellImage &>(*images.back()).storedIndex = now - stored.data();
+    return images.back().get();
 }
 
-std::unique_ptr<CellGraphic> CTableCtrlPrivate::decodePicture(const CellImageData &stored)
+std::unique_ptr<CCellImage> CTableCtrlPrivate::decodePicture(const CellImageData &stored)
 {
     auto picture = std::make_unique<CCellImage>(stored);
     // Bytes no reader takes (kept from a report so that saving loses nothing): said once for the

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <atomic>
@@ -154,22 +155,34 @@ void layoutPie(ChartLayout &l, int left, int top, int right, int bottom, const Q
     }
 }
 
-// A text single line, vertically centred in its box, placed from the font's metrics: no text layout
-// for each of a chart's many short labels.
-void drawText(QPainter &painter, const QFontMetricsF &metrics, const ChartText &t)
+// A text single line, vertically centred in its box, placed from the font's metrics; a text kept
+// from an earlier paint is drawn as it was laid out then.
+void drawText(QPainter &painter, const QFontMetricsF &metrics, const ChartText &t, ChartTextCache *texts = nullptr)
 {
+    const qreal top = t.box.top() + (t.box.height() - metrics.height()) / 2;
+    if (texts) {
+        auto it = texts->find(t.text);
+        if (it == texts->end()) {
+            it = texts->insert(t.text, QStaticText(t.text));
+            it->setTextFormat(Qt::PlainText);
+            it->prepare(painter.transform(), painter.font());
+        }
+        const qreal x = t.rightAligned ? t.box.left() + t.box.width() - it->size().width() : t.box.left();
+        painter.drawStaticText(QPointF(x, top), *it);
+        return;
+    }
     const qreal width = metrics.horizontalAdvance(t.text);
     const qreal x = t.rightAligned ? t.box.left() + t.box.width() - width : t.box.left();
-    const qreal baseline = t.box.top() + (t.box.height() - metrics.height()) / 2 + metrics.ascent();
-    painter.drawText(QPointF(x, baseline), t.text);
+    painter.drawText(QPointF(x, top + metrics.ascent()), t.text);
 }
 
-void drawLegend(QPainter &painter, const QFontMetricsF &metrics, const ChartLegend &legend, const QColor &colour)
+void drawLegend(QPainter &painter, const QFontMetricsF &metrics, const ChartLegend &legend, const QColor &colour,
+                ChartTextCache *texts)
 {
     if (!legend.shown)
         return;
     painter.fillRect(legend.box, colour);
-    drawText(painter, metrics, legend.label);
+    drawText(painter, metrics, legend.label, texts);
 }
 
 std::atomic<quint32> colourSeed{1};
@@ -202,7 +215,7 @@ ChartLayout LayoutChart(int kind, int left, int top, int right, int bottom, cons
     return l;
 }
 
-void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &colours)
+void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &colours, ChartTextCache *texts)
 {
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -212,13 +225,13 @@ void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &
     case CellKind::BarChart:
         painter.drawLines(l.axes);
         for (const ChartText &t : l.axisLabels)
-            drawText(painter, metrics, t);
+            drawText(painter, metrics, t, texts);
         for (qsizetype i = 0; i < l.bars.size(); ++i) {
             const ChartBar &bar = l.bars[i];
             const QColor colour = colourOf(colours.value(i));
             painter.fillRect(bar.bar, colour);
-            drawText(painter, metrics, bar.label);
-            drawLegend(painter, metrics, bar.legend, colour);
+            drawText(painter, metrics, bar.label, texts);
+            drawLegend(painter, metrics, bar.legend, colour, texts);
         }
         break;
     case CellKind::LineChart:
@@ -227,7 +240,7 @@ void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &
         painter.drawPolyline(l.line);
         painter.setPen(textPen);
         for (const ChartText &t : l.axisLabels)
-            drawText(painter, metrics, t);
+            drawText(painter, metrics, t, texts);
         break;
     case CellKind::PieChart:
         if (l.disc.isEmpty())
@@ -251,7 +264,7 @@ void PaintChart(QPainter &painter, const ChartLayout &l, const QList<Colorref> &
                                  s.percent);
             }
             painter.setPen(Qt::black);
-            drawLegend(painter, metrics, s.legend, colour);
+            drawLegend(painter, metrics, s.legend, colour, texts);
         }
         break;
     default: break;
@@ -297,9 +310,14 @@ void RefreshPointValues(CellTable &table, CellId cell)
 
 void CCellChart::draw(QPainter &painter, const QRect &rect, bool, bool)
 {
-    const ChartDefinition *chart = FindCellChart(table_, cell_);
-    if (!chart)
-        return;
+    const QList<ChartDefinition> &charts = table_.attachments().charts;
+    const ChartDefinition *chart = at_ >= 0 && at_ < charts.size() && charts[at_].cell == cell_ ? &charts[at_] : nullptr;
+    if (!chart) {
+        chart = FindCellChart(table_, cell_);
+        if (!chart)
+            return;
+        at_ = chart - charts.data();
+    }
     QList<double> values;
     QStringList labels;
     QList<Colorref> colours;
@@ -308,10 +326,21 @@ void CCellChart::draw(QPainter &painter, const QRect &rect, bool, bool)
         labels << point.label;
         colours << point.color;
     }
+    // Texts laid out for another font or device are laid out again; on paper none are kept.
+    const bool screen = painter.device() && painter.device()->devType() != QInternal::Printer
+                        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (painter.font() != font_ || !screen) {
+        texts_.clear();
+        font_ = painter.font();
+    }
     const QFontMetrics metrics(painter.font(), painter.device());
+    const auto width = [&](const QString &text) {
+        const auto it = screen ? texts_.constFind(text) : texts_.constEnd();
+        return it != texts_.constEnd() ? int(it->size().width()) : metrics.horizontalAdvance(text);
+    };
     const ChartLayout layout = LayoutChart(chart->kind, rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height(),
-                                           values, labels, [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
-    PaintChart(painter, layout, colours);
+                                           values, labels, width);
+    PaintChart(painter, layout, colours, screen ? &texts_ : nullptr);
 }
 
 } // namespace vorlyn

@@ -8,10 +8,13 @@
 #include "reportcontrol/grid/Colorref.h"
 
 #include <QLine>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 
@@ -73,8 +76,11 @@ struct ChartLayout {
 // bottom exclusive); textWidth measures a label in the font the chart is drawn with.
 ChartLayout LayoutChart(int kind, int left, int top, int right, int bottom, const QList<double> &values,
                         const QStringList &labels, const std::function<int(const QString &)> &textWidth);
+// The texts of a chart laid out once for its font and kept between paints (null: none kept).
+using ChartTextCache = QHash<QString, QStaticText>;
 // Paints a layout in the painter's pen colour and font; each point's colour from colours.
-void PaintChart(QPainter &painter, const ChartLayout &layout, const QList<Colorref> &colours);
+void PaintChart(QPainter &painter, const ChartLayout &layout, const QList<Colorref> &colours,
+                ChartTextCache *texts = nullptr);
 
 // The colours new chart points get: three bytes from a 15-bit pseudo-random sequence, each the
 // low byte of the number times 255. Seeded per process; a test seeds it to know the colours.
@@ -93,6 +99,9 @@ public:
 private:
     const CellTable &table_;
     CellId cell_;
+    qsizetype at_ = -1; // where the table's chart list held the chart when last looked up
+    QFont font_;        // the font the kept texts were laid out in
+    ChartTextCache texts_;
 };
 
 // The chart of a cell (by its merged area's master), null when it has none.

@@ -15,6 +15,7 @@
 #include <QLine>
 #include <QList>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -194,15 +195,22 @@ void drawLedger(QPainter &painter, const QRect &rect, CharOf charOf)
         if (const LedgerColumn::Rule rule = kColumns[k - 1].rule; rule != LedgerColumn::None)
             rules[rule].append(QLine(x, rect.top(), x, rect.bottom()));
     }
-    if (!rules[LedgerColumn::Thin].isEmpty()) {
+    // On screen a rule is the column of pixels it covers (two wide: the one left of its line too),
+    // filled rather than stroked; paper keeps the thin rule one device pixel wide.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (!raster && !rules[LedgerColumn::Thin].isEmpty()) {
         painter.setPen(rulePen(LedgerColumn::Thin));
         painter.drawLines(rules[LedgerColumn::Thin]);
         painter.setPen(textPen);
     }
-    // A rule two wide covers the pixel left of its line and its own: filled, not stroked.
-    for (LedgerColumn::Rule rule : {LedgerColumn::Thick, LedgerColumn::Red})
+    for (LedgerColumn::Rule rule : {LedgerColumn::Thin, LedgerColumn::Thick, LedgerColumn::Red}) {
+        const int width = rule == LedgerColumn::Thin ? 1 : 2;
+        if (rule == LedgerColumn::Thin && !raster)
+            continue;
+        const QColor colour = rulePen(rule).color();
         for (const QLine &line : std::as_const(rules[rule]))
-            painter.fillRect(QRect(line.x1() - 1, line.y1(), 2, line.y2() - line.y1() + 1), rulePen(rule).color());
+            painter.fillRect(QRect(line.x1() + 1 - width, line.y1(), width, line.y2() - line.y1() + 1), colour);
+    }
 
     // The characters from the leftmost column on; runs end at an empty column.
     const QFont font = painter.font();
