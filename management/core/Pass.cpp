@@ -1,7 +1,7 @@
 #include "management/core/Pass.h"
 
-#include "management/core/WriteLog.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/WriteLog.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/PasswordBox.h"
 #include "platform/db/RecordEdit.h"

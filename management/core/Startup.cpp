@@ -1,9 +1,9 @@
 #include "management/core/Startup.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/Login.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "management/core/Parameters.h"
 #include "management/core/Splash.h"
 #include "platform/db/Error.h"

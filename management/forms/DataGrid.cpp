@@ -1,7 +1,7 @@
 #include "management/forms/DataGrid.h"
 
 #include "management/forms/FormSupport.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "platform/db/RecordEdit.h"
 #include "platform/db/RecordsetModel.h"
 #include "shared/TextWidth.h"

@@ -1,6 +1,6 @@
 #include "management/forms/FormSupport.h"
 
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"

@@ -1,6 +1,6 @@
 #include "management/forms/RecordEditor.h"
 
-#include "management/core/WriteLog.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
 #include "platform/db/RecordEdit.h"
 #include "platform/db/RecordsetModel.h"

@@ -1,6 +1,6 @@
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 
