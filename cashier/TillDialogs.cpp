@@ -1,7 +1,7 @@
 #include "cashier/TillDialogs.h"
 
 #include "platform/db/Error.h"
-#include "platform/serial/Serial.h"
+#include "platform/error/Failure.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
@@ -59,25 +59,9 @@ QString programTitle() { return QStringLiteral("【LumoraTillora】"); }
 
 QString programName() { return QStringLiteral("LumoraTillora"); }
 
-QString errorDetail(const db::Error &error)
-{
-    return QStringLiteral("[%1][%2]").arg(error.number()).arg(error.message());
-}
+QString errorDetail(const db::Error &error) { return error.detail(); }
 
-QString errorDetail(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const db::Error &e) {
-        return errorDetail(e);
-    } catch (const serial::Error &e) {
-        return QStringLiteral("[%1][%2]").arg(e.number()).arg(e.message());
-    } catch (const std::exception &e) {
-        return QStringLiteral("[0][%1]").arg(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        return QStringLiteral("[0][]");
-    }
-}
+QString errorDetail(std::exception_ptr error) { return failures::detail(error); }
 
 QColor focusColour() { return QColor(0x00, 0xC0, 0xC0); }
 

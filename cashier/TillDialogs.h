@@ -31,7 +31,7 @@ QString programTitle();
 // The program's name without brackets, as the refusals of the menu show it.
 QString programName();
 
-// "[number][description]" of a failure; an exception that is no db::Error gets number 0.
+// "[number][description]" of a failure (failures::detail).
 QString errorDetail(const db::Error &error);
 QString errorDetail(std::exception_ptr error);
 

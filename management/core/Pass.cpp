@@ -1,12 +1,13 @@
 #include "management/core/Pass.h"
 
-#include "management/records/WriteLog.h"
-#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/PasswordBox.h"
+#include "management/records/MainDatabase.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/RecordEdit.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UnexpectedError.h"
 #include "shared/Helpers.h"
 
 #include <QFrame>
@@ -114,7 +115,7 @@ void Pass::ok()
         change.update();
         name = users_.value(QStringLiteral("姓名")).toString();
     } catch (const db::Error &e) {
-        warn(unknownErrorText(e.number(), e.message()));
+        warn(ui::unexpectedErrorText(e.number(), e.message()));
         return;
     }
     users_.close();
