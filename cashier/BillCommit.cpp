@@ -5,12 +5,10 @@
 #include "cashier/PromotionWindow.h"
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/TillDatabase.h"
-#include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillPrinter.h"
 #include "cashier/TillSettings.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/Ui.h"
 
 #include <QTime>
 
@@ -31,10 +29,9 @@ const char *const GiftLineInsert =
 
 } // namespace
 
-void showSettlementError(QWidget *parent, std::exception_ptr failure)
+Notice settlementError(std::exception_ptr failure)
 {
-    ui::message(parent, QStringLiteral("未知错误！\r\n\r\n错误信息：") + errorDetail(failure), QStringLiteral("收银管理"),
-                ui::Buttons::Ok, ui::Icon::Information);
+    return {QStringLiteral("未知错误！\r\n\r\n错误信息：") + errorDetail(failure), QStringLiteral("收银管理")};
 }
 
 BillCommit::BillCommit(BillSession &session, Settlement &settlement) : session_(session), settlement_(settlement)
@@ -184,7 +181,7 @@ void BillCommit::printReceipt(const Request &request, db::Currency storedToCard)
     receipt.CopyCount = ReceiptPrinter.Copies;
     receipt.StoredToCard = storedToCard;
     receipt.IsReprint = false;
-    TillPrinter::instance().PrintReceipt(receipt);
+    TillPrinter::instance().PrintReceipt(receipt, tell);
 }
 
 BillCommit::Result BillCommit::commit(const Request &request)
@@ -197,8 +194,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
         if (!byCard && chargePending(station, TillSettings.BillNumber)) {
             TillSettings.CurrentDataPath = FindDataPath();
             if (!isServer(TillSettings.CurrentDataPath)) {
-                ui::message(form, QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再结帐！"),
-                            QStringLiteral("收银管理"), ui::Buttons::Ok, ui::Icon::Information);
+                tell({QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再结帐！"), QStringLiteral("收银管理")});
                 return r;
             }
             db::Database server = openMisIn(TillSettings.CurrentDataPath);
@@ -211,8 +207,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
             // cashier gives the change back in cash, as the box says. Nothing of the first try stays.
             if (!request.changeCard || e.number() != db::jet::DiskOrNetworkError)
                 throw;
-            ui::message(form, QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"), QStringLiteral("收银管理"),
-                        ui::Buttons::Ok, ui::Icon::Information);
+            tell({QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"), QStringLiteral("收银管理")});
             Request inCash = request;
             inCash.changeCard.reset();
             inCash.storedChange = db::Currency();
@@ -228,7 +223,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
                 // The note stays on the bill: the next try, a void or another payment gives it back.
             }
         }
-        showSettlementError(form, failure);
+        tell(settlementError(failure));
         return r;
     }
     r.committed = true;
@@ -239,7 +234,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
     }
 
     if (TillSettings.PrintEnabled && TillSettings.OpenDrawer)
-        TillPrinter::instance().OpenCashDrawer(form);
+        TillPrinter::instance().OpenCashDrawer(tell, drawerProgress);
 
     // A till whose data path is its own folder keeps its bills and points where they are.
     if (isServer(TillSettings.CurrentDataPath) && !isStationFolder(TillSettings.CurrentDataPath)) {
@@ -264,7 +259,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
             r.transferNote = QStringLiteral("有帐单被服务器拒绝结转，详见操作日志！");
         if (report.failure) {
             r.transferNote = QStringLiteral("网络中断，帐单将于下次结帐或下班时结转！");
-            showSettlementError(form, std::make_exception_ptr(*report.failure));
+            tell(settlementError(std::make_exception_ptr(*report.failure)));
         }
     }
 
@@ -273,7 +268,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
             copySettledBillsToBackup(station);
             step(CommitStep::BackupCopied);
         } catch (const db::Error &) {
-            showSettlementError(form, std::current_exception());
+            tell(settlementError(std::current_exception()));
         }
     }
 

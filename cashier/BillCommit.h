@@ -1,6 +1,6 @@
 // CommitSettlement, the last step of a settlement, and the card bookings around it: the stored-value
 // card that pays the bill, the points card and the change put on a card. The settlement window
-// drives it; it shows nothing itself but the message boxes of its failures.
+// drives it and shows what it tells; it opens no window itself.
 //
 // The order keeps the money safe: a card is charged only after the bill notes the charge, so that
 // a bill that does not commit gives it back; gift lines, the header, the settled lines, the points
@@ -12,13 +12,13 @@
 
 #include "cashier/CardBookings.h"
 #include "cashier/CommitSteps.h"
+#include "cashier/Notice.h"
 #include "cashier/Settlement.h"
+#include "cashier/TillPrinter.h"
 
 #include <QString>
 
 #include <optional>
-
-class QWidget;
 
 namespace till {
 
@@ -30,8 +30,10 @@ public:
 
     // Stops after each step, for a test.
     StepHook hook;
-    // The window whose lblMess shows the drawer's progress (may be null).
-    QWidget *form = nullptr;
+    // Where its failures and the receipt's prompts go, in the order they arise.
+    Tell tell = logNotices();
+    // The drawer's progress, for the window's message label.
+    std::function<void(DrawerState)> drawerProgress = [](DrawerState) {};
 
     // ---- the stored-value card (category 2), after the card dialog
     enum class CardPayment { Paid, Offline, Unknown, Expired };
@@ -53,9 +55,9 @@ public:
         db::Currency storedToCard;                 // what the receipt prints as stored
         QString transferNote;                      // a word on bills left for later, for the message line
     };
-    // Writes the settled bill and does what follows. A failure before the bill is written is shown
+    // Writes the settled bill and does what follows. A failure before the bill is written is told
     // (and a card charge given back): nothing is settled and the cashier may try again. A failure
-    // after it is shown and the rest goes on.
+    // after it is told and the rest goes on.
     Result commit(const Request &request);
 
     // Whether the running bill promotion gives this bill its gifts; they then take the place of
@@ -82,7 +84,7 @@ private:
 // copying. All or nothing, in one transaction on Misb.
 void copySettledBillsToBackup(db::Database &station);
 
-// "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement shows a failure.
-void showSettlementError(QWidget *parent, std::exception_ptr failure);
+// "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement tells a failure.
+Notice settlementError(std::exception_ptr failure);
 
 } // namespace till

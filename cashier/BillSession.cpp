@@ -6,7 +6,6 @@
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/ReceiptTexts.h"
 #include "cashier/TillDatabase.h"
-#include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillPrinter.h"
 #include "cashier/TillSettings.h"
@@ -182,7 +181,18 @@ void BillSession::say(const QString &text, Tone tone)
     emit changed();
 }
 
-void BillSession::showTotalInWords() { say(helpers::AmountInWords(total_)); }
+void BillSession::showTotalInWords()
+{
+    const helpers::Spelled words = helpers::SpellAmount(total_);
+    if (!words.refusal.isEmpty())
+        emit notice({words.refusal, QStringLiteral("人民币"), false});
+    say(words.text);
+}
+
+Tell BillSession::teller()
+{
+    return [this](const Notice &n) { emit notice(n); };
+}
 
 void BillSession::setTotal(db::Currency total)
 {
@@ -537,7 +547,8 @@ void BillSession::voidLine()
     if (lines_.recordCount() == 1 && !takeBackCardCharge())
         return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单【") + line.name +
-                      QStringLiteral("】被作废！！！金额：") + line.amount.toString());
+                      QStringLiteral("】被作废！！！金额：") + line.amount.toString(),
+                      teller());
     const bool last = lines_.recordCount() == 1;
     const int row = lines_.absolutePosition();
     const bool done = write([&] {
@@ -574,7 +585,8 @@ void BillSession::voidBill()
     if (!takeBackCardCharge())
         return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！合计：") +
-                      total_.toFixed(2));
+                      total_.toFixed(2),
+                      teller());
     const bool done = write([&] {
         station_.execute(QStringLiteral("delete from 帐单库 where 记帐日期 = ? and 序号 = ?"),
                          {TillSettings.BusinessDate, TillSettings.BillNumber});
@@ -930,7 +942,7 @@ void BillSession::reprint(const QString &answer)
     receipt.BillSerial = answer;
     receipt.CopyCount = ReceiptPrinter.Copies;
     receipt.IsReprint = true;
-    TillPrinter::instance().PrintReceipt(receipt);
+    TillPrinter::instance().PrintReceipt(receipt, teller());
     say(QStringLiteral("票据重印结束！"));
     selectPayMethod(payMethods_.isEmpty() ? -1 : 0);
 }
@@ -962,7 +974,7 @@ bool BillSession::mayOpenDrawer()
         say(QStringLiteral("对不起，你没有开启钱箱权！！！"), Tone::Refused);
         return false;
     }
-    WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单录入时开启钱箱！"));
+    WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单录入时开启钱箱！"), teller());
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "cashier/DeviceInput.h"
 #include "cashier/LinePricing.h"
+#include "cashier/Notice.h"
 #include "cashier/Promotions.h"
 #include "cashier/Settlement.h"
 #include "platform/db/Database.h"
@@ -158,6 +159,9 @@ signals:
     void changed();
     // lines() has been reopened on another bill.
     void linesReset();
+    // Something the cashier is to be told in a box (a log row or a receipt that failed, a prompt
+    // between receipt copies); the window shows it before the command goes on.
+    void notice(const till::Notice &notice);
 
 private:
     struct LineState;
@@ -181,6 +185,7 @@ private:
     // message line) when the server cannot be reached to do so.
     bool takeBackCardCharge();
     void showTotalInWords();
+    Tell teller();
     void setTotal(db::Currency total);
     // Runs a change of the bill in one transaction; on failure the bill is read again as it is
     // stored, the message line says what failed and false is returned.

@@ -1,7 +1,7 @@
 #include "cashier/BillTransfer.h"
 
 #include "cashier/TillDatabase.h"
-#include "cashier/TillDialogs.h"
+#include "cashier/Notice.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
 #include "cashier/WriteOperationLog.h"

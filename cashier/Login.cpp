@@ -82,7 +82,7 @@ void Login::ok()
     lblNet_->show();
     QCoreApplication::processEvents();
     if (occasion_ == Occasion::ChangeOfCashier)
-        WriteOperationLog(loginLogText());
+        WriteOperationLog(loginLogText(), tellerFor(nullptr));
     else
         TillSettings.CurrentDataPath = FindDataPath();
     MarkSiteInUse();

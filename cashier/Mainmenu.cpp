@@ -239,7 +239,7 @@ void Mainmenu::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    WriteOperationLog(QStringLiteral("【Tillora：") + TillSite.Info + QStringLiteral("】正常退出"));
+    WriteOperationLog(QStringLiteral("【Tillora：") + TillSite.Info + QStringLiteral("】正常退出"), tellerFor(nullptr));
     event->accept();
 }
 

@@ -158,7 +158,8 @@ void Postj::closeDay()
         }
 
         WriteOperationLog(QStringLiteral("【下班操作】部门：") + TillSite.Info + QStringLiteral(" 统计日期：【") + date +
-                          QStringLiteral("】"));
+                              QStringLiteral("】"),
+                          tellerFor(nullptr));
         tick(1, 10);
 
         TillSettings.CurrentDataPath = FindDataPath();

@@ -148,7 +148,7 @@ void Rctj::run()
             Mainmenu::openBillForm(this);
             return;
         }
-        WriteOperationLog(QStringLiteral("【统计报表】交班日期：【") + date + QStringLiteral("】"));
+        WriteOperationLog(QStringLiteral("【统计报表】交班日期：【") + date + QStringLiteral("】"), tellerFor(nullptr));
         buildShiftStatistics(mis_, date, txtUser_->text().trimmed(), [this](int percent, int box) { progress(percent, box); });
     } catch (...) {
         inform(this, QStringLiteral("未知错误：\r\n\r\n错误信息：") + errorDetail(std::current_exception()));

@@ -101,6 +101,7 @@ SalesWindow::SalesWindow(const SalesLayout &layout, QWidget *parent)
     build();
     buildMenu();
     connect(&session_, &BillSession::changed, this, &SalesWindow::refresh);
+    connect(&session_, &BillSession::notice, this, tellerFor(nullptr));
     connect(&session_, &BillSession::linesReset, this, [this] {
         datZdk_->refresh();
         refresh();
@@ -877,7 +878,7 @@ void SalesWindow::openDrawer()
     Busy busy(busy_);
     if (!TillSettings.PrintEnabled || !session_.mayOpenDrawer())
         return;
-    TillPrinter::instance().OpenCashDrawer(this);
+    openCashDrawer(this);
 }
 
 void SalesWindow::calculator()

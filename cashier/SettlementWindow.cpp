@@ -415,7 +415,8 @@ std::optional<QString> SettlementWindow::askPointsCard(BillCommit &commit)
 void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeCard, db::Currency stored)
 {
     commit.hook = hook_;
-    commit.form = this;
+    commit.tell = tellerFor(this);
+    commit.drawerProgress = drawerProgressIn(this);
     txtSs_->setText(valueOf(txtSs_).toFixed(2));
     const std::optional<QString> pointsCard = askPointsCard(commit);
     setEnabled(false);

@@ -265,7 +265,7 @@ std::unique_ptr<TillSession> startTillora(const TillStartOptions &options)
             return nullptr;
         settleBusinessDate(session->menu.get());
         // Now that the date is known the login's row can carry it.
-        WriteOperationLog(loginLogText());
+        WriteOperationLog(loginLogText(), tellerFor(nullptr));
 
         Mainmenu &menu = *session->menu;
         menu.show();

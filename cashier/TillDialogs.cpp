@@ -1,7 +1,8 @@
 #include "cashier/TillDialogs.h"
 
-#include "platform/db/Error.h"
-#include "platform/error/Failure.h"
+#include "cashier/BillCommit.h"
+#include "cashier/TillPrinter.h"
+#include "platform/ui/Ui.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
@@ -15,6 +16,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -58,10 +60,6 @@ private:
 QString programTitle() { return QStringLiteral("【LumoraTillora】"); }
 
 QString programName() { return QStringLiteral("LumoraTillora"); }
-
-QString errorDetail(const db::Error &error) { return error.detail(); }
-
-QString errorDetail(std::exception_ptr error) { return failures::detail(error); }
 
 QColor focusColour() { return QColor(0x00, 0xC0, 0xC0); }
 
@@ -157,5 +155,40 @@ QPixmap tillPicture()
 {
     return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32);
 }
+
+Tell tellerFor(QWidget *parent)
+{
+    return [parent](const Notice &notice) {
+        ui::message(parent, notice.text, notice.title, ui::Buttons::Ok,
+                    notice.information ? ui::Icon::Information : ui::Icon::None);
+    };
+}
+
+void showSettlementError(QWidget *parent, std::exception_ptr failure) { tellerFor(parent)(settlementError(failure)); }
+
+std::function<void(DrawerState)> drawerProgressIn(QWidget *form)
+{
+    QLabel *lblMess = form ? form->findChild<QLabel *>(QStringLiteral("lblMess")) : nullptr;
+    return [lblMess](DrawerState state) {
+        switch (state) {
+        case DrawerState::Opening:
+            if (lblMess)
+                lblMess->setText(QStringLiteral("正在开启钱箱，请检查打印机是否开启！"));
+            // The label shows before the port is written, which may take a while.
+            QCoreApplication::processEvents();
+            break;
+        case DrawerState::Open:
+            if (lblMess)
+                lblMess->setText(QStringLiteral("钱箱已开启！"));
+            break;
+        case DrawerState::Failed:
+            if (lblMess)
+                lblMess->clear();
+            break;
+        }
+    };
+}
+
+void openCashDrawer(QWidget *form) { TillPrinter::instance().OpenCashDrawer(tellerFor(form), drawerProgressIn(form)); }
 
 } // namespace till

@@ -2,6 +2,9 @@
 // focus colour) and the picture its menu and About box are tiled with.
 #pragma once
 
+#include "cashier/Notice.h"
+#include "cashier/TillPrinter.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
@@ -30,10 +33,6 @@ namespace till {
 QString programTitle();
 // The program's name without brackets, as the refusals of the menu show it.
 QString programName();
-
-// "[number][description]" of a failure (failures::detail).
-QString errorDetail(const db::Error &error);
-QString errorDetail(std::exception_ptr error);
 
 // The back colour of the control that has the focus (&HC0C000).
 QColor focusColour();
@@ -96,5 +95,17 @@ Widget *named(const QString &name, Args &&...args)
     widget->setObjectName(name);
     return widget;
 }
+
+// Shows the model's notices in information boxes over the window (none: over the active one).
+Tell tellerFor(QWidget *parent);
+
+// "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement shows a failure.
+void showSettlementError(QWidget *parent, std::exception_ptr failure);
+
+// The drawer's progress in the window's label lblMess (when it has one).
+std::function<void(DrawerState)> drawerProgressIn(QWidget *form);
+// Opens the cash drawer for a window: its label lblMess (when it has one) shows the progress and a
+// failure is shown in a box.
+void openCashDrawer(QWidget *form);
 
 } // namespace till

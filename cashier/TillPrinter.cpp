@@ -3,19 +3,13 @@
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/ReceiptTexts.h"
 #include "cashier/TillDatabase.h"
-#include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Gbk.h"
-#include "platform/ui/Ui.h"
 #include "shared/Amounts.h"
 #include "shared/TextWidth.h"
-
-#include <QCoreApplication>
-#include <QLabel>
-#include <QWidget>
 
 namespace till {
 namespace {
@@ -127,7 +121,7 @@ void TillPrinter::writeCopy(const QByteArray &bytes)
     channel_.close();
 }
 
-void TillPrinter::PrintReceipt(const Receipt &receipt)
+void TillPrinter::PrintReceipt(const Receipt &receipt, const Tell &tell)
 {
     if (receipt.CopyCount < 1)
         return;
@@ -141,14 +135,13 @@ void TillPrinter::PrintReceipt(const Receipt &receipt)
             bytes += text::toGbk(line) + "\r\n";
         for (int copy = 1; copy <= receipt.CopyCount; ++copy) {
             if (copy > 1)
-                ui::message(nullptr, QStringLiteral("按任一键打印下一份………"), QStringLiteral("结算打印"), ui::Buttons::Ok,
-                            ui::Icon::Information);
+                tell({QStringLiteral("按任一键打印下一份………"), QStringLiteral("结算打印")});
             writeCopy(bytes);
         }
     } catch (...) {
         channel_.close();
-        ui::message(nullptr, QStringLiteral("未知错误：\r\n\r\n错误信息") + errorDetail(std::current_exception()),
-                    QStringLiteral("【结算打印】"), ui::Buttons::Ok, ui::Icon::Information);
+        tell({QStringLiteral("未知错误：\r\n\r\n错误信息") + errorDetail(std::current_exception()),
+              QStringLiteral("【结算打印】")});
     }
 }
 
@@ -165,25 +158,24 @@ void TillPrinter::printLines(const QStringList &lines)
     }
 }
 
-void TillPrinter::OpenCashDrawer(QWidget *form)
+void TillPrinter::OpenCashDrawer(const Tell &tell, const std::function<void(DrawerState)> &progress)
 {
-    QLabel *lblMess = form ? form->findChild<QLabel *>(QStringLiteral("lblMess")) : nullptr;
-    if (lblMess)
-        lblMess->setText(QStringLiteral("正在开启钱箱，请检查打印机是否开启！"));
-    QCoreApplication::processEvents();
+    const auto report = [&](DrawerState state) {
+        if (progress)
+            progress(state);
+    };
+    report(DrawerState::Opening);
     try {
         writeCopy(printer::DrawerPulse);
-        if (lblMess)
-            lblMess->setText(QStringLiteral("钱箱已开启！"));
+        report(DrawerState::Open);
     } catch (const std::exception &e) {
         const auto *failure = dynamic_cast<const printer::Error *>(&e);
         const QString text = failure && failure->number() == printer::errors::DeviceIoError
                                  ? QStringLiteral("打印机输出错误，请检查打印机是否连接正常\r\n\r\n或\r\n\r\n打印机已处于打印状态！")
                                  : QStringLiteral("错误信息：") + errorDetail(std::current_exception());
         channel_.close();
-        ui::message(form, text, QStringLiteral("打开钱箱"), ui::Buttons::Ok, ui::Icon::Information);
-        if (lblMess)
-            lblMess->clear();
+        tell({text, QStringLiteral("打开钱箱")});
+        report(DrawerState::Failed);
     }
 }
 

@@ -2,6 +2,7 @@
 // receipts are printed and the cash drawer is opened.
 #pragma once
 
+#include "cashier/Notice.h"
 #include "platform/db/Currency.h"
 #include "platform/printer/Printer.h"
 
@@ -10,8 +11,6 @@
 
 #include <functional>
 #include <vector>
-
-class QWidget;
 
 namespace till {
 
@@ -42,16 +41,19 @@ struct ReceiptLine {
 // the next receipt.
 QStringList receiptText(const std::vector<ReceiptLine> &lines, const Receipt &receipt, const QTime &time);
 
+// How far the drawer pulse has got, for a window that shows it.
+enum class DrawerState { Opening, Open, Failed };
+
 class TillPrinter {
 public:
     static TillPrinter &instance();
 
     // Prints the settled bill BillSerial of the business date from the station's Mis, CopyCount
-    // times. A failure (no lines, a port that cannot be written) is shown to the cashier; the bill
-    // can be printed again.
-    void PrintReceipt(const Receipt &receipt);
-    // Sends the drawer pulse; the form's label lblMess (when it has one) shows the progress.
-    void OpenCashDrawer(QWidget *form);
+    // times; before each further copy the cashier is told to go on. A failure (no lines, a port that
+    // cannot be written) is told; the bill can be printed again.
+    void PrintReceipt(const Receipt &receipt, const Tell &tell);
+    // Sends the drawer pulse, reporting its progress; a failure is told.
+    void OpenCashDrawer(const Tell &tell, const std::function<void(DrawerState)> &progress);
     // Prints the lines (GBK, each ended by CR LF) in one opening of the port: the shift reports.
     // A failure goes to the caller, with the port closed again.
     void printLines(const QStringList &lines);

@@ -1,26 +1,24 @@
 #include "cashier/WriteOperationLog.h"
 
 #include "cashier/TillDatabase.h"
-#include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
-#include "platform/ui/Ui.h"
 #include "shared/TextWidth.h"
 
 #include <QTime>
 
 namespace till {
 
-void WriteOperationLog(const QString &text)
+void WriteOperationLog(const QString &text, const Tell &tell)
 {
     TillSettings.CurrentDataPath = FindDataPath();
     try {
         db::Database mis = openMisIn(TillSettings.CurrentDataPath);
         WriteOperationLog(mis, text);
     } catch (...) {
-        ui::message(nullptr, QStringLiteral("未知错误！！！\r\n\r\n错误信息：") + errorDetail(std::current_exception()),
-                    QStringLiteral("登录日志"), ui::Buttons::Ok, ui::Icon::Information);
+        tell({QStringLiteral("未知错误！！！\r\n\r\n错误信息：") + errorDetail(std::current_exception()),
+              QStringLiteral("登录日志")});
     }
 }
 

@@ -1,7 +1,6 @@
 #include "shared/Amounts.h"
 
 #include "platform/db/Error.h"
-#include "platform/ui/Ui.h"
 
 #include <charconv>
 #include <cmath>
@@ -99,8 +98,6 @@ double roundDecimal(double x, int n)
     return result == 0 ? 0.0 : result;
 }
 
-void tellRange(const QString &text) { ui::message(nullptr, text, QStringLiteral("人民币"), ui::Buttons::Ok); }
-
 } // namespace
 
 QString FormatAmount(db::Currency amount, int w, int d)
@@ -163,16 +160,12 @@ double RoundValue(double value, int n, int mode)
     return 0;
 }
 
-QString CapitalDigits(db::Currency amount, int n, int d)
+Spelled SpellDigits(db::Currency amount, int n, int d)
 {
-    if (d >= n || d < 0) {
-        tellRange(QStringLiteral("逻辑错误！"));
-        return {};
-    }
-    if (n - d >= 13) {
-        tellRange(QStringLiteral("数值超出范围！"));
-        return {};
-    }
+    if (d >= n || d < 0)
+        return {{}, QStringLiteral("逻辑错误！")};
+    if (n - d >= 13)
+        return {{}, QStringLiteral("数值超出范围！")};
     const int held = std::min(d, 4);
     const int64_t q = roundDiv(amount.tenThousandths(), pow10(4 - held));
     const QString digits = fixedText(q, held, d - held, n - d).remove(QLatin1Char('.'));
@@ -188,22 +181,20 @@ QString CapitalDigits(db::Currency amount, int n, int d)
             result += significant ? QStringLiteral("零") : QStringLiteral("※");
         }
     }
-    return result;
+    return {result, {}};
 }
 
-QString AmountInWords(db::Currency amount)
+Spelled SpellAmount(db::Currency amount)
 {
     const int64_t v = amount.tenThousandths();
     // Beyond 12 characters, and also where the amount in thousandths would leave the currency's
     // range (from about 922,337,203,685.48 on), the amount has no words.
     constexpr int64_t largest = std::numeric_limits<int64_t>::max() / 1000;
-    if (QString::number(roundDiv(v, db::Currency::Scale)).size() > 12 || v > largest || v < -largest) {
-        tellRange(QStringLiteral("数值超出范围！"));
-        return {};
-    }
+    if (QString::number(roundDiv(v, db::Currency::Scale)).size() > 12 || v > largest || v < -largest)
+        return {{}, QStringLiteral("数值超出范围！")};
     const int64_t thousandths = roundDiv(v, 10);
     if (thousandths == 0)
-        return QStringLiteral("零元");
+        return {QStringLiteral("零元"), {}};
 
     static const QString numerals = QStringLiteral("壹贰叁肆伍陆柒捌玖");
     static const QString units = QStringLiteral("厘分角元拾佰仟万拾佰仟亿拾佰仟");
@@ -241,7 +232,7 @@ QString AmountInWords(db::Currency amount)
         text += QChar(u'整');
     if (thousandths < 0 && !text.isEmpty())
         text.replace(0, 1, QChar(u'负'));
-    return text;
+    return {text, {}};
 }
 
 } // namespace helpers

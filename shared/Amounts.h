@@ -24,14 +24,24 @@ db::Currency RoundAmount(db::Currency amount, int n);
 // half and never 2.34499...
 double RoundValue(double value, int n, int mode);
 
-// One capital numeral per digit of the amount with n digits of which d are decimals (leading zeros
-// before the first significant digit become "※"). Shows a message and returns an empty text when
-// d >= n, d < 0 or n - d >= 13.
-QString CapitalDigits(db::Currency amount, int n, int d);
+// What a spelling of an amount gives: the text, or the refusal the helper module shows instead
+// ("逻辑错误！", "数值超出范围！") with an empty text.
+struct Spelled {
+    QString text;
+    QString refusal;
+};
 
+// One capital numeral per digit of the amount with n digits of which d are decimals (leading zeros
+// before the first significant digit become "※"). Refused when d >= n, d < 0 or n - d >= 13.
+Spelled SpellDigits(db::Currency amount, int n, int d);
 // The amount in words as on a Chinese money form ("壹拾贰元叁角整"), to the thousandth (厘).
-// Shows a message and returns an empty text when the rounded amount has more than 12 characters or
-// its thousandfold leaves the currency's range.
+// Refused when the rounded amount has more than 12 characters or its thousandfold leaves the
+// currency's range.
+Spelled SpellAmount(db::Currency amount);
+
+// SpellDigits and SpellAmount for a program with windows: a refusal is shown in a message box titled
+// "人民币" and the text is empty.
+QString CapitalDigits(db::Currency amount, int n, int d);
 QString AmountInWords(db::Currency amount);
 
 } // namespace helpers

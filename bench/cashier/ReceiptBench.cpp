@@ -4,6 +4,7 @@
 #include "bench/support/QuietResponder.h"
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/TillOperator.h"
+#include "cashier/TillDialogs.h"
 #include "cashier/TillPrinter.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
@@ -163,7 +164,7 @@ void ReceiptToSerialPrinter(benchmark::State &state)
     const QByteArray probeFile = QFile::encodeName(dir.filePath(QStringLiteral("size.prn")));
     qputenv("SHOP_PRN", probeFile);
     ReceiptPrinter.Port = QStringLiteral("PRN");
-    TillPrinter::instance().PrintReceipt(receipt);
+    TillPrinter::instance().PrintReceipt(receipt, tellerFor(nullptr));
     ReceiptPrinter.Port = QStringLiteral("COM1");
     const qint64 bytes = QFile(dir.filePath(QStringLiteral("size.prn"))).size();
     const double wireMs = double(bytes) * 10.0 * 1000.0 / Baud; // start, 8 data and stop bit a byte
@@ -172,7 +173,7 @@ void ReceiptToSerialPrinter(benchmark::State &state)
     for (auto _ : state) {
         printer.expect(bytes);
         const Clock::time_point start = Clock::now();
-        TillPrinter::instance().PrintReceipt(receipt);
+        TillPrinter::instance().PrintReceipt(receipt, tellerFor(nullptr));
         Clock::time_point first, last;
         if (!refuser.failure.isEmpty() || !printer.wait(first, last)) {
             state.SkipWithError(refuser.failure.isEmpty() ? "the printer did not get the receipt"

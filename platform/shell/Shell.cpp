@@ -191,12 +191,6 @@ Host *setHost(Host *h)
     return previous;
 }
 
-QString programFolder()
-{
-    const QString configured = qEnvironmentVariable("SHOP_PROGRAM_DIR");
-    return configured.isEmpty() ? QCoreApplication::applicationDirPath() : QDir::cleanPath(configured);
-}
-
 QUrl documentUrl(const QString &document, const QString &workingFolder)
 {
     const QString text = document.trimmed();

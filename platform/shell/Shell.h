@@ -4,6 +4,8 @@
 // tests replace.
 #pragma once
 
+#include "platform/shell/ProgramFolder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -32,8 +34,6 @@ Host &host();
 // Installs a host (nullptr restores the real one). Returns the previous one.
 Host *setHost(Host *h);
 
-// The program folder: SHOP_PROGRAM_DIR when set, otherwise the folder of the executable.
-QString programFolder();
 
 // What a document text names: an address with a scheme ("http://...", "mailto:...") as it is, a
 // "www." address as http, otherwise a file path ("\" read as "/"), relative to workingFolder.

@@ -3,6 +3,7 @@
 #include "cashier/BillSession.h"
 #include "cashier/BillTransfer.h"
 #include "cashier/ReceiptPrinter.h"
+#include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "platform/secret/Password.h"
@@ -49,6 +50,7 @@ BillCommit::Result CommitShop::settle(BillSession &session, const Payment &p, co
     const Settlement::Outcome outcome = s.enter(*db::Currency::parse(QString::fromLatin1(p.typed)));
     BillCommit commit(session, s);
     commit.hook = hook;
+    commit.tell = tellerFor(nullptr);
     if (outcome == Settlement::Outcome::CardPayment) {
         MemberCard card;
         if (commit.payByStoredValueCard(p.card, p.password, card) != BillCommit::CardPayment::Paid)

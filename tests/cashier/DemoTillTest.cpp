@@ -2,6 +2,7 @@
 // into its printer file.
 #include "cashier/Mainmenu.h"
 #include "cashier/ReceiptPrinter.h"
+#include "cashier/TillDialogs.h"
 #include "cashier/TillPrinter.h"
 #include "cashier/TillSettings.h"
 #include "tests/support/TillShop.h"
@@ -37,7 +38,7 @@ TEST_F(DemoTill, StartsOnlineAndOfflineLogsTheCashierInAndPrintsAReceipt)
     receipt.PaymentMethod = QStringLiteral("现金");
     receipt.BillSerial = QStringLiteral("0001");
     receipt.CopyCount = ReceiptPrinter.Copies;
-    TillPrinter::instance().PrintReceipt(receipt);
+    TillPrinter::instance().PrintReceipt(receipt, tellerFor(nullptr));
     const QStringList printed = printer_.lines();
     ASSERT_GE(printed.size(), 8) << recorder_.lastMessage().toStdString();
     EXPECT_EQ(printed[1], QStringLiteral("可乐               2.8      2    5.6"));

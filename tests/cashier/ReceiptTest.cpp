@@ -3,6 +3,7 @@
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/ReceiptTexts.h"
 #include "cashier/TillOperator.h"
+#include "cashier/TillDialogs.h"
 #include "cashier/TillPrinter.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
@@ -101,7 +102,7 @@ const QStringList Bill7On75mm = {
 
 TEST_F(Receipts, ABillOn75mmPaperByteForByte)
 {
-    TillPrinter::instance().PrintReceipt(bill7());
+    TillPrinter::instance().PrintReceipt(bill7(), tellerFor(nullptr));
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
     EXPECT_EQ(printer_.bytes(), gbk(Bill7On75mm));
 }
@@ -112,7 +113,7 @@ TEST_F(Receipts, ABillOn57mmPaperPutsMarksOnALineOfTheirOwn)
     Receipt r = bill7();
     r.StoredToCard = db::Currency(10);
     r.DeliveryFee = db::Currency::fromDouble(2.5);
-    TillPrinter::instance().PrintReceipt(r);
+    TillPrinter::instance().PrintReceipt(r, tellerFor(nullptr));
     const QStringList expected = {
         QStringLiteral("--------------------------------"),
         QStringLiteral("可口可乐       2.5      3    7.5"),
@@ -142,7 +143,7 @@ TEST_F(Receipts, ListPricesPrintTheGrossTotalAndTheSameChange)
     TillSettings.ReceiptPriceMode = QStringLiteral("1");
     Receipt r = bill7();
     r.Due = db::Currency::fromDouble(9.87); // the gross total
-    TillPrinter::instance().PrintReceipt(r);
+    TillPrinter::instance().PrintReceipt(r, tellerFor(nullptr));
     const QStringList lines = printer_.lines();
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines[2], QStringLiteral("东北珍珠米特级散   5.2  0.455    2.4特"));
@@ -154,11 +155,11 @@ TEST_F(Receipts, CopiesReprintsAndUnknownPaper)
 {
     Receipt r = bill7();
     r.CopyCount = 0;
-    TillPrinter::instance().PrintReceipt(r);
+    TillPrinter::instance().PrintReceipt(r, tellerFor(nullptr));
     EXPECT_TRUE(printer_.bytes().isEmpty());
 
     r.CopyCount = 2;
-    TillPrinter::instance().PrintReceipt(r);
+    TillPrinter::instance().PrintReceipt(r, tellerFor(nullptr));
     EXPECT_EQ(printer_.bytes(), gbk(Bill7On75mm) + gbk(Bill7On75mm));
     ASSERT_EQ(recorder_.messages().size(), 1u);
     EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("按任一键打印下一份………"));
@@ -167,7 +168,7 @@ TEST_F(Receipts, CopiesReprintsAndUnknownPaper)
     printer_.clear();
     r.CopyCount = 1;
     r.IsReprint = true;
-    TillPrinter::instance().PrintReceipt(r);
+    TillPrinter::instance().PrintReceipt(r, tellerFor(nullptr));
     QStringList reprint = Bill7On75mm;
     reprint.insert(11, QStringLiteral("       ***** 票 据 重 印 *****        "));
     EXPECT_EQ(printer_.bytes(), gbk(reprint));
@@ -175,7 +176,7 @@ TEST_F(Receipts, CopiesReprintsAndUnknownPaper)
     printer_.clear();
     ReceiptPrinter.Paper = 80;
     r.IsReprint = false;
-    TillPrinter::instance().PrintReceipt(r);
+    TillPrinter::instance().PrintReceipt(r, tellerFor(nullptr));
     EXPECT_EQ(printer_.lines(), (QStringList{QStringLiteral("欢迎下次光临"), QStringLiteral("谢谢惠顾！"), QString(), QString(),
                                              QStringLiteral("地址：幸福路88号")}));
 }
@@ -184,20 +185,20 @@ TEST_F(Receipts, AReceiptThatCannotBePrintedIsToldAndCanBePrintedAgain)
 {
     ReceiptPrinter.Port = QStringLiteral("COM4");
     testing_support::ScopedEnv gone("SHOP_COM4", QStringLiteral("/dev/shop-printer-unplugged"));
-    TillPrinter::instance().PrintReceipt(bill7());
+    TillPrinter::instance().PrintReceipt(bill7(), tellerFor(nullptr));
     ASSERT_EQ(recorder_.messages().size(), 1u);
     EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("未知错误：\r\n\r\n错误信息[57]")))
         << recorder_.lastMessage().toStdString();
     EXPECT_EQ(recorder_.messages()[0].title, QStringLiteral("【结算打印】"));
 
     ReceiptPrinter.Port = QStringLiteral("PRN");
-    TillPrinter::instance().PrintReceipt(bill7());
+    TillPrinter::instance().PrintReceipt(bill7(), tellerFor(nullptr));
     EXPECT_EQ(printer_.bytes(), gbk(Bill7On75mm));
 
     recorder_.clear();
     Receipt none = bill7();
     none.BillSerial = QStringLiteral("0099");
-    TillPrinter::instance().PrintReceipt(none);
+    TillPrinter::instance().PrintReceipt(none, tellerFor(nullptr));
     EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("未知错误：\r\n\r\n错误信息[3021]")));
 }
 
@@ -206,7 +207,7 @@ TEST_F(Receipts, TheDrawerPulseAndWhatTheCashierSees)
     QWidget form;
     auto *lblMess = new QLabel(&form);
     lblMess->setObjectName(QStringLiteral("lblMess"));
-    TillPrinter::instance().OpenCashDrawer(&form);
+    openCashDrawer(&form);
     EXPECT_EQ(printer_.bytes(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
     EXPECT_EQ(lblMess->text(), QStringLiteral("钱箱已开启！"));
     EXPECT_TRUE(recorder_.messages().empty());
@@ -216,8 +217,8 @@ TEST_F(Receipts, TheDrawerPulseAndWhatTheCashierSees)
     ReceiptPrinter.Port = QStringLiteral("COM4");
     {
         testing_support::ScopedEnv gone("SHOP_COM4", QStringLiteral("/dev/shop-printer-unplugged"));
-        TillPrinter::instance().PrintReceipt(bill7());
-        TillPrinter::instance().OpenCashDrawer(&form);
+        TillPrinter::instance().PrintReceipt(bill7(), tellerFor(nullptr));
+        openCashDrawer(&form);
     }
     ASSERT_EQ(recorder_.messages().size(), 2u);
     EXPECT_EQ(recorder_.lastMessage(),
@@ -225,10 +226,10 @@ TEST_F(Receipts, TheDrawerPulseAndWhatTheCashierSees)
     EXPECT_EQ(recorder_.messages()[1].title, QStringLiteral("打开钱箱"));
     EXPECT_TRUE(lblMess->text().isEmpty());
     ReceiptPrinter.Port = QStringLiteral("LPT1");
-    TillPrinter::instance().OpenCashDrawer(&form);
+    openCashDrawer(&form);
     EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("错误信息：[52]")));
     ReceiptPrinter.Port = QStringLiteral("PRN");
-    TillPrinter::instance().OpenCashDrawer(&form);
+    openCashDrawer(&form);
     EXPECT_EQ(printer_.bytes(), printer::DrawerPulse);
 }
 
@@ -239,7 +240,7 @@ TEST_F(Receipts, ASerialPrinterGetsTheReceiptThroughItsPort)
     ReceiptPrinter.Port = QStringLiteral("COM2");
     ReceiptPrinter.Settings = QStringLiteral("19200,N,8,1");
     ReceiptPrinter.Handshaking = QStringLiteral("0");
-    TillPrinter::instance().PrintReceipt(bill7());
+    TillPrinter::instance().PrintReceipt(bill7(), tellerFor(nullptr));
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
     const QByteArray expected = gbk(Bill7On75mm);
     EXPECT_EQ(pty.receive(expected.size()), expected);

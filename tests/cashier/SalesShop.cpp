@@ -1,6 +1,7 @@
 #include "tests/cashier/SalesShop.h"
 
 #include "cashier/PromotionWindow.h"
+#include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
@@ -77,6 +78,8 @@ std::unique_ptr<BillSession> SalesShop::openSession(bool weighedLineExemption)
 {
     auto session = std::make_unique<BillSession>(BillSession::Options{weighedLineExemption});
     session->setClock([this] { return clock; });
+    // Its boxes are shown as the sales window shows them, for the recorder to answer.
+    QObject::connect(session.get(), &BillSession::notice, session.get(), tellerFor(nullptr));
     session->open();
     return session;
 }
