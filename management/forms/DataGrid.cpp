@@ -217,6 +217,17 @@ void DataGrid::refresh()
     select(row < 0 ? 0 : std::min(row, model_->rowCount() - 1));
 }
 
+void DataGrid::returnTo(const std::optional<db::Recordset::Bookmark> &row)
+{
+    if (!row)
+        return;
+    try {
+        rs_.setBookmark(*row);
+    } catch (const db::Error &) {
+        // The row is gone: the dynaset stays where it is.
+    }
+}
+
 void DataGrid::removeCurrentRow()
 {
     rs_.remove();
