@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace till {
 namespace {
 
@@ -35,9 +37,11 @@ void step(const StepHook &hook, CommitStep s)
 }
 
 // Logs a refused bill once a day: the log is moved to the server at the day closing.
-void logRefusal(db::Database &station, const QString &number, const db::Error &e)
+// A bill of another day than the business date is named with its date.
+void logRefusal(db::Database &station, const QString &date, const QString &number, const db::Error &e)
 {
-    const QString text = QStringLiteral("【") + number + QStringLiteral("】帐单结转被服务器拒绝：") + errorDetail(e);
+    const QString bill = date == TillSettings.BusinessDate ? number : date + QLatin1Char('-') + number;
+    const QString text = QStringLiteral("【") + bill + QStringLiteral("】帐单结转被服务器拒绝：") + errorDetail(e);
     if (station.scalar(QStringLiteral("select count(*) from 操作日志 where 操作日期=? and 摘要=?"),
                        {TillSettings.BusinessDate, text})
             .toInt() == 0)
@@ -49,18 +53,22 @@ void logRefusal(db::Database &station, const QString &number, const db::Error &e
 TransferReport transferSettledBills(const QString &serverFolder, const StepHook &hook)
 {
     TransferReport report;
-    const QString date = TillSettings.BusinessDate;
     try {
         db::Database station = openStation();
-        QStringList bills;
+        // Every settled bill the server lacks, whatever its date: one sold on a day the till had
+        // closed already, or while it was offline over a closing, is sent like any other.
+        struct Bill {
+            QString date;
+            QString number;
+        };
+        std::vector<Bill> bills;
         {
-            db::Recordset rs = station.openRecordset(
-                QStringLiteral("select distinct 序号 from 帐单头库 where 记帐日期=? and 结帐=True and 结转=False order by 序号"),
-                {date});
+            db::Recordset rs = station.openRecordset(QStringLiteral(
+                "select distinct 记帐日期,序号 from 帐单头库 where 结帐=True and 结转=False order by 记帐日期,序号"));
             for (; !rs.eof(); rs.moveNext())
-                bills << rs.value(QStringLiteral("序号")).toString();
+                bills.push_back({rs.value(QStringLiteral("记帐日期")).toString(), rs.value(QStringLiteral("序号")).toString()});
         }
-        if (bills.isEmpty())
+        if (bills.empty())
             return report;
         db::Database server = openServer(serverFolder);
         std::optional<db::Database> backup;
@@ -70,10 +78,10 @@ TransferReport transferSettledBills(const QString &serverFolder, const StepHook 
             if (e.number() != db::jet::CannotFindFile)
                 throw;
         }
-        const exchange::BillCopy copy{TillSettings.BranchCode, TillSite.Code, date};
-        for (const QString &number : bills) {
+        for (const Bill &bill : bills) {
+            const exchange::BillCopy copy{TillSettings.BranchCode, TillSite.Code, bill.date};
             try {
-                if (exchange::copySettledBill(server, station.path(), copy, number) == exchange::BillCopyResult::Copied)
+                if (exchange::copySettledBill(server, station.path(), copy, bill.number) == exchange::BillCopyResult::Copied)
                     ++report.copied;
                 else
                     ++report.alreadyThere;
@@ -83,14 +91,14 @@ TransferReport transferSettledBills(const QString &serverFolder, const StepHook 
                 ++report.refused;
                 if (!report.refusal)
                     report.refusal = e;
-                logRefusal(station, number, e);
+                logRefusal(station, bill.date, bill.number, e);
                 continue;
             }
             step(hook, CommitStep::BillCopied);
-            exchange::markTransferred(station, date, number);
+            exchange::markTransferred(station, bill.date, bill.number);
             step(hook, CommitStep::BillMarked);
             if (backup)
-                exchange::markTransferred(*backup, date, number);
+                exchange::markTransferred(*backup, bill.date, bill.number);
         }
     } catch (const db::Error &e) {
         if (e.number() == db::jet::RecordLocked)

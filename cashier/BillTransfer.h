@@ -21,7 +21,7 @@ struct TransferReport {
     std::optional<db::Error> failure;    // the server or the station could not be used
 };
 
-// Copies every settled, not yet transferred bill of the business date from the station's Mis to
+// Copies every settled, not yet transferred bill of any date from the station's Mis to
 // the Mis in `serverFolder`, with the branch code FDBM and the till's site code as POS_ID. A bill the
 // server refuses (a value it does not take, a damaged row) is logged once in the station's 操作日志
 // and skipped; a busy or unreachable server stops the round, leaving the rest for the next one. A

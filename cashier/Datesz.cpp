@@ -1,5 +1,6 @@
 #include "cashier/Datesz.h"
 
+#include "cashier/DayClosing.h"
 #include "cashier/TillDatabase.h"
 #include "cashier/TillDialogs.h"
 #include "cashier/TillSettings.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/DateBoxes.h"
+#include "shared/Dates.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -40,11 +42,31 @@ Bills billsIn(db::Database &mis, const QString &date, const QString &site = {})
     return b;
 }
 
+// The till's own business date as its last day closing left it; today before a first closing, or
+// when the station cannot tell.
+QDate proposedDate()
+{
+    try {
+        db::Database station = openStation();
+        if (const std::optional<TillDates> own = ownTillDates(station)) {
+            const QDate date = QDate::fromString(own->business, QStringLiteral("yyyy-MM-dd"));
+            if (date.isValid())
+                return date;
+        }
+    } catch (const db::Error &) {
+    }
+    return helpers::Today();
+}
+
 } // namespace
 
 QString billNumberClash(const QString &date)
 {
     db::Database station = openStation();
+    // A day the till has closed is over: a bill of it, or of a day before, would be sold on a closed
+    // day.
+    if (const std::optional<TillDates> own = ownTillDates(station); own && !own->closed.isEmpty() && date < own->closed)
+        return QStringLiteral("本收银机已于【%1】下班，不能把日期调回到【%2】！").arg(own->closed, date);
     const Bills own = billsIn(station, date);
     station.close();
     // Misb and the server only add what they can tell: one that cannot be read blocks no sale.
@@ -88,7 +110,7 @@ Datesz::Datesz(QWidget *parent) : QDialog(parent)
 
     DialogBody body(this);
     QFrame *A = body.fields();
-    dates_ = std::make_unique<helpers::DateBoxes>(A, QDate::currentDate());
+    dates_ = std::make_unique<helpers::DateBoxes>(A, proposedDate());
     auto *row = new QHBoxLayout(A);
     row->setContentsMargins(16, 16, 16, 16);
     dates_->addTo(row);

@@ -24,7 +24,8 @@ private:
     std::unique_ptr<helpers::DateBoxes> dates_;
 };
 
-// Why bills of this till dated `date` ("yyyy-mm-dd") would take numbers it has given already: the
+// Why bills of this till dated `date` ("yyyy-mm-dd") may not be sold: the date is before the day
+// the till last closed, or they would take numbers it has given already: the
 // till has bills of a later date (the day was sold and closed), or Misb or the server (when it can
 // be reached) hold more bills of that date than the station's Mis, whose numbers the next bill
 // continues. Empty when the date is safe.

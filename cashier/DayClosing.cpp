@@ -1,14 +1,17 @@
 #include "cashier/DayClosing.h"
 
+#include "cashier/BillTransfer.h"
 #include "cashier/CardBookings.h"
 #include "cashier/TillDatabase.h"
 #include "cashier/TillOperator.h"
+#include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "shared/schema/Schema.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 namespace till {
@@ -87,9 +90,31 @@ void deleteOldBills(db::Database &station, const QString &oldest)
     deleteBills(misb, QString(), oldest);
 }
 
-void advanceBusinessDate(db::Database &server, const QString &nextDate)
+void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &closedDate, const QString &nextDate)
 {
+    db::Transaction t(server);
     server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
+    if (isStationFolder(server.folder())) {
+        // The server's file is the station's own: its row is the till's.
+        server.execute(QStringLiteral("update 收银日期信息 set 统计日期=? where 编码=?"), {closedDate, TillSite.Code});
+    } else {
+        // The station's own row, written with the server's in one transaction over both files.
+        const QString station = inFile(stationMis);
+        server.execute(QStringLiteral("delete from 收银日期信息") + station + QStringLiteral(" where 编码=?"), {TillSite.Code});
+        server.execute(QStringLiteral("insert into 收银日期信息") + station +
+                           QStringLiteral(" (编码,站点名称,站点信息,记帐日期,统计日期) values (?,?,?,?,?)"),
+                       {TillSite.Code, TillSite.Name, TillSite.Info, nextDate, closedDate});
+    }
+    t.commit();
+}
+
+std::optional<TillDates> ownTillDates(db::Database &station)
+{
+    db::Recordset row = station.openRecordset(QStringLiteral("select 记帐日期,统计日期 from 收银日期信息 where 编码=?"),
+                                              {TillSite.Code});
+    if (row.eof())
+        return std::nullopt;
+    return TillDates{row.value(QStringLiteral("记帐日期")).toString(), row.value(QStringLiteral("统计日期")).toString()};
 }
 
 void backUpStation()
@@ -102,6 +127,77 @@ void compactStation()
 {
     attempt([] { db::compactInPlace(stationFile("Mis"), QStringLiteral("MisBAK")); });
     attempt([] { db::compactInPlace(stationFile("Misb"), QStringLiteral("MisbBAK")); });
+}
+
+namespace {
+
+// The business date moved by days; a date that is no date stops the closing before it writes one.
+QString dayAfter(const QString &date, int days)
+{
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw db::Error(db::jet::TypeMismatch, QStringLiteral("The business date '%1' is no date.").arg(date));
+    return d.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// What the copy of the bills could not do, as the failure the closing stops with.
+void requireAllSent(const TransferReport &sent)
+{
+    if (sent.failure)
+        throw *sent.failure;
+    if (sent.serverBusy)
+        throw db::Error(db::jet::RecordLocked, QStringLiteral("The server's database is locked by another user."));
+    if (sent.refusal)
+        throw *sent.refusal;
+}
+
+} // namespace
+
+void closeDayOnline(const QString &found, const std::function<void(int box, int percent)> &done, const Tell &tell)
+{
+    const QString date = TillSettings.BusinessDate;
+    const QString oldest = dayAfter(date, -7);
+    const QString next = dayAfter(date, 1);
+    db::Database server = openServer(found);
+    done(2, 15);
+    // A till whose data path is its own folder is its own server: nothing to copy or move.
+    const bool ownFile = isStationFolder(found);
+    db::Database station = openStation();
+
+    if (!ownFile)
+        requireAllSent(transferSettledBills(found));
+    done(3, -1);
+    done(4, 50);
+
+    if (!ownFile)
+        moveOperationLog(server, station.path());
+    done(5, 60);
+
+    updateSiteInUse(server);
+    done(6, 65);
+
+    if (!ownFile)
+        for (const QString &card : bookStationPoints(server, station))
+            tell({QStringLiteral("无卡号为[") + card + QStringLiteral("']的积分信息！\r\n\r\n该信息不能记帐！"),
+                  QStringLiteral("【下班操作】")});
+    done(7, 75);
+
+    dropShiftTables(station);
+    done(8, 78);
+
+    deleteOldBills(station, oldest);
+    const QString stationMis = station.path();
+    station.close();
+    done(9, 81);
+
+    advanceBusinessDate(server, stationMis, date, next);
+    // The day is closed from here on, whatever fails later: a second closing would skip a day.
+    TillSettings.BusinessDate = next;
+    TillSettings.DayClosed = true;
+    done(10, -1);
+
+    server.close();
+    done(11, 84);
 }
 
 } // namespace till

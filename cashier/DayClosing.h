@@ -5,8 +5,12 @@
 // both, or goes one bill at a time and only once.
 #pragma once
 
+#include "cashier/Notice.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
@@ -37,8 +41,18 @@ void dropShiftTables(db::Database &station);
 // (when the till keeps one) all of them.
 void deleteOldBills(db::Database &station, const QString &oldest);
 
-// Sets the till's business date on the server (its row of 收银日期信息).
-void advanceBusinessDate(db::Database &server, const QString &nextDate);
+// Sets the till's business date to `nextDate` and the day it closed last to `closedDate`, in its row
+// of 收银日期信息: 记帐日期 on the server, 记帐日期 and 统计日期 in the station's Mis `stationMis`, in
+// one transaction over both: an offline start then knows the till's own dates.
+void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &closedDate, const QString &nextDate);
+
+// The till's own dates as its last online day closing left them in the station: the business date
+// to sell on and the day closed; none before a first closing.
+struct TillDates {
+    QString business;
+    QString closed;
+};
+std::optional<TillDates> ownTillDates(db::Database &station);
 
 // Copies Mis and Misb to Mis_bak and Misb_bak through the backup API (a copy replaces its file
 // only once it is whole).
@@ -47,5 +61,12 @@ void backUpStation();
 // compacted copy.
 // Neither reports a failure: an action that fails leaves its file as it was and the next is tried.
 void compactStation();
+
+// The online steps of the day closing of the business date, against the server's Mis in `found`:
+// the bills the server lacks, the log, the site's row, the card points, the work tables, the old
+// bills and the next business date (BusinessDate and DayClosed set). `done(box, percent)` follows
+// each step with its box of the closing window (2 to 11) and the progress (-1: as it was); a card
+// the server does not know is told. A failure goes to the caller, the steps done staying done.
+void closeDayOnline(const QString &found, const std::function<void(int box, int percent)> &done, const Tell &tell);
 
 } // namespace till

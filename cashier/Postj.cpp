@@ -1,6 +1,5 @@
 #include "cashier/Postj.h"
 
-#include "cashier/BillTransfer.h"
 #include "cashier/DayClosing.h"
 #include "cashier/Mainmenu.h"
 #include "cashier/TillDatabase.h"
@@ -15,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,26 +35,6 @@ const char *const Steps[] = {"结转信息查询", "记操作日志",   "测试�
 void inform(QWidget *parent, const QString &text)
 {
     ui::message(parent, text, Title, ui::Buttons::Ok, ui::Icon::Information);
-}
-
-// The business date moved by days; a date that is no date stops the closing before it writes one.
-QString dayAfter(const QString &date, int days)
-{
-    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw db::Error(db::jet::TypeMismatch, QStringLiteral("The business date '%1' is no date.").arg(date));
-    return d.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// What the copy of the bills could not do, as the failure the closing stops with.
-void requireAllSent(const TransferReport &sent)
-{
-    if (sent.failure)
-        throw *sent.failure;
-    if (sent.serverBusy)
-        throw db::Error(db::jet::RecordLocked, QStringLiteral("The server's database is locked by another user."));
-    if (sent.refusal)
-        throw *sent.refusal;
 }
 
 // A frame of the window with its etched shadow.
@@ -164,7 +142,13 @@ void Postj::closeDay()
 
         TillSettings.CurrentDataPath = FindDataPath();
         if (isServer(TillSettings.CurrentDataPath)) {
-            closeOnline(TillSettings.CurrentDataPath);
+            closeDayOnline(TillSettings.CurrentDataPath, [this](int box, int percent) {
+                // The menu shows the next date as soon as the day is closed.
+                if (box == 10)
+                    if (Mainmenu *menu = Mainmenu::of(this))
+                        menu->setPanelText(2, TillSettings.BusinessDate);
+                tick(box, percent);
+            }, tellerFor(this));
         } else {
             // Nothing is sent and the date stays: the closing runs again once the server is there.
             ui::message(this,
@@ -190,53 +174,6 @@ void Postj::closeDay()
     inform(this, QStringLiteral("下班操作完成，当前营业结束！\r\n\r\n请按回车键，退出下班操作！"));
     cmdOk_[1]->setEnabled(true);
     cmdOk_[1]->setFocus();
-}
-
-void Postj::closeOnline(const QString &found)
-{
-    const QString date = TillSettings.BusinessDate;
-    const QString oldest = dayAfter(date, -7);
-    const QString next = dayAfter(date, 1);
-    db::Database server = openServer(found);
-    tick(2, 15);
-    // A till whose data path is its own folder is its own server: nothing to copy or move.
-    const bool ownFile = isStationFolder(found);
-    db::Database station = openStation();
-
-    if (!ownFile)
-        requireAllSent(transferSettledBills(found));
-    tick(3);
-    tick(4, 50);
-
-    if (!ownFile)
-        moveOperationLog(server, station.path());
-    tick(5, 60);
-
-    updateSiteInUse(server);
-    tick(6, 65);
-
-    if (!ownFile)
-        for (const QString &card : bookStationPoints(server, station))
-            inform(this, QStringLiteral("无卡号为[") + card + QStringLiteral("']的积分信息！\r\n\r\n该信息不能记帐！"));
-    tick(7, 75);
-
-    dropShiftTables(station);
-    tick(8, 78);
-
-    deleteOldBills(station, oldest);
-    station.close();
-    tick(9, 81);
-
-    advanceBusinessDate(server, next);
-    // The day is closed from here on, whatever fails later: a second closing would skip a day.
-    TillSettings.BusinessDate = next;
-    TillSettings.DayClosed = true;
-    if (Mainmenu *menu = Mainmenu::of(this))
-        menu->setPanelText(2, next);
-    tick(10);
-
-    server.close();
-    tick(11, 84);
 }
 
 } // namespace till

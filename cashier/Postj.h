@@ -28,7 +28,6 @@ public:
 
 private:
     void closeDay();
-    void closeOnline(const QString &server);
     void tick(int box, int percent = -1);
 
     QLabel *Pos_ID_;

@@ -269,8 +269,7 @@ void SalesWindow::build()
     figures->addLayout(slBox);
     figures->addLayout(jbBox);
     figures->addWidget(lblHj_, 1);
-    auto *sidePanel = new QWidget(this);
-    sidePanel->setMaximumWidth(px(3600));
+    auto *sidePanel = named<QWidget>(QStringLiteral("sidePanel"), this);
     auto *side = new QVBoxLayout(sidePanel);
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(fraWjzd_);
@@ -279,6 +278,8 @@ void SalesWindow::build()
     side->addWidget(legend);
     side->addStretch();
     side->addWidget(cmdExit_);
+    // The design's width, or what the key legend needs in the font in use: its texts are never cut.
+    sidePanel->setMaximumWidth(std::max(px(3600), sidePanel->minimumSizeHint().width()));
     auto *middle = new QHBoxLayout;
     middle->addWidget(fraZdgl_, 1);
     middle->addWidget(sidePanel);
@@ -529,11 +530,16 @@ void SalesWindow::refreshLists()
 
 void SalesWindow::setFrameHeights(int listTwips, int frameTwips, QListWidget *list)
 {
-    fraWjzd_->setFixedHeight(px(frameTwips));
+    // The design's heights, but never less than a whole row of the font in use, and a frame that
+    // holds its lists whole.
     for (QListWidget *l : {lstWjzd_, lstJsfs_}) {
         l->setVisible(!list || l == list);
-        l->setFixedHeight(l == list ? px(listTwips) : px(300));
+        const int row = std::max(l->count() > 0 ? l->sizeHintForRow(0) : 0, l->fontMetrics().lineSpacing() + 4) +
+                        2 * l->frameWidth();
+        l->setFixedHeight(std::max(l == list ? px(listTwips) : px(300), row));
     }
+    fraWjzd_->layout()->invalidate();
+    fraWjzd_->setFixedHeight(std::max(px(frameTwips), fraWjzd_->layout()->minimumSize().height()));
     // A list shrunk to one row shows its chosen entry, not whatever row happens to be on top.
     fraWjzd_->layout()->activate();
     for (QListWidget *l : {lstWjzd_, lstJsfs_})
@@ -564,9 +570,26 @@ bool SalesWindow::eventFilter(QObject *watched, QEvent *event)
         // However the list got the focus, leaving it recalls the bill chosen there.
         recallOnLeave_ = true;
     }
+    // The drawer key is Shift pressed and released alone: a Shift held for a capital, or for any
+    // other key, never opens the drawer.
+    if (event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat() && shiftAlone_) {
+            shiftAlone_ = false;
+            if (widget != lstJsfs_ && widget != lstWjzd_)
+                openDrawer();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Shift) {
+        if (!key->isAutoRepeat())
+            shiftAlone_ = true;
+        return QDialog::eventFilter(watched, event);
+    }
+    shiftAlone_ = false;
     if (menuKey(key))
         return true;
     if (widget != lstJsfs_ && widget != lstWjzd_ && previewKey(widget, key))
@@ -613,10 +636,6 @@ bool SalesWindow::previewKey(QWidget *target, QKeyEvent *key)
 {
     const bool lines = session_.hasLines();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
-        openDrawer();
-        return false;
-    }
     if (mods != Qt::NoModifier && !(mods == Qt::ShiftModifier && key->text() == QStringLiteral("+")))
         return false;
     switch (key->key()) {

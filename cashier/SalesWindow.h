@@ -102,6 +102,8 @@ private:
     int busy_ = 0;
     bool failed_ = false;
     bool recallOnLeave_ = false;
+    // Shift is down and no other key has been pressed since.
+    bool shiftAlone_ = false;
 
     QLabel *lblPos_[2] = {};
     QFrame *fraZdgl_ = nullptr;

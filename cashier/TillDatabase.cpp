@@ -2,7 +2,7 @@
 
 #include "cashier/TillSettings.h"
 #include "platform/db/Files.h"
-#include "platform/shell/Shell.h"
+#include "platform/shell/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace till {
 namespace {
@@ -50,9 +51,12 @@ bool usableDatabase(const QString &file)
     }
 }
 
+ServerFileCheck serverFileCheck = usableDatabase;
+
 bool serverReachable(const QString &file)
 {
     std::shared_ptr<Probe> probe;
+    ServerFileCheck check;
     {
         std::lock_guard<std::mutex> g(pendingMutex);
         if (pending && pending->file == file) {
@@ -63,10 +67,15 @@ bool serverReachable(const QString &file)
         probe = std::make_shared<Probe>();
         probe->file = file;
         pending = probe;
+        check = serverFileCheck;
     }
     try {
-        std::thread([probe] {
-            const bool usable = usableDatabase(probe->file);
+        std::thread([probe, check] {
+            bool usable = false;
+            try {
+                usable = check(probe->file);
+            } catch (...) {
+            }
             std::lock_guard<std::mutex> g(probe->m);
             probe->usable = usable;
             probe->done = true;
@@ -81,6 +90,12 @@ bool serverReachable(const QString &file)
 }
 
 } // namespace
+
+ServerFileCheck setServerFileCheck(ServerFileCheck check)
+{
+    std::lock_guard<std::mutex> g(pendingMutex);
+    return std::exchange(serverFileCheck, std::move(check));
+}
 
 QString programFolder() { return shell::programFolder(); }
 

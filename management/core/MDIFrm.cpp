@@ -220,10 +220,19 @@ bool MDIFrm::runItem(const QString &name)
     switch (item->command) {
     case menu::Command::Form: return openForm(*item);
     case menu::Command::Exit: close(); return true;
-    case menu::Command::HelpPage: BrowseTo(AppInfo.ProgramFolder + QStringLiteral("/Help/index.htm")); return true;
-    case menu::Command::OnlineHelp: BrowseTo(menu::onlineHelpAddress()); return true;
+    case menu::Command::HelpPage: showHelp(AppInfo.ProgramFolder + QStringLiteral("/Help/index.htm")); return true;
+    case menu::Command::OnlineHelp: showHelp(menu::onlineHelpAddress()); return true;
     default: return false;
     }
+}
+
+// A desktop without a browser opens nothing: the user is told where the help is instead of
+// seeing nothing happen.
+void MDIFrm::showHelp(const QString &address)
+{
+    if (!BrowseTo(address))
+        ui::message(this, QStringLiteral("无法打开浏览器显示帮助，请在浏览器中打开：\r\n\r\n") + address, ProgramTitle,
+                    ui::Buttons::Ok, ui::Icon::Information);
 }
 
 // The menu hides what an operator may not use; the check here holds for every other way a

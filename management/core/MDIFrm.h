@@ -42,6 +42,7 @@ private:
     void buildMenu();
     void buildStatusBar();
     bool openForm(const menu::Item &item);
+    void showHelp(const QString &address);
     void showClock();
     void showKeyStates();
 

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -180,9 +181,35 @@ void takeExclusive(UseLock &lock, const QString &path, int inUseNumber, bool cre
     }
 }
 
+// Tells the hook, once, that the copy has begun to reach the temporary file: asked between steps
+// of the copy's statement, while the hook is set. A throw from the hook ends the statement and is
+// passed on after it.
+struct CopyingStep {
+    const CompactionHook &hook;
+    QByteArray file;
+    bool told = false;
+    std::exception_ptr thrown;
+
+    static int check(void *self)
+    {
+        auto *s = static_cast<CopyingStep *>(self);
+        struct stat st {};
+        if (s->told || ::stat(s->file.constData(), &st) != 0 || st.st_size == 0)
+            return 0;
+        s->told = true;
+        try {
+            s->hook(CompactionStep::Copying);
+        } catch (...) {
+            s->thrown = std::current_exception();
+            return 1;
+        }
+        return 0;
+    }
+};
+
 // Writes the compacted copy of `from` into the temporary file; the caller holds `from`'s use lock
 // exclusively.
-void compactInto(const QString &from, const TempFile &temp)
+void compactInto(const QString &from, const TempFile &temp, const CompactionHook &hook)
 {
     // Opened by its real name and without following links, so that VACUUM INTO, which opens its
     // target with the connection's flags, follows none either.
@@ -190,17 +217,24 @@ void compactInto(const QString &from, const TempFile &temp)
     if (real.isEmpty())
         real = from;
     auto c = openConnection(real, OpenMode::Shared, LockUse::None, false, SQLITE_OPEN_NOFOLLOW);
+    CopyingStep copying{hook, QFile::encodeName(temp.path()), false, {}};
+    if (hook)
+        sqlite3_progress_handler(c->db, 1000, &CopyingStep::check, &copying);
     try {
         Statement st(*c, QStringLiteral("VACUUM INTO ?1"));
         st.bind(1, Value(temp.path()));
         st.run();
     } catch (const Error &e) {
         c->close();
+        if (copying.thrown)
+            std::rethrow_exception(copying.thrown);
         if (e.number() == jet::RecordLocked)
             inUse(jet::InUse, from);
         throw;
     }
     c->close();
+    if (hook)
+        hook(CompactionStep::Copied);
 }
 
 } // namespace
@@ -281,7 +315,7 @@ void copyDatabase(const QString &from, const QString &to)
     temp.commit(target, true);
 }
 
-void compactDatabase(const QString &from, const QString &to)
+void compactDatabase(const QString &from, const QString &to, const CompactionHook &hook)
 {
     const QString source = absolutePath(from);
     const QString target = absolutePath(to);
@@ -296,11 +330,13 @@ void compactDatabase(const QString &from, const QString &to)
     // Written beside the target and given its name only when whole: a compaction that is killed
     // leaves no target, never a partial one.
     TempFile temp(target + QStringLiteral("-copy"));
-    compactInto(source, temp);
+    compactInto(source, temp, hook);
     temp.commit(target, false);
+    if (hook)
+        hook(CompactionStep::Renamed);
 }
 
-void compactInPlace(const QString &path, const QString &tempName)
+void compactInPlace(const QString &path, const QString &tempName, const CompactionHook &hook)
 {
     const QString file = absolutePath(path);
     checkExistingFile(file, jet::CannotFindFile);
@@ -312,10 +348,12 @@ void compactInPlace(const QString &path, const QString &tempName)
     takeExclusive(lock, file, jet::InUse);
     checkNewFile(tempPath);
     TempFile temp(tempPath);
-    compactInto(file, temp);
+    compactInto(file, temp, hook);
     // rename() replaces the original in one step: before it the original is whole, after it the
     // compacted copy is.
     temp.commit(file, true);
+    if (hook)
+        hook(CompactionStep::Renamed);
 }
 
 namespace {

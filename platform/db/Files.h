@@ -24,15 +24,26 @@ bool canOpenExclusive(const QString &path);
 // DiskFull (61), UnrecognizedFormat (3343) when the source is no database.
 void copyDatabase(const QString &from, const QString &to);
 
+// The steps of a compaction after which it may stop (a crash, a power cut), named so that a test
+// can stop it there and see what the files are left as.
+enum class CompactionStep {
+    Copying, // part of the compacted copy is in the temporary file
+    Copied,  // the copy is whole in the temporary file, which does not have its final name yet
+    Renamed, // the copy has its final name
+};
+// Called after each step; a test ends the process or throws from it (a throw ends the compaction
+// as a failure would).
+using CompactionHook = std::function<void(CompactionStep)>;
+
 // Compacts `from` into the new file `to` (which must not exist: DatabaseExists, 3204). Needs
 // exclusive access to `from`: InUse (3356) otherwise. The copy is written beside `to` and takes
 // its name only when complete.
-void compactDatabase(const QString &from, const QString &to);
+void compactDatabase(const QString &from, const QString &to, const CompactionHook &hook = {});
 
 // Compacts a file in place through a temporary file beside it (`tempName`, e.g. "MisBAK."; a
 // stale one is deleted first): the original is replaced in one rename once the compacted copy is
 // complete, so a failure leaves it as it was. InUse (3356) when another connection has it open.
-void compactInPlace(const QString &path, const QString &tempName);
+void compactInPlace(const QString &path, const QString &tempName, const CompactionHook &hook = {});
 
 // Whether a folder can be reached within msTimeout milliseconds; a folder on a dead network mount
 // answers false in time instead of blocking the caller. At most one probe of a folder runs at a

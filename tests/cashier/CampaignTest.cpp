@@ -11,6 +11,7 @@
 #include "platform/secret/Password.h"
 #include "shared/schema/Shop.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QCoreApplication>
@@ -66,13 +67,23 @@ void atWork(const ChildSettings &c)
     TillSettings.PointsCardEnabled = QStringLiteral("Y");
 }
 
+// What a child says just before it kills itself at a step of the commit or the copy.
+constexpr const char *KilledAt = "killed at step ";
+
+// Whether a till that ended died of the kill it planned: SIGKILL, after saying at which step. A
+// crash (SIGSEGV, an abort) or a kill from elsewhere is a failure, never a planned kill.
+bool plannedKill(const QProcess &till, const QByteArray &said)
+{
+    return till.exitStatus() == QProcess::CrashExit && till.exitCode() == SIGKILL && said.contains(KilledAt);
+}
+
 int settledBills(db::Database &station)
 {
     return int(station.scalar(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt());
 }
 
 // The child: a till that sells until its station holds its bills, settling first what a kill left open.
-TEST(CampaignTill, SellsUntilItsBillsAreSettled)
+TEST(CampaignTill, DISABLED_SellsUntilItsBillsAreSettled)
 {
     const ChildSettings c = childSettings();
     if (c.station.isEmpty())
@@ -82,8 +93,12 @@ TEST(CampaignTill, SellsUntilItsBillsAreSettled)
     QRandomGenerator random(c.seed);
     const StepHook hook = [&](CommitStep s) {
         if ((c.killAtStep >= 0 && int(s) == c.killAtStep) ||
-            (c.killPerMille > 0 && int(random.bounded(1000)) < c.killPerMille))
+            (c.killPerMille > 0 && int(random.bounded(1000)) < c.killPerMille)) {
+            // The parent counts a death as a planned kill only with this word before it.
+            std::printf("%s%d\n", KilledAt, int(s));
+            std::fflush(stdout);
             ::kill(::getpid(), SIGKILL);
+        }
     };
     BillSession session(BillSession::Options{true});
     session.open();
@@ -189,7 +204,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child->setProcessEnvironment(env);
         child->setWorkingDirectory(shop_.tills[index]);
-        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CampaignTill.*")});
+        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("CampaignTill.DISABLED_SellsUntilItsBillsAreSettled"));
         EXPECT_TRUE(child->waitForStarted());
         return child;
     }
@@ -267,7 +282,9 @@ TEST_F(Campaign, ATillKilledAfterTheServersCopyMarksTheBillOnceStartedAgain)
     bills_ = 2;
     std::unique_ptr<QProcess> child(startTill(0, 1, 0, int(CommitStep::BillCopied)));
     ASSERT_TRUE(child->waitForFinished(60000));
-    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
+    const QByteArray said = child->readAllStandardOutput();
+    ASSERT_TRUE(plannedKill(*child, said)) << said.toStdString() << child->readAllStandardError().toStdString();
+    EXPECT_TRUE(said.endsWith(KilledAt + QByteArray::number(int(CommitStep::BillCopied)) + '\n')) << said.toStdString();
     {
         db::Database station = db::Database::open(shop_.tills[0] + QStringLiteral("/Mis"));
         EXPECT_EQ(station.scalar(QStringLiteral("select count(*) from 帐单头库 where 结转=False")).toInt(), 1);
@@ -300,6 +317,7 @@ TEST_F(Campaign, FourTillsKilledAtRandomWithTheServerComingAndGoing)
     // A till that settles no bill for this long hangs: the campaign fails rather than the whole run.
     constexpr int StuckMs = 60000;
     std::vector<QElapsedTimer> sinceProgress(Tills);
+    std::vector<QByteArray> said(Tills); // the end of what each running till has said
     for (int i = 0; i < Tills; ++i) {
         tills[i].reset(startTill(i, ++seed, 8));
         sinceProgress[i].start();
@@ -318,9 +336,17 @@ TEST_F(Campaign, FourTillsKilledAtRandomWithTheServerComingAndGoing)
             if (p.state() == QProcess::NotRunning) {
                 const QByteArray out = p.readAllStandardOutput();
                 reported += int(out.count("bill\n"));
+                said[i] += out;
                 sinceProgress[i].restart();
                 if (p.exitStatus() == QProcess::CrashExit) {
+                    if (!plannedKill(p, said[i].right(200))) {
+                        dir_->setAutoRemove(false);
+                        FAIL() << "till " << i + 1 << " died of signal " << p.exitCode() << " without a planned kill; its files are kept in "
+                               << qPrintable(dir_->path()) << "\n"
+                               << said[i].right(2000).toStdString() << p.readAllStandardError().toStdString();
+                    }
                     ++kills;
+                    said[i].clear();
                     tills[i].reset(startTill(i, ++seed, 8));
                 } else {
                     ASSERT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
@@ -331,6 +357,8 @@ TEST_F(Campaign, FourTillsKilledAtRandomWithTheServerComingAndGoing)
             if (!p.waitForReadyRead(50))
                 continue;
             const QByteArray out = p.readAllStandardOutput();
+            // Only the end matters: the word of a planned kill is the child's last line.
+            said[i] = (said[i] + out).right(200);
             const int bills = int(out.count("bill\n"));
             reported += bills;
             if (bills > 0)

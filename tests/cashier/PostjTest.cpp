@@ -3,19 +3,23 @@
 // backs its files up; offline only the backup runs; a fault at any step leaves files that a second
 // closing completes; an open bill sends the cashier back to bill entry.
 #include "cashier/BillSession.h"
+#include "cashier/BillTransfer.h"
 #include "cashier/Mainmenu.h"
 #include "cashier/Postj.h"
 #include "cashier/TillDatabase.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
+#include "cashier/Startup.h"
 #include "shared/schema/Shop.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,8 +111,14 @@ protected:
     {
         expectConsistent();
         EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-20'")).toInt(), 4);
-        EXPECT_EQ(stationBills("记帐日期='2003-05-19' and 结转=False"), 1) << "an earlier day's bill is not sent";
-        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期 < '2003-05-20'")).toInt(), 0);
+        // Earlier days' bills the server lacked reach it too, once each; none is left behind.
+        EXPECT_EQ(stationBills("结帐=True and 结转=False"), 0) << "a settled bill stranded on the till";
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期 < '2003-05-20'")).toInt(), 2);
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期 || 序号 in ('2003-05-130002',"
+                                             "'2003-05-190001')"))
+                      .toInt(),
+                  2);
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期 < '2003-05-20'")).toInt(), 2);
         // The log: every row once, on the server.
         EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志")).toInt(), 0);
         for (const char *text : {"【Tillora：前台收银】登录成功！", "断网销售"})
@@ -120,13 +130,13 @@ protected:
                       .toString(),
                   QStringLiteral("收银机011001李明前台收银"));
         EXPECT_EQ(serverValue(QStringLiteral("select 操作员 from 网络使用状态 where 编码='02'")).toString(), QStringLiteral("1002"));
-        // Old bills: the sent ones of seven days ago go from the station, all of them from Misb.
-        EXPECT_EQ(stationBills("记帐日期='2003-05-13'"), 1);
-        EXPECT_EQ(stationBills("记帐日期='2003-05-13' and 结转=False"), 1);
+        // Old bills: the sent ones of seven days ago go from the station (the one sent now too), all
+        // of them from Misb.
+        EXPECT_EQ(stationBills("记帐日期='2003-05-13'"), 0);
         EXPECT_EQ(stationBills("记帐日期='2003-05-14'"), 1);
         EXPECT_EQ(misbBills("记帐日期='2003-05-13'"), 0);
         EXPECT_EQ(misbBills("记帐日期='2003-05-14'"), 1);
-        EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期='2003-05-13'")).toInt(), 1);
+        EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期='2003-05-13'")).toInt(), 0);
         // The next day, once.
         EXPECT_EQ(serverDate(), QStringLiteral("2003-05-21"));
         EXPECT_EQ(TillSettings.BusinessDate, QStringLiteral("2003-05-21"));
@@ -151,12 +161,12 @@ TEST_F(DayEnd, OnlineTheServerGetsWhatItLacksAndTheTillMovesToTheNextDay)
                           {QStringLiteral("【下班操作】部门：前台收银 统计日期：【2003-05-20】")})
                   .toInt(),
               1);
-    // The backups hold the compacted files; no compaction temporary is left.
+    // The backups hold the files as the closing left them (seven days ago gone, six days ago kept);
+    // no compaction temporary is left.
     for (const char *file : {"Mis_bak", "Misb_bak"}) {
         db::Database copy = db::Database::open(station() + QLatin1Char('/') + QString::fromLatin1(file));
-        EXPECT_EQ(copy.scalar(QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-13'")).toInt(),
-                  QString::fromLatin1(file) == QStringLiteral("Mis_bak") ? 1 : 0)
-            << file;
+        EXPECT_EQ(copy.scalar(QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-13'")).toInt(), 0) << file;
+        EXPECT_EQ(copy.scalar(QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-14'")).toInt(), 1) << file;
     }
     EXPECT_FALSE(QFile::exists(station() + QStringLiteral("/MisBAK")));
     EXPECT_FALSE(QFile::exists(station() + QStringLiteral("/MisbBAK")));
@@ -214,9 +224,16 @@ TEST_F(DayEnd, AFaultAtAnyStepLeavesFilesThatASecondClosingCompletes)
                   1);
         window.reset();
         if (TillSettings.DayClosed) {
-            // The date moved before the stop: the day is closed, and the menu refuses a second run.
+            // The date moved before the stop: the day is closed with all it had sent, and the menu
+            // refuses a second run.
             EXPECT_GE(box, 10);
-            EXPECT_EQ(serverDate(), QStringLiteral("2003-05-21"));
+            expectDayClosed();
+            Mainmenu menu(tilloraForms());
+            menu.show();
+            recorder_.clear();
+            click(&menu, "cmdMain(3)");
+            EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("今日已进行下班操作！\r\n\r\n不能重复进行！")});
+            EXPECT_TRUE(recorder_.modals().empty()) << "a second closing opened";
             continue;
         }
         EXPECT_EQ(serverDate(), QStringLiteral("2003-05-20"));
@@ -225,6 +242,65 @@ TEST_F(DayEnd, AFaultAtAnyStepLeavesFilesThatASecondClosingCompletes)
         EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("下班操作完成，当前营业结束！\r\n\r\n请按回车键，退出下班操作！"));
         expectDayClosed();
     }
+}
+
+TEST_F(DayEnd, ABillSoldOfflineAfterTheClosingReachesTheServerOnceWhateverItsDate)
+{
+    {
+        auto session = openSession();
+        ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    }
+    closeDay();
+    ASSERT_TRUE(TillSettings.DayClosed);
+
+    // The next start finds no server: the date confirmation proposes the till's own date and refuses
+    // one before the day it closed. The cashier keeps the closed day itself.
+    goOffline();
+    queueStart();
+    QStringList proposed;
+    recorder_.onModal([&proposed](QDialog *datesz) {
+        for (const char *box : {"txtYear", "txtMonth", "txtDay"})
+            proposed << datesz->findChild<QLineEdit *>(QString::fromLatin1(box))->text();
+        type(datesz, "txtDay", QStringLiteral("19"));
+        click(datesz, "cmdOK(0)");
+        EXPECT_EQ(datesz->result(), QDialog::Rejected);
+        type(datesz, "txtDay", QStringLiteral("20"));
+        click(datesz, "cmdOK(0)");
+        return datesz->result();
+    });
+    auto till = start();
+    ASSERT_NE(till, nullptr) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(proposed, QStringList({QStringLiteral("2003"), QStringLiteral("5"), QStringLiteral("21")}));
+    EXPECT_TRUE(recorder_.messageTexts().contains(QStringLiteral("本收银机已于【2003-05-20】下班，不能把日期调回到【2003-05-19】！")))
+        << recorder_.messageTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(TillSettings.BusinessDate, QStringLiteral("2003-05-20"));
+
+    // A sale offline stays on the till.
+    TillSettings.PrintEnabled = false;
+    {
+        auto session = openSession();
+        ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    }
+    const QString bill = QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-20' and 序号=?");
+    const QString billNumber = stationValue(QStringLiteral("select max(序号) from 帐单头库 where 记帐日期='2003-05-20'")).toString();
+    EXPECT_EQ(serverValue(bill, {billNumber}).toInt(), 0);
+
+    // Online again on the server's date: the next bill's transfer takes the stranded one along, and
+    // no later transfer sends it again.
+    onStation(QStringLiteral("update Serial set 数据路径 = ?"), {data()});
+    TillSettings.DataPath = TillSettings.CurrentDataPath = data();
+    TillSettings.BusinessDate = serverDate();
+    {
+        auto session = openSession();
+        ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    }
+    EXPECT_EQ(serverValue(bill, {billNumber}).toInt(), 1);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期='2003-05-20' and 序号=?"), {billNumber}).toInt(), 1);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-21'")).toInt(), 1);
+    EXPECT_EQ(stationBills("结帐=True and 结转=False"), 0);
+    const TransferReport again = transferSettledBills(data());
+    EXPECT_EQ(again.copied + again.alreadyThere, 0);
+    EXPECT_EQ(serverValue(bill, {billNumber}).toInt(), 1);
 }
 
 TEST_F(DayEnd, PointsOfACardTheServerDoesNotKnowStayOnTheTillAndTheOthersAreBooked)
@@ -325,7 +401,7 @@ namespace {
 
 constexpr int BillsPerTill = 40;
 
-TEST(ClosingTill, ClosesItsDayOnCue)
+TEST(ClosingTill, DISABLED_ClosesItsDayOnCue)
 {
     const QString station = qEnvironmentVariable("TILL_CLOSING_STATION");
     if (station.isEmpty())
@@ -401,7 +477,7 @@ TEST_F(TwoTillsClosing, BothDaysReachTheServerWhole)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child->setProcessEnvironment(env);
         child->setWorkingDirectory(shop_.tills[i]);
-        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ClosingTill.*")});
+        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("ClosingTill.DISABLED_ClosesItsDayOnCue"));
         ASSERT_TRUE(child->waitForStarted());
         tills.push_back(std::move(child));
     }

@@ -237,3 +237,42 @@ TEST_F(Pricing, APriceChangeStaysBetweenTheCashiersLevelAndTheListPrice)
 }
 
 } // namespace
+
+namespace {
+
+// The shop's rounding mode (ROUND) decides a line's quantity and amounts where single and two-step
+// rounding part: a weight whose fourth decimal rounds its third up only in two steps, and an amount
+// whose second decimal does the same to its first. A weight where they agree keeps its place.
+TEST_F(Pricing, TheShopsRoundingModeDecidesTheWeightAndTheAmounts)
+{
+    struct Case {
+        short mode;
+        double weight;      // from the scale; 0: typed into the quantity box instead
+        const char *typed;  // the quantity typed
+        double quantity, amount;
+    } cases[] = {
+        {1, 1.2504, nullptr, 1.25, 12.3},  // both modes: 1.250, and 12.25 rounds up either way
+        {2, 1.2504, nullptr, 1.25, 12.3},
+        {1, 1.24945, nullptr, 1.249, 12.2}, // 1.249 × 9.80 = 12.2402
+        {2, 1.24945, nullptr, 1.25, 12.3},  // 1.2495, then 1.250
+        {1, 0, "1.005", 1.005, 9.8},        // 1.005 × 9.80 = 9.849
+        {2, 0, "1.005", 1.005, 9.9},        // 9.85, then 9.9
+    };
+    auto session = openSession();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << (c.typed ? std::string(c.typed) : "scale " + std::to_string(c.weight)));
+        TillSettings.RoundingMode = c.mode;
+        ASSERT_EQ(session->enterGoods(QString::fromLatin1(goods::Apples)), BillSession::Entry::Done);
+        if (c.typed)
+            ASSERT_EQ(session->changeQuantity(QString::fromLatin1(c.typed)), BillSession::Quantity::Done);
+        else
+            session->scaleTick({ScaleReading::Kind::Weight, c.weight});
+        EXPECT_EQ(line(goods::Apples, "数量").toDouble(), c.quantity);
+        EXPECT_EQ(line(goods::Apples, "小计").toDouble(), c.amount);
+        EXPECT_EQ(line(goods::Apples, "优惠小计").toDouble(), c.amount);
+        EXPECT_EQ(session->total().toDouble(), c.amount);
+        session->voidBill();
+    }
+}
+
+} // namespace

@@ -14,6 +14,8 @@
 #include "tests/support/PtyPair.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +205,81 @@ TEST_F(SalesWindowTest, ACashierSellsByKeysAndTheWindowShowsTheBill)
     EXPECT_EQ(text(window.get(), "lblXh"), QStringLiteral("0001"));
     EXPECT_EQ(text(window.get(), "lblZkjb"), QStringLiteral("2"));
     EXPECT_EQ(child<QTableView>(window.get(), "grdSpxx2")->model()->rowCount(), 2);
+}
+
+TEST_F(SalesWindowTest, TheDrawerOpensOnAShiftTappedAloneAndNeverForACapital)
+{
+    auto window = openWindow();
+    auto *box = child<QLineEdit>(window.get(), "txtBm");
+    box->setFocus();
+    // What the keyboard sends: 's' Shift down, 'S' Shift up, 'r' auto-repeated Shift; a letter goes
+    // down and up with the Shift state at that moment.
+    const auto send = [box](const char *keys) {
+        bool shift = false;
+        for (const char *k = keys; *k; ++k) {
+            const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+            if (*k == 's' || *k == 'r') {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString(), *k == 'r');
+                QApplication::sendEvent(box, &down);
+                shift = true;
+            } else if (*k == 'S') {
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+                QApplication::sendEvent(box, &up);
+                shift = false;
+            } else {
+                const QString text = shift ? QString(QLatin1Char(*k)).toUpper() : QString(QLatin1Char(*k));
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_A + (*k - 'a'), mods, text);
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_A + (*k - 'a'), mods, text);
+                QApplication::sendEvent(box, &down);
+                QApplication::sendEvent(box, &up);
+            }
+        }
+    };
+    const struct {
+        const char *keys;
+        int drawers;
+    } cases[] = {
+        {"sS", 1},        // a tap
+        {"srrS", 1},      // held alone, however long
+        {"sfSsbSsmS", 0}, // "FBM", a Shift for each capital
+        {"sfbmS", 0},     // "FBM" under one Shift
+        {"sfSsS", 1},     // a capital, then a tap
+        {"sSsS", 2},      // two taps
+    };
+    for (const auto &c : cases) {
+        printer_.clear();
+        const int logged = int(serverValue(QStringLiteral("select count(*) from 操作日志 where 摘要 like '%开启钱箱%'")).toInt());
+        send(c.keys);
+        box->clear();
+        EXPECT_EQ(printer_.bytes(), printer::DrawerPulse.repeated(c.drawers)) << c.keys;
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 操作日志 where 摘要 like '%开启钱箱%'")).toInt(), logged + c.drawers)
+            << c.keys;
+    }
+}
+
+TEST_F(SalesWindowTest, TheSidePanelShowsItsTextsWhole)
+{
+    for (int layout = 0; layout < 2; ++layout) {
+        auto window = layout == 0 ? openWindow<Zdgl>() : openWindow<Zdgl2>();
+        sell(window.get(), QString::fromLatin1(goods::Cola));
+        key(window.get(), "txtBm", Qt::Key_F2); // a parked bill in the list
+        auto *panel = child(window.get(), "sidePanel");
+        for (QWidget *w : panel->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(panel) || w->parentWidget()->inherits("QAbstractScrollArea"))
+                continue;
+            const std::string name = (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+                                         .toStdString() + (layout == 0 ? " (800*600)" : " (640*480)");
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << name << " leaves its frame";
+            if (auto *label = qobject_cast<QLabel *>(w)) {
+                EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+            } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+            } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+                ASSERT_GT(list->count(), 0) << name;
+                EXPECT_GE(list->viewport()->height(), list->visualItemRect(list->item(0)).height()) << name << " cuts its rows";
+            }
+        }
+    }
 }
 
 TEST_F(SalesWindowTest, EveryCommandKeepsToItsRight)

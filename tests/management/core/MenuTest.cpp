@@ -189,4 +189,17 @@ TEST(MainMenu, TheHelpItemsOpenTheirAddressesInTheBrowser)
     AppInfo = {};
 }
 
+TEST(MainMenu, WithoutABrowserTheHelpSaysWhereItIs)
+{
+    testing_support::ShellRecorder shell;
+    testing_support::MessageRecorder recorder;
+    MDIFrm frame(lumoraForms());
+    EXPECT_TRUE(frame.runItem(QStringLiteral("help_online")));
+    EXPECT_TRUE(recorder.messages().empty()) << "a browser that opened needs no word";
+    shell.setSucceeds(false);
+    EXPECT_TRUE(frame.runItem(QStringLiteral("help_online")));
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_TRUE(recorder.lastMessage().endsWith(menu::onlineHelpAddress())) << recorder.lastMessage().toStdString();
+}
+
 } // namespace
