@@ -3,6 +3,7 @@
 #include "cashier/TillSettings.h"
 #include "platform/db/Files.h"
 #include "platform/shell/ProgramFolder.h"
+#include "shared/schema/Exchange.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,8 +107,12 @@ db::Database openMisIn(const QString &folder) { return db::Database::open(folder
 QString FindDataPath()
 {
     const QString dataPath = TillSettings.DataPath;
-    if (!dataPath.trimmed().isEmpty() && serverReachable(QFileInfo(db::resolvePath(dataPath + QStringLiteral("/Mis"))).absoluteFilePath()))
-        return dataPath;
+    try {
+        if (!dataPath.trimmed().isEmpty() && serverReachable(QFileInfo(db::resolvePath(dataPath + QStringLiteral("/Mis"))).absoluteFilePath()))
+            return dataPath;
+    } catch (const db::Error &) {
+        // A stored path that leads out of the share root reaches no server: the till works offline.
+    }
     return programFolder();
 }
 
@@ -117,15 +122,14 @@ bool isStationFolder(const QString &folder)
 {
     // Compared as texts, without asking the file system: the folder may lie on a share that hangs.
     const auto clean = [](const QString &path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); };
-    return clean(db::resolvePath(folder)) == clean(programFolder());
+    try {
+        return clean(db::resolvePath(folder)) == clean(programFolder());
+    } catch (const db::Error &) {
+        return false; // a path refused by the share rule is no folder of this station
+    }
 }
 
-QString inFile(const QString &path)
-{
-    if (path.contains(QLatin1Char('\'')))
-        throw db::Error(db::jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
-    return QStringLiteral(" in '") + path + QStringLiteral("'");
-}
+QString inFile(const QString &path) { return exchange::inFile(path); }
 
 db::Database openServer(const QString &folder)
 {

@@ -28,9 +28,11 @@ QString resolvePath(const QString &path)
     QString p = path;
     const bool network = p.startsWith(QLatin1String("\\\\")) || p.startsWith(QLatin1String("//"));
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString shareRoot;
     if (network) {
         const QByteArray root = qgetenv("SHOP_SHARE_ROOT");
-        p = (root.isEmpty() ? QStringLiteral("/mnt") : QString::fromLocal8Bit(root)) + QLatin1Char('/') + p.mid(2);
+        shareRoot = QDir::cleanPath(root.isEmpty() ? QStringLiteral("/mnt") : QString::fromLocal8Bit(root));
+        p = shareRoot + QLatin1Char('/') + p.mid(2);
     }
     // "Mis." names the file "Mis": the dot only kept Windows from adding an extension.
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
@@ -41,18 +43,14 @@ QString resolvePath(const QString &path)
             --end;
         p.truncate(end);
     }
-    return p.isEmpty() ? p : QDir::cleanPath(p);
-}
-
-namespace {
-
-void syncPath(const QString &path, bool folder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (p.isEmpty())
+        return p;
+    p = QDir::cleanPath(p);
+    // A stored share path names a folder under the share root; one that climbs out of it with ".."
+    // would name any folder of this machine, so it names none.
+    if (network && !p.startsWith(shareRoot + QLatin1Char('/')) && shareRoot != QLatin1String("/"))
+        throw Error(jet::BadPath, QStringLiteral("'%1' leads outside the share root '%2'.").arg(path, shareRoot));
+    return p;
 }
 
 Error fileError(int err, const QString &what)
@@ -66,16 +64,30 @@ Error fileError(int err, const QString &what)
     case EPERM:
     case EROFS:
     case EBUSY:
+    case ETXTBSY:
         return Error(jet::PermissionDenied, message);
     case ENOENT:
+    case ENOTDIR:
         return Error(jet::FileNotFound, message);
     case ENODEV:
     case ENXIO:
         return Error(jet::DeviceUnavailable, message);
     case ENOMEDIUM:
+    case EIO: // a medium that cannot be read: a floppy without a disk in the original's words
         return Error(jet::DiskNotReady, message);
     default:
         return Error(jet::PathFileAccess, message);
+    }
+}
+
+namespace {
+
+void syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 

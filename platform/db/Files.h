@@ -1,6 +1,8 @@
 // Whole-file operations on database files that other connections may have open.
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,8 +11,16 @@ namespace db {
 
 // Maps a path stored in a database or typed by a user to this system's form: "\" becomes "/", a
 // trailing dot is dropped ("Mis." is "Mis"), and a network path "\\server\share\rest" becomes
-// "<share root>/server/share/rest", where the share root is $SHOP_SHARE_ROOT (default /mnt).
+// "<share root>/server/share/rest", where the share root is $SHOP_SHARE_ROOT (default /mnt). This is
+// the one rule for every stored path (the exchange with the tills, the till, the settings program).
+// A network path that leads out of the share root ("\\server\..\..\etc") is refused with BadPath
+// (3044), as a path that cannot be reached.
 QString resolvePath(const QString &path);
+
+// The error of a failed file operation (an errno) under the number the forms tell apart: 53 file not
+// found, 61 disk full, 68 device unavailable, 70 permission denied (or in use), 71 disk not ready,
+// 75 any other path or file access error. `what` begins the message.
+Error fileError(int err, const QString &what);
 
 // Whether the file can be had exclusively right now: no connection of this system has it open
 // and no other program holds a lock on it (a probe with a bounded wait). False for a missing file.

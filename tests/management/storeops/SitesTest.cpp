@@ -255,6 +255,12 @@ TEST_F(SitesTest, TheMenuOpensTheStoreOperations)
         {"mnu销售帐单清除", "Xszdqc", "销售帐单清除"},
         {"mnu未结帐单清除", "Wjzdqc", "未结帐单清除"},
         {"mnu618", "Postj", "每日销售记帐"},
+        {"mnu网络数据收发", "Sjfs", "网络数据收发"},
+        {"mnu建立上报盘", "Download", "建立上报盘"},
+        {"mnu接收上报盘", "Load", "接收上报盘"},
+        {"mnuModem管理", "Modem", "Modem管理"},
+        {"mnu远程数据发送", "Remotfs", "远程数据发送"},
+        {"mnu远程数据接收", "Remotjs", "远程数据接收"},
     });
 }
 
