@@ -100,6 +100,12 @@ Remotfs::~Remotfs()
     closePort();
 }
 
+void Remotfs::reject()
+{
+    if (!sending_)
+        QDialog::reject();
+}
+
 void Remotfs::closePort()
 {
     if (comm1_->isOpen())

@@ -190,6 +190,8 @@ void takeExclusive(UseLock &lock, const QString &path, int inUseNumber, bool cre
         if (create)
             throw Error(inUseNumber, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.").arg(path));
         return; // no lock file and none wanted: no connection of the layer uses the file
+    case UseLock::Result::Blocked:
+        throw lock.blockedError(path); // only a shared lock is blocked; kept for the switch's sake
     }
 }
 
@@ -289,8 +291,11 @@ void copyDatabase(const QString &from, const QString &to)
     if (QFileInfo::exists(target))
         takeExclusive(targetLock, target, jet::PermissionDenied, isDatabaseFile(target));
     UseLock sourceLock;
-    if (sourceLock.acquire(source, UseLock::Kind::Shared) == UseLock::Result::Conflict)
+    const UseLock::Result locked = sourceLock.acquire(source, UseLock::Kind::Shared);
+    if (locked == UseLock::Result::Conflict)
         inUse(jet::PermissionDenied, source);
+    if (locked == UseLock::Result::Blocked)
+        throw sourceLock.blockedError(source);
 
     auto src = openConnection(source, OpenMode::Shared, LockUse::None, false);
     try {

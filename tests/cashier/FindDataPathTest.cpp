@@ -2,6 +2,7 @@
 // comes without waiting for a share that hangs and is decided afresh at each call.
 #include "cashier/TillDatabase.h"
 #include "cashier/TillSettings.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TillShop.h"
 
 #include <QDir>
@@ -50,6 +51,11 @@ TEST_F(FindDataPathTest, TheDataFolderWhileItsMisCanBeUsedElseTheProgramFolder)
 
     TillSettings.DataPath = dir_.filePath(QStringLiteral("no-such-share"));
     EXPECT_EQ(FindDataPath(), station());
+    // A share path that climbs out of the share root to a real server folder names no server.
+    testing_support::ScopedEnv shares("SHOP_SHARE_ROOT", dir_.filePath(QStringLiteral("shares")));
+    TillSettings.DataPath = QStringLiteral("\\\\server\\..\\..\\") + QDir(dir_.path()).relativeFilePath(data()).replace(u'/', u'\\');
+    EXPECT_EQ(FindDataPath(), station());
+    EXPECT_FALSE(isStationFolder(TillSettings.DataPath));
     TillSettings.DataPath.clear();
     EXPECT_EQ(FindDataPath(), station());
 }

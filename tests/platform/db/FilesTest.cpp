@@ -221,6 +221,39 @@ TEST_F(Files, ALockFileThatCannotBeWrittenMeansInUse)
     EXPECT_EQ(db::Database::open(path(QStringLiteral("Mis"))).scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
 }
 
+// A lock file that is there but cannot be opened (another account's file without rights for this
+// one; here a link, which the lock never follows, whoever runs the test) may be what a restore on
+// another station takes: a shared open that went on without its lock let that restore replace the
+// file in use. The open fails instead, naming the lock file.
+TEST_F(Files, ASharedOpenWhoseLockFileCannotBeOpenedFailsNamingIt)
+{
+    makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}}).close();
+    makeShop(QStringLiteral("Other"), {{"000009", "旧米", 1}}).close();
+    const QString lock = path(QStringLiteral("Mis-lock"));
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), lock));
+    const auto failure = [](auto &&f) -> QString {
+        try {
+            f();
+        } catch (const db::Error &e) {
+            return QString::number(e.number()) + u' ' + e.message();
+        }
+        return QStringLiteral("(opened)");
+    };
+    const QString opened = failure([&] { db::Database::open(path(QStringLiteral("Mis"))); });
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("70 "))) << opened.toStdString();
+    EXPECT_TRUE(opened.contains(QStringLiteral("its lock file '%1'").arg(lock))) << opened.toStdString();
+    // Naming the file in another database's SQL, and copying it, need its lock as well.
+    db::Database other = db::Database::open(path(QStringLiteral("Other")));
+    const QString attached = failure([&] {
+        other.scalar(QStringLiteral("select count(*) from 商品信息 in '%1'").arg(path(QStringLiteral("Mis"))));
+    });
+    EXPECT_TRUE(attached.contains(QStringLiteral("its lock file"))) << attached.toStdString();
+    const QString copied = failure([&] { db::copyDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Copy"))); });
+    EXPECT_TRUE(copied.contains(QStringLiteral("its lock file"))) << copied.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere")))) << "the link was never written through";
+}
+
 // The temporary of a copy or a compaction is made afresh: a link planted under its name (or
 // under the target's) is never written through.
 TEST_F(Files, TemporariesAndTargetsAreNeverWrittenThroughALink)
