@@ -99,10 +99,8 @@ void CInCellDateEdit::keyPressEvent(QKeyEvent *event)
 {
     QDateEdit::keyPressEvent(event);
     event->accept();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && grid_) {
-        grid_->setFocus(Qt::OtherFocusReason);
+    if (handBackOnEnter(*event, grid_))
         closeSelf();
-    }
 }
 
 void CInCellDateEdit::focusOutEvent(QFocusEvent *event)

@@ -3,7 +3,6 @@
 #include "reportcontrol/grid/CTableCtrl.h"
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/grid/VirtualKeys.h"
-#include "reportcontrol/grid/editors/InPlaceWindow.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -37,8 +36,8 @@ QKeyEvent typed(int character)
 } // namespace
 
 CInCellEdit::CInCellEdit(const EditorStart &start)
-    : QPlainTextEdit(start.grid.viewport()), grid_(&start.grid), cell_(start.cell.id()), kind_(start.cell.m_nKind),
-      initial_(start.cell.m_strText), exitOnPageKeys_(start.character != 1)
+    : QPlainTextEdit(start.grid.viewport()), session_(start.grid, start.cell.id(), start.character),
+      kind_(start.cell.m_nKind), initial_(start.cell.m_strText)
 {
     setObjectName(QStringLiteral("CInCellEdit"));
     setProperty("childId", start.childId);
@@ -104,18 +103,13 @@ void CInCellEdit::keyPressEvent(QKeyEvent *event)
         widen();
         return;
     }
-    if ((stroke.key == vk::Prior || stroke.key == vk::Next) && (exitOnPageKeys_ || stroke.ctrl)) {
-        endKey_ = stroke.key;
-        giveFocusToGrid();
-        return;
-    }
+    if ((stroke.key == vk::Prior || stroke.key == vk::Next) && (session_.exitOnPageKeys || stroke.ctrl))
+        return handBack(stroke.key);
     if (stroke.key == vk::Escape) {
         setPlainText(toEditor(initial_));
-        endKey_ = vk::Escape;
-        giveFocusToGrid();
-        return;
+        return handBack(vk::Escape);
     }
-    ime_ = false;
+    session_.ime = false;
     if (stroke.character) {
         onCharacter(stroke.character, *event);
         return;
@@ -125,11 +119,8 @@ void CInCellEdit::keyPressEvent(QKeyEvent *event)
 
 void CInCellEdit::onCharacter(int character, QKeyEvent &event)
 {
-    if (!ime_ && endsEdit(character)) {
-        endKey_ = character;
-        giveFocusToGrid();
-        return;
-    }
+    if (!session_.ime && endsEdit(character))
+        return handBack(character);
     // Number and ledger cells take no letters.
     if (kind_ >= 100 && kind_ <= 299 && QChar(char16_t(character)).isLetter())
         return;
@@ -139,21 +130,13 @@ void CInCellEdit::onCharacter(int character, QKeyEvent &event)
 
 void CInCellEdit::keyReleaseEvent(QKeyEvent *event)
 {
-    const KeyStroke stroke = keyStrokeOf(*event);
-    if (!ime_ && !stroke.ctrl && (stroke.key == vk::Tab || stroke.key == vk::Return || stroke.key == vk::Escape)) {
-        endKey_ = stroke.key;
-        giveFocusToGrid();
-        return;
-    }
-    QPlainTextEdit::keyReleaseEvent(event);
+    if (!session_.releaseEnds(*event, *this, WindowText()))
+        QPlainTextEdit::keyReleaseEvent(event);
 }
 
 void CInCellEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    // Like the input method's process key: until the next key of the keyboard itself, Tab, Enter
-    // and Esc belong to the composition.
-    if (!event->preeditString().isEmpty() || !event->commitString().isEmpty())
-        ime_ = true;
+    session_.noteComposition(*event);
     QPlainTextEdit::inputMethodEvent(event);
     if (!event->commitString().isEmpty())
         widen();
@@ -161,7 +144,7 @@ void CInCellEdit::inputMethodEvent(QInputMethodEvent *event)
 
 void CInCellEdit::widen()
 {
-    if (!grid_)
+    if (!session_.grid)
         return;
     int textWidth = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
@@ -169,19 +152,11 @@ void CInCellEdit::widen()
     const int client = viewport()->width();
     if (textWidth + 5 <= client)
         return;
-    const int edge = grid_->viewport()->width() - 1;
+    const int edge = session_.grid->viewport()->width() - 1;
     const int right = std::min(x() + width() + (textWidth + 5 - client), edge);
     if (right > x() + width() - 1)
         resize(right - x() + 1, height());
     ensureCursorVisible();
-}
-
-void CInCellEdit::giveFocusToGrid()
-{
-    if (grid_)
-        grid_->setFocus(Qt::OtherFocusReason);
-    // The focus may stay put (a window that is not active): the edit ends all the same.
-    EndEdit();
 }
 
 void CInCellEdit::focusOutEvent(QFocusEvent *event)
@@ -189,15 +164,7 @@ void CInCellEdit::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
     // A popup of the editor's own (its context menu) keeps the edit open.
     if (event->reason() != Qt::PopupFocusReason)
-        EndEdit();
-}
-
-void CInCellEdit::EndEdit()
-{
-    if (ended_)
-        return;
-    ended_ = true;
-    finishCellEdit(grid_, this, cell_, WindowText(), endKey_);
+        session_.end(*this, WindowText());
 }
 
 } // namespace vorlyn

@@ -5,8 +5,8 @@
 // text grows, up to the grid's edge.
 #pragma once
 
-#include "reportcontrol/grid/CellId.h"
 #include "reportcontrol/grid/editors/CellEditor.h"
+#include "reportcontrol/grid/editors/InPlaceWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -22,7 +22,7 @@ public:
     void inputMethod(QInputMethodEvent &event) override;
 
     // The key that ended the edit (9, 13, 27, 33, 34), 0 while none did.
-    int EndKey() const { return endKey_; }
+    int EndKey() const { return session_.endKey; }
     // The text as the cell keeps it (line breaks as CR LF).
     QString WindowText() const;
 
@@ -37,17 +37,11 @@ protected:
 private:
     void onCharacter(int character, QKeyEvent &event);
     void widen();
-    void giveFocusToGrid();
-    void EndEdit();
+    void handBack(int key) { session_.handBack(*this, WindowText(), key); }
 
-    QPointer<CTableCtrl> grid_;
-    CellId cell_;
+    EditSession session_;
     int kind_ = 0;
-    bool ime_ = false;
     QString initial_;
-    int endKey_ = 0;
-    bool exitOnPageKeys_ = true;
-    bool ended_ = false;
 };
 
 } // namespace vorlyn

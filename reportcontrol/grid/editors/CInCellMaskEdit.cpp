@@ -3,7 +3,6 @@
 #include "reportcontrol/grid/CTableCtrl.h"
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/grid/VirtualKeys.h"
-#include "reportcontrol/grid/editors/InPlaceWindow.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,8 +11,7 @@
 namespace vorlyn {
 
 CInCellMaskEdit::CInCellMaskEdit(const EditorStart &start)
-    : QLineEdit(start.grid.viewport()), grid_(&start.grid), cell_(start.cell.id()),
-      exitOnPageKeys_(start.character != 1)
+    : QLineEdit(start.grid.viewport()), session_(start.grid, start.cell.id(), start.character)
 {
     setObjectName(QStringLiteral("CInCellMaskEdit"));
     setProperty("childId", start.childId);
@@ -135,9 +133,9 @@ void CInCellMaskEdit::keyPressEvent(QKeyEvent *event)
     const KeyStroke stroke = keyStrokeOf(*event);
     if (stroke.alt)
         return;
-    ime_ = false;
+    session_.ime = false;
     onKey(stroke.key, event->modifiers() & Qt::ShiftModifier, stroke.ctrl);
-    if (!ended_ && stroke.character)
+    if (!session_.ended && stroke.character)
         onCharacter(stroke.character, stroke.ctrl);
 }
 
@@ -147,15 +145,12 @@ void CInCellMaskEdit::onKey(int key, bool shift, bool ctrl)
     switch (key) {
     case vk::Prior:
     case vk::Next:
-        if (exitOnPageKeys_ || ctrl) {
-            endKey_ = key;
-            giveFocusToGrid();
-        }
+        if (session_.exitOnPageKeys || ctrl)
+            handBack(key);
         break;
     case vk::Escape:
         setText(initial_);
-        endKey_ = vk::Escape;
-        giveFocusToGrid();
+        handBack(vk::Escape);
         break;
     case vk::End:
         if (shift)
@@ -196,10 +191,8 @@ void CInCellMaskEdit::onKey(int key, bool shift, bool ctrl)
 void CInCellMaskEdit::onCharacter(int character, bool ctrl)
 {
     if (endsEdit(character)) {
-        if (!ime_ && !ctrl) {
-            endKey_ = character;
-            giveFocusToGrid();
-        }
+        if (!session_.ime && !ctrl)
+            handBack(character);
         return;
     }
     if (character == vk::Back) {
@@ -228,20 +221,14 @@ void CInCellMaskEdit::onCharacter(int character, bool ctrl)
 
 void CInCellMaskEdit::keyReleaseEvent(QKeyEvent *event)
 {
-    const KeyStroke stroke = keyStrokeOf(*event);
-    if (!ime_ && !stroke.ctrl && (stroke.key == vk::Tab || stroke.key == vk::Return || stroke.key == vk::Escape)) {
-        endKey_ = stroke.key;
-        giveFocusToGrid();
-        return;
-    }
-    QLineEdit::keyReleaseEvent(event);
+    if (!session_.releaseEnds(*event, *this, text()))
+        QLineEdit::keyReleaseEvent(event);
 }
 
 void CInCellMaskEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     // A composition shows nothing until it is committed; its characters are then typed one by one.
-    if (!event->preeditString().isEmpty() || !event->commitString().isEmpty())
-        ime_ = true;
+    session_.noteComposition(*event);
     for (QChar c : event->commitString())
         onCharacter(c.unicode(), false);
     event->accept();
@@ -266,26 +253,11 @@ void CInCellMaskEdit::mouseDoubleClickEvent(QMouseEvent *event)
     selectAll();
 }
 
-void CInCellMaskEdit::giveFocusToGrid()
-{
-    if (grid_)
-        grid_->setFocus(Qt::OtherFocusReason);
-    EndEdit();
-}
-
 void CInCellMaskEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason && isEnabled())
-        EndEdit();
-}
-
-void CInCellMaskEdit::EndEdit()
-{
-    if (ended_)
-        return;
-    ended_ = true;
-    finishCellEdit(grid_, this, cell_, text(), endKey_);
+        session_.end(*this, text());
 }
 
 } // namespace vorlyn

@@ -4,8 +4,8 @@
 // disabled with the failure text showing, and the cell's text as it was.
 #pragma once
 
-#include "reportcontrol/grid/CellId.h"
 #include "reportcontrol/grid/editors/CellEditor.h"
+#include "reportcontrol/grid/editors/InPlaceWindow.h"
 #include "reportcontrol/grid/editors/InputMask.h"
 
 #include <QLineEdit>
@@ -29,7 +29,7 @@ public:
     // The first input position at or after `from` (forward) or at or before it (backward); -1: none.
     int FindInputPosition(int from, bool forward) const;
     int Caret() const { return caret_; }
-    int EndKey() const { return endKey_; }
+    int EndKey() const { return session_.endKey; }
     int PositionCount() const { return int(positions_.size()); }
 
 protected:
@@ -52,18 +52,12 @@ private:
     void setCharAt(int p, QChar c);
     void blankRange(int from, int to);
     void placeCaret(int p);
-    void giveFocusToGrid();
-    void EndEdit();
+    void handBack(int key) { session_.handBack(*this, text(), key); }
 
-    QPointer<CTableCtrl> grid_;
-    CellId cell_;
+    EditSession session_;
     std::vector<MaskPosition> positions_;
     int caret_ = 0;
-    bool ime_ = false;
-    int endKey_ = 0;
-    bool exitOnPageKeys_ = true;
     QString initial_;
-    bool ended_ = false;
 };
 
 } // namespace vorlyn

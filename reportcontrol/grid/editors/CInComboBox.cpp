@@ -209,10 +209,8 @@ void CInComboBox::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
     // The keys of the box stay with it; Enter hands the focus back to the grid, which closes it.
     event->accept();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && grid_) {
-        grid_->setFocus(Qt::OtherFocusReason);
+    if (handBackOnEnter(*event, grid_))
         closeSelf();
-    }
 }
 
 void CInComboBox::focusOutEvent(QFocusEvent *event)

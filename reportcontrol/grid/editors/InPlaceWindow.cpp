@@ -7,6 +7,7 @@
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/grid/VirtualKeys.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
@@ -65,14 +66,54 @@ bool endsEdit(int character)
     return character == vk::Tab || character == vk::Return || character == vk::Escape;
 }
 
-void finishCellEdit(const QPointer<CTableCtrl> &grid, QWidget *editor, CellId cell, const QString &text, int endKey)
+EditSession::EditSession(CTableCtrl &grid, CellId cell, int startCharacter)
+    : grid(&grid), cell(cell), exitOnPageKeys(startCharacter != 1)
 {
-    editor->hide();
-    editor->deleteLater();
+}
+
+bool EditSession::releaseEnds(const QKeyEvent &event, QWidget &editor, const QString &text)
+{
+    const KeyStroke stroke = keyStrokeOf(event);
+    if (ime || stroke.ctrl || !(stroke.key == vk::Tab || stroke.key == vk::Return || stroke.key == vk::Escape))
+        return false;
+    handBack(editor, text, stroke.key);
+    return true;
+}
+
+void EditSession::noteComposition(const QInputMethodEvent &event)
+{
+    if (!event.preeditString().isEmpty() || !event.commitString().isEmpty())
+        ime = true;
+}
+
+void EditSession::handBack(QWidget &editor, const QString &text, int key)
+{
+    endKey = key;
+    if (grid)
+        grid->setFocus(Qt::OtherFocusReason);
+    end(editor, text);
+}
+
+void EditSession::end(QWidget &editor, const QString &text)
+{
+    if (ended)
+        return;
+    ended = true;
+    editor.hide();
+    editor.deleteLater();
     if (!grid)
         return;
-    grid->OnCellEditNotify(editor, cell, text);
+    grid->OnCellEditNotify(&editor, cell, text);
     grid->SendPrivateMessage(UM_ENDEDIT, quintptr(endKey), 0xC01C);
+}
+
+bool handBackOnEnter(const QKeyEvent &event, const QPointer<CTableCtrl> &grid)
+{
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+        return false;
+    if (grid)
+        grid->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void closeInPlaceWindow(const QPointer<CTableCtrl> &grid, QWidget *window, CellId cell)
