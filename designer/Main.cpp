@@ -242,7 +242,7 @@ void Main::buildMenus()
     menuItem(format, QStringLiteral("mnuLedgerHead"), QStringLiteral("设置财务表头"), [this] { ledgerKind(&VorlynCalls::setCellFinancialHead); });
     menuItem(format, QStringLiteral("mnuLedgerBody"), QStringLiteral("设置财务表览"), [this] { ledgerKind(&VorlynCalls::setCellFinancialDetail); });
     menuItem(format, QStringLiteral("mnuCapitalAmount"), QStringLiteral("设置财务为大写"), [this] { ledgerKind(&VorlynCalls::setCellFinancialMoneyUp); });
-    menuItem(format, QStringLiteral("mnuRemoveLedger"), QStringLiteral("删除财务类型"), [this] { ledgerKind(&VorlynCalls::delCellFinancial); });
+    menuItem(format, QStringLiteral("mnuDeleteLedger"), QStringLiteral("删除财务类型"), [this] { ledgerKind(&VorlynCalls::delCellFinancial); });
 
     QMenu *script = menu(QStringLiteral("mnuScript"), QStringLiteral("脚本/公式(&S)"));
     menuItem(script, QStringLiteral("mnuEditCellScript"), QStringLiteral("编辑单元脚本"));

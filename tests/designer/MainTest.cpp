@@ -257,6 +257,30 @@ TEST_F(Main, ColourButtonsStartAtTheStartCellsColourAndACancelChangesNothing)
     }
 }
 
+TEST_F(Main, LedgerKindsAreSetAndRemovedOnTheWholeSelection)
+{
+    // 201 ledger head, 202 ledger body, 203 capital amount, 0 plain text.
+    const struct {
+        const char *command;
+        int kind;
+    } steps[] = {
+        {"mnuLedgerHead", 201}, {"mnuRLedgerBody", 202}, {"mnuCapitalAmount", 203}, {"mnuRRemoveLedger", 0},
+        {"mnuRLedgerHead", 201}, {"mnuLedgerBody", 202}, {"mnuRCapitalAmount", 203}, {"mnuDeleteLedger", 0},
+    };
+    select(2, 2, 3, 4);
+    for (const auto &s : steps) {
+        const QString name = QString::fromLatin1(s.command);
+        if (name.startsWith(QStringLiteral("mnuR")))
+            chooseFromContextMenu(3, 4, name);
+        else
+            trigger(main.get(), name);
+        for (int row = 2; row <= 3; ++row)
+            for (int col = 2; col <= 4; ++col)
+                EXPECT_EQ(callInt(dispid::GetCellType, {i2(row), i2(col)}), s.kind) << s.command << " at " << row << "," << col;
+        EXPECT_EQ(callInt(dispid::GetCellType, {i2(4), i2(2)}), 0) << s.command << ": outside the selection";
+    }
+}
+
 TEST_F(Main, InsertDeleteAndFreezeWorkOnlyOffTheHeaders)
 {
     // A new table has no current cell until one is clicked.

@@ -76,6 +76,8 @@ TEST_F(Templates, ANewReportIsSavedUnderANewNameAndLaterSavesGoThere)
     select(3, 2, 5, 2);
     clickTool(QStringLiteral("Line"));
     click(main.get(), QStringLiteral("imgLine(1)"));
+    select(3, 3, 5, 3);
+    trigger(main.get(), QStringLiteral("mnuLedgerBody"));
     clickCell(5, 2);
     recorder.answerInput(QStringLiteral("SUM(B3:B4)"));
     trigger(main.get(), QStringLiteral("mnuFormula"));
@@ -113,6 +115,7 @@ TEST_F(Templates, ANewReportIsSavedUnderANewNameAndLaterSavesGoThere)
     EXPECT_EQ(fresh.call(dispid::GetCellFontSize, {i2(1), i2(1)}).converted(com::VT_I4).i4(), 18);
     EXPECT_EQ(fresh.call(dispid::GetCellFontStyle, {i2(1), i2(1)}).converted(com::VT_I4).i4(), 1);
     EXPECT_EQ(fresh.call(dispid::GetCellFormula, {i2(5), i2(2)}).converted(com::VT_BSTR).bstr(), QStringLiteral("SUM(B3:B4)"));
+    EXPECT_EQ(fresh.call(dispid::GetCellType, {i2(4), i2(3)}).converted(com::VT_I4).i4(), 202) << "a ledger body cell";
     const ReportFileData file = vorlyn::readReportFile(saved);
     EXPECT_EQ(file.cells.at(std::size_t(2 * 9 + 1)).bottomLine, 1) << "B3 has its lines";
 
