@@ -123,6 +123,9 @@ public:
     QString SumDirFile(const QString &rootDir, const QString &fileName, qint16 row, qint16 col);
     QString SumDirFile2(const QString &rootDir, const QString &fileName, const QString &rowCol);
     QString ExportXML(qint16 type);
+    // Imports a Vorlyn document; FALSE only when it does not parse or has another root. Its
+    // COMMANDS run with the caller's trust: from untrusted code they stay restricted.
+    bool ImportXML(const QString &lpXML);
     // The system dialogs, modal on the caller's thread; a cancelled one answers 0, "" or FALSE and
     // changes nothing. The font dialog's choice (its colour chosen right after it) is kept for the
     // GetDlgFont members, which answer "", 0, black and FALSE before any choice.

@@ -12,10 +12,13 @@
 #include "reportcontrol/grid/HtmlExport.h"
 #include "reportcontrol/grid/SheetExport.h"
 #include "reportcontrol/grid/XmlExport.h"
+#include "reportcontrol/grid/XmlImport.h"
 
 #include "platform/com/PropertyFrame.h"
 #include "platform/net/Http.h"
+#include "platform/text/Gbk.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -353,6 +356,20 @@ QString CVorlynCtrl::ExportXML(qint16 type)
 {
     auto lock = m_grid.Lock();
     return ExportXml(m_grid.table(), type);
+}
+
+bool CVorlynCtrl::ImportXML(const QString &lpXML)
+{
+    ui::WaitCursor wait;
+    XmlImportHooks hooks;
+    const ScriptTrust trust = UntrustedScriptRunning() ? ScriptTrust::Untrusted : ScriptTrust::Trusted;
+    hooks.runScript = [this, trust](const QString &script) { m_scripts.RunScript(script, trust); };
+    hooks.loadDone = [this](int firstRow, int lastRow) { m_grid.OnLoadDone(firstRow, lastRow); };
+    hooks.groupRows = hooks.multiRows = [](CXmlDoc &) {
+        notImplementedYet(QStringLiteral("Filling grouped and multi-row reports from XML"));
+    };
+    hooks.autoMergeField = m_grid.AutoMergeField();
+    return ImportXml(m_grid.table(), text::toGbk(lpXML), hooks);
 }
 
 bool CVorlynCtrl::SaveReportFile(const QString &path)

@@ -149,6 +149,7 @@ const com::DispatchTable<CVorlynCtrl> &vorlynDispatchTable()
                 bindMethod<&C::GetDlgFontColor>(170),
                 bindMethod<&C::GetDlgFontBold>(171),
                 bindMethod<&C::GetSystemAllFontName>(172),
+                bindMethod<&C::ImportXML>(177),
                 bindMethod<&C::ExportXML>(178),
                 bindMethod<&C::ShowDlgOpenFile>(188),
                 bindMethod<&C::RunWebScriptFunc>(179),

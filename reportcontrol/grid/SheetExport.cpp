@@ -189,6 +189,15 @@ bool writeSheet(const CellTable &t, lxw_workbook *book, lxw_worksheet *sheet)
     return true;
 }
 
+bool tallMerges(const CellTable &t)
+{
+    for (int r = t.fixedRowCount(); r < t.rowCount(); ++r)
+        for (int c = t.fixedColCount(); c < t.colCount(); ++c)
+            if (const TableCell *cell = t.cellAt(r, c); cell && !cell->m_bCovered && cell->m_nSpanRows > 0)
+                return true;
+    return false;
+}
+
 } // namespace
 
 QString SheetNameFor(const QString &title)
@@ -216,7 +225,14 @@ bool ExportToExcel(const CellTable &table, const QString &fileName, const QStrin
     part.close();
     const std::string partPath = QFile::encodeName(part.fileName()).toStdString();
 
-    lxw_workbook *book = workbook_new(partPath.c_str());
+    // Rows go out as they are written, so a long listing takes no memory per cell, unless an area
+    // merges several rows: its blank cells below would reach past the row being written.
+    lxw_workbook_options options = {};
+    {
+        std::lock_guard lock(table.mutex());
+        options.constant_memory = tallMerges(table) ? LXW_FALSE : LXW_TRUE;
+    }
+    lxw_workbook *book = workbook_new_opt(partPath.c_str(), &options);
     if (!book)
         return false;
     const std::string title = SheetNameFor(sheetName).toStdString();

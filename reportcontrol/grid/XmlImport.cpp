@@ -159,7 +159,6 @@ bool ImportXml(CellTable &table, const QByteArray &xml, const XmlImportHooks &ho
     doc.LoadDocument(xml);
     if (!doc.FindRootElement("Vorlyn"))
         return false;
-    doc.EnterElement();
     while (doc.FindElement()) {
         const QByteArray name = doc.GetElementName().toUpper();
         doc.EnterElement();

@@ -239,3 +239,29 @@ TEST(SheetExport, SheetNamesAreCleanedAndFailuresLeaveNoFile)
     EXPECT_FALSE(ExportToExcel(t, QString(), QStringLiteral("s")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
+
+// A listing whose merges stay within one row goes out row by row (the workbook holds its texts in
+// the cells); the merges, texts and numbers are the same.
+TEST(SheetExport, AListingOfOneRowMergesGoesOutRowByRow)
+{
+    CellTable t;
+    {
+        std::lock_guard lock(t.mutex());
+        t.reset(40, 4, 1, 1);
+        t.mergeCells(1, 1, 1, 3);
+        t.setCellText(1, 1, QStringLiteral("月报 <&>"));
+        for (int r = 2; r < 40; ++r) {
+            t.setCellText(r, 1, QStringLiteral("商品%1").arg(r));
+            t.setCellText(r, 2, QString::number(r * 1.5));
+        }
+        t.mergeCells(39, 2, 39, 3);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("listing.xlsx"));
+    ASSERT_TRUE(ExportToExcel(t, path, QStringLiteral("月报")));
+    const QString sheet = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (const QString &part : {QStringLiteral("<mergeCell ref=\"A1:C1\"/>"), QStringLiteral("<mergeCell ref=\"B39:C39\"/>"),
+                                QStringLiteral("<t>月报 &lt;&amp;&gt;</t>"), QStringLiteral("<t>商品39</t>"),
+                                QStringLiteral("<c r=\"B39\" s=\"1\"><v>58.5</v></c>")})
+        EXPECT_TRUE(sheet.contains(part)) << part.toStdString() << "\n" << sheet.left(3000).toStdString();
+}
