@@ -257,9 +257,35 @@ public:
     bool GetCellFixed(qint16 row, qint16 col);
     bool SetCellType(qint16 row, qint16 col, qint16 kind);
     void SetCellNumType(qint16 row, qint16 col, qint16 kind, qint16 decimals, const QString &format);
+    // The input mask of a masked text cell.
+    bool SetCellMask(qint16 nRow, qint16 nCol, const QString &sMask);
+    QString GetCellMask(qint16 nRow, qint16 nCol);
+    // The button of the focus cell clicked for the host (false when none shows), the list button of
+    // a cell, and an item's text of the open combo box while its change event runs.
+    bool ClickedInCellPlaceButton();
+    bool AddInCellListButton(qint16 row, qint16 col);
+    bool DeleteInCellListButton(qint16 row, qint16 col);
+    QString GetItemString(qint16 nIndex, qint16 nColumn);
     // x is the left edge (3 more inside the 3-D frame), y the bottom edge: hosts place their own
     // windows under the cell by it.
     bool GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint16 &width, qint16 &height);
+
+    // Cells that bring more than text: ledger cells, charts, pictures and hyperlinks.
+    void SetCellFinancialHead(qint16 row, qint16 col);
+    void SetCellFinancialDetail(qint16 row, qint16 col);
+    void SetCellFinancialMoneyUp(qint16 row, qint16 col);
+    void DelCellFinancial(qint16 nRow, qint16 nCol);
+    void InsertCellChart(qint16 nRow, qint16 nCol, qint16 nChartType);
+    bool AddLinkChartCell(const QString &sChartCell, const QString &sLinkChartCell, const QString &sDisplayLable);
+    bool EditLinkChartCellLable(const QString &sChartCell, const QString &sLinkChartCell, const QString &sDisplayLable);
+    // A picture file; pictures fetched relative to a hosting page are not fetched here.
+    void InsertCellImage(qint16 nRow, qint16 nCol, const QString &ImageName, qint16 nDisplayType);
+    bool SetCellURL(qint16 row, qint16 col, const QString &strURL, const QString &strTip);
+    QString GetCellURL(qint16 row, qint16 col);
+    bool SetCellURLScript(qint16 row, qint16 col, const QString &strScript, qint16 nScriptType);
+    QString GetCellURLScript(qint16 row, qint16 col);
+    bool SetCellURLWindow(qint16 row, qint16 col, qint16 nOpenIEType, qint16 nOpenIEStyle, qint16 nIETop,
+                          qint16 nIELeft, qint16 nIEHeight, qint16 nIEWidth);
 
     // Printing and print preview through the grid; a job carries the name of the document the
     // control shows at that moment (GetCurFileName), however the document came.

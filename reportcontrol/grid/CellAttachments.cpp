@@ -3,33 +3,52 @@
 // bring the windows and links along fill them in.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
+#include "reportcontrol/grid/PrivateMessages.h"
 #include "reportcontrol/grid/cells/CellFamily.h"
+#include "reportcontrol/grid/cells/LinkCells.h"
+#include "reportcontrol/grid/editors/CellEditor.h"
+
+#include <QFontMetrics>
 
 namespace vorlyn {
 
-void CTableCtrlPrivate::placeInCellControls()
+void CTableCtrlPrivate::placeInCellControls() { q->RepositionCellControls(); }
+
+void CTableCtrlPrivate::openCellControl(int row, int col, int kind)
 {
-    for (const QPointer<QWidget> &control : std::as_const(inCellControls))
-        if (control)
-            control->update();
+    if (CellKind::isButtonText(kind))
+        return openCellButton(row, col);
+    // A list or date control of the cell the focus left closes first.
+    if (dropDown) {
+        dropDown->hide();
+        dropDown->deleteLater();
+        dropDown = nullptr;
+    }
+    TableCell *cell = table.cellAt(row, col);
+    QRect rect;
+    if (!cell || !hasWindow() || !mergedRect(row, col, rect))
+        return;
+    dropDown = openCellEditor(familyOf(kind).preferredEditor(*cell), EditorStart{*q, rect, 0, kDropDownChildId, *cell, 0});
 }
 
-void CTableCtrlPrivate::openCellControl(int, int, int)
+bool CTableCtrlPrivate::onLinkText(const CellPos &pos, const QPoint &pt)
 {
-    // No control window is registered for these kinds yet: the cell keeps its drawn text.
+    const TableCell *cell = table.cellAt(pos.row, pos.col);
+    QRect rect;
+    if (!cell || !cell->m_pLink || !mergedRect(pos.row, pos.col, rect))
+        return false;
+    const QFontMetrics metrics(cellFont(cell->m_pLogFont.get()), q->viewport());
+    return OnLinkText(*cell, rect, pt, metrics);
 }
 
 bool CTableCtrlPrivate::followLink(const CellPos &pos, const QPoint &pt)
 {
-    const TableCell *cell = table.cellAt(pos.row, pos.col);
-    QRect rect;
-    if (!cell || !mergedRect(pos.row, pos.col, rect))
+    if (!onLinkText(pos, pt))
         return false;
-    if (familyOf(cell->m_nKind).hitTest(*cell, rect, pt) != CellHit::Link)
-        return false;
-    // Opening the address is the hyperlink cells' own; until they carry it out, a hit on a link's
-    // text is not followed.
-    return false;
+    // The window may go while the browser starts: the lock is let go meanwhile.
+    TableUnlocker unlocked(table.mutex());
+    q->FollowLink(pos.row, pos.col);
+    return true;
 }
 
 } // namespace vorlyn
