@@ -1,8 +1,8 @@
 // The exports of a 65 000 x 10 listing (texts, numbers, a few merges and fonts), each held against
 // its floor in the same run: the workbook against libxlsxwriter writing the same cells directly in
 // its constant-memory mode (with the export's peak memory above the loaded report's), the HTML page
-// against the same escaped table written with a plain text stream, and the XML export and import
-// back against Qt's XML stream writer and reader over the same cells.
+// against the same escaped table (the markup of a plain cell) written with a plain text stream, and
+// the XML export and import back against Qt's XML stream writer and reader over the same cells.
 #include "bench/support/PathAndFloor.h"
 
 #include "reportcontrol/grid/CellTable.h"
@@ -146,12 +146,22 @@ void BM_Html(benchmark::State &state)
                             return;
                         std::lock_guard lock(t.mutex());
                         QByteArray out;
+                        // The same markup of a plain cell, its pieces written as they stand.
                         for (int r = 1; r <= kRows; ++r) {
-                            out += "<tr>\r\n";
+                            out += "<tr style='mso-height-source:userset;height:";
+                            out += QByteArray::number(t.rowHeight(r) - 30);
+                            out += "pt'>\r\n";
                             for (int c = 1; c <= kCols; ++c) {
-                                out += "<td>";
+                                out += "<td width=\"";
+                                out += QByteArray::number(t.colWidth(c));
+                                out += "\" height=\"";
+                                out += QByteArray::number(t.rowHeight(r));
+                                out += "\" valign=\"top\" align=\"left\" style=\"border-right-style: solid; "
+                                       "border-right-width: 1; border-bottom-style: solid; border-bottom-width: 1; "
+                                       "padding: 0\"    bgcolor=\"#ffffff\"><span style='font-family:;font-size:10pt;"
+                                       "color:#000000'>";
                                 out += text::toGbk(xmlEscaped(t.cellAt(r, c)->m_strText));
-                                out += "</td>\r\n";
+                                out += "</span></td>\r\n";
                             }
                             out += "</tr>\r\n";
                             if (out.size() > 2000) {

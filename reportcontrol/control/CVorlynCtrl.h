@@ -99,6 +99,9 @@ public:
     void SetRunStartScript(bool on);
     com::DispatchPtr GetVorlyn() const;
     com::FontDisp GetDefaultFont() const { return com::FontDisp{m_defaultFont}; }
+    // Takes the given font's description (the control's default one for Nothing); a given font
+    // also becomes the table's default face, height and weight.
+    void SetDefaultFont(const com::FontDisp &font);
 
     // --- Methods of _DVorlyn ------------------------------------------------------------------
     qint16 GetRowCount();

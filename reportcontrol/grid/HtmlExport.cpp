@@ -49,6 +49,10 @@ void appendBackground(QByteArray &out, Colorref c)
 void appendEscaped(QByteArray &out, const QString &text)
 {
     const QByteArray bytes = text::toGbk(text);
+    if (std::none_of(bytes.begin(), bytes.end(), [](char ch) { return ch == '<' || ch == '>' || ch == '&' || ch == '\'' || ch == '"'; })) {
+        out += bytes;
+        return;
+    }
     for (const char ch : bytes) {
         switch (ch) {
         case '<': out += "&lt;"; break;

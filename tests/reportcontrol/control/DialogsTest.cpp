@@ -4,7 +4,13 @@
 
 #include "tests/support/MessageRecorder.h"
 
+#include "reportcontrol/grid/CellTable.h"
+
+#include "platform/com/Font.h"
+
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +82,37 @@ TEST(Dialogs, FontNamesListEveryInstalledFamilyOnce)
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(names.isEmpty() || names.endsWith(u'\r'));
     EXPECT_EQ(c.call(QStringLiteral("GetSystemAllFontName")).bstr(), names);
+}
+
+// A font put into DefaultFont becomes the table's default face, height (in pixels) and weight; the
+// face is cut to its field.
+TEST(Dialogs, DefaultFontBecomesTheTablesDefaultFont)
+{
+    Control c;
+    struct Case {
+        QString face;
+        qint64 size; // points in ten-thousandths
+        qint16 weight;
+        QString kept;
+        quint8 bold;
+    } cases[] = {{QStringLiteral("黑体"), 90000, 700, QStringLiteral("黑体"), 1},
+                 {QStringLiteral("Courier New"), 120000, 600, QStringLiteral("Courier New"), 0},
+                 {QString(12, u'宋'), 90000, 400, QString(9, u'宋'), 0}};
+    const qint64 ppi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    for (const Case &k : cases) {
+        com::FontDesc desc;
+        desc.name = k.face;
+        desc.size = com::Cy{k.size};
+        desc.weight = k.weight;
+        c.put(QStringLiteral("DefaultFont"), Variant(DispatchPtr(std::make_shared<com::Font>(desc))));
+        auto lock = c.ctrl().grid().Lock();
+        const vorlyn::TablePropertyRecord &header = c.ctrl().grid().table().header();
+        EXPECT_EQ(header.fontName(), k.kept);
+        EXPECT_EQ(header.m_nFontHeight, quint16(k.size / 10000 * ppi / 72)) << k.face.toStdString();
+        EXPECT_EQ(header.m_bFontBold, k.bold);
+    }
+    const Variant font = c.get(QStringLiteral("DefaultFont"));
+    EXPECT_EQ(com::getProperty(font.dispatch(), QStringLiteral("Name")), Variant(QString(12, u'宋')));
 }
 
 } // namespace
