@@ -112,6 +112,20 @@ QString inFile(const QString &path)
     return QStringLiteral(" in '") + path + QStringLiteral("'");
 }
 
+bool refusedValue(const db::Error &e)
+{
+    switch (e.number()) {
+    case db::jet::FieldTooSmall:
+    case db::jet::FieldRequired:
+    case db::jet::ValidationRule:
+    case db::jet::TypeMismatch:
+    case db::jet::Overflow:
+        return true;
+    default:
+        return false;
+    }
+}
+
 db::Database openServer(const QString &folder)
 {
     if (!db::folderReachable(db::resolvePath(folder), ServerProbeMs))

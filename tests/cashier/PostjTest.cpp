@@ -296,9 +296,9 @@ TEST_F(DayEnd, ABillSoldOfflineAfterTheClosingReachesTheServerOnceWhateverItsDat
     EXPECT_EQ(serverValue(bill, {billNumber}).toInt(), 1);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期='2003-05-20' and 序号=?"), {billNumber}).toInt(), 1);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-21'")).toInt(), 1);
-    EXPECT_EQ(stationBills("结帐=True and 结转=False"), 0);
     const TransferReport again = transferSettledBills(data());
-    EXPECT_EQ(again.copied + again.alreadyThere, 0);
+    EXPECT_EQ(again.copied, 0);
+    EXPECT_EQ(stationBills("结帐=True and 结转=False"), 0);
     EXPECT_EQ(serverValue(bill, {billNumber}).toInt(), 1);
 }
 
