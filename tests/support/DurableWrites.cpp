@@ -1,5 +1,7 @@
 #include "tests/support/DurableWrites.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -12,6 +14,7 @@
 namespace testing_support {
 
 struct DurableWrites::State {
+    DurableWrites *owner = nullptr;
     sqlite3_vfs vfs{};
     sqlite3_vfs *real = nullptr;
     sqlite3_io_methods methods[4]{}; // by the real file's iVersion
@@ -25,6 +28,7 @@ namespace {
 struct File {
     sqlite3_file base;
     DurableWrites::State *state;
+    DurableWrites::Kind kind;
     bool database;
     const char *name;
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
@@ -40,6 +44,8 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 n) { return of(f)->real()->pMethods
 int xSync(sqlite3_file *f, int flags)
 {
     File *file = of(f);
+    if (file->state->owner->beforeSync)
+        file->state->owner->beforeSync(file->kind, file->name ? QString::fromUtf8(file->name) : QString());
     if (file->database && file->name) {
         std::lock_guard<std::mutex> g(file->state->m);
         ++file->state->syncs[QString::fromUtf8(file->name)];
@@ -66,6 +72,10 @@ int xOpen(sqlite3_vfs *v, const char *name, sqlite3_file *f, int flags, int *out
     File *file = of(f);
     file->state = s;
     file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    file->kind = file->database                          ? DurableWrites::Kind::Database
+                 : (flags & SQLITE_OPEN_MAIN_JOURNAL)    ? DurableWrites::Kind::Journal
+                 : (flags & SQLITE_OPEN_SUPER_JOURNAL)   ? DurableWrites::Kind::SuperJournal
+                                                         : DurableWrites::Kind::Other;
     file->name = name; // SQLite keeps it for the file's life
     const int rc = s->real->xOpen(s->real, name, file->real(), flags, outFlags);
     if (rc == SQLITE_OK && (flags & SQLITE_OPEN_SUPER_JOURNAL)) {
@@ -104,6 +114,7 @@ QString canonical(const QString &path)
 DurableWrites::DurableWrites() : state_(std::make_unique<State>())
 {
     State &s = *state_;
+    s.owner = this;
     s.real = sqlite3_vfs_find(nullptr);
     if (!s.real)
         throw std::runtime_error("no default SQLite VFS");
@@ -177,6 +188,19 @@ int DurableWrites::superJournals() const
 {
     std::lock_guard<std::mutex> g(state_->m);
     return state_->superJournals;
+}
+
+void plantSuperJournal(const QString &file, const QStringList &journals, int ageSeconds)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the super-journal");
+    for (const QString &journal : journals)
+        f.write(QFile::encodeName(journal) + '\0');
+    f.close();
+    const QDateTime when = QDateTime::currentDateTime().addSecs(-ageSeconds);
+    if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(when, QFileDevice::FileModificationTime))
+        throw std::runtime_error("cannot date the super-journal");
 }
 
 void DurableWrites::reset()

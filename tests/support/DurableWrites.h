@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace testing_support {
@@ -23,10 +25,18 @@ public:
     int superJournals() const;
     void reset();
 
+    // Called before each sync, with the kind of file and its name: a test stops a process there.
+    enum class Kind { Database, Journal, SuperJournal, Other };
+    std::function<void(Kind kind, const QString &name)> beforeSync;
+
     struct State;
 
 private:
     std::unique_ptr<State> state_;
 };
+
+// Writes a super-journal as a commit over the listed journals leaves it when it is cut off before
+// any of them names it, dated `ageSeconds` ago.
+void plantSuperJournal(const QString &file, const QStringList &journals, int ageSeconds);
 
 } // namespace testing_support
