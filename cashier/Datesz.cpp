@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/DateBoxes.h"
+#include "shared/Dates.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ QDate proposedDate()
         }
     } catch (const db::Error &) {
     }
-    return QDate::currentDate();
+    return helpers::Today();
 }
 
 } // namespace

@@ -66,7 +66,6 @@ void Login::ok()
     }
     TillOperator.Code = code;
     TillOperator.Name = users_.value(QStringLiteral("姓名")).toString();
-    TillOperator.Password = password;
     TillOperator.CashierLevel = users_.value(QStringLiteral("收银级别")).toString();
     TillOperator.MayReport = users_.value(QStringLiteral("收银报表")).toBool();
     TillOperator.MayVoid = users_.value(QStringLiteral("收银作废")).toBool();

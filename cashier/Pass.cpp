@@ -96,9 +96,6 @@ void Pass::ok()
         warn(QStringLiteral("未知错误：\r\n\r\n错误信息") + errorDetail(e));
         return;
     }
-    // The logged-in operator's password follows only a stored change.
-    if (code == TillOperator.Code)
-        TillOperator.Password = newPassword;
     const QString written = mis_.path();
     users_.close();
     mis_.close();

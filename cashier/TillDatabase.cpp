@@ -3,6 +3,7 @@
 #include "cashier/TillSettings.h"
 #include "platform/db/Files.h"
 #include "platform/shell/ProgramFolder.h"
+#include "shared/schema/Exchange.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace till {
 namespace {
@@ -50,9 +52,12 @@ bool usableDatabase(const QString &file)
     }
 }
 
+ServerFileCheck serverFileCheck = usableDatabase;
+
 bool serverReachable(const QString &file)
 {
     std::shared_ptr<Probe> probe;
+    ServerFileCheck check;
     {
         std::lock_guard<std::mutex> g(pendingMutex);
         if (pending && pending->file == file) {
@@ -63,10 +68,15 @@ bool serverReachable(const QString &file)
         probe = std::make_shared<Probe>();
         probe->file = file;
         pending = probe;
+        check = serverFileCheck;
     }
     try {
-        std::thread([probe] {
-            const bool usable = usableDatabase(probe->file);
+        std::thread([probe, check] {
+            bool usable = false;
+            try {
+                usable = check(probe->file);
+            } catch (...) {
+            }
             std::lock_guard<std::mutex> g(probe->m);
             probe->usable = usable;
             probe->done = true;
@@ -82,6 +92,12 @@ bool serverReachable(const QString &file)
 
 } // namespace
 
+ServerFileCheck setServerFileCheck(ServerFileCheck check)
+{
+    std::lock_guard<std::mutex> g(pendingMutex);
+    return std::exchange(serverFileCheck, std::move(check));
+}
+
 QString programFolder() { return shell::programFolder(); }
 
 db::Database openStation() { return openMisIn(programFolder()); }
@@ -91,8 +107,12 @@ db::Database openMisIn(const QString &folder) { return db::Database::open(folder
 QString FindDataPath()
 {
     const QString dataPath = TillSettings.DataPath;
-    if (!dataPath.trimmed().isEmpty() && serverReachable(QFileInfo(db::resolvePath(dataPath + QStringLiteral("/Mis"))).absoluteFilePath()))
-        return dataPath;
+    try {
+        if (!dataPath.trimmed().isEmpty() && serverReachable(QFileInfo(db::resolvePath(dataPath + QStringLiteral("/Mis"))).absoluteFilePath()))
+            return dataPath;
+    } catch (const db::Error &) {
+        // A stored path that leads out of the share root reaches no server: the till works offline.
+    }
     return programFolder();
 }
 
@@ -102,15 +122,14 @@ bool isStationFolder(const QString &folder)
 {
     // Compared as texts, without asking the file system: the folder may lie on a share that hangs.
     const auto clean = [](const QString &path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); };
-    return clean(db::resolvePath(folder)) == clean(programFolder());
+    try {
+        return clean(db::resolvePath(folder)) == clean(programFolder());
+    } catch (const db::Error &) {
+        return false; // a path refused by the share rule is no folder of this station
+    }
 }
 
-QString inFile(const QString &path)
-{
-    if (path.contains(QLatin1Char('\'')))
-        throw db::Error(db::jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
-    return QStringLiteral(" in '") + path + QStringLiteral("'");
-}
+QString inFile(const QString &path) { return exchange::inFile(path); }
 
 bool refusedValue(const db::Error &e)
 {

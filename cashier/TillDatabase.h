@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace till {
 
 // How long FindDataPath waits for the server's file before it decides that the till is offline.
@@ -22,6 +24,10 @@ db::Database openMisIn(const QString &folder);
 // afresh at each call and never longer than ServerProbeMs: a missing, unreadable, damaged or
 // exclusively held file, and a share that does not answer in time, all mean the program folder.
 QString FindDataPath();
+// The check FindDataPath runs on the server's file (by default: it opens as the shop's database),
+// which may block for as long as a dead share does. Replaceable for tests; returns the one it replaces.
+using ServerFileCheck = std::function<bool(const QString &file)>;
+ServerFileCheck setServerFileCheck(ServerFileCheck check);
 // Whether a folder FindDataPath returned is the server's (the till is online).
 bool isServer(const QString &found);
 // Whether the Mis in the folder is the station's own file: a till whose data path names its program

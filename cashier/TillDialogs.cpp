@@ -82,8 +82,12 @@ void colourFocus(QWidget *dialog, const QColor &buttonColour)
 
 bool passwordMatches(db::Recordset &operators, const QString &code, const QString &password)
 {
-    return operators.findFirst(QStringLiteral("操作员 = ?"), {code}) &&
-           secret::verifyPassword(operators.value(QStringLiteral("密码")).toString(), password);
+    // An unknown code is checked against a hash of no one's password, so that it takes as long to
+    // refuse as a wrong password and the answer does not tell which codes exist.
+    const bool found = operators.findFirst(QStringLiteral("操作员 = ?"), {code});
+    const QString hash = found ? operators.value(QStringLiteral("密码")).toString()
+                               : secret::dummyHash(secret::Strength::Operator);
+    return secret::verifyPassword(hash, password) && found;
 }
 
 DialogBody::DialogBody(QDialog *dialog)

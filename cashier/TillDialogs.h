@@ -43,7 +43,8 @@ QColor focusColour();
 void colourFocus(QWidget *dialog, const QColor &buttonColour = {});
 
 // Whether the operators' recordset has the code with this password (stored as a hash): the login's
-// and the password change's one test. Moves to the operator's row when it has the code.
+// and the password change's one test. Moves to the operator's row when it has the code. One
+// password check either way, so that the time of the answer does not tell which codes exist.
 bool passwordMatches(db::Recordset &operators, const QString &code, const QString &password);
 
 // The body the till's small dialogs share: their fields in frame A (B its etched shadow) above the

@@ -8,7 +8,6 @@ namespace till {
 struct TillOperatorRecord {
     QString Code;
     QString Name;
-    QString Password;       // as typed at login
     QString CashierLevel;   // 收银级别 "1".."4"
     QString BillPriceLevel; // kept by bill entry
     QString ListPriceLevel; // kept by bill entry

@@ -3,6 +3,7 @@
 #include "platform/ui/Ui.h"
 #include "settings/Station.h"
 #include "shared/DateBoxes.h"
+#include "shared/Dates.h"
 #include "shared/EnterChain.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ Sos::Sos(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Sos"));
     dialogLook(this, QStringLiteral("请确认系统当前日期："));
 
-    dates_ = std::make_unique<helpers::DateBoxes>(this, QDate::currentDate());
+    dates_ = std::make_unique<helpers::DateBoxes>(this, helpers::Today());
     auto *row = new QHBoxLayout;
     dates_->addTo(row);
     // Picture buttons, as the date confirmation of the till has them.

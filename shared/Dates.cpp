@@ -3,8 +3,12 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <utility>
+
 namespace helpers {
 namespace {
+
+TodaySource todaySource;
 
 const QDate &dayZero()
 {
@@ -13,6 +17,10 @@ const QDate &dayZero()
 }
 
 } // namespace
+
+QDate Today() { return todaySource ? todaySource() : QDate::currentDate(); }
+
+TodaySource setToday(TodaySource source) { return std::exchange(todaySource, std::move(source)); }
 
 QString WeekdayText(int dayNumber) { return WeekdayText(dayZero().addDays(dayNumber)); }
 

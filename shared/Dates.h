@@ -5,8 +5,15 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace helpers {
+
+// Today's date on the machine's clock, as a form that shows or proposes it reads it. The source is
+// replaceable for tests (an empty one is the clock again); returns the one it replaces.
+QDate Today();
+using TodaySource = std::function<QDate()>;
+TodaySource setToday(TodaySource source);
 
 // "星期" and the weekday character ("日一二三四五六", Sunday first) of a date given as its day
 // number (days since 30 December 1899) or as a date.

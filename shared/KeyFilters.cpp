@@ -66,6 +66,8 @@ int LookupKeyFilter(int key)
     return UpperKeyFilter(QuoteKeyFilter(key));
 }
 
+int BlankKeyFilter(int key) { return key == ' ' ? 0 : key; }
+
 int KeyCode(const QString &character)
 {
     const QByteArray bytes = text::toGbk(character);
@@ -112,6 +114,7 @@ int KeyFilter::apply(int key) const
     case Letters: return LetterKeyFilter(key);
     case Code: return CodeKeyFilter(key);
     case Lookup: return LookupKeyFilter(key);
+    case NoBlank: return BlankKeyFilter(key);
     }
     return key;
 }

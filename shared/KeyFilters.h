@@ -34,6 +34,8 @@ int CodeKeyFilter(int key);
 // "a" to "z" become capitals; the blank, the apostrophe and the double quote are swallowed; the rest
 // passes (boxes where a goods is looked up by code, barcode or mnemonic).
 int LookupKeyFilter(int key);
+// Swallows the blank; everything else passes (a folder address typed without spaces).
+int BlankKeyFilter(int key);
 
 // The key code of one character (a surrogate pair is one): GBK-encoded as above; a character GBK
 // cannot encode gives 63 ("?"), as it would have been typed in the code page.
@@ -49,7 +51,7 @@ QString KeyText(int key);
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
-    enum Kind { Numeric, Date, Quote, Upper, Digits, Letters, Code, Lookup };
+    enum Kind { Numeric, Date, Quote, Upper, Digits, Letters, Code, Lookup, NoBlank };
 
     // Installs itself on the box and lives as long as the box.
     static KeyFilter *install(QLineEdit *box, Kind kind);

@@ -51,6 +51,27 @@ void paint(CTableCtrl &grid, QImage &image)
     grid.viewport()->render(&image);
 }
 
+// An image for the viewport, white, so that what a paint draws shows.
+QImage canvas(CTableCtrl &grid)
+{
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Whether the paint drew the cells' numbers: dark pixels in the lower right quarter, which only body
+// cells cover. A benchmark whose paint drew nothing there stops with an error.
+bool showsCells(const QImage &image)
+{
+    for (int y = image.height() / 2; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = image.width() / 2; x < image.width(); ++x)
+            if (qGray(line[x]) < 64)
+                return true;
+    }
+    return false;
+}
+
 void BM_BuildTable(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -60,6 +81,8 @@ void BM_BuildTable(benchmark::State &state)
         fill(grid);
         state.counters["bytes"] = double(mallinfo2().uordblks - before);
         state.counters["bytes_per_cell"] = double(mallinfo2().uordblks - before) / ((kRows + 1) * (kCols + 1));
+        if (grid.table().cellAt(kRows, kCols)->m_strText != QString::number(kRows * 100 + kCols))
+            return state.SkipWithError("the table was not filled");
     }
 }
 BENCHMARK(BM_BuildTable)->Unit(benchmark::kMillisecond);
@@ -69,9 +92,11 @@ void BM_FirstPaint(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = shownGrid(kRows);
-        QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+        QImage image = canvas(*grid);
         state.ResumeTiming();
         paint(*grid, image);
+        if (!showsCells(image))
+            return state.SkipWithError("the paint drew no cells");
     }
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
@@ -79,7 +104,7 @@ BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
 void BM_ScrollPage(benchmark::State &state)
 {
     auto grid = shownGrid(kRows);
-    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    QImage image = canvas(*grid);
     paint(*grid, image);
     for (auto _ : state) {
         if (grid->VScrollPos() >= grid->verticalScrollBar()->maximum())
@@ -87,6 +112,8 @@ void BM_ScrollPage(benchmark::State &state)
         grid->OnVScroll(ScrollCode::PageDown);
         paint(*grid, image);
     }
+    if (grid->VScrollPos() == 0 || !showsCells(image))
+        state.SkipWithError("the grid did not scroll or paint its cells");
 }
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond);
 
@@ -95,9 +122,11 @@ void BM_PaintByTableSize(benchmark::State &state)
 {
     auto grid = shownGrid(int(state.range(0)));
     grid->OnVScroll(ScrollCode::ThumbTrack, grid->verticalScrollBar()->maximum() / 2);
-    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    QImage image = canvas(*grid);
     for (auto _ : state)
         paint(*grid, image);
+    if (grid->VScrollPos() == 0 || !showsCells(image))
+        state.SkipWithError("the grid did not scroll or paint its cells");
 }
 BENCHMARK(BM_PaintByTableSize)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/TableCell.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -73,12 +74,23 @@ void drawFloor(const CTableCtrl &grid, const QString &file, int rowsPerPage)
     }
 }
 
+// The pages of a PDF file as Qt writes it (one page object each); 0 for no file.
+int pdfPageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray pdf = file.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") + pdf.count("/Type /Page "));
+}
+
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_PrintListingToPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
-    qputenv("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("report.pdf")).toLocal8Bit());
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf")), floorPdf = dir.filePath(QStringLiteral("floor.pdf"));
+    qputenv("SHOP_REPORT_PDF", pdf.toLocal8Bit());
     auto grid = listing();
     PrintInfo info;
     QPrinter printer(QPrinter::HighResolution);
@@ -92,13 +104,19 @@ void BM_PrintListingToPdf(benchmark::State &state)
     double printed = 0;
     double floor = 0;
     for (auto _ : state) {
+        QFile::remove(pdf);
+        QFile::remove(floorPdf);
         const auto start = std::chrono::steady_clock::now();
         grid->PrintTable(false);
         const auto middle = std::chrono::steady_clock::now();
-        drawFloor(*grid, dir.filePath(QStringLiteral("floor.pdf")), rowsPerPage);
+        drawFloor(*grid, floorPdf, rowsPerPage);
         const auto end = std::chrono::steady_clock::now();
         printed += seconds(middle - start);
         floor += seconds(end - middle);
+        if (pdfPageCount(pdf) != info.maxPage || pdfPageCount(floorPdf) != info.maxPage) {
+            qunsetenv("SHOP_REPORT_PDF");
+            return state.SkipWithError("the listing or its floor did not reach the PDF page by page");
+        }
     }
     const double n = double(state.iterations());
     state.counters["pages"] = info.maxPage;

@@ -2,7 +2,7 @@
 // loaded on a worker thread into a listing whose record range is one row, appended record by record,
 // against the floor of the same SELECT stepped with sqlite3 alone, every column read as text. Run
 // at several table sizes, so that a cost per row that grows with the table shows. The grid holds at
-// most 65 535 rows: of 100 000 records it fills what fits and reads the rest.
+// most 65 535 rows: of 100 000 records it fills what fits and says so.
 #include "reportcontrol/control/TableLoader.h"
 
 #include "reportcontrol/grid/CTableCtrl.h"
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -25,6 +26,10 @@ using namespace vorlyn;
 
 namespace {
 
+// The records the listing holds (the grid's 65 535 rows less its ruler row, the heading and the
+// footer), and what the load says when there are more.
+constexpr int kRecordRows = 65'535 - 3;
+const QString kFull = QStringLiteral("报表行数已达上限，其余记录未能载入！");
 const QString kSelect = QStringLiteral("select 编码, 品名, 数量, 类别 from 销售明细 order by 序号");
 
 // A work file with n sales lines, made once per size.
@@ -76,21 +81,23 @@ void makeListing(CTableCtrl &grid)
     }
 }
 
-// The SELECT stepped to its end with sqlite3 alone, each column read as text.
-qint64 readWithSqlite(const QString &path)
+// The SELECT stepped to its end with sqlite3 alone, each column read as text; the rows read.
+int readWithSqlite(const QString &path)
 {
     sqlite3 *h = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(h, "SELECT 编码, 品名, 数量, 类别 FROM 销售明细 ORDER BY 序号", -1, &st, nullptr);
     qint64 bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int rows = 0;
+    for (; sqlite3_step(st) == SQLITE_ROW; ++rows)
         for (int c = 0; c < 4; ++c)
             bytes += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
                                        sqlite3_column_bytes(st, c)).size();
+    benchmark::DoNotOptimize(bytes);
     sqlite3_finalize(st);
     sqlite3_close(h);
-    return bytes;
+    return rows;
 }
 
 void BM_LoadIntoOneRecordRow(benchmark::State &state)
@@ -99,7 +106,8 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
     WorkFile &file = workFile(n);
     using Clock = std::chrono::steady_clock;
     double loadTime = 0, floorTime = 0;
-    int rows = 0;
+    int rows = 0, floorRows = 0;
+    QString failure;
     for (auto _ : state) {
         state.PauseTiming();
         CTableCtrl grid;
@@ -109,12 +117,12 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         const auto t0 = Clock::now();
         const TableLoadSlot::WorkerPtr self = grid.LoadSlot().Register();
         std::thread worker([&] {
-            LoadTableFromDatabase(grid, file.connection(), kSelect, self, [](const QString &) {});
+            LoadTableFromDatabase(grid, file.connection(), kSelect, self, [&failure](const QString &e) { failure = e; });
             grid.LoadSlot().Unregister(self);
         });
         worker.join();
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(readWithSqlite(file.path()));
+        floorRows = readWithSqlite(file.path());
         const auto t2 = Clock::now();
 
         loadTime += std::chrono::duration<double>(t1 - t0).count();
@@ -123,6 +131,11 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         state.PauseTiming();
         QCoreApplication::processEvents(); // the completion and the repaint the load posted
         state.ResumeTiming();
+        if (failure != (n > kRecordRows ? kFull : QString()))
+            return state.SkipWithError(("the load failed: " + failure).toStdString().c_str());
+        // Every record fills a row, up to what the grid holds beside its heading and footer rows.
+        if (rows != std::min(n, kRecordRows) || floorRows != n)
+            return state.SkipWithError("the load or its floor did not take every record");
     }
     const double iterations = double(state.iterations());
     state.counters["rows_filled"] = rows;

@@ -16,6 +16,7 @@ using namespace vorlyn;
 
 namespace {
 
+using bench_report::holdsListing;
 using bench_report::kCols;
 using bench_report::report;
 
@@ -41,16 +42,21 @@ void BM_OpenTemplateIntoGrid(benchmark::State &state)
     grid.resize(800, 600);
     grid.show();
     double path = 0, floor = 0;
+    ReportFileData floorRecords;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         if (!grid.OpenReportFromMemory(file))
-            state.SkipWithError("the template did not open");
+            return state.SkipWithError("the template did not open");
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(readReportMemory(file));
+        floorRecords = readReportMemory(file);
         const auto t2 = Clock::now();
         path += std::chrono::duration<double>(t1 - t0).count();
         floor += std::chrono::duration<double>(t2 - t1).count();
     }
+    if (!holdsListing(grid.SnapshotReport(), rows))
+        return state.SkipWithError("the grid does not hold the listing");
+    if (!holdsListing(floorRecords, rows))
+        return state.SkipWithError("the floor did not read the listing");
     report(state, path, floor, rows);
 }
 
@@ -64,19 +70,21 @@ void BM_SaveTemplateFromGrid(benchmark::State &state)
     grid.resize(800, 600);
     grid.show();
     if (!grid.OpenReportFromMemory(writeReportMemory(listing(rows))))
-        state.SkipWithError("the template did not open");
+        return state.SkipWithError("the template did not open");
     const ReportFileData records = grid.SnapshotReport();
     double gridTime = 0, floor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         if (!grid.SaveReport(path).get().ok)
-            state.SkipWithError("the template was not saved");
+            return state.SkipWithError("the template was not saved");
         const auto t1 = Clock::now();
         writeReportFile(floorPath, records);
         const auto t2 = Clock::now();
         gridTime += std::chrono::duration<double>(t1 - t0).count();
         floor += std::chrono::duration<double>(t2 - t1).count();
     }
+    if (!holdsListing(readReportFile(path), rows) || !holdsListing(readReportFile(floorPath), rows))
+        return state.SkipWithError("a saved file does not read back as the listing");
     report(state, gridTime, floor, rows);
 }
 

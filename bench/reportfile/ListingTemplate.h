@@ -36,6 +36,20 @@ inline vorlyn::ReportFileData listing(int rows)
     return d;
 }
 
+// Whether the records hold the listing of `rows` rows: its table, a text in every cell (a middle
+// row's checked by value) and no damage. A benchmark whose work did not end in it stops.
+inline bool holdsListing(const vorlyn::ReportFileData &d, int rows)
+{
+    if (d.rows() != rows + 1 || d.cols() != kCols + 1 || !d.problems.isEmpty() || d.texts.size() < size_t(rows) * kCols)
+        return false;
+    const int middle = rows / 2;
+    int found = 0;
+    for (const vorlyn::CellTextRecord &t : d.texts)
+        if (t.cell.row == middle && t.text == QByteArray::number(middle * 100 + t.cell.col))
+            ++found;
+    return found == kCols;
+}
+
 // Times per iteration beside the floor's, their ratio and the path's time per cell.
 inline void report(benchmark::State &state, double path, double floor, int rows)
 {

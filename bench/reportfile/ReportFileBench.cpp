@@ -15,6 +15,7 @@ using namespace vorlyn;
 
 namespace {
 
+using bench_report::holdsListing;
 using bench_report::kCols;
 using bench_report::report;
 using bench_report::listing;
@@ -51,15 +52,20 @@ void BM_SaveTemplate(benchmark::State &state)
     const ReportFileData d = listing(rows);
     const auto sections = encodeReportSections(d);
     double path = 0, floor = 0;
+    QByteArray saved, floorFile;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(writeReportMemory(d));
+        saved = writeReportMemory(d);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(containerOf(sections));
+        floorFile = containerOf(sections);
         const auto t2 = Clock::now();
         path += std::chrono::duration<double>(t1 - t0).count();
         floor += std::chrono::duration<double>(t2 - t1).count();
     }
+    if (!holdsListing(readReportMemory(saved), rows))
+        return state.SkipWithError("the saved template does not read back as the listing");
+    if (!holdsListing(readReportMemory(floorFile), rows))
+        return state.SkipWithError("the floor's file does not read back as the listing");
     report(state, path, floor, rows);
 }
 
@@ -68,15 +74,21 @@ void BM_OpenTemplate(benchmark::State &state)
     const int rows = int(state.range(0));
     const QByteArray file = writeReportMemory(listing(rows));
     double path = 0, floor = 0;
+    ReportFileData opened;
+    size_t floorBytes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(readReportMemory(file));
+        opened = readReportMemory(file);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(streamBytes(file));
+        floorBytes = streamBytes(file);
         const auto t2 = Clock::now();
         path += std::chrono::duration<double>(t1 - t0).count();
         floor += std::chrono::duration<double>(t2 - t1).count();
     }
+    if (!holdsListing(opened, rows))
+        return state.SkipWithError("the template did not open as the listing");
+    if (floorBytes < size_t(rows) * kCols)
+        return state.SkipWithError("the floor read less than a byte a cell");
     report(state, path, floor, rows);
 }
 

@@ -36,10 +36,15 @@ bool BackupDatabase(QWidget *parent)
         db::copyDatabase(misPath(), backupCopyPath());
         return true;
     } catch (const db::Error &e) {
-        const QString text = e.isInUse()
-            ? QStringLiteral("数据库正在被使用，\r\n请退出Lumora管理系统并重新登录\r\n或跳过数据备份！")
-            : QStringLiteral("系统错误：\r\n\r\n错误信息：") + e.detail();
-        ui::message(parent, text, QStringLiteral("【数据备份管理】"), ui::Buttons::Ok, ui::Icon::Warning);
+        tellBackupFailure(parent, e);
         return false;
     }
+}
+
+void tellBackupFailure(QWidget *parent, const db::Error &error)
+{
+    const QString text = error.isInUse()
+        ? QStringLiteral("数据库正在被使用，\r\n请退出Lumora管理系统并重新登录\r\n或跳过数据备份！")
+        : QStringLiteral("系统错误：\r\n\r\n错误信息：") + error.detail();
+    ui::message(parent, text, QStringLiteral("【数据备份管理】"), ui::Buttons::Ok, ui::Icon::Warning);
 }

@@ -20,11 +20,14 @@ class FormatDelegate : public QStyledItemDelegate {
 public:
     FormatDelegate(ColumnFormat format, QObject *parent) : QStyledItemDelegate(parent), format_(format) {}
 
+    // The text of a value as the column shows it.
+    QString displayText(const QVariant &value, const QLocale &) const override { return formatValue(value, format_); }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = formatValue(index.data(Qt::EditRole), format_);
+        option->text = displayText(index.data(Qt::EditRole), QLocale());
     }
 
 private:
@@ -124,6 +127,8 @@ QString formatValue(const QVariant &value, ColumnFormat format)
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case ColumnFormat::Fixed2:
         return QString::number(value.toDouble(), 'f', 2);
+    case ColumnFormat::Fixed3:
+        return QString::number(value.toDouble(), 'f', 3);
     case ColumnFormat::Standard: {
         QLocale c = QLocale::c();
         c.setNumberOptions(QLocale::DefaultNumberOptions);

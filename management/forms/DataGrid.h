@@ -22,6 +22,7 @@ enum class ColumnFormat {
     Text,     // as stored
     YesNo,    // "是" or "否"
     Fixed2,   // "0.00": two decimals, no thousands separator
+    Fixed3,   // "0.000": three decimals (quantities)
     Standard, // "#,##0.00": thousands separators and two decimals
     Whole,    // "##0": rounded to a whole number, no thousands separator
 };

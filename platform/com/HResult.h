@@ -18,6 +18,7 @@ constexpr HResult S_FALSE = 1;
 constexpr HResult E_NOTIMPL = makeHResult(0x80004001);
 constexpr HResult E_NOINTERFACE = makeHResult(0x80004002);
 constexpr HResult E_POINTER = makeHResult(0x80004003);
+constexpr HResult E_ABORT = makeHResult(0x80004004);
 constexpr HResult E_FAIL = makeHResult(0x80004005);
 constexpr HResult E_UNEXPECTED = makeHResult(0x8000FFFF);
 constexpr HResult E_INVALIDARG = makeHResult(0x80070057);

@@ -138,6 +138,12 @@ Variant::Variant(SafeArray array)
 
 const SafeArray &Variant::array() const { return *std::get<std::shared_ptr<SafeArray>>(v_); }
 
+bool Variant::sharesArray() const
+{
+    const auto *shared = std::get_if<std::shared_ptr<SafeArray>>(&v_);
+    return shared && shared->use_count() > 1;
+}
+
 SafeArray &Variant::mutableArray()
 {
     auto &shared = std::get<std::shared_ptr<SafeArray>>(v_);
@@ -168,7 +174,8 @@ SafeArray SafeArray::of(QList<Variant> items)
 
 qsizetype SafeArray::indexOf(std::span<const qint32> indexes) const
 {
-    if (indexes.size() != std::size_t(counts.size()))
+    // An array not sized yet has no element to name, not even with no index at all.
+    if (counts.isEmpty() || indexes.size() != std::size_t(counts.size()))
         return -1;
     qsizetype position = 0;
     qsizetype stride = 1;
@@ -185,6 +192,8 @@ QDateTime dateTimeOf(OleDate date)
 {
     // Before the epoch the whole part still counts the days and the fraction counts forwards from
     // midnight (COM's rule): -1.25 is 1899-12-29 06:00.
+    if (!oleDateInRange(date.value))
+        return {};
     const double fraction = std::fabs(date.value - std::trunc(date.value));
     const qint64 msecs = qint64(std::llround(fraction * 86400000.0));
     const QDate day = kOleEpoch.addDays(qint64(std::trunc(date.value)));
@@ -329,6 +338,8 @@ HResult Variant::changeType(VarType to, Variant &out) const
             }
         }
         hr = numberOf(*this, d);
+        if (succeeded(hr) && !oleDateInRange(d))
+            return DISP_E_OVERFLOW;
         if (succeeded(hr))
             out = Variant(OleDate{d});
         return hr;

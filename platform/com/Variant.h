@@ -123,6 +123,8 @@ public:
     // through mutableArray(), which takes a copy of its own first.
     const SafeArray &array() const;
     SafeArray &mutableArray();
+    // Whether another Variant holds the same elements: mutableArray() then copies them first.
+    bool sharesArray() const;
 
     // The target of a by-reference slot of the given value type, else null.
     qint16 *refI2() const { return refAs<qint16>(VT_I2); }
@@ -184,8 +186,13 @@ struct SafeArray {
     qsizetype indexOf(std::span<const qint32> indexes) const;
 };
 
+// Whether a number of days is a date COM can hold: years 100 to 9999. A conversion of a number
+// outside them to a date overflows.
+inline bool oleDateInRange(double days) { return days >= -657434.0 && days < 2958466.0; }
+
 // COM's dates (days since 1899-12-30, the fraction the time of day) as Qt's, and back. A
-// negative date counts whole days backwards and the time forwards from that day's midnight.
+// negative date counts whole days backwards and the time forwards from that day's midnight. A
+// date outside the range COM holds is no date: an invalid QDateTime.
 QDateTime dateTimeOf(OleDate date);
 OleDate oleDateOf(const QDateTime &dateTime);
 // A date or time written as the system writes them ("2024-03-01", "2024/3/1 8:05:00", "13:30").

@@ -45,6 +45,11 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
     }
     if (fd < 0 && kind == Kind::Shared)
         fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // a read lock needs no more
+    if (fd < 0 && kind == Kind::Shared && errno != ENOENT) {
+        lockPath_ = QFile::decodeName(lockPath);
+        blockedErrno_ = errno;
+        return Result::Blocked;
+    }
     if (fd < 0) {
         // Exclusive use needs the lock written: a lock file of another account (or one that is
         // no file) may well be held, so it never counts as free.
@@ -64,6 +69,14 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
     const int err = errno;
     ::close(fd);
     return err == EAGAIN || err == EACCES || kind == Kind::Exclusive ? Result::Conflict : Result::Unavailable;
+}
+
+Error UseLock::blockedError(const QString &databasePath) const
+{
+    return Error(jet::PermissionDenied,
+                 QStringLiteral("The database '%1' cannot be opened: its lock file '%2' is there but cannot be opened (%3). "
+                                "Without the lock another program could replace the file while it is in use.")
+                     .arg(databasePath, lockPath_, QString::fromLocal8Bit(std::strerror(blockedErrno_))));
 }
 
 void UseLock::release()
@@ -506,8 +519,11 @@ QString Connection::schemaFor(const QString &fileSpec)
     }
     checkDatabaseFile(abs);
     auto fileLock = std::make_unique<UseLock>();
-    if (fileLock->acquire(canonical, UseLock::Kind::Shared) == UseLock::Result::Conflict)
+    const UseLock::Result locked = fileLock->acquire(canonical, UseLock::Kind::Shared);
+    if (locked == UseLock::Result::Conflict)
         throw Error(jet::InUse, QStringLiteral("The database '%1' is opened exclusively by another user.").arg(abs));
+    if (locked == UseLock::Result::Blocked)
+        throw fileLock->blockedError(abs);
     const QString alias = QStringLiteral("file%1").arg(++aliasCounter);
     Statement st(*this, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteIdentifier(alias)));
     st.bind(1, Value(canonical));
@@ -572,6 +588,8 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
         if (r == UseLock::Result::Unavailable && kind == UseLock::Kind::Exclusive)
             throw Error(jet::InUse, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.")
                                         .arg(absolutePath));
+        if (r == UseLock::Result::Blocked)
+            throw c->lock.blockedError(absolutePath);
     }
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create)

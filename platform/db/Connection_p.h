@@ -39,7 +39,10 @@ constexpr unsigned FileMode = 0660;
 class UseLock {
 public:
     enum class Kind { Shared, Exclusive };
-    enum class Result { Held, Conflict, Unavailable };
+    // Blocked: a shared lock whose lock file is there but cannot be opened (another account's
+    // file without rights for this one, a link, a folder). Going on without the lock would let a
+    // restore elsewhere replace the file in use, so the open fails instead (lockError tells why).
+    enum class Result { Held, Conflict, Unavailable, Blocked };
     UseLock() = default;
     ~UseLock();
     UseLock(const UseLock &) = delete;
@@ -52,9 +55,13 @@ public:
     // made where there is none (beside a file that is no database).
     Result acquire(const QString &databasePath, Kind kind, bool create = true);
     void release();
+    // The error of an open refused because its lock file is Blocked, naming the lock file.
+    Error blockedError(const QString &databasePath) const;
 
 private:
     int fd_ = -1;
+    QString lockPath_;
+    int blockedErrno_ = 0;
 };
 
 // The connections of this process that wait for one file's lock, in the order they came: SQLite

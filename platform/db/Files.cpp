@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -29,9 +30,11 @@ QString resolvePath(const QString &path)
     QString p = path;
     const bool network = p.startsWith(QLatin1String("\\\\")) || p.startsWith(QLatin1String("//"));
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString shareRoot;
     if (network) {
         const QByteArray root = qgetenv("SHOP_SHARE_ROOT");
-        p = (root.isEmpty() ? QStringLiteral("/mnt") : QString::fromLocal8Bit(root)) + QLatin1Char('/') + p.mid(2);
+        shareRoot = QDir::cleanPath(root.isEmpty() ? QStringLiteral("/mnt") : QString::fromLocal8Bit(root));
+        p = shareRoot + QLatin1Char('/') + p.mid(2);
     }
     // "Mis." names the file "Mis": the dot only kept Windows from adding an extension.
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
@@ -42,18 +45,14 @@ QString resolvePath(const QString &path)
             --end;
         p.truncate(end);
     }
-    return p.isEmpty() ? p : QDir::cleanPath(p);
-}
-
-namespace {
-
-void syncPath(const QString &path, bool folder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (p.isEmpty())
+        return p;
+    p = QDir::cleanPath(p);
+    // A stored share path names a folder under the share root; one that climbs out of it with ".."
+    // would name any folder of this machine, so it names none.
+    if (network && !p.startsWith(shareRoot + QLatin1Char('/')) && shareRoot != QLatin1String("/"))
+        throw Error(jet::BadPath, QStringLiteral("'%1' leads outside the share root '%2'.").arg(path, shareRoot));
+    return p;
 }
 
 Error fileError(int err, const QString &what)
@@ -67,16 +66,30 @@ Error fileError(int err, const QString &what)
     case EPERM:
     case EROFS:
     case EBUSY:
+    case ETXTBSY:
         return Error(jet::PermissionDenied, message);
     case ENOENT:
+    case ENOTDIR:
         return Error(jet::FileNotFound, message);
     case ENODEV:
     case ENXIO:
         return Error(jet::DeviceUnavailable, message);
     case ENOMEDIUM:
+    case EIO: // a medium that cannot be read: a floppy without a disk in the original's words
         return Error(jet::DiskNotReady, message);
     default:
         return Error(jet::PathFileAccess, message);
+    }
+}
+
+namespace {
+
+void syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 
@@ -179,12 +192,40 @@ void takeExclusive(UseLock &lock, const QString &path, int inUseNumber, bool cre
         if (create)
             throw Error(inUseNumber, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.").arg(path));
         return; // no lock file and none wanted: no connection of the layer uses the file
+    case UseLock::Result::Blocked:
+        throw lock.blockedError(path); // only a shared lock is blocked; kept for the switch's sake
     }
 }
 
+// Tells the hook, once, that the copy has begun to reach the temporary file: asked between steps
+// of the copy's statement, while the hook is set. A throw from the hook ends the statement and is
+// passed on after it.
+struct CopyingStep {
+    const CompactionHook &hook;
+    QByteArray file;
+    bool told = false;
+    std::exception_ptr thrown;
+
+    static int check(void *self)
+    {
+        auto *s = static_cast<CopyingStep *>(self);
+        struct stat st {};
+        if (s->told || ::stat(s->file.constData(), &st) != 0 || st.st_size == 0)
+            return 0;
+        s->told = true;
+        try {
+            s->hook(CompactionStep::Copying);
+        } catch (...) {
+            s->thrown = std::current_exception();
+            return 1;
+        }
+        return 0;
+    }
+};
+
 // Writes the compacted copy of `from` into the temporary file; the caller holds `from`'s use lock
 // exclusively.
-void compactInto(const QString &from, const TempFile &temp)
+void compactInto(const QString &from, const TempFile &temp, const CompactionHook &hook)
 {
     // Opened by its real name and without following links, so that VACUUM INTO, which opens its
     // target with the connection's flags, follows none either.
@@ -192,17 +233,24 @@ void compactInto(const QString &from, const TempFile &temp)
     if (real.isEmpty())
         real = from;
     auto c = openConnection(real, OpenMode::Shared, LockUse::None, false, SQLITE_OPEN_NOFOLLOW);
+    CopyingStep copying{hook, QFile::encodeName(temp.path()), false, {}};
+    if (hook)
+        sqlite3_progress_handler(c->db, 1000, &CopyingStep::check, &copying);
     try {
         Statement st(*c, QStringLiteral("VACUUM INTO ?1"));
         st.bind(1, Value(temp.path()));
         st.run();
     } catch (const Error &e) {
         c->close();
+        if (copying.thrown)
+            std::rethrow_exception(copying.thrown);
         if (e.number() == jet::RecordLocked)
             inUse(jet::InUse, from);
         throw;
     }
     c->close();
+    if (hook)
+        hook(CompactionStep::Copied);
 }
 
 } // namespace
@@ -245,8 +293,11 @@ void copyDatabase(const QString &from, const QString &to)
     if (QFileInfo::exists(target))
         takeExclusive(targetLock, target, jet::PermissionDenied, isDatabaseFile(target));
     UseLock sourceLock;
-    if (sourceLock.acquire(source, UseLock::Kind::Shared) == UseLock::Result::Conflict)
+    const UseLock::Result locked = sourceLock.acquire(source, UseLock::Kind::Shared);
+    if (locked == UseLock::Result::Conflict)
         inUse(jet::PermissionDenied, source);
+    if (locked == UseLock::Result::Blocked)
+        throw sourceLock.blockedError(source);
 
     auto src = openConnection(source, OpenMode::Shared, LockUse::None, false);
     try {
@@ -283,7 +334,7 @@ void copyDatabase(const QString &from, const QString &to)
     temp.commit(target, true);
 }
 
-void compactDatabase(const QString &from, const QString &to)
+void compactDatabase(const QString &from, const QString &to, const CompactionHook &hook)
 {
     const QString source = absolutePath(from);
     const QString target = absolutePath(to);
@@ -298,11 +349,13 @@ void compactDatabase(const QString &from, const QString &to)
     // Written beside the target and given its name only when whole: a compaction that is killed
     // leaves no target, never a partial one.
     TempFile temp(target + QStringLiteral("-copy"));
-    compactInto(source, temp);
+    compactInto(source, temp, hook);
     temp.commit(target, false);
+    if (hook)
+        hook(CompactionStep::Renamed);
 }
 
-void compactInPlace(const QString &path, const QString &tempName)
+void compactInPlace(const QString &path, const QString &tempName, const CompactionHook &hook)
 {
     const QString file = absolutePath(path);
     checkExistingFile(file, jet::CannotFindFile);
@@ -314,10 +367,12 @@ void compactInPlace(const QString &path, const QString &tempName)
     takeExclusive(lock, file, jet::InUse);
     checkNewFile(tempPath);
     TempFile temp(tempPath);
-    compactInto(file, temp);
+    compactInto(file, temp, hook);
     // rename() replaces the original in one step: before it the original is whole, after it the
     // compacted copy is.
     temp.commit(file, true);
+    if (hook)
+        hook(CompactionStep::Renamed);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Whole-file operations on database files that other connections may have open.
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,8 +11,16 @@ namespace db {
 
 // Maps a path stored in a database or typed by a user to this system's form: "\" becomes "/", a
 // trailing dot is dropped ("Mis." is "Mis"), and a network path "\\server\share\rest" becomes
-// "<share root>/server/share/rest", where the share root is $SHOP_SHARE_ROOT (default /mnt).
+// "<share root>/server/share/rest", where the share root is $SHOP_SHARE_ROOT (default /mnt). This is
+// the one rule for every stored path (the exchange with the tills, the till, the settings program).
+// A network path that leads out of the share root ("\\server\..\..\etc") is refused with BadPath
+// (3044), as a path that cannot be reached.
 QString resolvePath(const QString &path);
+
+// The error of a failed file operation (an errno) under the number the forms tell apart: 53 file not
+// found, 61 disk full, 68 device unavailable, 70 permission denied (or in use), 71 disk not ready,
+// 75 any other path or file access error. `what` begins the message.
+Error fileError(int err, const QString &what);
 
 // Whether the file can be had exclusively right now: no connection of this system has it open
 // and no other program holds a lock on it (a probe with a bounded wait). False for a missing file.
@@ -24,15 +34,26 @@ bool canOpenExclusive(const QString &path);
 // DiskFull (61), UnrecognizedFormat (3343) when the source is no database.
 void copyDatabase(const QString &from, const QString &to);
 
+// The steps of a compaction after which it may stop (a crash, a power cut), named so that a test
+// can stop it there and see what the files are left as.
+enum class CompactionStep {
+    Copying, // part of the compacted copy is in the temporary file
+    Copied,  // the copy is whole in the temporary file, which does not have its final name yet
+    Renamed, // the copy has its final name
+};
+// Called after each step; a test ends the process or throws from it (a throw ends the compaction
+// as a failure would).
+using CompactionHook = std::function<void(CompactionStep)>;
+
 // Compacts `from` into the new file `to` (which must not exist: DatabaseExists, 3204). Needs
 // exclusive access to `from`: InUse (3356) otherwise. The copy is written beside `to` and takes
 // its name only when complete.
-void compactDatabase(const QString &from, const QString &to);
+void compactDatabase(const QString &from, const QString &to, const CompactionHook &hook = {});
 
 // Compacts a file in place through a temporary file beside it (`tempName`, e.g. "MisBAK."; a
 // stale one is deleted first): the original is replaced in one rename once the compacted copy is
 // complete, so a failure leaves it as it was. InUse (3356) when another connection has it open.
-void compactInPlace(const QString &path, const QString &tempName);
+void compactInPlace(const QString &path, const QString &tempName, const CompactionHook &hook = {});
 
 // Removes the super-journals that SQLite left in a folder when a commit over several files was cut
 // off (a stop, a kill, a vanished share) before any of its journals named one: nothing will ever

@@ -1,12 +1,18 @@
 #include "platform/net/Http.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace net {
 
@@ -23,6 +29,9 @@ struct Transfer {
     CURL *curl = nullptr;
     Response response;
     bool toFile = false;
+    qint64 maxBytes = kMaxReplyBytes;
+    qint64 received = 0;
+    bool tooLarge = false;
     // Written beside the file and put in its place only once the whole reply is in: a transfer
     // that breaks off leaves the file as it was.
     QSaveFile download;
@@ -54,6 +63,11 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
 {
     auto &t = *static_cast<Transfer *>(user);
     const size_t bytes = size * count;
+    t.received += qint64(bytes);
+    if (t.received > t.maxBytes) {
+        t.tooLarge = true;
+        return 0; // ends the transfer
+    }
     if (t.status() >= 400)
         return bytes; // an error page is read and dropped
     if (!t.toFile) {
@@ -89,9 +103,11 @@ struct ListDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
-Failure failureOf(CURLcode code, bool fileFailed)
+Failure failureOf(CURLcode code, const Transfer &t)
 {
-    if (fileFailed)
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return Failure::TooLarge;
+    if (t.fileFailed)
         return Failure::FileError;
     switch (code) {
     case CURLE_URL_MALFORMAT:
@@ -131,6 +147,9 @@ Response perform(const Request &request, Transfer &t)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(qMax(1, (request.stallTimeoutMs + 999) / 1000)));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(qMax(1, request.deadlineMs)));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBytes));
+    t.maxBytes = request.maxBytes;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     if (!agent.isEmpty())
@@ -188,7 +207,9 @@ Response perform(const Request &request, Transfer &t)
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         t.response.contentType = contentType;
     if (code != CURLE_OK) {
-        t.response.failure = failureOf(code, t.fileFailed);
+        t.response.failure = failureOf(code, t);
+        if (t.response.failure == Failure::TooLarge)
+            t.response.errorText = QStringLiteral("The reply is longer than %1 bytes.").arg(request.maxBytes);
         if (t.response.errorText.isEmpty())
             t.response.errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         t.response.body.clear();
@@ -205,20 +226,53 @@ Response perform(const Request &request, Transfer &t)
     return t.response;
 }
 
+// Runs the transfer. On the GUI thread it runs on a thread of its own while this one handles its
+// events, all but the user's input, which waits for the transfer's end: the window repaints and
+// timers run, but no click starts something new in the middle of the call.
+Response answering(const std::function<Response()> &transfer)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return transfer();
+    Response response;
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        response = transfer();
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return response;
+}
+
 } // namespace
+
+int transferDeadlineMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("SHOP_HTTP_DEADLINE_MS", &ok);
+    return ok && ms > 0 ? ms : 120000;
+}
 
 Response send(const Request &request)
 {
-    Transfer t;
-    return perform(request, t);
+    return answering([&request] {
+        Transfer t;
+        return perform(request, t);
+    });
 }
 
 Response sendToFile(const Request &request, const QString &path)
 {
-    Transfer t;
-    t.toFile = true;
-    t.download.setFileName(path);
-    return perform(request, t);
+    return answering([&request, &path] {
+        Transfer t;
+        t.toFile = true;
+        t.download.setFileName(path);
+        return perform(request, t);
+    });
 }
 
 } // namespace net

@@ -1,5 +1,8 @@
 // HTTP transfers over libcurl: GET, POST and PUT with Basic authorization. Each call is one
-// synchronous request on its own connection, so any thread may make calls, several at once.
+// synchronous request on its own connection, so any thread may make calls, several at once. A
+// call made on the application's GUI thread runs the transfer on a thread of its own and goes on
+// handling the thread's events (paint, timers; user input waits) until it ends, so the window
+// keeps answering. Every transfer is bounded in size and in time.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +12,12 @@
 namespace net {
 
 enum class Method { Get, Post, Put };
+
+// The most a reply may bring: more than the largest report a shop keeps, far less than harms.
+constexpr qint64 kMaxReplyBytes = qint64(64) << 20;
+// The longest a transfer may take from start to end: 120 s, or the milliseconds that
+// SHOP_HTTP_DEADLINE_MS gives.
+int transferDeadlineMs();
 
 struct Request {
     Method method = Method::Get;
@@ -25,14 +34,19 @@ struct Request {
     // time, ends the request as TimedOut. The system's proxy settings (http_proxy, ...) apply.
     int connectTimeoutMs = 30000;
     int stallTimeoutMs = 60000;
+    // A transfer that has not ended by then ends as TimedOut, however steadily data come.
+    int deadlineMs = transferDeadlineMs();
+    // A reply longer than this ends the transfer as TooLarge (its bytes are not kept).
+    qint64 maxBytes = kMaxReplyBytes;
 };
 
 enum class Failure {
     None,
     InvalidUrl,       // not a URL, or not http/https
     ConnectionFailed, // name not resolved, connection refused or broken, TLS failure
-    TimedOut,
+    TimedOut,         // no connection in time, a stall, or the deadline
     FileError,        // the upload file cannot be read or the download file written
+    TooLarge,         // the reply is longer than the request allows
 };
 
 struct Response {

@@ -215,9 +215,9 @@ struct Declaration {
     std::vector<qint32> bounds; // upper bounds; empty for Dim a()
 };
 
-// The most elements an array may have (all dimensions together). A larger Dim or ReDim is "Out of
-// memory" instead of an allocation that could take the host down.
-constexpr qsizetype kMaxArrayElements = qsizetype(1) << 24;
+// The most elements an array may have (all dimensions together): about 40 MB of Variants. A larger
+// Dim or ReDim is "Out of memory" instead of an allocation that could take the host down.
+constexpr qsizetype kMaxArrayElements = qsizetype(1) << 20;
 
 // The number of elements of an array with these counts per dimension; -1 beyond kMaxArrayElements.
 inline qsizetype elementCount(const QList<qint32> &counts)

@@ -190,6 +190,7 @@ Variant fnReplace(BuiltinHost &, Args a)
         const qsizetype at = rest.indexOf(find, from, cs);
         if (at < 0 || (count >= 0 && done >= count))
             break;
+        checkTextLength(out.size() + (at - from) + with.size());
         out += QStringView(rest).mid(from, at - from);
         out += with;
         from = at + find.size();
@@ -199,11 +200,17 @@ Variant fnReplace(BuiltinHost &, Args a)
     return Variant(out);
 }
 
-Variant fnSpace(BuiltinHost &, Args a) { return Variant(QString(countArg(a[0]), u' ')); }
+Variant fnSpace(BuiltinHost &, Args a)
+{
+    const qint32 n = countArg(a[0]);
+    checkTextLength(n);
+    return Variant(QString(n, u' '));
+}
 
 Variant fnString(BuiltinHost &, Args a)
 {
     const qint32 n = countArg(a[0]);
+    checkTextLength(n);
     const Variant c = scalar(a[1]);
     if (c.isNull())
         return c;
@@ -247,6 +254,8 @@ Variant fnSplit(BuiltinHost &, Args a)
         const qsizetype at = text.indexOf(delimiter, from, cs);
         if (at < 0 || (count > 0 && parts.size() == count - 1))
             break;
+        if (parts.size() + 1 >= kMaxArrayElements)
+            throw RuntimeError(errc::OutOfMemory);
         parts.append(Variant(text.mid(from, at - from)));
         from = at + delimiter.size();
     }
@@ -269,8 +278,12 @@ Variant fnJoin(BuiltinHost &, Args a)
         throw RuntimeError(errc::InvalidCall);
     const QString delimiter = given(a, 1) ? toText(a[1]) : QStringLiteral(" ");
     QStringList parts;
-    for (const Variant &item : array.items)
+    qsizetype length = 0;
+    for (const Variant &item : array.items) {
         parts << (item.isNull() ? QString() : toText(item));
+        length += parts.back().size() + delimiter.size();
+        checkTextLength(length);
+    }
     return Variant(parts.join(delimiter));
 }
 
@@ -332,9 +345,11 @@ Variant toDate(const Variant &value)
         if (const auto date = parseDate(v.bstr()))
             return Variant(*date);
         Variant number;
-        if (succeeded(v.changeType(VT_R8, number)))
-            return Variant(OleDate{number.r8()});
-        throw RuntimeError(errc::TypeMismatch);
+        if (failed(v.changeType(VT_R8, number)))
+            throw RuntimeError(errc::TypeMismatch);
+        if (!oleDateInRange(number.r8()))
+            throw RuntimeError(errc::Overflow);
+        return Variant(OleDate{number.r8()});
     }
     return convertTo(v, VT_DATE);
 }
@@ -659,7 +674,11 @@ std::optional<DateTime> dateArg(const Variant &value)
     const Variant v = scalar(value);
     if (v.isNull())
         return std::nullopt;
-    return split(toDate(v).date().value);
+    // A Date that came from outside the script may lie beyond the years a date holds.
+    const double days = toDate(v).date().value;
+    if (!oleDateInRange(days))
+        throw RuntimeError(errc::Overflow);
+    return split(days);
 }
 
 template <int (*Part)(const DateTime &)>
@@ -810,7 +829,12 @@ Interval intervalArg(const Variant &v)
 Variant fnDateAdd(BuiltinHost &, Args a)
 {
     const Interval interval = intervalArg(a[0]);
-    const qint64 n = qint64(roundHalfEven(toDouble(a[1])));
+    const double count = roundHalfEven(toDouble(a[1]));
+    // Beyond what a 64-bit count holds the number itself overflows; below it, a count that would
+    // leave the years a date holds is an invalid argument.
+    if (!(std::fabs(count) < 9.2e18))
+        throw RuntimeError(errc::Overflow);
+    const qint64 n = qint64(count);
     const auto d = dateArg(a[2]);
     if (!d)
         throw RuntimeError(errc::InvalidUseOfNull);

@@ -116,4 +116,6 @@ void Engine::close()
 
 bool Engine::handlesEvents() const { return d->interpreter.handlesEvents(); }
 
+void Engine::setStepBudget(std::shared_ptr<StepBudget> budget) { d->interpreter.setStepBudget(std::move(budget)); }
+
 } // namespace script

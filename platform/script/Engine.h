@@ -35,6 +35,27 @@ struct ItemInfo {
     const com::CoClassInfo *classInfo = nullptr;
 };
 
+// The steps (statements and loop turns) that script code may take before it is stopped with an
+// error that On Error Resume Next cannot pass over. One budget may be shared by several engines,
+// so that code cannot outrun it by handing work to another engine; its holder refills it.
+struct StepBudget {
+    explicit StepBudget(quint64 steps) : limit(steps), left(steps) {}
+    void refill() { left = limit; }
+    // Draws steps for work done outside the engines (starting another one); a budget that cannot
+    // pay is spent, so that the code that asked stops at its next step.
+    bool take(quint64 steps)
+    {
+        if (left < steps) {
+            left = 0;
+            return false;
+        }
+        left -= steps;
+        return true;
+    }
+    quint64 limit;
+    quint64 left;
+};
+
 // The host's side of an engine.
 class ScriptSite {
 public:
@@ -79,6 +100,9 @@ public:
 
     // Whether a handler of this engine is bound to an item's events.
     bool handlesEvents() const;
+
+    // Every step of this engine's code from now on draws on the budget (null: no limit).
+    void setStepBudget(std::shared_ptr<StepBudget> budget);
 
 private:
     // Shared with the calls that are running, so that a host may close or destroy the engine from

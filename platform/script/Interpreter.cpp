@@ -12,10 +12,21 @@ namespace {
 // VBScript's "Out of stack space" instead of the host crashing.
 constexpr std::ptrdiff_t kStackBudget = 1024 * 1024;
 
+// What reading or making a text or an array costs of a step budget: one step for so many
+// characters or elements. A budget of a million steps then reads or makes at most 128M
+// characters and 8M elements.
+constexpr quint64 kCharactersPerStep = 128;
+constexpr quint64 kElementsPerStep = 8;
+
 const char *stackAddress() { return static_cast<const char *>(__builtin_frame_address(0)); }
 
 // Unwinds a script whose engine has been closed under it.
 struct Halted {};
+
+// Unwinds a script whose step budget is spent: no On Error Resume Next stops it on its way out.
+struct BudgetSpent {
+    ScriptError error;
+};
 
 // Tells the site that script code runs for the lifetime of the object.
 class RunningScript {
@@ -216,6 +227,8 @@ void Interpreter::run(const Program &program)
     } catch (RuntimeError &e) {
         err_->set(e.error());
         site_.onScriptError(e.error());
+    } catch (const BudgetSpent &spent) {
+        site_.onScriptError(spent.error);
     } catch (Halted) {
     }
     frame_ = saved;
@@ -241,6 +254,12 @@ HResult Interpreter::runHandler(const Procedure &procedure, std::span<const Vari
     } catch (Halted) {
         stackBase_ = savedBase;
         return S_OK;
+    } catch (const BudgetSpent &spent) {
+        stackBase_ = savedBase;
+        site_.onScriptError(spent.error);
+        if (excep)
+            *excep = ExcepInfo{spent.error.scode, spent.error.source, spent.error.description, -1};
+        return DISP_E_EXCEPTION;
     } catch (RuntimeError &e) {
         stackBase_ = savedBase;
         if (!e.positioned) {
@@ -426,6 +445,58 @@ void Interpreter::position(RuntimeError &error, const Stmt &at) const
         e.sourceLine = frame_->program->lines.value(at.line - frame_->program->startLine);
 }
 
+void Interpreter::step(const Stmt &at)
+{
+    statement_ = &at;
+    draw(1);
+}
+
+void Interpreter::draw(quint64 steps)
+{
+    if (!budget_ || budget_->take(steps))
+        return;
+    RuntimeError stopped(qint32(E_ABORT), E_ABORT,
+                         QStringLiteral("The script was stopped: it ran more than %1 steps.").arg(budget_->limit),
+                         runtimeErrorSource());
+    if (statement_)
+        position(stopped, *statement_);
+    throw BudgetSpent{stopped.error()};
+}
+
+void Interpreter::chargeSize(const Variant &value)
+{
+    if (!budget_)
+        return;
+    const Variant &v = value.isByRef() ? value.deref() : value;
+    if (v.type() == VT_BSTR)
+        draw(quint64(v.bstr().size()) / kCharactersPerStep);
+    else if (v.isArray())
+        chargeElements(v.array().items.size());
+}
+
+void Interpreter::chargeElements(qsizetype elements)
+{
+    if (budget_ && elements > 0)
+        draw(quint64(elements) / kElementsPerStep);
+}
+
+bool Interpreter::holds(const Expr &condition)
+{
+    const Variant value = eval(condition);
+    chargeSize(value);
+    return truth(value);
+}
+
+Variant Interpreter::memberCall(const DispatchPtr &object, DispId id, quint16 flags, std::span<const Variant> args,
+                                const QString &name)
+{
+    for (const Variant &a : args)
+        chargeSize(a);
+    Variant result = invokeMember(object, id, flags, args, name);
+    chargeSize(result);
+    return result;
+}
+
 bool Interpreter::absorb(RuntimeError &error, const Stmt &at)
 {
     position(error, at);
@@ -440,6 +511,7 @@ Interpreter::Flow Interpreter::execBlock(const Block &block)
     for (const StmtPtr &s : block) {
         if (halted_)
             throw Halted{};
+        step(*s);
         Flow flow = Flow::Normal;
         try {
             flow = exec(*s);
@@ -501,16 +573,16 @@ Interpreter::Flow Interpreter::exec(const Stmt &statement)
 Interpreter::Flow Interpreter::execIf(const IfStmt &s)
 {
     for (const IfStmt::Branch &branch : s.branches) {
-        bool holds = true;
+        bool taken = true;
         try {
-            holds = truth(eval(*branch.condition));
+            taken = holds(*branch.condition);
         } catch (RuntimeError &e) {
             // Under On Error Resume Next the statement after the failed condition is the first of
             // its branch, as VBScript goes on.
             if (!absorb(e, s))
                 throw;
         }
-        if (holds)
+        if (taken)
             return execBlock(branch.body);
     }
     return execBlock(s.elseBody);
@@ -521,7 +593,10 @@ Interpreter::Flow Interpreter::execSelect(const SelectStmt &s)
     const Variant subject = eval(*s.subject);
     for (const SelectStmt::Case &c : s.cases) {
         for (const ExprPtr &value : c.values) {
-            const std::optional<int> order = compareValues(subject, eval(*value), false, isConstantExpr(value.get()));
+            const Variant candidate = eval(*value);
+            chargeSize(subject);
+            chargeSize(candidate);
+            const std::optional<int> order = compareValues(subject, candidate, false, isConstantExpr(value.get()));
             if (order && *order == 0)
                 return execBlock(c.body);
         }
@@ -552,11 +627,12 @@ Interpreter::Flow Interpreter::execFor(const ForStmt &s)
 {
     const Variant from = loopNumber(eval(*s.from));
     const Variant to = loopNumber(eval(*s.to));
-    const Variant step = s.step ? loopNumber(eval(*s.step)) : Variant(qint16(1));
-    const bool down = compareValues(step, Variant(qint16(0))).value_or(0) < 0;
+    const Variant increment = s.step ? loopNumber(eval(*s.step)) : Variant(qint16(1));
+    const bool down = compareValues(increment, Variant(qint16(0))).value_or(0) < 0;
     Variant *counter = variable(*s.counter);
     store(*counter, from);
     for (;;) {
+        step(s);
         const std::optional<int> c = compareValues(counter->deref(), to);
         if (!c || (down ? *c < 0 : *c > 0))
             break;
@@ -565,7 +641,7 @@ Interpreter::Flow Interpreter::execFor(const ForStmt &s)
             break;
         if (flow != Flow::Normal)
             return flow;
-        store(*counter, binaryOperation(BinaryOp::Add, counter->deref(), step));
+        store(*counter, binaryOperation(BinaryOp::Add, counter->deref(), increment));
     }
     return Flow::Normal;
 }
@@ -579,6 +655,7 @@ Interpreter::Flow Interpreter::execForEach(const ForEachStmt &s)
     Variant *element = variable(*s.element);
     const SafeArray &array = collection.array();
     for (const Variant &item : array.items) {
+        step(s);
         store(*element, item);
         const Flow flow = execBlock(s.body);
         if (flow == Flow::ExitFor)
@@ -593,18 +670,19 @@ Interpreter::Flow Interpreter::execDo(const DoStmt &s)
 {
     using Test = DoStmt::Test;
     for (;;) {
-        if (s.test == Test::WhileBefore && !truth(eval(*s.condition)))
+        step(s);
+        if (s.test == Test::WhileBefore && !holds(*s.condition))
             break;
-        if (s.test == Test::UntilBefore && truth(eval(*s.condition)))
+        if (s.test == Test::UntilBefore && holds(*s.condition))
             break;
         const Flow flow = execBlock(s.body);
         if (flow == Flow::ExitDo)
             break;
         if (flow != Flow::Normal)
             return flow;
-        if (s.test == Test::WhileAfter && !truth(eval(*s.condition)))
+        if (s.test == Test::WhileAfter && !holds(*s.condition))
             break;
-        if (s.test == Test::UntilAfter && truth(eval(*s.condition)))
+        if (s.test == Test::UntilAfter && holds(*s.condition))
             break;
     }
     return Flow::Normal;
@@ -638,8 +716,10 @@ void Interpreter::execReDim(const ReDimStmt &s)
                 throw RuntimeError(errc::SubscriptOutOfRange);
             counts.append(upper + 1);
         }
-        if (elementCount(counts) < 0)
+        const qsizetype elements = elementCount(counts);
+        if (elements < 0)
             throw RuntimeError(errc::OutOfMemory);
+        chargeElements(elements);
         Variant *container = containerOf(variable(*entry.name));
         if (!container)
             throw RuntimeError(errc::TypeMismatch);
@@ -668,6 +748,7 @@ void Interpreter::execErase(const EraseStmt &s)
     if (!container || !container->isArray())
         throw RuntimeError(errc::TypeMismatch);
     if (container->array().fixed) {
+        chargeElements(container->array().items.size());
         for (Variant &item : container->mutableArray().items)
             item = Variant();
     } else {
@@ -685,7 +766,7 @@ Variant Interpreter::eval(const Expr &e)
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(e);
         const DispatchPtr object = objectOf(*m.object);
-        return invokeMember(object, memberIdOf(m, object), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name);
+        return memberCall(object, memberIdOf(m, object), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name);
     }
     case Expr::Kind::Call: {
         const auto &c = static_cast<const CallExpr &>(e);
@@ -698,7 +779,12 @@ Variant Interpreter::eval(const Expr &e)
     case Expr::Kind::Binary: {
         const auto &b = static_cast<const BinaryExpr &>(e);
         const Variant left = eval(*b.left);
-        return binaryOperation(b.op, left, eval(*b.right), b.leftConstant, b.rightConstant);
+        const Variant right = eval(*b.right);
+        chargeSize(left);
+        chargeSize(right);
+        Variant result = binaryOperation(b.op, left, right, b.leftConstant, b.rightConstant);
+        chargeSize(result);
+        return result;
     }
     case Expr::Kind::Paren: return eval(*static_cast<const ParenExpr &>(e).inner);
     }
@@ -720,7 +806,7 @@ Variant Interpreter::evalName(const NameExpr &n)
             return r.builtin->constant;
         return callBuiltin(*r.builtin, {});
     case Ref::Kind::GlobalMember:
-        return invokeMember(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, n.name);
+        return memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, n.name);
     case Ref::Kind::None:
         if (optionExplicit())
             throw RuntimeError(errc::VariableUndefined, n.name);
@@ -790,7 +876,7 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
         const DispId id = memberIdOf(m, object);
         ArgValues values;
         dispatchArgs(args, values);
-        return invokeMember(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name);
+        return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name);
     }
     if (callee.kind != Expr::Kind::Name)
         return callValue(eval(callee), args, {});
@@ -818,7 +904,7 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
     case Ref::Kind::GlobalMember: {
         ArgValues values;
         dispatchArgs(args, values);
-        return invokeMember(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
+        return memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
     }
     case Ref::Kind::None:
         // What VBScript says of a procedure it does not know.
@@ -843,7 +929,7 @@ Variant Interpreter::callValue(const Variant &value, const std::vector<ExprPtr> 
             throw RuntimeError(errc::ObjectNotSet, name);
         ArgValues values;
         dispatchArgs(args, values);
-        return invokeMember(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name);
+        return memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name);
     }
     if (args.empty())
         return value;
@@ -855,9 +941,13 @@ Variant Interpreter::callBuiltin(const Builtin &builtin, const std::vector<ExprP
     if (int(args.size()) < builtin.minArgs || int(args.size()) > builtin.maxArgs)
         throw RuntimeError(errc::WrongArgumentCount, builtin.name);
     ArgValues values;
-    for (const ExprPtr &arg : args)
+    for (const ExprPtr &arg : args) {
         values.append(arg ? eval(*arg) : Variant::missing());
-    return builtin.function(*this, std::span<const Variant>(values.constData(), std::size_t(values.size())));
+        chargeSize(values.back());
+    }
+    Variant result = builtin.function(*this, std::span<const Variant>(values.constData(), std::size_t(values.size())));
+    chargeSize(result);
+    return result;
 }
 
 Variant Interpreter::callProcedure(const Procedure &procedure, const std::vector<ExprPtr> &args)
@@ -886,8 +976,10 @@ Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals)
 {
     if (stackBase_ && stackBase_ - stackAddress() > kStackBudget)
         throw RuntimeError(errc::OutOfStack);
-    for (const auto &[slot, declaration] : procedure.arrays)
+    for (const auto &[slot, declaration] : procedure.arrays) {
         locals[slot] = declaredArray(declaration);
+        chargeSize(locals[slot]);
+    }
     for (const auto &[slot, value] : procedure.constants)
         locals[slot] = value;
     Frame frame;
@@ -899,8 +991,14 @@ Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals)
     struct Restore {
         Frame *&current;
         Frame *saved;
-        ~Restore() { current = saved; }
-    } restore{frame_, frame.caller};
+        const Stmt *&statement;
+        const Stmt *savedStatement;
+        ~Restore()
+        {
+            current = saved;
+            statement = savedStatement;
+        }
+    } restore{frame_, frame.caller, statement_, statement_};
     execBlock(procedure.body);
     return procedure.isFunction ? locals[0].deref() : Variant();
 }
@@ -915,7 +1013,7 @@ void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
         const auto &n = static_cast<const NameExpr &>(target);
         const Ref r = resolve(n);
         if (r.kind == Ref::Kind::GlobalMember) {
-            invokeMember(itemObject(*r.item), r.id, put, std::span<const Variant>(&value, 1), n.name);
+            memberCall(itemObject(*r.item), r.id, put, std::span<const Variant>(&value, 1), n.name);
             return;
         }
         if (r.kind == Ref::Kind::Item || r.kind == Ref::Kind::Builtin)
@@ -926,7 +1024,7 @@ void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
         const DispatchPtr object = objectOf(*m.object);
-        invokeMember(object, memberIdOf(m, object), put, std::span<const Variant>(&value, 1), m.name);
+        memberCall(object, memberIdOf(m, object), put, std::span<const Variant>(&value, 1), m.name);
         return;
     }
     case Expr::Kind::Call: assignIndexed(static_cast<const CallExpr &>(target), value, isSet); return;
@@ -942,7 +1040,7 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
         ArgValues values;
         dispatchArgs(target.args, values);
         values.append(value);
-        invokeMember(object, id, put, values, name);
+        memberCall(object, id, put, values, name);
     };
     if (target.callee->kind == Expr::Kind::Member) {
         const auto &m = static_cast<const MemberExpr &>(*target.callee);
@@ -983,6 +1081,8 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
     const qsizetype i = container->array().indexOf(std::span<const qint32>(at.constData(), at.size()));
     if (i < 0)
         throw RuntimeError(errc::SubscriptOutOfRange, n.name);
+    if (container->sharesArray())
+        chargeElements(container->array().items.size()); // the write copies the elements first
     container->mutableArray().items[i] = value;
 }
 

@@ -43,6 +43,7 @@ public:
     void setOwner(const std::shared_ptr<void> &owner) { owner_ = owner; }
     // Stops the running script at its next statement; nothing runs any more.
     void halt() { halted_ = true; }
+    void setStepBudget(std::shared_ptr<StepBudget> budget) { budget_ = std::move(budget); }
 
     void addItem(const QString &name, quint32 flags);
     // Keeps a parsed program and defines its procedures, variables and constants.
@@ -108,6 +109,19 @@ private:
     void execAssign(const AssignStmt &s);
     void execReDim(const ReDimStmt &s);
     void execErase(const EraseStmt &s);
+    // One step of the budget (a statement, a turn of a loop); a spent budget stops the script.
+    void step(const Stmt &at);
+    // Steps drawn for work beyond the statement's own: a text or an array that an operation reads
+    // or makes costs steps in proportion to its size, so that a budget bounds the time and the
+    // memory a script takes, not only its statements.
+    void draw(quint64 steps);
+    void chargeSize(const Variant &value);
+    void chargeElements(qsizetype elements);
+    // A condition's value, charged for what reading it takes.
+    bool holds(const Expr &condition);
+    // A call of an object's member, charged for its arguments and its result.
+    Variant memberCall(const com::DispatchPtr &object, com::DispId id, quint16 flags, std::span<const Variant> args,
+                       const QString &name);
     void position(RuntimeError &error, const Stmt &at) const;
     // An error that On Error Resume Next lets the script go past.
     bool absorb(RuntimeError &error, const Stmt &at);
@@ -135,6 +149,8 @@ private:
     ScriptSite &site_;
     std::weak_ptr<void> owner_;
     bool halted_ = false;
+    std::shared_ptr<StepBudget> budget_;
+    const Stmt *statement_ = nullptr; // the statement running now, for a stop's position
     std::vector<std::unique_ptr<Program>> programs_;
     std::deque<Global> globals_;
     QHash<QString, Global *> globalsByKey_;

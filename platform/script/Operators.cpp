@@ -103,8 +103,7 @@ Rank resultRank(Rank a, Rank b)
 
 Variant dateResult(double v)
 {
-    // The dates VBScript can hold: years 100 to 9999.
-    if (!std::isfinite(v) || v < -657434.0 || v >= 2958466.0)
+    if (!oleDateInRange(v))
         throw RuntimeError(errc::Overflow);
     return Variant(OleDate{v});
 }
@@ -174,7 +173,7 @@ Variant add(const Variant &l, const Variant &r)
     const bool lText = l.type() == VT_BSTR, rText = r.type() == VT_BSTR;
     // Two texts (or a text and Empty) are joined; a text and a number are added as numbers.
     if ((lText && (rText || r.isEmpty())) || (rText && l.isEmpty()))
-        return Variant(toText(l) + toText(r));
+        return Variant(joinTexts(toText(l), toText(r)));
     if (l.isEmpty() && r.isEmpty())
         return Variant(qint16(0));
     return arithmetic(Arith::Add, l, r);
@@ -253,7 +252,7 @@ Variant concat(const Variant &l, const Variant &r)
         return Variant::null();
     const QString a = l.isNull() ? QString() : toText(l);
     const QString b = r.isNull() ? QString() : toText(r);
-    return Variant(a + b);
+    return Variant(joinTexts(a, b));
 }
 
 bool isBooleanLike(const Variant &v) { return v.type() == VT_BOOL; }

@@ -376,7 +376,11 @@ private:
                 QList<qint32> counts;
                 for (qint32 b : d.bounds)
                     counts.append(b + 1);
-                if (elementCount(counts) < 0)
+                // The arrays a text declares together stay within one array's cap: a text of many
+                // large declarations cannot take the memory either.
+                const qsizetype elements = elementCount(counts);
+                declaredElements_ += elements;
+                if (elements < 0 || declaredElements_ > kMaxArrayElements)
                     fail(errc::CompileOutOfMemory, tok);
             }
             declare(std::move(d), tok);
@@ -1041,6 +1045,7 @@ private:
     int forDepth_ = 0;
     int inlineIf_ = 0;
     int depth_ = 0;
+    qsizetype declaredElements_ = 0;
     bool sawStatement_ = false;
 };
 

@@ -47,6 +47,18 @@ Variant convertTo(const Variant &v, VarType type)
     return out;
 }
 
+void checkTextLength(qsizetype length)
+{
+    if (length < 0 || length > kMaxTextLength)
+        throw RuntimeError(errc::OutOfMemory);
+}
+
+QString joinTexts(const QString &a, const QString &b)
+{
+    checkTextLength(a.size() + b.size());
+    return a + b;
+}
+
 double toDouble(const Variant &v) { return convertTo(v, VT_R8).r8(); }
 qint32 toLong(const Variant &v) { return convertTo(v, VT_I4).i4(); }
 qint16 toInteger(const Variant &v) { return convertTo(v, VT_I2).i2(); }

@@ -21,6 +21,15 @@ QString toText(const Variant &v);
 bool toBoolean(const Variant &v);
 Variant convertTo(const Variant &v, com::VarType type);
 
+// The longest text a script may make: 4 194 304 characters (8 MB). Longer is "Out of memory"
+// instead of an allocation that could take the host down: a text that doubles on every turn of a
+// loop reaches the cap in a few steps.
+constexpr qsizetype kMaxTextLength = qsizetype(1) << 22;
+// Error 7 unless a text of that length may be made.
+void checkTextLength(qsizetype length);
+// a & b, within the cap.
+QString joinTexts(const QString &a, const QString &b);
+
 // Whether a condition holds: Null and Empty do not; text must read as a Boolean or a number.
 bool truth(const Variant &v);
 

@@ -21,6 +21,8 @@ public:
     void close();
     bool isOpen() const { return port_.isOpen(); }
     QSerialPort &port() { return port_; }
+    // The characters of a scan whose line end has not arrived yet.
+    QString pending() const { return framer_.pending(); }
 
 signals:
     void scanned(const QString &code);

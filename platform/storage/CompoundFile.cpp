@@ -13,7 +13,9 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <functional>
 #include <mutex>
+#include <vector>
 
 namespace storage {
 
@@ -51,6 +53,156 @@ QByteArray checkedName(const QString &name)
         || name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('!')))
         throw Error(QStringLiteral("\"%1\" is no valid storage or stream name.").arg(name));
     return name.toUtf8();
+}
+
+} // namespace
+
+// ---- the directory, before libgsf sees it
+
+namespace {
+
+// libgsf reads a compound file's directory tree by recursion, one call per entry along every
+// sibling and child link, and keeps every entry: a crafted file with a chain of tens of thousands
+// of storages overflows the stack. A report has some fifty entries a few levels deep; these
+// limits lie far above any real file and far below what hurts.
+constexpr quint32 kMaxDirectoryEntries = 4096;
+constexpr int kMaxDirectoryDepth = 256;
+
+constexpr quint32 kNoEntry = 0xFFFFFFFF;   // NOSTREAM: no sibling or child
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr qsizetype kHeaderSize = 512;
+constexpr qsizetype kHeaderFatSlots = 109; // FAT sector locations the header holds itself
+constexpr qsizetype kEntrySize = 128;
+
+quint32 u32At(const QByteArray &bytes, qsizetype at)
+{
+    if (at < 0 || at + 4 > bytes.size())
+        return kNoEntry;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// Reads `length` bytes at `offset` of the file (fewer at its end).
+using ReadAt = std::function<QByteArray(qint64 offset, qint64 length)>;
+
+class DirectoryCheck {
+public:
+    DirectoryCheck(qint64 fileSize, ReadAt read) : fileSize_(fileSize), read_(std::move(read)) {}
+
+    // Empty when the directory keeps the limits; else what is wrong with it. A file that is no
+    // compound file at all is left to libgsf to refuse.
+    QString problem()
+    {
+        header_ = read_(0, kHeaderSize);
+        if (header_.size() < kHeaderSize || !header_.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+            return {};
+        const quint32 shift = u32At(header_, 0x1E) & 0xFFFF;
+        if (shift != 9 && shift != 12)
+            return QStringLiteral("its sectors have a size no compound file has");
+        sectorSize_ = qint64(1) << shift;
+        sectorCount_ = fileSize_ / sectorSize_; // the header takes the first sector's place
+        fatSectors_ = u32At(header_, 0x2C);
+        if (qint64(fatSectors_) > sectorCount_)
+            return QStringLiteral("its allocation table is larger than the file");
+
+        // The directory's sectors, along their chain, counted before anything is kept.
+        std::vector<quint32> chain;
+        const qint64 perSector = sectorSize_ / kEntrySize;
+        for (quint32 sector = u32At(header_, 0x30); sector != kEndOfChain;) {
+            if (qint64(sector) >= sectorCount_)
+                return QStringLiteral("its directory leaves the file");
+            chain.push_back(sector);
+            if (qint64(chain.size()) * perSector > kMaxDirectoryEntries)
+                return QStringLiteral("its directory has more than %1 entries").arg(kMaxDirectoryEntries);
+            const std::optional<quint32> next = nextSector(sector);
+            if (!next)
+                return QStringLiteral("its allocation table is damaged");
+            sector = *next;
+        }
+        QByteArray directory;
+        for (quint32 sector : chain)
+            directory += read_((qint64(sector) + 1) * sectorSize_, sectorSize_);
+        return walk(directory);
+    }
+
+private:
+    // The sector after `sector` in its chain, by the allocation table.
+    std::optional<quint32> nextSector(quint32 sector)
+    {
+        const qint64 perSector = sectorSize_ / 4;
+        const qint64 index = sector / perSector;
+        const std::optional<quint32> fatSector = fatSectorAt(index);
+        if (!fatSector || qint64(*fatSector) >= sectorCount_)
+            return std::nullopt;
+        const QByteArray entry = read_((qint64(*fatSector) + 1) * sectorSize_ + (sector % perSector) * 4, 4);
+        if (entry.size() != 4)
+            return std::nullopt;
+        return u32At(entry, 0);
+    }
+
+    // Where the index-th sector of the allocation table lies: in the header, or in the chain of
+    // further location sectors that the header points to.
+    std::optional<quint32> fatSectorAt(qint64 index)
+    {
+        if (index >= qint64(fatSectors_))
+            return std::nullopt;
+        if (index < kHeaderFatSlots)
+            return u32At(header_, 0x4C + index * 4);
+        const qint64 perSector = sectorSize_ / 4 - 1; // the last slot links to the next
+        qint64 rest = index - kHeaderFatSlots;
+        quint32 sector = u32At(header_, 0x44);
+        for (qint64 hops = rest / perSector; hops > 0; --hops) {
+            if (qint64(sector) >= sectorCount_)
+                return std::nullopt;
+            sector = u32At(read_((qint64(sector) + 1) * sectorSize_ + perSector * 4, 4), 0);
+        }
+        if (qint64(sector) >= sectorCount_)
+            return std::nullopt;
+        rest %= perSector;
+        return u32At(read_((qint64(sector) + 1) * sectorSize_ + rest * 4, 4), 0);
+    }
+
+    // Every entry reached once from the root, along sibling and child links, no deeper than the
+    // limit.
+    QString walk(const QByteArray &directory)
+    {
+        const qint64 count = directory.size() / kEntrySize;
+        if (count == 0)
+            return QStringLiteral("its directory is empty");
+        std::vector<bool> seen(size_t(count), false);
+        std::vector<std::pair<quint32, int>> pending{{0, 0}};
+        seen[0] = true;
+        while (!pending.empty()) {
+            const auto [entry, depth] = pending.back();
+            pending.pop_back();
+            for (const qsizetype link : {0x44, 0x48, 0x4C}) {
+                const quint32 next = u32At(directory, qsizetype(entry) * kEntrySize + link);
+                if (next == kNoEntry)
+                    continue;
+                if (qint64(next) >= count || seen[next])
+                    return QStringLiteral("its directory links an entry that is not there or twice");
+                if (depth + 1 > kMaxDirectoryDepth)
+                    return QStringLiteral("its directory is nested more than %1 deep").arg(kMaxDirectoryDepth);
+                seen[next] = true;
+                pending.emplace_back(next, depth + 1);
+            }
+        }
+        return {};
+    }
+
+    qint64 fileSize_;
+    ReadAt read_;
+    QByteArray header_;
+    qint64 sectorSize_ = 512;
+    qint64 sectorCount_ = 0;
+    quint32 fatSectors_ = 0;
+};
+
+void checkDirectory(qint64 fileSize, const ReadAt &read, const QString &what)
+{
+    const QString problem = DirectoryCheck(fileSize, read).problem();
+    if (!problem.isEmpty())
+        throw Error(QStringLiteral("%1 is a damaged compound file: %2.").arg(what, problem));
 }
 
 } // namespace
@@ -95,6 +247,16 @@ GRef<GsfInput> childOf(const StorageReader::Node &node, const QString &name, boo
 StorageReader StorageReader::openFile(const QString &path)
 {
     initGsf();
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            checkDirectory(file.size(),
+                           [&file](qint64 offset, qint64 length) {
+                               return file.seek(offset) ? file.read(length) : QByteArray();
+                           },
+                           QStringLiteral("The file %1").arg(path));
+        }
+    }
     auto node = std::make_shared<Node>();
     node->fileName = path;
     GError *error = nullptr;
@@ -111,6 +273,8 @@ StorageReader StorageReader::openFile(const QString &path)
 StorageReader StorageReader::openMemory(const QByteArray &bytes)
 {
     initGsf();
+    checkDirectory(bytes.size(), [&bytes](qint64 offset, qint64 length) { return bytes.mid(offset, length); },
+                   QStringLiteral("The data"));
     auto node = std::make_shared<Node>();
     node->memory = bytes;
     node->fileName = QStringLiteral("(memory)");

@@ -71,6 +71,7 @@ QString CQelInternet::ResultText(int code)
     case NotFound: return QStringLiteral("Not found");
     case NotAuthorized: return QStringLiteral("Not authorized");
     case DiskFileError: return QStringLiteral("Disk/file error");
+    case TooLarge: return QStringLiteral("Reply too large");
     default: return QStringLiteral("CQelInternet error %1").arg(code);
     }
 }
@@ -113,6 +114,10 @@ struct Transfer {
             return CQelInternet::InvalidUrl;
         if (reply.failure == net::Failure::FileError)
             return CQelInternet::FileErrorBase + fileErrorCause(file);
+        if (reply.failure == net::Failure::TimedOut)
+            return CQelInternet::TimedOut;
+        if (reply.failure == net::Failure::TooLarge)
+            return CQelInternet::TooLarge;
         if (reply.failure != net::Failure::None)
             return CQelInternet::ConnectionFailed;
         switch (reply.status) {

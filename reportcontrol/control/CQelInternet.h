@@ -1,6 +1,7 @@
 // The report control's HTTP client: one object per transfer, made on the stack by the member that
 // needs it. Every failure ends in a result code with a text; the members turn it into FALSE or an
-// empty text and show nothing.
+// empty text and show nothing. A transfer that outlasts its deadline ends as TimedOut, one whose
+// reply outgrows the cap as TooLarge; the window keeps answering meanwhile.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,8 @@ public:
         NotFound = 5,
         NotAuthorized = 6,
         DiskFileError = 7,
+        // The reply is longer than a transfer may bring (net::kMaxReplyBytes).
+        TooLarge = 8,
         // A file that cannot be written gives this plus the cause of the file error.
         FileErrorBase = 100,
     };

@@ -332,9 +332,12 @@ public:
     bool PopupMenu();
     const UserMenu &userMenu() const { return m_userMenu; }
     const ScriptHost &scriptHost() const { return m_scripts; }
-    // A script that may not reach outside the control is running: the members that start programs,
-    // open addresses or write files refuse.
+    // A script that may not reach outside the control is running: the members refused to it
+    // (membersRefusedToUntrustedCode) do nothing.
     bool UntrustedScriptRunning() const { return m_scripts.UntrustedScriptRunning(); }
+    // A table, cell or button script is set: set by untrusted code, it leaves the whole document
+    // untrusted until the host opens another.
+    void NotePlantedScript();
 
     // --- Filling from a database -------------------------------------------------------------
     // Starts the fill the report defines: the table loader on a worker thread, registered before
@@ -366,9 +369,12 @@ public:
     QString CurrentDocumentPath() const { return m_strCurDocPath; }
     // Where the document came from. A report fetched over HTTP is untrusted: opening it starts no
     // data load (the host decides, DatabaseActive), and its scripts, the start script included,
-    // run without the members that start programs, open addresses or write files.
+    // run without the members refused to untrusted code. The mark belongs to the code: untrusted
+    // code can neither open nor name a document, and what it plants stays untrusted.
     enum class DocumentOrigin { New, LocalFile, Http };
     DocumentOrigin documentOrigin() const { return m_documentOrigin; }
+    // Whether the scripts this document runs (table, cell and button scripts) are untrusted.
+    bool documentUntrusted() const { return DocumentTrust() == ScriptTrust::Untrusted; }
 
     // --- Messages to the control window ---------------------------------------------------------
     // A message by number, as a host may send it to the control's window: UM_ENDEDIT (wParam row,
@@ -426,7 +432,8 @@ private:
     void OnEndCellEdit(int row, int col);
     void OnRunCellScript(int row, int col);
     void OnRunButtonScript();
-    // How far the report's own scripts are trusted: not at all when it came from an HTTP address.
+    // How far the report's own scripts are trusted: not at all when it came from an HTTP address or
+    // untrusted code has planted a script in it.
     ScriptTrust DocumentTrust() const;
     void FireOnFileOpened(const QString &fileName, qint16 errorNumber, const QString &errorInfo);
 
@@ -436,6 +443,8 @@ private:
     // Rebuilds the grid as an empty rows x cols table (each at least 2) with one ruler row and
     // column, and forgets the script, the binding and the library of the last document.
     void ResetForNewDocument(int rows, int cols);
+    // Only the host opens documents: a new origin, and no script planted yet.
+    void SetDocumentOrigin(DocumentOrigin origin);
     // A name relative to the hosting page, made absolute against the page's root or folder.
     QString ResolvePageRelative(const QString &name) const;
     // An address of the HTTP members relative to the hosting page, made absolute against it.
@@ -476,6 +485,8 @@ private:
     QString m_strCurDocPath;
     QString m_strCurDocName;
     DocumentOrigin m_documentOrigin = DocumentOrigin::New;
+    // Untrusted code set a script of this document; only the host's next open clears it.
+    bool m_plantedByUntrusted = false;
     QString m_lastOpenFailure; // why the last OpenDoc of an existing file or address failed
     std::shared_ptr<com::ClientSite> m_clientSite;
     bool m_bHostedInPage = false;

@@ -1,7 +1,6 @@
-// The members of _DVorlyn that transfer over HTTP and hand names to the desktop shell. Transfers
-// run on the calling thread until the server answers or the system gives up; a failure is a FALSE
-// or empty result, never a message. While the script of a report from an HTTP address runs, the
-// members that start programs, open addresses, upload files or write local files refuse.
+// The members of _DVorlyn that transfer over HTTP and hand names to the desktop shell. A transfer
+// ends within its size cap and deadline while the window goes on; a failure is a FALSE or empty
+// result, never a message. Untrusted code reaches none of them (membersRefusedToUntrustedCode).
 #include "reportcontrol/control/CVorlynCtrl.h"
 
 #include "reportcontrol/control/CQelInternet.h"
@@ -29,8 +28,6 @@ QString CVorlynCtrl::HttpGetText(const QString &sURL)
 
 bool CVorlynCtrl::HttpGetFile(const QString &sURL, const QString &sSaveFile)
 {
-    if (UntrustedScriptRunning())
-        return false;
     CQelInternet internet;
     QString message;
     int code = 0;
@@ -47,8 +44,6 @@ QString CVorlynCtrl::HttpPost(const QString &sURL, const QString &sFormData)
 
 bool CVorlynCtrl::HttpPostSaveToFile(const QString &sURL, const QString &sFormData, const QString &sSaveFileName)
 {
-    if (UntrustedScriptRunning())
-        return false;
     CQelInternet internet;
     QString message;
     int code = 0;
@@ -58,8 +53,6 @@ bool CVorlynCtrl::HttpPostSaveToFile(const QString &sURL, const QString &sFormDa
 // The upload's own result: a missing local file or a refused upload is FALSE, not a success.
 bool CVorlynCtrl::HttpPutFile(const QString &sLocalFile, const QString &sHost, const QString &sHostFileName)
 {
-    if (UntrustedScriptRunning())
-        return false;
     CQelInternet internet;
     QString message;
     int code = 0;
@@ -69,8 +62,6 @@ bool CVorlynCtrl::HttpPutFile(const QString &sLocalFile, const QString &sHost, c
 // The shell's answer is the result: FALSE when nothing could be started or opened.
 bool CVorlynCtrl::ShellExec(const QString &exeFileName, const QString &sParam)
 {
-    if (UntrustedScriptRunning())
-        return false;
     const QString program = exeFileName.trimmed();
     if (!program.isEmpty())
         return shell::shellOpen(program, sParam);
@@ -79,8 +70,6 @@ bool CVorlynCtrl::ShellExec(const QString &exeFileName, const QString &sParam)
 
 bool CVorlynCtrl::ShellWeb(const QString &webHost)
 {
-    if (UntrustedScriptRunning())
-        return false;
     const QString address = webHost.trimmed();
     return !address.isEmpty() && shell::shellOpen(address);
 }

@@ -2,6 +2,7 @@
 // setters, documents, sizes, focus and selection, clipboard, cell names, the about box.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
+#include "reportcontrol/control/CQelInternet.h"
 #include "reportcontrol/control/CVorlynPropPage.h"
 #include "reportcontrol/control/LatrixDispatch.h"
 
@@ -9,6 +10,7 @@
 #include "reportcontrol/grid/GridMembers.h"
 
 #include "platform/com/PropertyFrame.h"
+#include "platform/net/Http.h"
 #include "platform/ui/Ui.h"
 
 #include <QCoreApplication>
@@ -79,6 +81,7 @@ void CVorlynCtrl::SetNotScrollCols(qint16 n)
 
 void CVorlynCtrl::SetScript(const QString &script)
 {
+    NotePlantedScript();
     m_strScript = script;
     auto lock = m_grid.Lock();
     m_grid.table().setTableScript(script);
@@ -256,6 +259,16 @@ namespace {
 
 bool isHttpAddress(const QString &name) { return name.left(7).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) == 0; }
 
+// Why a download was stopped, when a bound of every transfer stopped it.
+QString transferBoundText(int code)
+{
+    if (code == CQelInternet::TimedOut)
+        return QStringLiteral("\n下载超过了 %1 秒的期限，已停止。").arg((net::transferDeadlineMs() + 999) / 1000);
+    if (code == CQelInternet::TooLarge)
+        return QStringLiteral("\n报表超过了 %1 MB 的上限，已停止下载。").arg(net::kMaxReplyBytes >> 20);
+    return {};
+}
+
 } // namespace
 
 bool CVorlynCtrl::OpenDoc(const QString &fileName)
@@ -269,30 +282,36 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
     if (name.isEmpty()) {
         ResetForNewDocument(m_nRows + 1, m_nCols + 1);
         m_strCurDocName.clear();
-        m_documentOrigin = DocumentOrigin::New;
+        SetDocumentOrigin(DocumentOrigin::New);
         return true;
     }
     StopDataLoad();
     m_strCurDocName = name;
     if (isHttpAddress(name)) {
-        // The table stays as it was unless the download brings a report.
-        if (!m_grid.OpenReportFromUrl(name)) {
-            m_lastOpenFailure = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！");
+        // The table stays as it was unless the download brings a report. The window answers
+        // events while the download runs: one of them may close the control.
+        const QPointer<CVorlynCtrl> self(this);
+        int code = CQelInternet::Successful;
+        const bool opened = m_grid.OpenReportFromUrl(name, &code);
+        if (!self)
+            return false;
+        if (!opened) {
+            m_lastOpenFailure = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！") + transferBoundText(code);
             if (Interactive())
                 ui::message(this, m_lastOpenFailure, MessageTitle());
             return false;
         }
-        m_documentOrigin = DocumentOrigin::Http;
+        SetDocumentOrigin(DocumentOrigin::Http);
     } else {
         // What passed the existence test is what is read.
         const QString path = ResolveReportFile(name);
         if (path.isEmpty()) {
             ResetForNewDocument(m_nRows + 1, m_nCols + 1);
             m_strCurDocName.clear();
-            m_documentOrigin = DocumentOrigin::New;
+            SetDocumentOrigin(DocumentOrigin::New);
             return false;
         }
-        m_documentOrigin = DocumentOrigin::LocalFile;
+        SetDocumentOrigin(DocumentOrigin::LocalFile);
         if (!m_grid.OpenReport(path)) {
             // The grid holds a blank table now, and has told an interactive user.
             m_lastOpenFailure = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
@@ -306,6 +325,12 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
     // The report's in-cell push buttons stay in the grid's pending list until the grid makes
     // button windows; a save writes them from there.
     return true;
+}
+
+void CVorlynCtrl::SetDocumentOrigin(DocumentOrigin origin)
+{
+    m_documentOrigin = origin;
+    m_plantedByUntrusted = false;
 }
 
 void CVorlynCtrl::TakeDocumentFromGrid()
@@ -399,9 +424,6 @@ bool CVorlynCtrl::Save() { return false; }
 
 bool CVorlynCtrl::SaveAs(const QString &voFileName)
 {
-    // A downloaded report's script may not write files.
-    if (UntrustedScriptRunning())
-        return false;
     // The format is the (up to) three characters after the first "." of the file's own name; a
     // dot in a folder's name does not decide it.
     const qsizetype slash = std::max(voFileName.lastIndexOf(u'/'), voFileName.lastIndexOf(u'\\'));

@@ -14,7 +14,13 @@ bool CVorlynCtrl::RunScript(const QString &sScript) { return m_scripts.RunScript
 
 ScriptTrust CVorlynCtrl::DocumentTrust() const
 {
-    return m_documentOrigin == DocumentOrigin::Http ? ScriptTrust::Untrusted : ScriptTrust::Trusted;
+    return m_documentOrigin == DocumentOrigin::Http || m_plantedByUntrusted ? ScriptTrust::Untrusted : ScriptTrust::Trusted;
+}
+
+void CVorlynCtrl::NotePlantedScript()
+{
+    if (UntrustedScriptRunning())
+        m_plantedByUntrusted = true;
 }
 
 bool CVorlynCtrl::RunDocumentScript(const QString &script) { return m_scripts.RunScript(script, DocumentTrust()); }
@@ -39,6 +45,7 @@ bool CVorlynCtrl::RunCellScript(qint16 row, qint16 col)
 
 bool CVorlynCtrl::SetCellScript(qint16 row, qint16 col, const QString &sScript)
 {
+    NotePlantedScript();
     return m_grid.SetCellScript(row, col, sScript);
 }
 
@@ -46,6 +53,7 @@ QString CVorlynCtrl::GetCellScript(qint16 row, qint16 col) { return m_grid.GetCe
 
 bool CVorlynCtrl::SetTableScript(const QString &sScript)
 {
+    NotePlantedScript();
     auto lock = m_grid.Lock();
     m_grid.table().setTableScript(sScript);
     return true;

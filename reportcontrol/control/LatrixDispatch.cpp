@@ -118,6 +118,12 @@ com::HResult LatrixDispatch::invoke(com::DispId id, quint16 flags, std::span<con
         return fail(com::Exception(com::E_UNEXPECTED, QStringLiteral("the Vorlyn control of this object has been destroyed"),
                                    QStringLiteral("Vorlyn")));
     if (member->kind != com::MemberKind::Method) {
+        // The mirrors pass their values on to the control: what the control refuses, they refuse.
+        if (control_->UntrustedScriptRunning() && refusedToUntrustedCode(member->name)) {
+            if (result)
+                *result = refusedAnswer(*member);
+            return com::S_OK;
+        }
         const bool putting = (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) != 0;
         const bool rows = member->name == QLatin1String("NotScrollRows");
         if (putting && (rows || member->name == QLatin1String("NotScrollCols"))) {
@@ -145,7 +151,7 @@ com::HResult LatrixDispatch::invoke(com::DispId id, quint16 flags, std::span<con
             *result = com::Variant();
         return com::S_OK;
     }
-    const com::HResult hr = vorlynDispatchTable().invoke(control_, own, flags, args, result, excep);
+    const com::HResult hr = invokeVorlynMember(control_, own, flags, args, result, excep);
     static const com::DispId delCellFinancial = latrixDispatchInfo().byName(u"DelCellFinancial")->id;
     if (com::succeeded(hr) && result && id == delCellFinancial)
         *result = com::Variant(true);
@@ -212,6 +218,7 @@ void LatrixDispatch::SetNotScrollCols(qint32 cols)
 
 void LatrixDispatch::SetScript(const QString &script)
 {
+    control_->NotePlantedScript();
     m_strScript = script;
     auto lock = control_->m_grid.Lock();
     control_->m_grid.table().setTableScript(script);

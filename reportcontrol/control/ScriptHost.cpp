@@ -40,7 +40,7 @@ public:
     com::HResult invoke(com::DispId id, quint16 flags, std::span<const com::Variant> args, com::Variant *result,
                         com::ExcepInfo *excep) override
     {
-        return vorlynDispatchTable().invoke(control_.data(), id, flags, args, result, excep);
+        return invokeVorlynMember(control_.data(), id, flags, args, result, excep);
     }
     const com::InterfaceInfo *typeInfo() const override { return &dVorlynInfo(); }
 
@@ -65,7 +65,11 @@ QString scriptErrorText(const script::ScriptError &error)
 // engine's code runs; it then answers nothing.
 class ScriptHost::Site final : public script::ScriptSite {
 public:
-    Site(ScriptHost &host, ScriptTrust trust) : host_(&host), trust_(trust), engine_(*this) {}
+    Site(ScriptHost &host, ScriptTrust trust) : host_(&host), trust_(trust), engine_(*this)
+    {
+        if (trust == ScriptTrust::Untrusted)
+            engine_.setStepBudget(host.m_untrustedBudget);
+    }
 
     script::Engine &engine() { return engine_; }
     void detach() { host_ = nullptr; }
@@ -109,8 +113,8 @@ public:
         if (!host_)
             return;
         ++host_->m_runningDepth;
-        if (trust_ == ScriptTrust::Untrusted)
-            ++host_->m_untrustedDepth;
+        if (trust_ == ScriptTrust::Untrusted && host_->m_untrustedDepth++ == 0)
+            host_->m_untrustedBudget->refill();
     }
 
     void onLeaveScript() override
@@ -128,7 +132,10 @@ private:
     script::Engine engine_; // last: it reports to the fields above until it is destroyed
 };
 
-ScriptHost::ScriptHost(CVorlynCtrl &control) : m_control(control) {}
+ScriptHost::ScriptHost(CVorlynCtrl &control)
+    : m_control(control), m_untrustedBudget(std::make_shared<script::StepBudget>(kUntrustedStepBudget))
+{
+}
 
 ScriptHost::~ScriptHost()
 {
@@ -144,8 +151,11 @@ ScriptHost::~ScriptHost()
 
 bool ScriptHost::RunScript(const QString &script, ScriptTrust trust)
 {
-    if (UntrustedScriptRunning())
+    if (UntrustedScriptRunning()) {
         trust = ScriptTrust::Untrusted;
+        if (!m_untrustedBudget->take(kStepsPerEngine))
+            return false; // the code that asks stops at its next step
+    }
     auto site = std::make_shared<Site>(*this, trust);
     script::Engine &engine = site->engine();
     if (com::failed(engine.addNamedItem(kScripter, script::ItemVisible | script::ItemIsSource | script::ItemGlobalMembers))

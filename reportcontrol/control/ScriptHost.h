@@ -10,16 +10,28 @@
 #include <memory>
 #include <vector>
 
+namespace script {
+struct StepBudget;
+}
+
 namespace vorlyn {
 
 class CVorlynCtrl;
 
-// Whether a script may reach outside the control: start programs, open addresses, write files.
-// The scripts of a report fetched from an HTTP address may not, nor may what they run in turn.
+// Whether a script may reach outside the control (membersRefusedToUntrustedCode). The scripts of a
+// report fetched from an HTTP address may not, nor may what they run, bind or plant in turn.
 enum class ScriptTrust { Trusted, Untrusted };
 
 class ScriptHost {
 public:
+    // The steps (statements and turns of loops) untrusted code may take from the moment it starts
+    // until no untrusted code runs any more, whatever engines it spreads over: then it is stopped
+    // with an error. A report's own script fills a few thousand cells in a fraction of it.
+    static constexpr quint64 kUntrustedStepBudget = 1'000'000;
+    // What a new engine started by untrusted code costs of that budget: making one takes about
+    // as long as a hundred statements.
+    static constexpr quint64 kStepsPerEngine = 100;
+
     explicit ScriptHost(CVorlynCtrl &control);
     ~ScriptHost(); // closes every engine
     ScriptHost(const ScriptHost &) = delete;
@@ -56,6 +68,8 @@ private:
     std::vector<std::shared_ptr<Site>> m_closed;
     int m_runningDepth = 0;
     int m_untrustedDepth = 0;
+    // Drawn on by every untrusted engine; refilled when untrusted code starts with none running.
+    std::shared_ptr<script::StepBudget> m_untrustedBudget;
     // Expires with the host: a run finds out whether the control went away under its script.
     std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

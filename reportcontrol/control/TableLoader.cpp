@@ -10,6 +10,7 @@
 #include "reportcontrol/grid/TableMembers.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -78,6 +79,75 @@ private:
     int lastCol_ = 0;
 };
 
+// Formulas that read a loaded cell: those on the record rows follow each record at once (a row's
+// amount, a running balance); those outside them, the totals under the listing, too while the
+// record rows are few. Past that a total is computed once when the records are in: recomputed after
+// every record, a column total would cost the square of the records, seconds for a few thousand.
+class DependentFormulas {
+public:
+    // Recomputes what depends on the cell (the merge master of a written field), depth first as the
+    // table does, and notes the formulas it leaves for the end.
+    void recalc(CTableCtrl &grid, const TableCell &written)
+    {
+        if (written.m_aLinkNodes.isEmpty())
+            return;
+        CellTable &table = grid.table();
+        const RecordRange &range = table.recordRange();
+        struct Frame {
+            CellId cell;
+            qsizetype next;
+        };
+        std::vector<Frame> stack{{written.id(), 0}};
+        QSet<CellId> chain{written.id()};
+        while (!stack.empty()) {
+            const CellId current = stack.back().cell;
+            const TableCell *cell = table.cellById(current);
+            if (!cell || stack.back().next >= cell->m_aLinkNodes.size()) {
+                chain.remove(current);
+                stack.pop_back();
+                continue;
+            }
+            const TableCell *entry = table.cellById(cell->m_aLinkNodes[stack.back().next++]);
+            if (!entry)
+                continue;
+            const int r = entry->m_nMasterRow;
+            const int c = entry->m_nMasterCol;
+            const TableCell *target = table.cellAt(r, c);
+            if (!target)
+                continue;
+            if ((r < range.firstRow || r > range.lastRow) && range.lastRow - range.firstRow >= kEagerRows) {
+                deferred_.insert(target->id());
+                continue;
+            }
+            table.recalcCell(r, c);
+            if (!chain.contains(target->id())) {
+                chain.insert(target->id());
+                stack.push_back({target->id(), 0});
+            }
+        }
+    }
+
+    // Computes the noted formulas, each once, and what depends on them.
+    void finish(CTableCtrl &grid)
+    {
+        CellTable &table = grid.table();
+        for (const CellId id : std::as_const(deferred_))
+            if (const TableCell *cell = table.cellById(id)) {
+                const int r = cell->m_nMasterRow;
+                const int c = cell->m_nMasterCol;
+                table.recalcCell(r, c);
+                table.recalcDependents(r, c);
+                if (grid.IsCellInView(r, c))
+                    grid.RedrawCell(r, c);
+            }
+        deferred_.clear();
+    }
+
+private:
+    static constexpr int kEagerRows = 32;
+    QSet<CellId> deferred_;
+};
+
 // The text the user is told of a failure while the records are read.
 QString readFailureText(const QString &source, const std::exception &e)
 {
@@ -118,6 +188,7 @@ void LoadTableFromDatabase(CTableCtrl &grid, const QString &connectionString, co
         return;
     }
 
+    DependentFormulas formulas;
     try {
         int records = 0;
         bool full = false;
@@ -129,6 +200,10 @@ void LoadTableFromDatabase(CTableCtrl &grid, const QString &connectionString, co
         }
         while (!recordset->IsEof() && slot.IsRegistered(self)) {
             if (slot.StopRequested()) {
+                {
+                    auto lock = grid.Lock();
+                    formulas.finish(grid); // the rows written stay: so do their totals
+                }
                 recordset->Close();
                 database.Close();
                 slot.ClearStop();
@@ -148,7 +223,7 @@ void LoadTableFromDatabase(CTableCtrl &grid, const QString &connectionString, co
                     const TableCell &master = *table.masterOf(*cell);
                     const int masterRow = master.row();
                     const int masterCol = master.col();
-                    table.recalcDependents(masterRow, masterCol);
+                    formulas.recalc(grid, master);
                     if (field.autoMerge)
                         run.take(grid, row, master, cell->m_strText);
                     if (grid.IsCellInView(masterRow, masterCol))
@@ -156,6 +231,7 @@ void LoadTableFromDatabase(CTableCtrl &grid, const QString &connectionString, co
                 }
                 if (!table.recordRangeSet()) {
                     // The host cleared the range meanwhile: nothing more has a row to go to.
+                    formulas.finish(grid);
                     recordset->Close();
                     database.Close();
                     slot.ClearStop();
@@ -183,6 +259,7 @@ void LoadTableFromDatabase(CTableCtrl &grid, const QString &connectionString, co
             auto lock = grid.Lock();
             run.close(grid);
             members::TrimRecordRows(grid, records);
+            formulas.finish(grid);
             RecordRange &range = grid.table().recordRange();
             range.recordCount = range.lastRow - range.firstRow + 1;
             firstRow = range.firstRow;
@@ -194,6 +271,10 @@ void LoadTableFromDatabase(CTableCtrl &grid, const QString &connectionString, co
         grid.PostLoadDone(firstRow, lastRow);
     } catch (const std::exception &e) {
         // The records could not be read to their end: what was written stays, nothing is posted.
+        {
+            auto lock = grid.Lock();
+            formulas.finish(grid);
+        }
         try {
             recordset->Close();
         } catch (const std::exception &) {

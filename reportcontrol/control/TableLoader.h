@@ -21,7 +21,9 @@ using LoadMessage = std::function<void(const QString &text)>;
 //
 // Each record's linked fields go into the current record row, with the table lock held for that
 // record's writes; a record row is appended whenever the last one has been filled, and runs of
-// equal values of the auto-merge field are merged. At the end the record range keeps one row per
+// equal values of the auto-merge field are merged. Formulas on the record rows follow each record;
+// formulas outside them (the totals under a listing) do too while the range is short, and are
+// computed once at the end of a longer load. At the end the record range keeps one row per
 // record (one emptied row when there was none), the record count is set and UM_LOAD_DONE is posted
 // to the grid. A stop asked meanwhile ends the load after the record it is on: the rows written
 // stay, nothing is trimmed or posted. A connection that fails tells its error text (passwords

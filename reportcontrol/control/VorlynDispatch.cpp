@@ -224,4 +224,26 @@ const com::DispatchTable<CVorlynCtrl> &vorlynDispatchTable()
     return table;
 }
 
+com::Variant refusedAnswer(const com::MemberInfo &member)
+{
+    if (member.result.code == com::TypeCode::Void)
+        return {};
+    com::Variant empty;
+    if (com::failed(com::Variant().changeType(member.result.varType(), empty)))
+        return {};
+    return empty;
+}
+
+com::HResult invokeVorlynMember(CVorlynCtrl *control, com::DispId id, quint16 flags, std::span<const com::Variant> args,
+                                com::Variant *result, com::ExcepInfo *excep)
+{
+    const com::MemberInfo *member = dVorlynInfo().byId(id);
+    if (control && member && control->UntrustedScriptRunning() && refusedToUntrustedCode(member->name)) {
+        if (result)
+            *result = refusedAnswer(*member);
+        return com::S_OK;
+    }
+    return vorlynDispatchTable().invoke(control, id, flags, args, result, excep);
+}
+
 } // namespace vorlyn

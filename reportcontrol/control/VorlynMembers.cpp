@@ -280,7 +280,33 @@ constexpr VorlynEventRow kEvents[] = {
     {20, 17, "OnAfterVOComplete", "short nVOFirstRow; short nVOLastRow; short nVOCount"},
 };
 
+// What untrusted code may not reach, by member name. The member table is to carry this mark on
+// its rows; until then the list stays here, in one piece.
+constexpr const char *kRefusedToUntrusted[] = {
+    // Documents: opening, making or naming one would shed the report's mark.
+    "FileName", "OpenDoc",
+    // Files.
+    "Save", "SaveAs", "OpenFileCell", "GetFileCell", "CloseFileCell", "SumDirFile", "SumDirFile2",
+    "InsertCellImage", "ShowDlgOpenFile", "LoadLib", "RunLibFunction", "DefaultLibFileName",
+    // The network and the desktop shell.
+    "HttpGetText", "HttpGetFile", "HttpPost", "HttpPostSaveToFile", "HttpPutFile", "ShellExec", "ShellWeb",
+    // The database.
+    "ConnectionString", "DatabaseTableName", "DatabaseActive",
+    // The clipboard.
+    "EditCopy", "EditCut", "EditPaste",
+};
+
 } // namespace
+
+std::span<const char *const> membersRefusedToUntrustedCode() { return kRefusedToUntrusted; }
+
+bool refusedToUntrustedCode(QStringView member)
+{
+    for (const char *name : kRefusedToUntrusted)
+        if (member == QLatin1String(name))
+            return true;
+    return false;
+}
 
 std::span<const VorlynMemberRow> vorlynMembers() { return kMembers; }
 std::span<const VorlynEventRow> vorlynEvents() { return kEvents; }

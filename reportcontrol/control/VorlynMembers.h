@@ -4,6 +4,8 @@
 
 #include "platform/com/TypeInfo.h"
 
+#include <QStringView>
+
 #include <span>
 
 namespace vorlyn {
@@ -31,6 +33,13 @@ struct VorlynEventRow {
 
 std::span<const VorlynMemberRow> vorlynMembers();
 std::span<const VorlynEventRow> vorlynEvents();
+
+// The members refused to untrusted code (the scripts of a report from an address and what they
+// plant): every member that reaches the network, a file, the database or the clipboard, starts a
+// program, or opens, makes or names a document. Refused, a member does nothing and answers the
+// empty value of its type (FALSE, "", 0), as its own failure would.
+std::span<const char *const> membersRefusedToUntrustedCode();
+bool refusedToUntrustedCode(QStringView member);
 
 const com::InterfaceInfo &dVorlynInfo();
 const com::InterfaceInfo &latrixDispatchInfo();

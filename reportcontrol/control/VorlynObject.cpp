@@ -47,7 +47,7 @@ com::HResult VorlynObject::idOfName(const QString &name, com::DispId &id)
 com::HResult VorlynObject::invoke(com::DispId id, quint16 flags, std::span<const com::Variant> args,
                                   com::Variant *result, com::ExcepInfo *excep)
 {
-    return vorlynDispatchTable().invoke(control_, id, flags, args, result, excep);
+    return invokeVorlynMember(control_, id, flags, args, result, excep);
 }
 
 const com::InterfaceInfo *VorlynObject::typeInfo() const { return &dVorlynInfo(); }

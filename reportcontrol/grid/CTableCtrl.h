@@ -288,8 +288,9 @@ public:
     // are no report.
     bool OpenReportFromMemory(const QByteArray &bytes);
     // Downloads the report at the address (GET) and opens it. False, and the table as it was, when
-    // the download fails or brings no report.
-    bool OpenReportFromUrl(const QString &address);
+    // the download fails or brings no report; `transferCode` then tells the download's result
+    // (CQelInternet's codes). The window's events go on while the download runs.
+    bool OpenReportFromUrl(const QString &address, int *transferCode = nullptr);
     // Starts a save of the table to the file: a snapshot is taken now, under the table lock, and
     // written on a thread of its own, under a temporary name beside the file that is renamed over
     // it when complete. The user goes on working meanwhile; reportSaved tells the end. One save

@@ -93,14 +93,23 @@ public:
         return true;
     }
 
-    void header(const QByteArray &bytes)
+    // `cellRecords`: the CellsProperty section, null when the file has none.
+    void header(const QByteArray &bytes, const QByteArray *cellRecords)
     {
         d_.header = decodeHeader(bytes);
-        if (qint64(d_.rows()) * d_.cols() > kReportMaxCells)
+        const qint64 cells = qint64(d_.rows()) * d_.cols();
+        if (cells > kReportMaxCells)
             throw ReportFileError(QStringLiteral("The report file claims %1 rows and %2 columns, more than the %3 cells a report may have.")
                                       .arg(d_.rows())
                                       .arg(d_.cols())
                                       .arg(kReportMaxCells));
+        const qint64 recordBytes = d_.bodyCellCount() * kCellPropertyRecordSize;
+        if (cells > kReportCellsWithoutRecords && (!cellRecords || cellRecords->size() < recordBytes))
+            throw ReportFileError(QStringLiteral("The report file claims %1 rows and %2 columns but does not hold their cells: "
+                                                 "a table of more than %3 cells is read only with a record for every cell.")
+                                      .arg(d_.rows())
+                                      .arg(d_.cols())
+                                      .arg(kReportCellsWithoutRecords));
         if (bytes.size() > kHeaderSize && d_.header.m_nScriptLength > 0)
             d_.tableScript = ByteReader::fieldText(bytes.constData() + kHeaderSize,
                                                    qMin<qsizetype>(d_.header.m_nScriptLength, bytes.size() - kHeaderSize));
@@ -114,7 +123,7 @@ public:
         for (int row = 1; row < d_.rows(); ++row) {
             for (int col = 1; col < d_.cols(); ++col) {
                 CellPropertyRecord r = CellPropertyRecord::ownCell(row, col);
-                char raw[18];
+                char raw[kCellPropertyRecordSize];
                 if (!shortStream && in.bytes(raw, sizeof raw)) {
                     const QByteArray record(raw, sizeof raw);
                     ByteReader rec(record);
@@ -507,7 +516,7 @@ ReportFileData decodeReportSections(const ReportSectionStreams &streams)
     };
     // The header gives the table every other section is read against.
     if (const QByteArray *b = section(ReportSection::TableProperty))
-        decode.header(*b);
+        decode.header(*b, section(ReportSection::CellsProperty));
     for (const ReportSectionName &name : kReportReadOrder) {
         const QByteArray *b = section(name.section);
         if (!b)

@@ -27,6 +27,13 @@ constexpr int kReportFaceCap = 31;      // a face name of the older font section
 // The most cells (ruler cells included) a file may give a table: a damaged or hostile header cannot
 // make the reader build more.
 constexpr qint64 kReportMaxCells = 4'194'304;
+// A table of more cells than this must bring its cells: a file whose header claims more is read
+// only when its CellsProperty section holds a record for every body cell (as every file written
+// here does), so that a few bytes cannot make the grid lay out millions of cells. No template
+// comes near it (a designer's table is some 20 x 10).
+constexpr qint64 kReportCellsWithoutRecords = 65'536;
+// The bytes of one CellsProperty record.
+constexpr qsizetype kCellPropertyRecordSize = 18;
 
 struct CellAddress {
     qint32 row = 0;

@@ -13,6 +13,8 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/Ui.h"
 
+#include <QPointer>
+
 #include <climits>
 
 namespace vorlyn {
@@ -291,13 +293,18 @@ bool CTableCtrl::OpenReportFromMemory(const QByteArray &bytes)
     return d->finishReportLoad(true);
 }
 
-bool CTableCtrl::OpenReportFromUrl(const QString &address)
+bool CTableCtrl::OpenReportFromUrl(const QString &address, int *transferCode)
 {
     CQelInternet internet;
     QByteArray bytes;
     int code = 0;
     QString message;
-    if (!internet.GetUrlChunks(address, bytes, code, message))
+    const QPointer<CTableCtrl> self(this);
+    const bool downloaded = internet.GetUrlChunks(address, bytes, code, message);
+    if (transferCode)
+        *transferCode = code;
+    // The window answered events while the download ran: one of them may have closed it.
+    if (!downloaded || !self)
         return false;
     return OpenReportFromMemory(bytes);
 }

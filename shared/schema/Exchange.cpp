@@ -3,17 +3,15 @@
 #include "platform/db/Error.h"
 
 namespace exchange {
-namespace {
 
-// "in '<path>'": the second file of a statement is named by its path, which the database layer
-// attaches. A path is no value that can be bound; one with an apostrophe is refused instead of
-// being spliced into the statement.
 QString inFile(const QString &path)
 {
     if (path.contains(QLatin1Char('\'')))
         throw db::Error(db::jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
     return QStringLiteral(" in '") + path + QStringLiteral("'");
 }
+
+namespace {
 
 struct TableCopy {
     const char *table;

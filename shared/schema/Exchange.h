@@ -12,6 +12,11 @@
 
 namespace exchange {
 
+// " in '<path>'": the clause that names a second database file in a statement, which the database
+// layer attaches. A path is no value that can be bound; one with an apostrophe is refused (BadFileName,
+// 52) instead of being spliced into the statement.
+QString inFile(const QString &path);
+
 // The groups of master tables a send can tick, by the index of their check box.
 enum class Group {
     Parameters = 0,   // 系统参数信息

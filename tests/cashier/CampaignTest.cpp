@@ -11,6 +11,7 @@
 #include "platform/secret/Password.h"
 #include "shared/schema/Shop.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ int settledBills(db::Database &station)
 }
 
 // The child: a till that sells until its station holds its bills, settling first what a kill left open.
-TEST(CampaignTill, SellsUntilItsBillsAreSettled)
+TEST(CampaignTill, DISABLED_SellsUntilItsBillsAreSettled)
 {
     const ChildSettings c = childSettings();
     if (c.station.isEmpty())
@@ -203,7 +204,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child->setProcessEnvironment(env);
         child->setWorkingDirectory(shop_.tills[index]);
-        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CampaignTill.*")});
+        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("CampaignTill.DISABLED_SellsUntilItsBillsAreSettled"));
         EXPECT_TRUE(child->waitForStarted());
         return child;
     }

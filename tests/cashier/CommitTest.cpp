@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 using namespace till;
@@ -157,56 +159,69 @@ TEST_F(CommitTest, ABusyServerLeavesTheBillForLaterAndTheCashierGoesOn)
     expectConsistent();
 }
 
-TEST_F(CommitTest, AServerShareThatHangsDelaysTheCashierOnlyForTheProbe)
+TEST_F(CommitTest, AServerShareThatStopsAnsweringIsAskedOnceAndTheCashierGoesOn)
 {
-    // The data folder's mount stops answering after the till found the server: every look at the
-    // folder blocks, as a stat() on a dead network mount does, until the share comes back.
-    struct Gate {
+    // The data folder's mount goes away after the till found the server: every look at the folder
+    // either blocks, as a stat() on a dead network mount does, until the share comes back, or says
+    // at once that the folder is gone. The commit asks once (on a share that hangs every ask is a
+    // wait for the probe) and leaves the bill for later; the counted asks are the probe's calls.
+    struct Share {
+        bool hangs = false;
         std::mutex m;
         std::condition_variable cv;
-        bool open = false;
-        void release()
+        bool back = false;
+        std::atomic<int> asked{0};
+        void comeBack()
         {
             {
                 std::lock_guard<std::mutex> g(m);
-                open = true;
+                back = true;
             }
             cv.notify_all();
         }
     };
-    auto gate = std::make_shared<Gate>();
-    struct Restore {
-        std::shared_ptr<Gate> gate;
-        db::FolderProbe previous;
-        ~Restore()
-        {
-            gate->release();
-            db::setFolderProbe(previous);
-        }
-    } restore{gate, db::setFolderProbe([gate](const QString &) {
-                  std::unique_lock<std::mutex> g(gate->m);
-                  gate->cv.wait(g, [&] { return gate->open; });
-                  return true;
-              })};
+    for (const bool hangs : {true, false}) {
+        SCOPED_TRACE(hangs ? "a share that hangs" : "a share that is gone");
+        auto share = std::make_shared<Share>();
+        share->hangs = hangs;
+        struct Restore {
+            std::shared_ptr<Share> share;
+            db::FolderProbe previous;
+            ~Restore()
+            {
+                share->comeBack();
+                db::setFolderProbe(previous);
+            }
+        } restore{share, db::setFolderProbe([share](const QString &) {
+                      ++share->asked;
+                      std::unique_lock<std::mutex> g(share->m);
+                      share->cv.wait(g, [&] { return share->back || !share->hangs; });
+                      return share->back;
+                  })};
 
-    auto session = openSession();
-    QElapsedTimer clock;
-    clock.start();
-    const BillCommit::Result r = sellAndSettle(*session, {0, "0", QStringLiteral("8001")});
-    EXPECT_LT(clock.elapsed(), 2 * ServerProbeMs) << "one wait for the probe, not one per use of the server";
-    ASSERT_TRUE(r.committed);
-    EXPECT_EQ(r.transferNote, QStringLiteral("网络中断，帐单将于下次结帐或下班时结转！"));
-    EXPECT_TRUE(recorder_.lastMessage().contains(QStringLiteral("[3043]"))) << recorder_.lastMessage().toStdString();
-    EXPECT_EQ(header("结转", "0001").toBool(), false);
-    EXPECT_EQ(session->billNumber(), QStringLiteral("0002")) << "the cashier goes on";
-    // The day closing's copy gives up in time as well.
-    const TransferReport left = transferSettledBills(data());
-    ASSERT_TRUE(left.failure);
-    EXPECT_EQ(left.failure->number(), db::jet::DiskOrNetworkError);
+        auto session = openSession();
+        const QString bill = session->billNumber();
+        QElapsedTimer clock;
+        clock.start();
+        const BillCommit::Result r = sellAndSettle(*session, {0, "0", QStringLiteral("8001")});
+        // Only a bound far beyond one wait for the probe, which catches a commit that waits for the share.
+        EXPECT_LT(clock.elapsed(), 15 * ServerProbeMs) << "the commit waited for the share";
+        ASSERT_TRUE(r.committed);
+        EXPECT_EQ(share->asked.load(), 1) << "one ask of the share, not one per use of the server";
+        EXPECT_EQ(r.transferNote, QStringLiteral("网络中断，帐单将于下次结帐或下班时结转！"));
+        EXPECT_TRUE(recorder_.lastMessage().contains(QStringLiteral("[3043]"))) << recorder_.lastMessage().toStdString();
+        EXPECT_EQ(header("结转", bill).toBool(), false);
+        EXPECT_NE(session->billNumber(), bill) << "the cashier goes on";
+        // The day closing's copy gives up as well.
+        const TransferReport left = transferSettledBills(data());
+        ASSERT_TRUE(left.failure);
+        EXPECT_EQ(left.failure->number(), db::jet::DiskOrNetworkError);
 
-    gate->release();
-    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
-    expectConsistent();
+        share->comeBack();
+        ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+        EXPECT_EQ(header("结转", bill).toBool(), true);
+        expectConsistent();
+    }
 }
 
 TEST_F(CommitTest, StoredValueCardPaysItsBalanceAndCashTheRest)

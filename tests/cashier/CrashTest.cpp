@@ -2,6 +2,7 @@
 // killed; the next opening lists the bill as parked with every line it had written.
 #include "cashier/TillSettings.h"
 #include "tests/cashier/SalesShop.h"
+#include "tests/support/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,7 +16,7 @@ namespace {
 constexpr const char *StationVariable = "TILL_CRASH_STATION";
 
 // The child: sells a bill, says so, and waits to be killed.
-TEST(CrashedTillChild, SellsUntilKilled)
+TEST(CrashedTillChild, DISABLED_SellsUntilKilled)
 {
     const QByteArray station = qgetenv(StationVariable);
     if (station.isEmpty())
@@ -43,7 +44,7 @@ TEST_F(CrashedTill, KeepsEveryLineWritten)
     environment.insert(QString::fromLatin1(StationVariable), station());
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(station());
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashedTillChild.*")});
+    child.start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("CrashedTillChild.DISABLED_SellsUntilKilled"));
     ASSERT_TRUE(child.waitForStarted());
     QByteArray said;
     while (!said.contains("sold") && child.waitForReadyRead(30000))

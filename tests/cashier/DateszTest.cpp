@@ -3,11 +3,14 @@
 #include "cashier/Datesz.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
+#include "tests/support/FixedToday.h"
 #include "tests/support/TillShop.h"
 
 #include <QDate>
 #include <QLineEdit>
 #include <QTest>
+
+#include <utility>
 
 using namespace till;
 
@@ -48,11 +51,13 @@ protected:
 
 TEST_F(DateConfirmation, OpensOnTodayAndTakesOnlyValidDates)
 {
+    const testing_support::FixedToday today(QDate(2003, 5, 7));
     Datesz datesz;
-    const QDate today = QDate::currentDate();
     EXPECT_EQ(datesz.windowTitle(), QStringLiteral("请确认系统当前日期："));
-    EXPECT_EQ(datesz.findChild<QLineEdit *>(QStringLiteral("txtMonth"))->text(), QString::number(today.month()));
-    EXPECT_EQ(datesz.findChild<QLineEdit *>(QStringLiteral("txtDay"))->text(), QString::number(today.day()));
+    // Today without leading zeros.
+    const std::pair<const char *, const char *> boxes[] = {{"txtYear", "2003"}, {"txtMonth", "5"}, {"txtDay", "7"}};
+    for (const auto &[box, shown] : boxes)
+        EXPECT_EQ(datesz.findChild<QLineEdit *>(QString::fromLatin1(box))->text(), QString::fromLatin1(shown)) << box;
 
     // Only digits go in.
     datesz.show();

@@ -1,12 +1,17 @@
 // FindDataPath against a data folder whose Mis is there, missing, unusable or hanging: the answer
-// comes within its bound and is decided afresh at each call.
+// comes without waiting for a share that hangs and is decided afresh at each call.
 #include "cashier/TillDatabase.h"
 #include "cashier/TillSettings.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TillShop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +51,11 @@ TEST_F(FindDataPathTest, TheDataFolderWhileItsMisCanBeUsedElseTheProgramFolder)
 
     TillSettings.DataPath = dir_.filePath(QStringLiteral("no-such-share"));
     EXPECT_EQ(FindDataPath(), station());
+    // A share path that climbs out of the share root to a real server folder names no server.
+    testing_support::ScopedEnv shares("SHOP_SHARE_ROOT", dir_.filePath(QStringLiteral("shares")));
+    TillSettings.DataPath = QStringLiteral("\\\\server\\..\\..\\") + QDir(dir_.path()).relativeFilePath(data()).replace(u'/', u'\\');
+    EXPECT_EQ(FindDataPath(), station());
+    EXPECT_FALSE(isStationFolder(TillSettings.DataPath));
     TillSettings.DataPath.clear();
     EXPECT_EQ(FindDataPath(), station());
 }
@@ -89,26 +99,51 @@ TEST_F(FindDataPathTest, ACommitCutOffByTheShareDoesNotKeepTheTillsOffline)
     EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 操作日志 where 摘要='cut off'")).toInt(), 0);
 }
 
-TEST_F(FindDataPathTest, AShareThatDoesNotAnswerMakesTheTillGoOfflineInTime)
+TEST_F(FindDataPathTest, AShareThatDoesNotAnswerMakesTheTillGoOfflineAndIsAskedAgainOnceItAnswers)
 {
     // Reading a pipe that nobody writes blocks as a dead network share does.
-    ASSERT_TRUE(QFile::remove(serverMis()));
+    const QString away = serverMis() + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(serverMis(), away));
     const QByteArray pipe = QFile::encodeName(serverMis());
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
 
+    // The real check of the file, counted: how often the till asks the share, and how often it got
+    // an answer. Shared with the check's thread, which may outlive the test while the pipe blocks.
+    struct Counts {
+        std::atomic<int> asked{0}, answered{0};
+    };
+    auto counts = std::make_shared<Counts>();
+    struct Restore {
+        ServerFileCheck previous;
+        ~Restore() { setServerFileCheck(previous); }
+    } restore{setServerFileCheck(nullptr)};
+    setServerFileCheck([counts, check = restore.previous](const QString &file) {
+        ++counts->asked;
+        const bool usable = check(file);
+        ++counts->answered;
+        return usable;
+    });
+
+    // Only a bound far beyond the probe's wait, which catches a till that waits for the share itself.
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(FindDataPath(), station());
-    EXPECT_LT(clock.elapsed(), ServerProbeMs + 1500);
-    // Asked again while the first probe still hangs: no second wait.
-    clock.restart();
+    EXPECT_LT(clock.elapsed(), 15 * ServerProbeMs) << "the till waited for the share";
+    // Asked again while the first check still hangs: no second check is started.
     EXPECT_EQ(FindDataPath(), station());
-    EXPECT_LT(clock.elapsed(), ServerProbeMs);
+    EXPECT_EQ(counts->asked.load(), 1);
+    EXPECT_EQ(counts->answered.load(), 0);
 
-    // Let the stuck probe go: a writer opens the pipe and leaves.
+    // The share answers the hanging read at last, and then is back: the next call asks again.
     const int writer = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
+    EXPECT_EQ(::write(writer, "no database here", 16), 16);
     ::close(writer);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counts->answered.load() == 1; }));
+    ASSERT_TRUE(QFile::remove(serverMis()));
+    ASSERT_TRUE(QFile::rename(away, serverMis()));
+    EXPECT_EQ(FindDataPath(), data());
+    EXPECT_EQ(counts->asked.load(), 2);
 }
 
 } // namespace

@@ -73,7 +73,6 @@ TEST_F(Logins, TheStoredHashAdmitsTheCashierAndTheRowsAreWritten)
     EXPECT_TRUE(TillSettings.LoggedIn);
     EXPECT_EQ(TillOperator.Code, QStringLiteral("2001"));
     EXPECT_EQ(TillOperator.Name, QStringLiteral("王丽"));
-    EXPECT_EQ(TillOperator.Password, QStringLiteral("8'8\""));
     EXPECT_EQ(TillOperator.CashierLevel, QStringLiteral("2"));
     EXPECT_TRUE(TillOperator.MayReport);
     EXPECT_FALSE(TillOperator.MayAdjustDate);
@@ -149,6 +148,23 @@ protected:
     int result_ = -1;
 };
 
+TEST_F(Passwords, AnUnknownCodeCostsOnePasswordCheckAtLoginAndAtTheChange)
+{
+    // A known code with a wrong password costs one check by nature; an unknown one must too.
+    auto login = shown<Login>();
+    type(login.get(), "txtUserName", QStringLiteral("9999"));
+    type(login.get(), "txtPassword", QStringLiteral("wrong"));
+    std::uint64_t before = secret::verificationCount();
+    click(login.get(), "cmdOK(0)");
+    EXPECT_EQ(secret::verificationCount(), before + 1) << "one password check at the login";
+    EXPECT_TRUE(login->isVisible());
+
+    before = secret::verificationCount();
+    change(QStringLiteral("9999"), QStringLiteral("wrong"), QStringLiteral("new"), QStringLiteral("new"));
+    EXPECT_EQ(secret::verificationCount(), before + 1) << "one password check at the change";
+    EXPECT_NE(result_, QDialog::Accepted);
+}
+
 TEST_F(Passwords, OnlineTheServerAndTheTillGetTheNewPassword)
 {
     addCashier(QStringLiteral("2001"), QStringLiteral("王丽"), QStringLiteral("old"), false);
@@ -159,7 +175,6 @@ TEST_F(Passwords, OnlineTheServerAndTheTillGetTheNewPassword)
     EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【修改密码】"));
     EXPECT_TRUE(secret::verifyPassword(serverHash(QStringLiteral("2001")), QStringLiteral("new")));
     EXPECT_TRUE(secret::verifyPassword(stationHash(QStringLiteral("2001")), QStringLiteral("new")));
-    EXPECT_EQ(TillOperator.Password, QStringLiteral("new"));
     EXPECT_TRUE(secret::verifyPassword(stationHash(QStringLiteral("1001")), QString())) << "the others keep theirs";
 }
 
@@ -171,7 +186,6 @@ TEST_F(Passwords, OfflineOnlyTheTillsCopyChanges)
     EXPECT_EQ(result_, QDialog::Accepted);
     EXPECT_TRUE(secret::verifyPassword(stationHash(QStringLiteral("2001")), QStringLiteral("new")));
     EXPECT_TRUE(secret::verifyPassword(serverHash(QStringLiteral("2001")), QStringLiteral("old")));
-    EXPECT_TRUE(TillOperator.Password.isEmpty()) << "another operator's change leaves the cashier's password";
 }
 
 TEST_F(Passwords, ChecksInTheirOrderAndNothingButThePasswordChanges)

@@ -14,6 +14,7 @@
 #include "cashier/Startup.h"
 #include "shared/schema/Shop.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QCheckBox>
@@ -493,7 +494,7 @@ namespace {
 
 constexpr int BillsPerTill = 40;
 
-TEST(ClosingTill, ClosesItsDayOnCue)
+TEST(ClosingTill, DISABLED_ClosesItsDayOnCue)
 {
     const QString station = qEnvironmentVariable("TILL_CLOSING_STATION");
     if (station.isEmpty())
@@ -569,7 +570,7 @@ TEST_F(TwoTillsClosing, BothDaysReachTheServerWhole)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child->setProcessEnvironment(env);
         child->setWorkingDirectory(shop_.tills[i]);
-        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ClosingTill.*")});
+        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("ClosingTill.DISABLED_ClosesItsDayOnCue"));
         ASSERT_TRUE(child->waitForStarted());
         tills.push_back(std::move(child));
     }

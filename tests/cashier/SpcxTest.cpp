@@ -61,11 +61,11 @@ TEST_F(GoodsLookup, FindsGoodsByCodeBarcodeMnemonicPriceAndCategory)
         {"K'", "", "", 0, {"100001", "100002"}}, // the quote never reaches the search
     };
     for (const Case &c : cases) {
-        recorder_.answerMessage(ui::Button::Yes);
         criteria(lookup, QString::fromLatin1(c.code), QString::fromLatin1(c.from), QString::fromLatin1(c.to), c.category);
         EXPECT_EQ(codesFound(lookup), c.found) << c.code << c.from << c.to;
         EXPECT_EQ(lookup.findChild<QLineEdit *>(QStringLiteral("txtBm"))->text(), QString());
     }
+    EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
     EXPECT_EQ(lookup.findChild<QTableView *>(QStringLiteral("grdSpxx"))->model()->headerData(6, Qt::Horizontal).toString(),
               QStringLiteral("单 价 "));
 }

@@ -2,10 +2,13 @@
 // other dates stay.
 #include "settings/Sos.h"
 #include "tests/settings/SetvaneShop.h"
+#include "tests/support/FixedToday.h"
 
 #include <QDate>
 #include <QLineEdit>
 #include <QTest>
+
+#include <utility>
 
 using namespace setvane;
 
@@ -79,10 +82,12 @@ TEST_F(SosTest, HeadersWithoutAnyLineAllGo)
 TEST_F(SosTest, ADateWithoutBillsChangesNothingAndStillCloses)
 {
     addLine(*this, "2003-05-20", "0003", "010001");
+    const testing_support::FixedToday today(QDate(2003, 5, 7));
     auto sos = show<Sos>();
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(sos->findChild<QLineEdit *>(QStringLiteral("txtMonth"))->text(), QString::number(today.month()))
-        << "today's date without leading zeros";
+    // Today without leading zeros.
+    const std::pair<const char *, const char *> boxes[] = {{"txtYear", "2003"}, {"txtMonth", "5"}, {"txtDay", "7"}};
+    for (const auto &[box, shown] : boxes)
+        EXPECT_EQ(sos->findChild<QLineEdit *>(QString::fromLatin1(box))->text(), QString::fromLatin1(shown)) << box;
     type(sos.get(), "txtYear", QStringLiteral("2003"));
     type(sos.get(), "txtMonth", QStringLiteral("5"));
     type(sos.get(), "txtDay", QStringLiteral("20"));

@@ -71,6 +71,7 @@ TEST(KeyFilters, Rules)
         {LookupKeyFilter, 'a', 'A'},        {LookupKeyFilter, '7', '7'},        {LookupKeyFilter, ' ', 0},
         {LookupKeyFilter, '\'', 0},         {LookupKeyFilter, '"', 0},          {LookupKeyFilter, '%', '%'},
         {LookupKeyFilter, chinese, chinese}, {LookupKeyFilter, KeyEnter, 13},
+        {BlankKeyFilter, ' ', 0},           {BlankKeyFilter, '\\', '\\'},     {BlankKeyFilter, chinese, chinese},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.filter(c.key), c.passed) << c.key;

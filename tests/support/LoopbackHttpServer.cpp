@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -92,14 +93,38 @@ QByteArray reason(int status)
     }
 }
 
-void sendAll(int fd, const QByteArray &bytes)
+bool sendAll(int fd, const QByteArray &bytes)
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n <= 0)
-            return;
+            return false;
         sent += n;
+    }
+    return true;
+}
+
+// Whether the client has hung up, waiting up to `ms` for it to do so.
+bool hungUp(int fd, int ms)
+{
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, ms) <= 0)
+        return false;
+    char byte;
+    return (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) || ::recv(fd, &byte, 1, MSG_PEEK) <= 0;
+}
+
+void sendEndlessly(int fd, const LoopbackHttpServer::Reply &reply)
+{
+    const QByteArray body = reply.body.isEmpty() ? QByteArray(1, 'x') : reply.body;
+    const qsizetype piece = std::max<qsizetype>(1, reply.piece);
+    for (qsizetype at = 0;; at = (at + piece) % body.size()) {
+        QByteArray out = body.mid(at, piece);
+        while (out.size() < piece)
+            out += body.left(piece - out.size());
+        if (!sendAll(fd, out) || (reply.pauseMs > 0 && hungUp(fd, reply.pauseMs)))
+            return;
     }
 }
 
@@ -131,13 +156,16 @@ struct LoopbackHttpServer::State {
                 }
                 const Reply reply = handler(request);
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
-                out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
+                if (!reply.endless)
+                    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+                out += "Connection: close\r\n";
                 for (const auto &[name, value] : reply.headers)
                     out += name + ": " + value + "\r\n";
                 out += "\r\n";
-                if (request.method != "HEAD")
+                if (request.method != "HEAD" && !reply.endless)
                     out += reply.breakAfter < 0 ? reply.body : reply.body.left(reply.breakAfter);
-                sendAll(fd, out);
+                if (sendAll(fd, out) && reply.endless && request.method != "HEAD")
+                    sendEndlessly(fd, reply);
             }
             ::shutdown(fd, SHUT_WR);
             ::close(fd);

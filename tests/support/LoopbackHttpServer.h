@@ -30,6 +30,12 @@ public:
         // A transfer that breaks off: only this many bytes of the body go out (its whole length is
         // announced) before the connection closes. -1 sends all of it.
         qsizetype breakAfter = -1;
+        // A reply without end: the body goes out again and again, `piece` bytes at a time and
+        // `pauseMs` after each piece (0: as fast as the client takes them), until the client
+        // hangs up. No length is announced.
+        bool endless = false;
+        qsizetype piece = 65536;
+        int pauseMs = 0;
     };
     using Handler = std::function<Reply(const Request &)>;
 

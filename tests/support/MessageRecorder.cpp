@@ -2,11 +2,38 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 MessageRecorder::MessageRecorder() { previous_ = ui::setResponder(this); }
 
-MessageRecorder::~MessageRecorder() { ui::setResponder(previous_); }
+MessageRecorder::~MessageRecorder()
+{
+    ui::setResponder(previous_);
+    // A test that failed already has said what went wrong.
+    const QString left = unused();
+    if (!left.isEmpty() && !::testing::Test::HasFailure())
+        ADD_FAILURE() << "queued but never used: " << left.toStdString();
+}
+
+QString MessageRecorder::unused() const
+{
+    QStringList left;
+    const auto count = [&](std::size_t n, const char *what) {
+        if (n > 0)
+            left << QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what), n > 1 ? QStringLiteral("s") : QString());
+    };
+    count(messageAnswers_.size(), "message answer");
+    count(inputAnswers_.size(), "input answer");
+    count(fileAnswers_.size(), "file answer");
+    count(printAnswers_.size(), "print answer");
+    count(printDrivers_.size(), "print driver");
+    count(fontAnswers_.size(), "font answer");
+    count(colourAnswers_.size(), "colour answer");
+    count(modalDrivers_.size(), "modal driver");
+    return left.join(QStringLiteral(", "));
+}
 
 QStringList MessageRecorder::messageTexts() const
 {

@@ -14,7 +14,9 @@ namespace testing_support {
 
 class MessageRecorder final : public ui::Responder {
 public:
-    // Installs itself for its lifetime.
+    // Installs itself for its lifetime. An answer or driver still queued when the recorder goes
+    // fails the test: the box or window it was meant for never came, and checks a driver holds
+    // never ran.
     MessageRecorder();
     ~MessageRecorder() override;
 
@@ -53,7 +55,10 @@ public:
     QStringList messageTexts() const;
     // The text of the last message box, or an empty text when none was shown.
     QString lastMessage() const;
+    // Forgets what was recorded (the queued answers stay).
     void clear();
+    // What is still queued, e.g. "2 message answers, 1 modal driver"; empty when nothing is.
+    QString unused() const;
 
     ui::Button message(QWidget *parent, const ui::Message &message) override;
     std::optional<QString> input(QWidget *parent, const ui::Input &input) override;

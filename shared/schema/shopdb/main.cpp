@@ -1,5 +1,8 @@
 // shopdb: lays out a whole shop from nothing (server files, back office folder, till folders).
+#include "shared/schema/DemoShop.h"
 #include "shared/schema/Shop.h"
+
+#include "management/reports/templates/InstalledTemplates.h"
 
 #include "platform/db/Error.h"
 
@@ -18,23 +21,26 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Creates the database files of a new shop: DIR/data (server Mis, His, 条码称), DIR/lumora (Config, "
-        "Query) and DIR/till01 .. DIR/tillNN (station Mis, Misb).\n"
+        "Query and the report templates in Report) and DIR/till01 .. DIR/tillNN (station Mis, Misb).\n"
+        "With --templates it only writes the report templates into DIR/lumora/Report, replacing those there.\n"
         "The first operator is 1001. Operator passwords come from --password or, better kept out of the "
         "process list, the environment variable SHOP_OPERATOR_PASSWORD; without either they are empty.");
     parser.addHelpOption();
     parser.addPositionalArgument("DIR", "the shop's folder");
     const QCommandLineOption tills("tills", "number of tills (1 to 99, default 1)", "N", "1");
-    const QCommandLineOption demo("demo", "add the goods, people and stock of a small shop");
+    const QCommandLineOption demo("demo", "add the goods, people, stock and a week's sales of a small shop");
     const QCommandLineOption password("password", "password of the operators created", "TEXT");
     const QCommandLineOption date("date", "business date yyyy-mm-dd (default today)", "DATE");
-    parser.addOptions({tills, demo, password, date});
+    const QCommandLineOption templates("templates", "only (re)install the report templates of DIR/lumora");
+    parser.addOptions({tills, demo, password, date, templates});
 
     // Any fault in how the command was called exits 2; a failure while laying out the shop exits 1.
     QTextStream err(stderr);
     QTextStream out(stdout);
     auto usage = [&](const QString &why) {
         err << "shopdb: " << why << "\n"
-            << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd]\n";
+            << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd]\n"
+               "       shopdb DIR --templates\n";
         return 2;
     };
     if (!parser.parse(app.arguments()))
@@ -55,9 +61,23 @@ int main(int argc, char **argv)
         return usage("--tills takes a number");
 
     try {
+        if (parser.isSet(templates)) {
+            const QString report = schema::shopFolders(options.folder, 1).backOffice + "/Report";
+            for (const QString &file : reports::installTemplates(report))
+                out << "template:     " << file << "\n";
+            return 0;
+        }
         const schema::ShopFolders folders = schema::layOutShop(options);
+        reports::installTemplates(folders.backOffice + "/Report");
+        if (options.demo) {
+            db::Database server = db::Database::open(folders.data + "/Mis");
+            db::Transaction t(server);
+            const QString date = server.scalar("select 参数内容 from 系统参数信息 where 参数编码 = 'XTDATE'").toString();
+            schema::addDemoSales(server, date, options.tills);
+            t.commit();
+        }
         out << "data folder:  " << folders.data << "\n"
-            << "back office:  " << folders.backOffice << "\n";
+            << "back office:  " << folders.backOffice << " (report templates in Report)\n";
         for (const QString &till : folders.tills)
             out << "till:         " << till << "\n";
         out << "operator:     1001" << (options.demo ? " (demo also 1002 cashier, 1003 storekeeper)" : "") << "\n";

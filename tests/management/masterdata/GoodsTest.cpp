@@ -9,6 +9,7 @@
 #include "management/masterdata/Spxx.h"
 #include "management/masterdata/Spxx2.h"
 #include "platform/db/RecordsetModel.h"
+#include "platform/serial/BarcodeReader.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -367,9 +368,11 @@ TEST_F(GoodsTest, AScanFromTheReaderFindsTheGoodsOrFillsTheBarcodeWithoutItsLine
     auto *model = form.findChild<db::RecordsetModel *>(QStringLiteral("datSpxx"));
 
     // While browsing, in three pieces: one scan once the line end arrives.
+    auto *serialReader = form.findChild<serial::BarcodeReader *>();
+    ASSERT_TRUE(serialReader);
     reader.send(barcode.left(5).toLatin1());
     reader.send(barcode.mid(5).toLatin1());
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serialReader->pending() == barcode; })) << "the reader took the code's characters";
     EXPECT_NE(model->recordset()->value(QStringLiteral("编码")).toString(), QStringLiteral("030002"));
     reader.send("\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->recordset()->value(QStringLiteral("编码")).toString() == "030002"; }));

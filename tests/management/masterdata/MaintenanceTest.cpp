@@ -266,7 +266,8 @@ TEST_F(MaintenanceTest, ButtonsAndFrameFollowTheStateOfThePattern)
             type(d.get(), typed.box, typed.text);
         click(d.get(), button(t.form, 2));
         EXPECT_EQ(state(*d, t.form), "11100 " + browsingFrame + "L") << "after the first save";
-        recorder_.answerMessage(ui::Button::Yes);
+        if (t.form.name != Jsfs.name) // the one form that voids without asking
+            recorder_.answerMessage(ui::Button::Yes);
         click(d.get(), button(t.form, 4));
         EXPECT_EQ(state(*d, t.form), "10000 " + browsingFrame + "L") << "after voiding the only row";
     }

@@ -48,7 +48,7 @@ TEST_F(PostingTest, EachLineMovesTheStockOfItsStockGoods)
                                  "values ('020009','矿泉水半箱','饮用矿泉水半箱','02','0002','020001',12,True)"));
     shop_.execute(QStringLiteral("update 商品信息 set 库存统计 = False where 编码 = '010006'"));
     shop_.execute(QStringLiteral("update 库存信息 set 库存量 = 5 where 编码 = '010002' and 仓库 = '00'"));
-    shop_.execute(QStringLiteral("delete from 库存信息 where 编码 = '010004' and 仓库 = '00'"));
+    shop_.execute(QStringLiteral("delete from 库存信息 where 仓库 = '00' and 编码 in ('010004','010005')"));
     const struct {
         const char *what;
         BillKind kind;
@@ -60,7 +60,7 @@ TEST_F(PostingTest, EachLineMovesTheStockOfItsStockGoods)
         {"2 half boxes add 24 bottles", BillKind::StockIn, {{"020009", 2}}, {{"020001", "00", "74"}, {"020009", "00", "none"}}},
         {"a goods without counted stock moves none", BillKind::StockIn, {{"010006", 3}}, {{"010006", "00", "40"}}},
         {"8 out of 5 leaves -3", BillKind::StockOut, {{"010002", 8}}, {{"010002", "00", "-3"}}},
-        {"out of a missing row creates it below 0", BillKind::StockOut, {{"010004", 2}}, {{"010004", "00", "3"}}},
+        {"out of a missing row creates it below 0", BillKind::StockOut, {{"010005", 2}}, {{"010005", "00", "-2"}}},
         {"a transfer of 4 from 01 to 02", BillKind::Transfer, {{"010003", 4}}, {{"010003", "01", "176"}, {"010003", "02", "4"}}},
         {"two lines of one goods", BillKind::Transfer, {{"010003", 1}, {"010003", 2.5}}, {{"010003", "01", "172.5"}, {"010003", "02", "7.5"}}},
     };
@@ -79,6 +79,7 @@ TEST_F(PostingTest, EachLineMovesTheStockOfItsStockGoods)
                   QString::number(c.lines.size()));
     }
     EXPECT_EQ(scalar(QStringLiteral("select 品种类别 from 库存信息 where 编码 = '010004' and 仓库 = '00'")), QStringLiteral("01"));
+    EXPECT_EQ(scalar(QStringLiteral("select 品种类别 from 库存信息 where 编码 = '010005' and 仓库 = '00'")), QStringLiteral("01"));
     EXPECT_EQ(scalar(QStringLiteral("select 品种类别 from 库存信息 where 编码 = '010003' and 仓库 = '02'")), QStringLiteral("01"));
 
     // A posted bill is never posted again.

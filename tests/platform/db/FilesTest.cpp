@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -222,6 +223,39 @@ TEST_F(Files, ALockFileThatCannotBeWrittenMeansInUse)
     EXPECT_EQ(db::Database::open(path(QStringLiteral("Mis"))).scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
 }
 
+// A lock file that is there but cannot be opened (another account's file without rights for this
+// one; here a link, which the lock never follows, whoever runs the test) may be what a restore on
+// another station takes: a shared open that went on without its lock let that restore replace the
+// file in use. The open fails instead, naming the lock file.
+TEST_F(Files, ASharedOpenWhoseLockFileCannotBeOpenedFailsNamingIt)
+{
+    makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}}).close();
+    makeShop(QStringLiteral("Other"), {{"000009", "旧米", 1}}).close();
+    const QString lock = path(QStringLiteral("Mis-lock"));
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), lock));
+    const auto failure = [](auto &&f) -> QString {
+        try {
+            f();
+        } catch (const db::Error &e) {
+            return QString::number(e.number()) + u' ' + e.message();
+        }
+        return QStringLiteral("(opened)");
+    };
+    const QString opened = failure([&] { db::Database::open(path(QStringLiteral("Mis"))); });
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("70 "))) << opened.toStdString();
+    EXPECT_TRUE(opened.contains(QStringLiteral("its lock file '%1'").arg(lock))) << opened.toStdString();
+    // Naming the file in another database's SQL, and copying it, need its lock as well.
+    db::Database other = db::Database::open(path(QStringLiteral("Other")));
+    const QString attached = failure([&] {
+        other.scalar(QStringLiteral("select count(*) from 商品信息 in '%1'").arg(path(QStringLiteral("Mis"))));
+    });
+    EXPECT_TRUE(attached.contains(QStringLiteral("its lock file"))) << attached.toStdString();
+    const QString copied = failure([&] { db::copyDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Copy"))); });
+    EXPECT_TRUE(copied.contains(QStringLiteral("its lock file"))) << copied.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere")))) << "the link was never written through";
+}
+
 // The temporary of a copy or a compaction is made afresh: a link planted under its name (or
 // under the target's) is never written through.
 TEST_F(Files, TemporariesAndTargetsAreNeverWrittenThroughALink)
@@ -285,10 +319,12 @@ TEST_F(Files, FilesAreMadeForTheOwnerAndTheGroupOnly)
     }
 }
 
-// A compaction killed half-way leaves no target (or a whole one), and the next one goes through.
-TEST_F(Files, AKilledCompactionLeavesTheTargetAbsentOrWhole)
+// A compaction killed at any of its steps leaves the file it compacts whole and the target absent or
+// whole, and the next compaction goes through.
+TEST_F(Files, AKilledCompactionLeavesEveryFileWhole)
 {
-    constexpr int Rows = 120000;
+    // Larger than SQLite's page cache, so that the copy reaches its file while it is being written.
+    constexpr int Rows = 20000;
     {
         db::Database d = makeShop(QStringLiteral("Mis"));
         d.execute(QStringLiteral("create table 帐单库 (行 long, 备注 text(200))"));
@@ -298,38 +334,76 @@ TEST_F(Files, AKilledCompactionLeavesTheTargetAbsentOrWhole)
             d.execute(QStringLiteral("insert into 帐单库 values (?, ?)"), {Value(i), Value(note + QString::number(i))});
         t.commit();
     }
-    const QString target = path(QStringLiteral("Mis2"));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            db::compactDatabase(path(QStringLiteral("Mis")), target);
-        } catch (...) {
-            _exit(1);
+    const auto rowsIn = [](const QString &file) {
+        db::Database d = db::Database::open(file);
+        EXPECT_EQ(d.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok")) << file.toStdString();
+        return d.scalar(QStringLiteral("select count(*) from 帐单库")).toInt();
+    };
+    const QString mis = path(QStringLiteral("Mis")), target = path(QStringLiteral("Mis2"));
+    using Step = db::CompactionStep;
+    const struct {
+        const char *what;
+        bool inPlace;
+        Step step;
+    } cases[] = {
+        {"into a new file, while copying", false, Step::Copying},
+        {"into a new file, copied", false, Step::Copied},
+        {"into a new file, renamed", false, Step::Renamed},
+        {"in place, while copying", true, Step::Copying},
+        {"in place, copied", true, Step::Copied},
+        {"in place, renamed", true, Step::Renamed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const db::CompactionHook killAt = [&c](Step s) {
+                if (s == c.step)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            try {
+                if (c.inPlace)
+                    db::compactInPlace(mis, QStringLiteral("MisBAK"), killAt);
+                else
+                    db::compactDatabase(mis, target, killAt);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
         }
-        _exit(0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the compaction ended before its step, status " << status;
+
+        EXPECT_EQ(rowsIn(mis), Rows);
+        const QString temporary = c.inPlace ? path(QStringLiteral("MisBAK")) : target + QStringLiteral("-copy");
+        EXPECT_EQ(QFile::exists(temporary), c.step != Step::Renamed);
+        if (c.inPlace) {
+            db::compactInPlace(mis, QStringLiteral("MisBAK"));
+        } else {
+            EXPECT_EQ(QFile::exists(target), c.step == Step::Renamed);
+            if (c.step == Step::Renamed) {
+                EXPECT_EQ(rowsIn(target), Rows);
+            }
+            QFile::remove(target);
+            db::compactDatabase(mis, target);
+            EXPECT_EQ(rowsIn(target), Rows);
+        }
+        EXPECT_FALSE(QFile::exists(temporary)) << "the next compaction clears what the killed one left";
     }
-    // Killed once the copy is being written (or after it ended, on a fast disk).
-    int status = 0;
-    bool ended = false;
-    while (!ended && QFileInfo(target + QStringLiteral("-copy")).size() < 1 << 20 && QFileInfo(target).size() < 1 << 20) {
-        ended = waitpid(child, &status, WNOHANG) == child;
-        std::this_thread::yield();
-    }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    if (QFileInfo::exists(target)) {
-        db::Database whole = db::Database::open(target);
-        EXPECT_EQ(whole.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
-        EXPECT_EQ(whole.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), Rows);
-        return;
-    }
-    db::compactDatabase(path(QStringLiteral("Mis")), target);
-    db::Database again = db::Database::open(target);
-    EXPECT_EQ(again.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), Rows);
+
+    // A hook that throws while the copy is written ends the compaction as a failure does.
+    QFile::remove(target);
+    const db::CompactionHook cut = [](Step s) {
+        if (s == Step::Copying)
+            throw std::runtime_error("cut");
+    };
+    EXPECT_THROW(db::compactDatabase(mis, target, cut), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("-copy")));
+    EXPECT_EQ(rowsIn(mis), Rows);
 }
 
 // A commit over two files cut off by a kill: before any journal names its super-journal (which

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,18 @@ LoopbackHttpServer::Reply shop(const LoopbackHttpServer::Request &r)
         return {200, "", {}};
     if (r.target == "/broken")
         return {200, "the first half and the second half", {}, 13};
+    if (r.target == "/endless") {
+        LoopbackHttpServer::Reply endless{200, "stock ", {}};
+        endless.endless = true;
+        return endless;
+    }
+    if (r.target == "/trickle") {
+        LoopbackHttpServer::Reply trickle{200, "stock ", {}};
+        trickle.endless = true;
+        trickle.piece = 2;
+        trickle.pauseMs = 20;
+        return trickle;
+    }
     return {200, r.method + " " + r.body, {}};
 }
 
@@ -187,4 +200,47 @@ TEST(Http, WorkerThreadsTransferAtOnce)
     for (std::thread &w : workers)
         w.join();
     EXPECT_EQ(good, kThreads * kEach);
+}
+
+TEST(Http, EveryTransferEndsWithinItsSizeAndItsDeadlineWhileTheWindowGoesOn)
+{
+    LoopbackHttpServer server(shop);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("got.txt"));
+    EXPECT_EQ(net::Request().maxBytes, 64 << 20);
+    EXPECT_EQ(net::Request().deadlineMs, 120000);
+
+    // An endless reply stops at the size cap, in memory and into a file (which is not made).
+    net::Request endless = get(server.url(QStringLiteral("/endless")));
+    endless.maxBytes = 1 << 20;
+    net::Response reply = net::send(endless);
+    EXPECT_EQ(reply.failure, net::Failure::TooLarge) << reply.errorText.toStdString();
+    EXPECT_EQ(reply.errorText, QStringLiteral("The reply is longer than 1048576 bytes."));
+    EXPECT_TRUE(reply.body.isEmpty());
+    EXPECT_EQ(net::sendToFile(endless, file).failure, net::Failure::TooLarge);
+    EXPECT_FALSE(QFile::exists(file));
+    // A reply that announces more than the cap is refused before its body comes.
+    net::Request small = get(server.url(QStringLiteral("/echo")));
+    small.maxBytes = 3;
+    EXPECT_EQ(net::send(small).failure, net::Failure::TooLarge) << "GET is four bytes";
+
+    // A reply that trickles, fast enough never to stall, ends at the deadline. Meanwhile the GUI
+    // thread goes on with its events.
+    net::Request trickle = get(server.url(QStringLiteral("/trickle")));
+    trickle.deadlineMs = 300;
+    int ticks = 0;
+    bool calling = true;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks += calling ? 1 : 0; });
+    timer.start(10);
+    reply = net::send(trickle);
+    calling = false;
+    EXPECT_EQ(reply.failure, net::Failure::TimedOut) << reply.errorText.toStdString();
+    EXPECT_GT(ticks, 0) << "no timer ran while the transfer did";
+
+    // The deadline comes from the environment when it names one.
+    qputenv("SHOP_HTTP_DEADLINE_MS", "250");
+    EXPECT_EQ(net::Request().deadlineMs, 250);
+    EXPECT_EQ(net::send(get(server.url(QStringLiteral("/trickle")))).failure, net::Failure::TimedOut);
+    qunsetenv("SHOP_HTTP_DEADLINE_MS");
 }

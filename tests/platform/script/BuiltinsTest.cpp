@@ -56,6 +56,16 @@ TEST(Builtins, Text)
         {"Asc(\"A\"), Asc(\"啊\"), AscW(\"啊\"), Chr(65), Chr(&HB0A1), ChrW(21834)",
          "Integer:65,Integer:-20319,Integer:21834,String:A,String:啊,String:啊"},
         {"Asc(\"\")", nullptr, 5},
+        // A text beyond the cap is refused before it is made.
+        {"Len(Space(4194304)), Len(String(4194304, \"x\"))", "Long:4194304,Long:4194304"},
+        {"Len(Space(4194305))", nullptr, 7},
+        {"Len(String(4194305, \"x\"))", nullptr, 7},
+        {"Len(Replace(Space(2048), \" \", Space(2049)))", nullptr, 7},
+        {"Len(Space(4194304) & \"x\")", nullptr, 7},
+        {"Len(Space(4194304) + \"x\")", nullptr, 7},
+        {"UBound(Split(Space(1048575)))", "Long:1048575"},
+        {"UBound(Split(Space(1048576)))", nullptr, 7},
+        {"Len(Join(Split(Space(1000000)), \"abcde\"))", nullptr, 7},
     };
     check(cases);
 }
@@ -141,6 +151,16 @@ TEST(Builtins, Dates)
         {"DateAdd(\"m\", 1, #2024-01-31#), DateAdd(\"d\", -1, #2024-03-01#), DateAdd(\"h\", 25, #2024-03-01#), DateAdd(\"yyyy\", 1, #2024-02-29#), DateAdd(\"ww\", 1, \"2024-03-01\")",
          "Date:2024-02-29,Date:2024-02-29,Date:2024-03-02 01:00:00,Date:2025-02-28,Date:2024-03-08"},
         {"DateAdd(\"x\", 1, Now)", nullptr, 5},
+        // Numbers beyond the years a date holds overflow instead of converting to nonsense.
+        {"CDate(1e300)", nullptr, 6},
+        {"CDate(\"1e300\")", nullptr, 6},
+        {"CDate(-1e300)", nullptr, 6},
+        {"FormatDateTime(1e300, 4)", nullptr, 6},
+        {"Year(2958466)", nullptr, 6},
+        {"DateAdd(\"s\", 1e300, Now)", nullptr, 6},
+        {"DateAdd(\"s\", -1e300, Now)", nullptr, 6},
+        {"DateAdd(\"s\", 5e9, Now)", nullptr, 5},
+        {"CDate(2958465), CDate(-657434)", "Date:9999-12-31,Date:0100-01-01"},
         {"DateDiff(\"d\", #2024-01-01#, #2024-03-01#), DateDiff(\"m\", #2024-01-31#, #2024-02-01#), DateDiff(\"yyyy\", #2023-12-31#, #2024-01-01#), DateDiff(\"d\", #2024-03-01#, #2024-01-01#)",
          "Long:60,Long:1,Long:1,Long:-60"},
         {"DateDiff(\"ww\", #2024-03-01#, #2024-03-10#), DateDiff(\"w\", #2024-03-01#, #2024-03-10#), DateDiff(\"h\", #2024-03-01 08:59#, #2024-03-01 09:01#), DateDiff(\"n\", #2024-03-01 08:59#, #2024-03-01 09:01#)",

@@ -211,6 +211,74 @@ TEST(Engine, AHostMayDestroyTheEngineFromInsideItsScript)
     EXPECT_EQ(site.out->lines.size(), 1);
 }
 
+TEST(Engine, AStepBudgetStopsEndlessCodeAndIsSharedByTheEnginesThatDrawOnIt)
+{
+    const auto budget = std::make_shared<script::StepBudget>(1000);
+    const auto startWith = [&](Site &site, Engine &engine, const QString &code) {
+        engine.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+        engine.addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
+        engine.setStepBudget(budget);
+        engine.parseScriptText(code);
+        engine.setState(ScriptState::Connected);
+        return site.errors.size();
+    };
+    // An empty loop takes steps too, and On Error Resume Next does not pass over the stop.
+    for (const char *endless : {"On Error Resume Next\nDo\nLoop", "While True : Wend", "Sub F\n  x = 1\nEnd Sub\nDo : F : Loop",
+                                "For i = 0 To 1 Step 0\nNext", "On Error Resume Next\nDo\n  x = 1 / 0\nLoop"}) {
+        budget->refill();
+        Site site;
+        Engine engine(site);
+        ASSERT_EQ(startWith(site, engine, QString::fromUtf8(endless)), 1u) << endless;
+        const script::ScriptError &e = site.errors.front();
+        EXPECT_EQ(e.scode, com::E_ABORT) << endless;
+        EXPECT_EQ(e.description, QStringLiteral("The script was stopped: it ran more than 1000 steps.")) << endless;
+    }
+
+    // Texts and arrays cost steps by their size, read or made, so that a few statements cannot
+    // take the time or the memory that a million would not.
+    const struct {
+        const char *script;
+        bool stopped;
+    } sized[] = {
+        {"s = Space(4000000) : For i = 1 To 100 : x = (s = \"a\") : Next", true},
+        {"s = Space(4000000) : Do While s : Loop", true},
+        {"ReDim a(100000)", true},
+        {"ReDim a(7000) : For i = 1 To 5 : b = a : b(0) = i : Next", true},
+        {"Sub F\n  Dim a(9000)\nEnd Sub\nF", true},
+        {"s = Space(1000) : For i = 1 To 10 : t = s & i : Next : ReDim a(1000) : a(5) = t", false},
+    };
+    for (const auto &k : sized) {
+        budget->refill();
+        Site site;
+        Engine engine(site);
+        EXPECT_EQ(startWith(site, engine, QString::fromUtf8(k.script)), k.stopped ? 1u : 0u) << k.script;
+        if (!site.errors.empty()) {
+            EXPECT_EQ(site.errors.front().scode, com::E_ABORT) << k.script;
+        }
+    }
+
+    // Work handed to another engine draws on the same budget until its holder refills it.
+    budget->refill();
+    Site site;
+    Engine first(site), second(site);
+    startWith(site, first, QStringLiteral("For i = 1 To 600 : Next : Out.Print \"first\""));
+    startWith(site, second, QStringLiteral("For i = 1 To 600 : Next : Out.Print \"second\""));
+    EXPECT_EQ(site.out->lines, QStringList{QStringLiteral("String:first")});
+    ASSERT_EQ(site.errors.size(), 1u);
+    EXPECT_EQ(site.errors.front().line, 0);
+    // A handler of a spent budget fails its event.
+    second.parseScriptText(QStringLiteral("Sub Sheet_OnKeyDown(nChar, bDispose)\n  bDispose = False\nEnd Sub"));
+    EXPECT_TRUE(site.sheet->Poke(1));
+    EXPECT_EQ(site.errors.size(), 2u);
+    budget->refill();
+    EXPECT_FALSE(site.sheet->Poke(1)) << "refilled, the handler runs";
+    EXPECT_EQ(site.errors.size(), 2u);
+
+    // An engine without a budget runs as long as its code does.
+    ScriptRun free(QStringLiteral("For i = 1 To 5000 : Next : Out.Print i"));
+    EXPECT_EQ(free.output(), QStringLiteral("Integer:5001"));
+}
+
 TEST(Engine, TheSiteHearsWhileScriptCodeRunsNestedOrFailing)
 {
     ScriptRun run(QStringLiteral("Sub Sheet_OnKeyDown(nChar, bDispose)\n  x = nChar / 0\nEnd Sub"));

@@ -1,5 +1,7 @@
 #include "platform/storage/CompoundFile.h"
 
+#include "tests/support/CraftedFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -156,4 +158,54 @@ TEST(CompoundFile, DamagedStreamSizeIsNeverAllocated)
         EXPECT_FALSE(stream) << "the damaged size was read";
     } catch (const storage::Error &) {
     }
+}
+
+TEST(CompoundFile, ADirectoryTooLargeOrTooDeepIsRefusedBeforeItIsRead)
+{
+    // Within the limits, from memory and from a file alike.
+    QTemporaryDir dir;
+    const auto openBoth = [&](const QByteArray &bytes) {
+        const QString path = dir.filePath(QStringLiteral("chain.vO"));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        f.close();
+        QStringList failures;
+        for (const bool fromFile : {false, true}) {
+            try {
+                const StorageReader root = fromFile ? StorageReader::openFile(path) : StorageReader::openMemory(bytes);
+                std::optional<StorageReader> deepest = root;
+                while (deepest && !deepest->entryNames().isEmpty())
+                    deepest = deepest->storage(deepest->entryNames().front());
+            } catch (const storage::Error &e) {
+                failures << e.message();
+            }
+        }
+        return failures;
+    };
+    EXPECT_EQ(openBoth(testing_support::chainOfStorages(200, true)).join(u'|').toStdString(), "");
+    EXPECT_EQ(openBoth(testing_support::chainOfStorages(200, false)).join(u'|').toStdString(), "");
+
+    // A chain of 50 000 nested storages overflowed the stack inside libgsf; one of 300 lies
+    // beyond the depth a reader follows.
+    const struct {
+        quint32 entries;
+        const char *problem;
+    } refused[] = {{50000, "its directory has more than 4096 entries."}, {300, "its directory is nested more than 256 deep."}};
+    for (const auto &r : refused) {
+        for (const bool nested : {true, false}) {
+            const QStringList messages = openBoth(testing_support::chainOfStorages(r.entries, nested));
+            ASSERT_EQ(messages.size(), 2) << r.entries;
+            EXPECT_EQ(messages[0].toStdString(), std::string("The data is a damaged compound file: ") + r.problem);
+            EXPECT_EQ(messages[1].toStdString(),
+                      QStringLiteral("The file %1 is a damaged compound file: ").arg(dir.filePath(QStringLiteral("chain.vO"))).toStdString()
+                          + r.problem);
+        }
+    }
+
+    // A link back to an entry already met is damage, not a loop.
+    QByteArray looped = testing_support::chainOfStorages(3, true);
+    const quint32 back = 1;
+    std::memcpy(looped.data() + 512 * 2 + 3 * 128 + 0x4C, &back, 4);
+    EXPECT_EQ(openBoth(looped).size(), 2);
 }

@@ -6,8 +6,10 @@
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/ReportFile.h"
 
+#include "platform/storage/CompoundFile.h"
 #include "platform/text/Gbk.h"
 
+#include "tests/support/CraftedFiles.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ShellRecorder.h"
@@ -182,4 +184,46 @@ TEST(Documents, AReportFromAnAddressOpensButStartsNothingByItself)
     recorder.clear();
     EXPECT_EQ(hidden.call(QStringLiteral("OpenDoc"), {Variant(failing[0])}), Variant(false));
     EXPECT_TRUE(recorder.messages().empty()) << "a control nobody sees shows no box";
+}
+
+// Files no writer makes, whose reading crashed or exhausted the host: a directory of 50 000 nested
+// storages, and a header that claims 2048 x 2048 cells in a few bytes. Each is a damaged report,
+// opened from the program folder or from an address alike.
+TEST(Documents, CraftedFilesAreRefusedAsDamagedReports)
+{
+    QByteArray claim = encodeReportSections(salesTemplate()).front().second; // the header section
+    const quint16 side = 2048;
+    std::memcpy(claim.data(), &side, 2);
+    std::memcpy(claim.data() + 2, &side, 2);
+    storage::CompoundWriter file;
+    {
+        storage::StorageWriter root = file.root();
+        const ReportSectionName &name = reportSectionName(ReportSection::TableProperty);
+        storage::StorageWriter section = root.createStorage(QLatin1String(name.storage));
+        section.createStream(QLatin1String(name.stream)).write(claim);
+    }
+    const QByteArray crafted[] = {testing_support::chainOfStorages(50000, true), file.finish()};
+
+    testing_support::TempShop shop;
+    testing_support::MessageRecorder recorder;
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request &r) -> LoopbackHttpServer::Reply {
+        return {200, crafted[r.target.endsWith("1.vO") ? 1 : 0], {}};
+    });
+    Control c;
+    for (int i = 0; i < 2; ++i) {
+        const QString local = shop.programDir() + QStringLiteral("/crafted%1.vO").arg(i);
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(crafted[i]);
+        f.close();
+        recorder.clear();
+        const int rows = c.ctrl().grid().RowCount();
+        EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(server.url(QStringLiteral("/crafted%1.vO").arg(i)))}), Variant(false)) << i;
+        EXPECT_EQ(recorder.messageTexts(), QStringList{QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！")}) << i;
+        EXPECT_EQ(c.ctrl().grid().RowCount(), rows) << i << ": the table stays as it was";
+        recorder.clear();
+        EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(local)}), Variant(false)) << i;
+        EXPECT_EQ(recorder.messageTexts(), QStringList{QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!")}) << i;
+        EXPECT_EQ(c.ctrl().grid().RowCount(), 50) << i << ": a blank table";
+    }
 }

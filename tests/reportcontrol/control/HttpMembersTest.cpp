@@ -8,12 +8,17 @@
 #include "platform/text/Gbk.h"
 
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ShellRecorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +46,16 @@ Reply shopServer(const LoopbackHttpServer::Request &r)
         return {r.target.mid(8).toInt(), "error page", {}};
     if (r.target.startsWith("/upload/"))
         return r.header("Authorization") == basic ? Reply{201, "", {}} : Reply{401, "who are you", {}};
+    if (r.target == "/endless" || r.target == "/trickle") {
+        // A reply without end: as fast as the client reads, or two bytes now and then.
+        Reply endless{200, "\xD0\xCF\x11\xE0 stock ", {}};
+        endless.endless = true;
+        if (r.target == "/trickle") {
+            endless.piece = 2;
+            endless.pauseMs = 20;
+        }
+        return endless;
+    }
     return {200, r.method + " " + r.body, {}};
 }
 
@@ -103,6 +118,55 @@ TEST(HttpMembers, GetAndPostReadTextsAndFilesAndRefusalsGiveNothing)
     EXPECT_EQ(seen[before].header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(seen[before].header("Referer"), "127.0.0.1");
     EXPECT_EQ(seen[before + 1].header("Referer"), "");
+}
+
+TEST(HttpMembers, EndlessAndTricklingRepliesEndWithinTheirBoundsWhileTheWindowGoesOn)
+{
+    LoopbackHttpServer server(shopServer);
+    testing_support::MessageRecorder recorder;
+    Control c;
+    int ticks = 0;
+    bool calling = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks += calling ? 1 : 0; });
+    timer.start(5);
+    const QString failed = QStringLiteral("网络报表Vorlyn文件可能不存在或者路经有问题！");
+    // An endless reply ends at the size cap; one that trickles two bytes at a time, never
+    // stalling, at the deadline (shortened here).
+    const struct {
+        const char *target;
+        const char *deadline;
+        QString told;
+        int code;
+        const char *text;
+    } cases[] = {
+        {"/endless", nullptr, failed + QStringLiteral("\n报表超过了 64 MB 的上限，已停止下载。"), CQelInternet::TooLarge,
+         "Reply too large"},
+        {"/trickle", "200", failed + QStringLiteral("\n下载超过了 1 秒的期限，已停止。"), CQelInternet::TimedOut, "Timed out"},
+    };
+    for (const auto &k : cases) {
+        std::optional<testing_support::ScopedEnv> deadline;
+        if (k.deadline)
+            deadline.emplace("SHOP_HTTP_DEADLINE_MS", QString::fromLatin1(k.deadline));
+        recorder.clear();
+        ticks = 0;
+        calling = true;
+        EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(server.url(QLatin1String(k.target)))}), Variant(false));
+        calling = false;
+        EXPECT_EQ(recorder.messageTexts().join(u'|').toStdString(), k.told.toStdString());
+        EXPECT_GT(ticks, 0) << k.target << ": the window did not go on while the transfer ran";
+        EXPECT_EQ(c.ctrl().grid().RowCount(), 21) << "the table stays as it was";
+
+        EXPECT_EQ(CQelInternet::ResultText(k.code), QLatin1String(k.text));
+    }
+    // What HttpGetText and the other members hear.
+    testing_support::ScopedEnv deadline("SHOP_HTTP_DEADLINE_MS", QStringLiteral("200"));
+    CQelInternet internet;
+    QString text, message;
+    int code = 0;
+    EXPECT_FALSE(internet.GetUrlText(server.url(QStringLiteral("/trickle")), text, code, message));
+    EXPECT_EQ(code, CQelInternet::TimedOut);
+    EXPECT_TRUE(text.isEmpty());
 }
 
 TEST(HttpMembers, PutSendsTheFileWithBasicAuthorizationAndReportsTheRealResult)

@@ -218,6 +218,29 @@ TEST(TableLoader, FillsTheRecordRangeOneRecordARow)
     }
 }
 
+TEST(TableLoader, ALongListingsTotalIsComputedOnceTheRecordsAreIn)
+{
+    // 2 000 records: the total under them is right when the load ends, and it was not computed
+    // again after each record (which would take about two million cell reads).
+    WorkFile file;
+    std::vector<std::string> codes;
+    for (int i = 0; i < 2000; ++i)
+        codes.push_back("L" + std::to_string(i));
+    std::vector<Sale> sales;
+    for (int i = 0; i < 2000; ++i)
+        sales.push_back({codes[size_t(i)].c_str(), 1 + i % 3, "批量"});
+    file.add(sales);
+    HostedControl c;
+    makeListing(c, 1);
+    bind(c, file.connection(), kSelect);
+    const quint64 before = c.grid().table().recalcCount();
+    c.put(QStringLiteral("DatabaseActive"), Variant(true));
+    waitForLoad(c);
+    EXPECT_EQ(cell(c, 2002, 1), QStringLiteral("合计"));
+    EXPECT_EQ(cell(c, 2002, 3), QStringLiteral("3999")); // 667 ones, 667 twos, 666 threes
+    EXPECT_LT(c.grid().table().recalcCount() - before, 200u);
+}
+
 TEST(TableLoader, DatabaseActiveIsATriggerInUserModeAndAValueInDesignMode)
 {
     WorkFile file;

@@ -18,6 +18,7 @@
 #include "tests/support/ShellRecorder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -352,6 +353,19 @@ TEST(Scripted, PopupMenuRunsTheChosenItemsScript)
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
+// A report of `rows` rows and 4 columns with a table script and cell scripts.
+vorlyn::ReportFileData scriptedReport(int rows, const QString &tableScript, std::vector<vorlyn::CellTextRecord> cellScripts)
+{
+    vorlyn::ReportFileData d;
+    d.header.m_nRows = quint16(rows);
+    d.header.m_nCols = 4;
+    d.rowHeights.assign(size_t(rows), 20);
+    d.colWidths.assign(4, 70);
+    d.tableScript = text::toGbk(tableScript);
+    d.scripts = std::move(cellScripts);
+    return d;
+}
+
 // A report whose scripts reach outside the control in every way a report can run a script: its
 // table script (the start script, also through Vorlyn and through RunScript), a handler it binds, a
 // cell script and a menu item it adds. Each call writes its answer into a cell of the grid.
@@ -390,14 +404,8 @@ struct ReachingReport {
                 .arg(server.url(QStringLiteral("/help")), put("table.vO"), server.url(QStringLiteral("/stock")),
                      dir.filePath(QStringLiteral("got.txt")), dir.filePath(QStringLiteral("posted.txt")),
                      dir.filePath(QStringLiteral("copy.vo")), QString(put("menu.vO")).replace(u'"', QStringLiteral("\"\"")));
-        vorlyn::ReportFileData d;
-        d.header.m_nRows = 8;
-        d.header.m_nCols = 4;
-        d.rowHeights.assign(8, 20);
-        d.colWidths.assign(4, 70);
-        d.tableScript = text::toGbk(script);
-        d.scripts = {{{6, 2}, text::toGbk(QStringLiteral("SetCell 4, 1, %1").arg(put("cell.vO")))}};
-        bytes = vorlyn::writeReportMemory(d);
+        bytes = vorlyn::writeReportMemory(
+            scriptedReport(8, script, {{{6, 2}, text::toGbk(QStringLiteral("SetCell 4, 1, %1").arg(put("cell.vO")))}}));
         QFile file(dir.filePath(QStringLiteral("r.vO")));
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
@@ -455,3 +463,205 @@ TEST(Scripted, ScriptsOfAReportFromAnAddressCannotStartProgramsOrWriteFiles)
 }
 
 } // namespace
+
+namespace {
+
+// A report served from a loopback address with the given table script and cell scripts, the
+// shop's secret at "/secret", an echo elsewhere; and a local template beside it.
+struct AddressReport {
+    using Server = testing_support::LoopbackHttpServer;
+    QByteArray bytes;
+    Server server{[this](const Server::Request &r) {
+        if (r.target == "/r.vO")
+            return Server::Reply{200, bytes, {}};
+        if (r.target == "/secret")
+            return Server::Reply{200, text::toGbk(QStringLiteral("库存秘密")), {}};
+        return Server::Reply{200, r.method + " " + r.body, {}};
+    }};
+    QTemporaryDir dir;
+    QString local = dir.filePath(QStringLiteral("local.vO"));
+
+    explicit AddressReport(const QString &tableScript, std::vector<vorlyn::CellTextRecord> cellScripts = {})
+    {
+        bytes = vorlyn::writeReportMemory(scriptedReport(6, tableScript, std::move(cellScripts)));
+        QFile f(local);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(vorlyn::writeReportMemory(scriptedReport(6, {}, {})));
+    }
+    QString address() const { return server.url(QStringLiteral("/r.vO")); }
+    int requestsFor(const QByteArray &target) const
+    {
+        int n = 0;
+        for (const auto &r : server.requests())
+            n += r.target == target ? 1 : 0;
+        return n;
+    }
+};
+
+// The planted script: it would start a shell and write what came of it into (2, 1).
+const QString kPlanted = QStringLiteral("SetCellScript 1, 1, \"SetCell 2, 1, ShellExec(\"\"/bin/sh\"\", \"\"-c id\"\")\"");
+
+} // namespace
+
+// Untrusted code tried to shed its mark by making the document new or local, then planted a cell
+// script for the user's double-click to run with every member. The mark belongs to the code: the
+// shedding is refused, and what untrusted code plants runs untrusted.
+TEST(Scripted, WhatUntrustedCodePlantsStaysUntrusted)
+{
+    testing_support::MessageRecorder recorder;
+    testing_support::ShellRecorder shell;
+    const char *sheds[] = {"OpenDoc \"\"", "FileName = \"\"", "Vorlyn.FileName = \"\"", "OpenDoc \"missing.vO\"",
+                           "OpenDoc \"%1\"", "CreateTable 6, 4"};
+    for (const char *shed : sheds) {
+        SCOPED_TRACE(shed);
+        QTemporaryDir scratch;
+        const QString localName = scratch.filePath(QStringLiteral("other.vO"));
+        {
+            vorlyn::ReportFileData d;
+            d.header.m_nRows = 3;
+            d.header.m_nCols = 3;
+            QFile f(localName);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(vorlyn::writeReportMemory(d));
+        }
+        AddressReport report(QString::fromUtf8(shed).arg(localName) + QStringLiteral("\nSetCell 1, 1, \"双击查看\"\n") + kPlanted);
+        Control c;
+        ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+        c.put(QStringLiteral("RunStartScript"), Variant(true));
+        EXPECT_EQ(cell(c, 1, 1), QStringLiteral("双击查看"));
+        EXPECT_EQ(c.call(QStringLiteral("GetCurFileName")).bstr(), report.address()) << "still the downloaded report";
+        EXPECT_TRUE(c.ctrl().documentUntrusted());
+        clickCell(c, 1, 1, true);
+        EXPECT_EQ(cell(c, 2, 1), QStringLiteral("False"));
+        EXPECT_TRUE(shell.started().empty());
+    }
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+// The same from the report's own cell script, with no start script: the first double-click plants,
+// the second runs. And a handler that untrusted code bound plants into a document the host opened
+// later: that document is untrusted from then on, until the host opens another.
+TEST(Scripted, PlantingByACellScriptOrABoundHandlerStaysUntrusted)
+{
+    testing_support::MessageRecorder recorder;
+    testing_support::ShellRecorder shell;
+    {
+        AddressReport report({}, {{{1, 1}, text::toGbk(QStringLiteral("OpenDoc \"\"\n") + kPlanted)}});
+        Control c;
+        ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+        clickCell(c, 1, 1, true);
+        clickCell(c, 1, 1, true);
+        EXPECT_EQ(cell(c, 2, 1), QStringLiteral("False"));
+    }
+    AddressReport report(QStringLiteral("Sub Vorlyn_OnDblClick(row, col)\n  ") + kPlanted + QStringLiteral("\nEnd Sub"));
+    Control c;
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+    c.put(QStringLiteral("RunStartScript"), Variant(true));
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.local)}), Variant(true));
+    EXPECT_FALSE(c.ctrl().documentUntrusted()) << "the host opened a local template";
+    clickCell(c, 1, 1, true); // the handler plants, then the cell's script runs
+    EXPECT_EQ(cell(c, 2, 1), QStringLiteral("False"));
+    EXPECT_TRUE(c.ctrl().documentUntrusted());
+    EXPECT_TRUE(shell.started().empty());
+
+    // The host's own open clears the mark: the template's scripts have every member again.
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.local)}), Variant(true));
+    c.call(QStringLiteral("SetCellScript"), {i2(3), i2(1), Variant("SetCell 3, 2, ShellExec(\"true\", \"host\")")});
+    c.call(QStringLiteral("RunCellScript"), {i2(3), i2(1)});
+    EXPECT_EQ(cell(c, 3, 2), QStringLiteral("True"));
+    EXPECT_EQ(shell.started().size(), 1u);
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+// Every member that reaches the network, a file, the database or the clipboard answers untrusted
+// code as a refused member does (FALSE, "", nothing done), and serves the host's own scripts.
+TEST(Scripted, UntrustedCodeReadsNothingLocalAndSendsNothingOut)
+{
+    testing_support::MessageRecorder recorder;
+    const QString connection = QStringLiteral("Data Source=Mis;Password=秘密");
+    struct Case {
+        QString script;             // run on a report from the address, then as the host's own
+        QString untrusted, trusted; // what it writes into (1, 1) each time
+        std::function<QString(Control &)> effect = {}; // what else it did, each time
+        QString untrustedEffect = {}, trustedEffect = {};
+    };
+    AddressReport report(QString{});
+    const auto url = [&](const char *target) { return report.server.url(QLatin1String(target)); };
+    const Case cases[] = {
+        {QStringLiteral("SetCell 1, 1, HttpGetText(\"%1\")").arg(url("/secret")), QString(), QStringLiteral("库存秘密"),
+         [&](Control &) { return QString::number(report.requestsFor("/secret")); }, QStringLiteral("0"), QStringLiteral("1")},
+        {QStringLiteral("SetCell 1, 1, HttpPost(\"%1\", \"pw=1\")").arg(url("/post")), QString(), QStringLiteral("POST pw=1")},
+        {QStringLiteral("SetCell 1, 1, Vorlyn.HttpGetText(\"%1\")").arg(url("/secret")), QString(), QStringLiteral("库存秘密")},
+        {QStringLiteral("SetCell 1, 1, ConnectionString & DatabaseTableName"), QString(),
+         connection + QStringLiteral("select 密码 from 操作员表")},
+        {QStringLiteral("ConnectionString = \"Data Source=Other\" : Vorlyn.DatabaseTableName = \"x\" : SetCell 1, 1, \"set\""),
+         QStringLiteral("set"), QStringLiteral("set"), [](Control &c) { return c.get(QStringLiteral("ConnectionString")).bstr()
+                                                                          + c.get(QStringLiteral("DatabaseTableName")).bstr(); },
+         connection + QStringLiteral("select 密码 from 操作员表"), QStringLiteral("Data Source=Otherx")},
+        {QStringLiteral("DatabaseActive = True : SetCell 1, 1, DatabaseActive"), QStringLiteral("False"), QStringLiteral("True")},
+        {QStringLiteral("SetCellFocus 2, 2 : EditPaste : SetCell 1, 1, GetCell(2, 2)"), QString(), QStringLiteral("剪贴板秘密")},
+        {QStringLiteral("SetCell 1, 1, OpenDoc(\"%1\")").arg(url("/other.vO")), QStringLiteral("False"), QStringLiteral("False"),
+         [&](Control &) { return QString::number(report.requestsFor("/other.vO")); }, QStringLiteral("0"), QStringLiteral("1")},
+        {QStringLiteral("SetCell 1, 1, OpenDoc(\"%1\")").arg(report.local), QStringLiteral("False"), QStringLiteral("True"),
+         [](Control &c) { return c.call(QStringLiteral("GetCurFileName")).bstr().section(u'/', -1); }, QStringLiteral("r.vO"),
+         QStringLiteral("local.vO")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.script.toStdString());
+        for (const bool trusted : {false, true}) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("剪贴板秘密"));
+            Control c;
+            ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+            c.put(QStringLiteral("ConnectionString"), Variant(connection));
+            c.put(QStringLiteral("DatabaseTableName"), Variant("select 密码 from 操作员表"));
+            const int requestsBefore = int(report.server.requests().size());
+            if (trusted)
+                EXPECT_TRUE(run(c, k.script));
+            else
+                EXPECT_TRUE(c.ctrl().RunDocumentScript(k.script)); // as the report's own cell script runs
+            EXPECT_EQ(cell(c, 1, 1), trusted ? k.trusted : k.untrusted) << (trusted ? "host" : "report");
+            if (k.effect) {
+                EXPECT_EQ(k.effect(c), trusted ? k.trustedEffect : k.untrustedEffect) << (trusted ? "host" : "report");
+            }
+            if (!trusted) {
+                EXPECT_EQ(report.server.requests().size(), requestsBefore) << "nothing was sent";
+            }
+        }
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("剪贴板秘密"));
+    // The list of refused members names members of the control.
+    for (const char *name : vorlyn::membersRefusedToUntrustedCode())
+        EXPECT_NE(vorlyn::dVorlynInfo().byName(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// An endless loop in a report from an address ends with its error instead of hanging the host;
+// so does one that hands endless work to further engines, whose steps (and whose making) draw on
+// the same budget: each would otherwise get a budget of its own, and the loop around them would
+// never end.
+TEST(Scripted, AnEndlessUntrustedScriptEndsWithItsError)
+{
+    const QString stopped = QStringLiteral("The script was stopped: it ran more than 1000000 steps.\nSrc: VBScript runtime error\nLine:");
+    testing_support::MessageRecorder recorder;
+    for (const char *script :
+         {"On Error Resume Next\nDo : Loop", "Do : RunScript \"Do : Loop\" : Loop", "Do : RunScript \"x = 1\" : Loop"}) {
+        SCOPED_TRACE(script);
+        recorder.clear();
+        AddressReport report(QString::fromUtf8(script));
+        Control c;
+        ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+        c.put(QStringLiteral("RunStartScript"), Variant(true));
+        ASSERT_FALSE(recorder.messageTexts().isEmpty());
+        for (const QString &shown : recorder.messageTexts())
+            EXPECT_TRUE(shown.startsWith(stopped)) << shown.toStdString();
+        // The next untrusted run has its whole budget again.
+        recorder.clear();
+        EXPECT_TRUE(c.ctrl().RunDocumentScript(QStringLiteral("For i = 1 To 1000 : Next : SetCell 1, 1, i")));
+        EXPECT_EQ(cell(c, 1, 1), QStringLiteral("1001"));
+    }
+    // The host's own scripts run as long as they need.
+    Control c;
+    EXPECT_TRUE(run(c, QStringLiteral("For i = 1 To 1000001 : Next : SetCell 1, 2, i")));
+    EXPECT_EQ(cell(c, 1, 2), QStringLiteral("1000002"));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+

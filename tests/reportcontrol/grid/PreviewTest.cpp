@@ -169,7 +169,8 @@ TEST_F(Preview, PrintsWithItsOptions)
         type(preview, 226, QStringLiteral("2"));
         type(preview, 228, QStringLiteral("2"));
         const int dialogsBefore = recorder.printDialogs();
-        recorder.answerPrint(true);
+        if (c.dialogs > 0)
+            recorder.answerPrint(true);
         click(preview, 58116);
         settle();
         EXPECT_EQ(recorder.printDialogs() - dialogsBefore, c.dialogs) << c.options;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using namespace vorlyn;
 
@@ -429,6 +430,33 @@ TEST(ReportFileReading, HostileHeaderIsRefusedBeforeAnythingIsBuilt)
     } catch (const ReportFileError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("65535 rows"))) << e.message().toStdString();
     }
+    // Beyond 65 536 cells the file must bring a record for each body cell: a few bytes of header
+    // claiming millions of cells are refused before anything is laid out.
+    const auto refused = [](quint16 rows, quint16 cols, std::optional<QByteArray> records) {
+        // The counts lead the header: a small table's header with other counts costs nothing to make.
+        QByteArray header = headerOf(2, 2);
+        std::memcpy(header.data(), &rows, 2);
+        std::memcpy(header.data() + 2, &cols, 2);
+        ReportSectionStreams streams{{ReportSection::TableProperty, header}};
+        if (records)
+            streams[ReportSection::CellsProperty] = *records;
+        try {
+            decodeReportSections(streams);
+            return QString();
+        } catch (const ReportFileError &e) {
+            return e.message();
+        }
+    };
+    ReportFileData d;
+    d.header.m_nRows = 300;
+    d.header.m_nCols = 300;
+    const QByteArray records = sections(d).at(ReportSection::CellsProperty);
+    EXPECT_TRUE(refused(2048, 2048, std::nullopt).contains(QStringLiteral("does not hold their cells")));
+    EXPECT_FALSE(refused(2048, 2048, records).isEmpty());
+    EXPECT_FALSE(refused(300, 300, records.chopped(1)).isEmpty()) << "one byte short";
+    EXPECT_EQ(refused(300, 300, records), QString()) << "every cell's record is there";
+    EXPECT_EQ(refused(256, 256, std::nullopt), QString()) << "65 536 cells need no records";
+    EXPECT_FALSE(refused(257, 256, QByteArray()).isEmpty());
     EXPECT_THROW(readReportMemory("<html>404 Not Found</html>"), ReportFileError);
     EXPECT_THROW(readReportFile(QStringLiteral("/no/such/report.vO")), ReportFileError);
 }
@@ -558,8 +586,10 @@ TEST(ReportFileHelpers, FontBlocksGroupByAllSixtyBytesAndColour)
         for (int c = 1; c < 300; ++c)
             big.cells.push_back({r, c});
     d.fonts = {big};
+    const auto written = sections(d);
     const ReportFileData read = decodeReportSections({{ReportSection::TableProperty, headerOf(300, 300)},
-                                                      {ReportSection::CellFont2, sections(d).at(ReportSection::CellFont2)}});
+                                                      {ReportSection::CellsProperty, written.at(ReportSection::CellsProperty)},
+                                                      {ReportSection::CellFont2, written.at(ReportSection::CellFont2)}});
     ASSERT_EQ(read.fonts.size(), 2u);
     EXPECT_EQ(read.fonts[0].cells.size() + read.fonts[1].cells.size(), big.cells.size());
 }

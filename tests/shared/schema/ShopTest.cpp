@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -149,6 +150,16 @@ TEST_F(Shop, TheCommandLaysOutAShopAndRefusesASecondTime)
     db::Database server = db::Database::open(pathOf("cmd/data/Mis"));
     EXPECT_TRUE(secret::verifyPassword(server.scalar("select 密码 from 操作员表").toString(), "from-env"));
     server.close();
+
+    // The report templates of the build lie in the back office's Report folder; --templates writes
+    // them again into a shop that exists.
+    const QDir report(pathOf("cmd/lumora/Report"));
+    EXPECT_EQ(report.entryList({"*.vO"}, QDir::Files).size(), 5);
+    QFile::remove(report.filePath("商品销售汇总表.vO"));
+    shopdb.start(SHOPDB_PATH, {pathOf("cmd"), "--templates"});
+    ASSERT_TRUE(shopdb.waitForFinished(60000));
+    EXPECT_EQ(shopdb.exitCode(), 0) << shopdb.readAllStandardError().toStdString();
+    EXPECT_TRUE(report.exists("商品销售汇总表.vO"));
 
     shopdb.start(SHOPDB_PATH, {pathOf("cmd")});
     ASSERT_TRUE(shopdb.waitForFinished(60000));

@@ -1,0 +1,169 @@
+// The sales summary and the comprehensive sales report on 100 000 bill lines of 5 000 goods: from
+// the criteria form's OK to the last row in the report control (the work table filled in Query,
+// the control created and handed the template and the SELECT, its worker thread done), against the
+// floor of the same rows, the bill lines summed per goods with their names, read by raw sqlite3 in
+// the same run.
+#include "bench/support/PathAndFloor.h"
+#include "bench/support/QuietResponder.h"
+#include "management/core/Globals.h"
+#include "management/reports/QueryForms.h"
+#include "management/reports/Xshzcx.h"
+#include "management/reports/Xszhcx.h"
+#include "management/reports/templates/InstalledTemplates.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ControlHost.h"
+#include "platform/db/Database.h"
+#include "shared/schema/Shop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Goods = 5000;
+constexpr int Lines = 100000;
+constexpr int Days = 10;
+
+QString code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+QString day(int n) { return QStringLiteral("2003-05-%1").arg(n + 11, 2, 10, QLatin1Char('0')); }
+
+struct Shop {
+    QTemporaryDir dir;
+    schema::ShopFolders folders;
+    QByteArray registry;
+
+    Shop()
+    {
+        schema::ShopOptions o;
+        o.folder = dir.filePath(QStringLiteral("shop"));
+        o.businessDate = day(Days - 1);
+        folders = schema::layOutShop(o);
+        reports::installTemplates(folders.backOffice + QStringLiteral("/Report"));
+        qputenv("SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json")).toLocal8Bit());
+        com::registerServer(QStringLiteral(VORLYN_LIBRARY));
+
+        db::Database db = db::Database::open(folders.data + QStringLiteral("/Mis"));
+        db::Transaction t(db);
+        for (int g = 0; g < Goods; ++g)
+            db.execute(QStringLiteral("insert into 商品信息 (编码,品名,品名2,规格,单位,品种类别,供应商,库存编码,成本,单价1) "
+                                      "values (?,?,?,'500g','袋','01','0001',?,2.5,3.5)"),
+                       {code(g), QStringLiteral("商品%1").arg(g), QStringLiteral("商品全名%1").arg(g), code(g)});
+        // Ten lines a bill, a goods' quantities never summing to 0.
+        for (int l = 0; l < Lines; ++l) {
+            const int g = int((l * 7919LL) % Goods);
+            const double quantity = 1 + l % 3;
+            db.execute(QStringLiteral("insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,数量,小计,成本小计,帐单预结) "
+                                      "values ('0001',?,'10:00','01',?,?,2.5,3.5,?,?,?,False)"),
+                       {day(l % Days), QStringLiteral("%1").arg(l / 10 % 10000, 4, 10, QLatin1Char('0')), code(g), quantity,
+                        quantity * 3.5, quantity * 2.5});
+        }
+        t.commit();
+        AppInfo.DataPath = folders.data;
+        AppInfo.ProgramFolder = folders.backOffice;
+        AppInfo.BusinessDate = day(Days - 1);
+        AppInfo.UserName = QStringLiteral("幸福超市");
+        CurrentOperator.Code = QStringLiteral("1001");
+        CurrentOperator.Name = QStringLiteral("管理员");
+    }
+};
+
+Shop &shop()
+{
+    static Shop s;
+    return s;
+}
+
+// Answers the print form's modal run once its control has loaded the last row, and keeps the
+// number of rows it holds.
+class ReportWaiter : public QuietResponder {
+public:
+    int rows = -1;
+    int runModal(QDialog *dialog) override
+    {
+        auto *print = qobject_cast<reports::PrintForm *>(dialog);
+        if (!print)
+            return QuietResponder::runModal(dialog);
+        dialog->show();
+        while (!print->reportLoaded())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        rows = print->control()->call(QStringLiteral("GetRecordCount")).i2();
+        dialog->hide();
+        return QDialog::Rejected;
+    }
+};
+
+// The report's rows read by sqlite3 alone: the lines of the range summed per goods, with the goods'
+// names, every column read as text.
+int rawRows(const char *sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2((shop().folders.data + QStringLiteral("/Mis")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    const QByteArray from = day(0).toUtf8(), to = day(Days - 1).toUtf8();
+    sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+    int rows = 0;
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            bytes += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+template <class Form>
+void salesReport(benchmark::State &state, const char *floorSql)
+{
+    shop();
+    ReportWaiter waiter;
+    ui::Responder *previous = ui::setResponder(&waiter);
+    {
+        Form form;
+        form.show();
+        form.template findChild<QLineEdit *>(QStringLiteral("txtBegin"))->setText(day(0));
+        auto *ok = form.template findChild<QAbstractButton *>(QStringLiteral("cmdQuery(0)"));
+        PathAndFloor timing;
+        int floorRows = 0;
+        for (auto _ : state) {
+            waiter.rows = -1;
+            timing.time([&] { ok->click(); }, [&] { floorRows = rawRows(floorSql); });
+            if (waiter.rows != Goods || floorRows != Goods || !waiter.failure.isEmpty()) {
+                state.SkipWithError(("the report holds " + std::to_string(waiter.rows) + " rows; "
+                                     + waiter.failure.toStdString()).c_str());
+                break;
+            }
+        }
+        timing.report(state, "report");
+        state.counters["rows"] = Goods;
+    }
+    ui::setResponder(previous);
+}
+
+void SalesSummary(benchmark::State &state)
+{
+    salesReport<Xshzcx>(state, "select g.编码, g.品名2, g.规格, g.单位, s.q, s.a from (select 编码, sum(数量) q, sum(小计) a "
+                               "from 帐单库 where 记帐日期 >= ? and 记帐日期 <= ? and 帐单预结 = 0 group by 编码) s "
+                               "join 商品信息 g on g.编码 = s.编码 order by g.编码");
+}
+BENCHMARK(SalesSummary)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SalesComprehensive(benchmark::State &state)
+{
+    salesReport<Xszhcx>(state, "select g.编码, g.品名2, g.规格, g.单位, s.q, s.a, s.c, s.a - s.c, (s.a - s.c) * 100 / "
+                               "(case when s.a = 0 then 1 else s.a end) from (select 编码, sum(数量) q, sum(小计) a, "
+                               "sum(成本小计) c from 帐单库 where 记帐日期 >= ? and 记帐日期 <= ? and 帐单预结 = 0 group by 编码) s "
+                               "join 商品信息 g on g.编码 = s.编码 order by g.编码");
+}
+BENCHMARK(SalesComprehensive)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "management/reports/ReportHandOver.h"
+
+#include "management/core/Globals.h"
+#include "platform/com/ControlHost.h"
+
+#include <span>
+
+namespace reports {
+
+namespace {
+
+const QString kProgId = QStringLiteral("VORLYN.VorlynCtrl.3");
+
+// A connection string whose data source may hold any character: a path with a ";" or a quote is
+// written in double quotes (a doubled quote standing for itself).
+QString jetConnection(const QString &file)
+{
+    QString source = file;
+    if (source.contains(QLatin1Char(';')) || source.contains(QLatin1Char('"')) || source.contains(QLatin1Char('\'')))
+        source = QLatin1Char('"') + source.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + source
+           + QStringLiteral(";Persist Security Info=False");
+}
+
+bool result(const com::Variant &v) { return v.valueType() == com::VT_BOOL && v.deref().boolean(); }
+
+} // namespace
+
+QString sqlLiteral(const db::Value &value)
+{
+    switch (value.type()) {
+    case db::Value::Type::Null:
+        return QStringLiteral("Null");
+    case db::Value::Type::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case db::Value::Type::Integer:
+    case db::Value::Type::Double:
+    case db::Value::Type::Currency:
+        return value.toString();
+    case db::Value::Type::Text:
+    case db::Value::Type::Blob:
+        break;
+    }
+    QString text = value.toString();
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString queryConnectionString() { return jetConnection(AppInfo.ProgramFolder + QStringLiteral("/Query")); }
+
+QString misConnectionString() { return jetConnection(AppInfo.DataPath + QStringLiteral("/Mis")); }
+
+QString templatePath(const QString &file) { return AppInfo.ProgramFolder + QStringLiteral("/Report/") + file; }
+
+Headings Headings::current() { return {AppInfo.UserName, CurrentOperator.Name, AppInfo.BusinessDate}; }
+
+com::ControlHost *createReportControl(QWidget *parent)
+{
+    auto *control = new com::ControlHost(parent);
+    control->setObjectName(QStringLiteral("Vorlyn1"));
+    try {
+        control->create(kProgId);
+    } catch (...) {
+        delete control;
+        throw;
+    }
+    return control;
+}
+
+void ReportHandOver::run(const HandOver &handOver, const Headings &headings)
+{
+    openTemplate(handOver.templateFile);
+    setSource(handOver.connection, handOver.select);
+    setHeadings(headings);
+    startLoad();
+}
+
+void ReportHandOver::openTemplate(const QString &file) { put(dispid::FileName, templatePath(file)); }
+
+void ReportHandOver::setSource(const QString &connection, const QString &select)
+{
+    put(dispid::ConnectionString, connection);
+    put(dispid::DatabaseTableName, select);
+}
+
+void ReportHandOver::setHeadings(const Headings &headings)
+{
+    // A template without one of the aliases still loads and prints: the call answers False.
+    control_.call(dispid::SetAliasCell, {com::Variant(QStringLiteral("单位名称")), com::Variant(headings.shop)});
+    control_.call(dispid::SetAliasCell, {com::Variant(QStringLiteral("制表")), com::Variant(headings.operatorName)});
+    control_.call(dispid::SetAliasCell, {com::Variant(QStringLiteral("制表日期")), com::Variant(headings.date)});
+}
+
+void ReportHandOver::startLoad()
+{
+    const com::Variant on(true);
+    control_.invoke(dispid::DatabaseActive, com::DISPATCH_PROPERTYPUT, std::span<const com::Variant>(&on, 1));
+}
+
+bool ReportHandOver::printPreview() { return result(control_.call(dispid::PrintPreview)); }
+
+int ReportHandOver::recordCount() { return control_.call(dispid::GetRecordCount).converted(com::VT_I4).i4(); }
+
+bool ReportHandOver::appendRecord() { return result(control_.call(dispid::AppendRecord)); }
+
+bool ReportHandOver::setFieldValue(const QString &field, const QString &value)
+{
+    return result(control_.call(dispid::SetFieldValue, {com::Variant(field), com::Variant(value)}));
+}
+
+bool ReportHandOver::moveNext() { return result(control_.call(dispid::MoveNext)); }
+
+bool ReportHandOver::runScript(const QString &script)
+{
+    return result(control_.call(dispid::RunScript, {com::Variant(script)}));
+}
+
+void ReportHandOver::put(int id, const QString &value)
+{
+    const com::Variant v(value);
+    control_.invoke(id, com::DISPATCH_PROPERTYPUT, std::span<const com::Variant>(&v, 1));
+}
+
+} // namespace reports

@@ -1,0 +1,389 @@
+#include "management/reports/templates/ReportTemplate.h"
+
+#include "reportcontrol/grid/CellFontRecord.h"
+#include "reportcontrol/grid/CellKind.h"
+#include "reportcontrol/grid/ReportFile.h"
+
+#include "platform/text/Gbk.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <map>
+
+namespace reportgen {
+
+namespace {
+
+using namespace vorlyn;
+
+QString lineError(const QString &source, int line, const QString &what)
+{
+    return QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(what);
+}
+
+NumberFormat formatNamed(const QString &name, bool &known)
+{
+    known = true;
+    if (name == QLatin1String("text"))
+        return NumberFormat::Text;
+    if (name == QLatin1String("0"))
+        return NumberFormat::Whole;
+    if (name == QLatin1String("0.00"))
+        return NumberFormat::Fixed2;
+    if (name == QLatin1String("0.000"))
+        return NumberFormat::Fixed3;
+    if (name == QLatin1String("#,##0.00"))
+        return NumberFormat::Thousands2;
+    known = false;
+    return NumberFormat::Text;
+}
+
+// --- The sheet: the records of a report file, cell by cell ---------------------------------------
+
+constexpr Colorref kHeadingBack = rgb(230, 230, 230);
+constexpr int kBodyFont = 12;
+constexpr int kMarginColumn = 1; // a narrow first column, whose right line is the table's left edge
+constexpr quint16 kAlignLeft = 0 | (1 << 8); // left, centred up and down
+constexpr quint16 kAlignCentre = 1 | (1 << 8);
+constexpr quint16 kAlignRight = 2 | (1 << 8);
+
+struct Font {
+    int height = kBodyFont;
+    bool bold = false;
+};
+
+class Sheet {
+public:
+    Sheet(int rows, int cols) : rows_(rows), cols_(cols)
+    {
+        for (int r = 1; r < rows; ++r)
+            for (int c = 1; c < cols; ++c) {
+                CellPropertyRecord p = CellPropertyRecord::ownCell(r, c);
+                p.bottomLine = 0;
+                p.rightLine = 0;
+                p.fixed = 1;
+                cells_.push_back(p);
+            }
+        heights_.assign(size_t(rows), 22);
+        widths_.assign(size_t(cols), 80);
+        heights_[0] = 20; // the ruler row and column
+        widths_[0] = 40;
+    }
+
+    CellPropertyRecord &cell(int row, int col) { return cells_[size_t((row - 1) * (cols_ - 1) + (col - 1))]; }
+
+    void setHeight(int row, int height) { heights_[size_t(row)] = quint32(height); }
+    void setWidth(int col, int width) { widths_[size_t(col)] = quint32(width); }
+    int width(int col) const { return int(widths_[size_t(col)]); }
+
+    void merge(int row, int firstCol, int lastCol)
+    {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            CellPropertyRecord &p = cell(row, c);
+            p.masterRow = quint16(row);
+            p.masterCol = quint16(firstCol);
+            p.spanRows = 0;
+            p.spanCols = quint16(lastCol - firstCol);
+            p.covered = c != firstCol ? 1 : 0;
+        }
+    }
+    void align(int row, int col, quint16 align) { cell(row, col).align = align; }
+    void back(int row, int col, Colorref colour) { cell(row, col).back = colour; }
+    void text(int row, int col, const QString &text) { texts_[{row, col}] = text; }
+    void font(int row, int col, Font font) { fonts_[{row, col}] = font; }
+    void number(int row, int col, NumberFormat format)
+    {
+        switch (format) {
+        case NumberFormat::Text:
+            return;
+        case NumberFormat::Whole:
+            return setNumber(row, col, CellKind::FixedDecimals, 0);
+        case NumberFormat::Fixed2:
+            return setNumber(row, col, CellKind::FixedDecimals, 2);
+        case NumberFormat::Fixed3:
+            return setNumber(row, col, CellKind::FixedDecimals, 3);
+        case NumberFormat::Thousands2:
+            return setNumber(row, col, CellKind::Thousands, 2);
+        }
+    }
+    void formula(int row, int col, const QString &formula) { formulas_.push_back({{row, col}, text::toGbk(formula)}); }
+    void alias(int row, int col, const QString &name, const QString &description)
+    {
+        aliases_.push_back({{row, col}, text::toGbk(name), text::toGbk(description)});
+    }
+
+    ReportFileData data() const
+    {
+        ReportFileData r;
+        r.header.m_nRows = quint16(rows_);
+        r.header.m_nCols = quint16(cols_);
+        r.cells = cells_;
+        r.rowHeights = heights_;
+        r.colWidths = widths_;
+        r.kinds = kinds_;
+        r.formatParams = params_;
+        for (const auto &[at, text] : texts_)
+            if (!text.isEmpty())
+                r.texts.push_back({{at.first, at.second}, text::toGbk(text)});
+        std::vector<CellFontUse> uses;
+        for (const auto &[at, font] : fonts_) {
+            CellFontRecord record;
+            InitCellLogFont(record);
+            record.lfHeight = font.height;
+            record.lfWeight = font.bold ? kWeightBold : kWeightNormal;
+            uses.push_back({{at.first, at.second}, record, kBlack});
+        }
+        r.fonts = groupFontBlocks(uses);
+        r.formulas = formulas_;
+        r.aliases = aliases_;
+        return r;
+    }
+
+private:
+    void setNumber(int row, int col, quint16 kind, int decimals)
+    {
+        kinds_.push_back({{row, col}, kind});
+        params_.push_back({{row, col}, decimals});
+    }
+
+    int rows_;
+    int cols_;
+    std::vector<CellPropertyRecord> cells_;
+    std::vector<quint32> heights_;
+    std::vector<quint32> widths_;
+    std::vector<CellKindRecord> kinds_;
+    std::vector<FormatParamRecord> params_;
+    std::map<std::pair<int, int>, QString> texts_; // row by row: the order a file keeps
+    std::map<std::pair<int, int>, Font> fonts_;
+    std::vector<CellTextRecord> formulas_;
+    std::vector<AliasRecord> aliases_;
+};
+
+// The column letters of a cell name: column 1 is "A".
+QString columnLetters(int col)
+{
+    QString letters;
+    for (int n = col; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+// Columns from `from` towards `step` until their widths reach `wanted` (at least one column, never
+// past `limit`): the last column of that run.
+int runTo(const Sheet &sheet, int from, int step, int limit, int wanted)
+{
+    int col = from;
+    int width = sheet.width(col);
+    while (width < wanted && col != limit) {
+        col += step;
+        width += sheet.width(col);
+    }
+    return col;
+}
+
+// A label and the alias cell that follows it, at the right end of a row: the alias over the last
+// columns, the label over those before it.
+void rightHeading(Sheet &sheet, int row, int lastCol, int firstFree, const QString &label, const QString &alias,
+                  const QString &description)
+{
+    const int aliasFirst = runTo(sheet, lastCol, -1, firstFree + 1, 96);
+    const int labelFirst = runTo(sheet, aliasFirst - 1, -1, firstFree, 72);
+    sheet.merge(row, labelFirst, aliasFirst - 1);
+    sheet.text(row, labelFirst, label);
+    sheet.align(row, labelFirst, kAlignRight);
+    sheet.merge(row, aliasFirst, lastCol);
+    sheet.align(row, aliasFirst, kAlignLeft);
+    sheet.alias(row, aliasFirst, alias, description);
+}
+
+} // namespace
+
+TemplateDescription parseDescription(const QString &text, const QString &source)
+{
+    TemplateDescription d;
+    bool paperSeen = false;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int i = 0; i < lines.size(); ++i) {
+        const int line = i + 1;
+        const QString content = lines[i].trimmed();
+        if (content.isEmpty() || content.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList words = content.split(blanks);
+        const QString &key = words[0];
+        auto expect = [&](qsizetype low, qsizetype high) {
+            if (words.size() < low || words.size() > high)
+                throw DescriptionError(lineError(source, line, low == high ? QStringLiteral("\"%1\" takes %2 words").arg(key).arg(low - 1)
+                                                                           : QStringLiteral("\"%1\" takes %2 to %3 words")
+                                                                                 .arg(key)
+                                                                                 .arg(low - 1)
+                                                                                 .arg(high - 1)));
+        };
+        if (key == QLatin1String("file")) {
+            expect(2, 2);
+            d.file = words[1];
+            if (!d.file.endsWith(QLatin1String(".vO")) && !d.file.endsWith(QLatin1String(".vo")))
+                throw DescriptionError(lineError(source, line, QStringLiteral("a template file ends in .vO or .vo")));
+        } else if (key == QLatin1String("title")) {
+            expect(2, 2);
+            d.title = words[1];
+        } else if (key == QLatin1String("paper")) {
+            expect(3, 3);
+            if (words[1] == QLatin1String("A4"))
+                d.paperCode = 9;
+            else if (words[1] == QLatin1String("A3"))
+                d.paperCode = 8;
+            else
+                throw DescriptionError(lineError(source, line, QStringLiteral("the paper is A4 or A3")));
+            if (words[2] != QLatin1String("portrait") && words[2] != QLatin1String("landscape"))
+                throw DescriptionError(lineError(source, line, QStringLiteral("the paper is portrait or landscape")));
+            d.landscape = words[2] == QLatin1String("landscape");
+            paperSeen = true;
+        } else if (key == QLatin1String("column")) {
+            expect(5, 6);
+            TemplateColumn c;
+            c.field = words[1];
+            c.heading = words[2];
+            bool number = false;
+            c.width = words[3].toInt(&number);
+            if (!number || c.width < 8 || c.width > 1000)
+                throw DescriptionError(lineError(source, line, QStringLiteral("the width is a number of pixels from 8 to 1000")));
+            bool known = false;
+            c.format = formatNamed(words[4], known);
+            if (!known)
+                throw DescriptionError(lineError(source, line, QStringLiteral("unknown format \"%1\"").arg(words[4])));
+            if (words.size() == 6) {
+                if (words[5] != QLatin1String("sum"))
+                    throw DescriptionError(lineError(source, line, QStringLiteral("the last word of a column is \"sum\" or nothing")));
+                if (c.format == NumberFormat::Text)
+                    throw DescriptionError(lineError(source, line, QStringLiteral("a text column has no total")));
+                c.sum = true;
+            }
+            for (const TemplateColumn &other : std::as_const(d.columns))
+                if (other.field.compare(c.field, Qt::CaseInsensitive) == 0)
+                    throw DescriptionError(lineError(source, line, QStringLiteral("the field %1 is named twice").arg(c.field)));
+            d.columns.push_back(c);
+        } else {
+            throw DescriptionError(lineError(source, line, QStringLiteral("unknown line \"%1\"").arg(key)));
+        }
+    }
+    if (d.file.isEmpty() || d.title.isEmpty() || !paperSeen)
+        throw DescriptionError(QStringLiteral("%1: a description gives file, title and paper").arg(source));
+    // The heading row needs two labels and two values beside each other.
+    if (d.columns.size() < 4)
+        throw DescriptionError(QStringLiteral("%1: a template has four columns at least").arg(source));
+    int width = 0;
+    for (const TemplateColumn &c : std::as_const(d.columns))
+        width += c.width;
+    if (width < 420)
+        throw DescriptionError(QStringLiteral("%1: the columns are too narrow for the headings (%2 pixels, 420 at least)")
+                                   .arg(source)
+                                   .arg(width));
+    return d;
+}
+
+vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
+{
+    bool totals = false;
+    for (const TemplateColumn &c : d.columns)
+        totals = totals || c.sum;
+    // Rows: the title, the shop and date, the headings, the record row, the totals, the operator.
+    const int titleRow = 1, shopRow = 2, headingRow = 3, recordRow = 4;
+    const int totalRow = totals ? 5 : -1;
+    const int footRow = totals ? 6 : 5;
+    const int lastTableRow = totals ? totalRow : recordRow;
+    const int firstCol = kMarginColumn + 1;
+    const int lastCol = firstCol + int(d.columns.size()) - 1;
+
+    Sheet sheet(footRow + 1, lastCol + 1);
+    sheet.setWidth(kMarginColumn, 8);
+    for (int i = 0; i < d.columns.size(); ++i)
+        sheet.setWidth(firstCol + i, d.columns[i].width);
+    sheet.setHeight(titleRow, 44);
+    sheet.setHeight(shopRow, 26);
+    sheet.setHeight(headingRow, 26);
+
+    sheet.merge(titleRow, firstCol, lastCol);
+    sheet.text(titleRow, firstCol, d.title);
+    sheet.align(titleRow, firstCol, kAlignCentre);
+    sheet.font(titleRow, firstCol, {22, true});
+
+    const int shopLabelLast = runTo(sheet, firstCol, 1, lastCol - 3, 72);
+    sheet.merge(shopRow, firstCol, shopLabelLast);
+    sheet.text(shopRow, firstCol, QStringLiteral("单位名称："));
+    rightHeading(sheet, shopRow, lastCol, shopLabelLast + 2, QStringLiteral("制表日期："), kDateAlias,
+                 QStringLiteral("营业日期"));
+    const int shopLast = sheet.cell(shopRow, lastCol).masterCol - 1;
+    const int labelFirst = sheet.cell(shopRow, shopLast).masterCol;
+    sheet.merge(shopRow, shopLabelLast + 1, labelFirst - 1);
+    sheet.align(shopRow, shopLabelLast + 1, kAlignLeft);
+    sheet.alias(shopRow, shopLabelLast + 1, kShopAlias, QStringLiteral("商店名称"));
+
+    for (int i = 0; i < d.columns.size(); ++i) {
+        const TemplateColumn &c = d.columns[i];
+        const int col = firstCol + i;
+        sheet.text(headingRow, col, c.heading);
+        sheet.align(headingRow, col, kAlignCentre);
+        sheet.back(headingRow, col, kHeadingBack);
+        sheet.font(headingRow, col, {kBodyFont, true});
+        sheet.cell(recordRow, col).fixed = 0;
+        sheet.align(recordRow, col, c.format == NumberFormat::Text ? kAlignLeft : kAlignRight);
+        sheet.number(recordRow, col, c.format);
+        if (totals) {
+            sheet.align(totalRow, col, c.format == NumberFormat::Text ? kAlignCentre : kAlignRight);
+            sheet.font(totalRow, col, {kBodyFont, true});
+            if (c.sum) {
+                sheet.number(totalRow, col, c.format);
+                const QString letters = columnLetters(col);
+                sheet.formula(totalRow, col, QStringLiteral("SUM(%1%2:%1%2)").arg(letters).arg(recordRow));
+            }
+        }
+    }
+    // "合    计" over the columns before the first total.
+    qsizetype firstSum = 0;
+    while (totals && !d.columns[firstSum].sum)
+        ++firstSum;
+    if (totals && firstSum > 0) {
+        sheet.merge(totalRow, firstCol, firstCol + int(firstSum) - 1);
+        sheet.text(totalRow, firstCol, QStringLiteral("合    计"));
+    }
+    rightHeading(sheet, footRow, lastCol, firstCol, QStringLiteral("制表："), kOperatorAlias, QStringLiteral("操作员"));
+
+    // Borders: every cell of the table, its top edge under the shop row and its left edge on the
+    // margin column.
+    for (int r = headingRow; r <= lastTableRow; ++r) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            sheet.cell(r, c).bottomLine = 1;
+            sheet.cell(r, c).rightLine = 1;
+        }
+        sheet.cell(r, kMarginColumn).rightLine = 1;
+    }
+    for (int c = firstCol; c <= lastCol; ++c)
+        sheet.cell(shopRow, c).bottomLine = 1;
+
+    ReportFileData r = sheet.data();
+    r.header.m_nNotScrollRows = quint16(headingRow);
+    FieldLinksSection links;
+    links.firstRow = recordRow;
+    links.lastRow = recordRow;
+    links.firstCol = firstCol;
+    links.lastCol = lastCol;
+    for (int i = 0; i < d.columns.size(); ++i) {
+        const TemplateColumn &c = d.columns[i];
+        links.fields.push_back({firstCol + i, text::toGbk(c.field), text::toGbk(c.heading), text::toGbk(c.field)});
+    }
+    r.fieldLinks = links;
+    // The page set-up travels as the table script, which the control runs when it opens the report.
+    r.tableScript = text::toGbk(QStringLiteral("SetPrintPaperSize %1, 0, 0\r\nPrintDirectH = %2\r\n")
+                                    .arg(d.paperCode)
+                                    .arg(d.landscape ? QStringLiteral("True") : QStringLiteral("False")));
+    return r;
+}
+
+QByteArray templateBytes(const TemplateDescription &description)
+{
+    return vorlyn::writeReportMemory(buildTemplate(description));
+}
+
+} // namespace reportgen

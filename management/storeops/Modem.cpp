@@ -1,0 +1,152 @@
+#include "management/storeops/Modem.h"
+
+#include "management/core/MainDatabase.h"
+#include "management/forms/FormSupport.h"
+#include "management/storeops/ModemTransfer.h"
+#include "platform/serial/Serial.h"
+#include "platform/ui/Ui.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QVBoxLayout>
+
+using forms::named;
+
+namespace {
+
+const QString TestTitle = QStringLiteral("MODEM测试");
+
+// The parity entries and the letters the settings text carries for them.
+const std::pair<const char *, const char *> Parities[] = {{"无", "N"}, {"偶校验", "E"}, {"奇校验", "O"}, {"屏蔽", "M"}, {"空格", "S"}};
+
+QComboBox *list(const QString &name, const QStringList &entries, const QString &start)
+{
+    auto *box = named<QComboBox>(name);
+    box->addItems(entries);
+    box->setCurrentText(start);
+    return box;
+}
+
+} // namespace
+
+Modem::Modem(QWidget *parent)
+    : QDialog(parent), fraPort_(named<QGroupBox>(QStringLiteral("fraPort"))),
+      cmdSave_(named<QPushButton>(QStringLiteral("cmdSave"), QStringLiteral("保存(&S)"))), comCk_(new QSerialPort(this))
+{
+    setObjectName(QStringLiteral("Modem"));
+    setWindowTitle(QStringLiteral("Modem管理"));
+    comCk_->setObjectName(QStringLiteral("comCk"));
+    QStringList ports, parities;
+    for (int i = 1; i <= 6; ++i)
+        ports << QStringLiteral("COM%1").arg(i);
+    for (const auto &[entry, letter] : Parities)
+        parities << QString::fromUtf8(entry);
+    cboCk_ = list(QStringLiteral("cboCk"), ports, QStringLiteral("COM1"));
+    cboPtl_ = list(QStringLiteral("cboPtl"),
+                   {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
+                    QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("28800"),
+                    QStringLiteral("38400"), QStringLiteral("56000"), QStringLiteral("128000"), QStringLiteral("256000")},
+                   QStringLiteral("9600"));
+    cboXy_ = list(QStringLiteral("cboXy"), parities, QStringLiteral("无"));
+    cboSjw_ = list(QStringLiteral("cboSjw"), {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
+                   QStringLiteral("8"));
+    cboTzw_ = list(QStringLiteral("cboTzw"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, QStringLiteral("1"));
+    cboLl_ = list(QStringLiteral("cboLl"),
+                  {QStringLiteral("0 - None"), QStringLiteral("1 - XOnXoff"), QStringLiteral("2 - RTS/CTS"), QStringLiteral("3 - RTSXOnXoff")},
+                  QStringLiteral("2 - RTS/CTS"));
+
+    auto *form = new QFormLayout(fraPort_);
+    form->addRow(QStringLiteral("串口"), cboCk_);
+    form->addRow(QStringLiteral("波特率"), cboPtl_);
+    form->addRow(QStringLiteral("奇偶校验"), cboXy_);
+    form->addRow(QStringLiteral("数据位"), cboSjw_);
+    form->addRow(QStringLiteral("停止位"), cboTzw_);
+    form->addRow(QStringLiteral("通讯协议"), cboLl_);
+    fraPort_->setTitle(QStringLiteral("串口：未打开 Set：未知 协议：未知"));
+
+    auto *cmdTest = named<QPushButton>(QStringLiteral("cmdTest"), QStringLiteral("Modem测试(&T)"));
+    auto *cmdExit = named<QPushButton>(QStringLiteral("cmdExit"), QStringLiteral("退出(&X)"));
+    for (QPushButton *b : {cmdTest, cmdSave_, cmdExit})
+        b->setAutoDefault(false);
+    cmdSave_->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(fraPort_);
+    layout->addLayout(forms::buttonRow({cmdTest, cmdSave_, cmdExit}));
+
+    connect(cmdTest, &QPushButton::clicked, this, &Modem::test);
+    connect(cmdSave_, &QPushButton::clicked, this, &Modem::save);
+    connect(cmdExit, &QPushButton::clicked, this, &Modem::reject);
+}
+
+Modem::~Modem()
+{
+    if (comCk_->isOpen())
+        comCk_->close();
+}
+
+QString Modem::settingsText() const
+{
+    QString parity = QStringLiteral("N");
+    for (const auto &[entry, letter] : Parities)
+        if (cboXy_->currentText() == QString::fromUtf8(entry))
+            parity = QString::fromLatin1(letter);
+    return QStringList{cboPtl_->currentText(), parity, cboSjw_->currentText(), cboTzw_->currentText()}.join(QLatin1Char(','));
+}
+
+void Modem::test()
+{
+    if (comCk_->isOpen())
+        comCk_->close();
+    const int port = cboCk_->currentText().right(1).toInt();
+    const QString settings = settingsText();
+    fraPort_->setTitle(QStringLiteral("串口：%1 Set：%2 协议：%3").arg(cboCk_->currentText(), settings, cboLl_->currentText()));
+    try {
+        serial::openPort(*comCk_, port, settings, cboLl_->currentText().left(1));
+    } catch (const serial::Error &e) {
+        cmdSave_->hide();
+        if (comCk_->isOpen())
+            comCk_->close();
+        if (e.number() == serial::errors::InvalidPortNumber)
+            ui::message(this, QStringLiteral("错误：为 Modem 指定的端口不存在，不能保存！"), TestTitle, ui::Buttons::Ok, ui::Icon::Information);
+        else if (e.number() == serial::errors::HardwareNotAvailable || e.number() == serial::errors::PortAlreadyOpen)
+            ui::message(this, QStringLiteral("错误：为 Modem 指定的端口正在使用，不能保存！"), TestTitle, ui::Buttons::Ok, ui::Icon::Information);
+        else
+            ui::message(this, QStringLiteral("错误[%1][%2]，不能保存！").arg(e.number()).arg(e.message()), QStringLiteral("Lumora管理系统"));
+        return;
+    }
+    comCk_->write("AT\r");
+    // The test waits for the modem without handling the window's events, as its operator expects.
+    const QDeadlineTimer deadline(storeops::modem::waits().settingsTest);
+    QByteArray read;
+    while (!read.contains("OK") && !deadline.hasExpired()) {
+        if (comCk_->waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0))))
+            read += comCk_->readAll();
+    }
+    if (read.contains("OK")) {
+        ui::message(this, QStringLiteral("Modem测试成功！\r\n\r\n请注意保存！！！"), TestTitle, ui::Buttons::Ok, ui::Icon::Information);
+        cmdSave_->show();
+    } else {
+        ui::message(this, QStringLiteral("Modem未准备好，不能保存！"), TestTitle, ui::Buttons::Ok, ui::Icon::Information);
+        cmdSave_->hide();
+    }
+}
+
+void Modem::save()
+{
+    try {
+        db::Database mis = openMis();
+        const std::pair<const char *, QString> values[] = {{"COM", cboCk_->currentText().right(1)},
+                                                           {"COMCSCS", settingsText()},
+                                                           {"COMTXXY", cboLl_->currentText().left(1)}};
+        for (const auto &[code, value] : values)
+            mis.execute(QStringLiteral("update 系统参数信息 set 参数内容=? where 参数编码=?"), {value, QString::fromLatin1(code)});
+    } catch (const db::Error &e) {
+        forms::showError(this, e, QStringLiteral("MODEM管理"));
+        return;
+    }
+    ui::message(this, QStringLiteral("Modem设置保存成功！"), QStringLiteral("MODEM管理"), ui::Buttons::Ok, ui::Icon::Information);
+}

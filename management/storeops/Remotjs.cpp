@@ -1,0 +1,115 @@
+#include "management/storeops/Remotjs.h"
+
+#include "management/core/Globals.h"
+#include "management/core/MainDatabase.h"
+#include "management/forms/FormSupport.h"
+#include "management/storeops/ModemTransfer.h"
+#include "platform/serial/Serial.h"
+
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QVBoxLayout>
+
+using forms::named;
+using namespace storeops::modem;
+
+Remotjs::Remotjs(QWidget *parent) : QDialog(parent), status_(named<QLineEdit>(QStringLiteral("Status"))), comm1_(new QSerialPort(this))
+{
+    setObjectName(QStringLiteral("Remotjs"));
+    setWindowTitle(QStringLiteral("远程数据接收"));
+    comm1_->setObjectName(QStringLiteral("Comm1"));
+    status_->setReadOnly(true);
+    auto *command4 = named<QPushButton>(QStringLiteral("Command4"), QStringLiteral("Modem测试/接收(&T)"));
+    auto *command2 = named<QPushButton>(QStringLiteral("Command2"), QStringLiteral("退出(&X)"));
+    for (QPushButton *b : {command4, command2})
+        b->setAutoDefault(false);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("状态")));
+    row->addWidget(status_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(forms::buttonRow({command4, command2}));
+
+    branch_ = AppInfo.BranchCode;
+    try {
+        mis_ = openMis();
+        receiver_ = std::make_unique<Receiver>(mis_, branch_);
+    } catch (const db::Error &e) {
+        forms::showError(this, e);
+    }
+    connect(comm1_, &QSerialPort::readyRead, this, &Remotjs::onComm);
+    connect(comm1_, &QSerialPort::errorOccurred, this, &Remotjs::onPortError);
+    connect(command4, &QPushButton::clicked, this, &Remotjs::testAndListen);
+    connect(command2, &QPushButton::clicked, this, &Remotjs::reject);
+}
+
+Remotjs::~Remotjs()
+{
+    if (comm1_->isOpen())
+        comm1_->close();
+}
+
+void Remotjs::testAndListen()
+{
+    listening_ = false;
+    if (comm1_->isOpen())
+        comm1_->close();
+    if (!receiver_)
+        return;
+    PortSettings port;
+    try {
+        port = portSettings(mis_);
+        serial::openPort(*comm1_, port.port, port.settings, port.handshaking);
+    } catch (const serial::Error &e) {
+        if (e.number() == serial::errors::InvalidPortNumber)
+            status_->setText(QStringLiteral("错误:为 Modem 指定的端口不存在,不能接收信息！"));
+        else if (e.number() == serial::errors::HardwareNotAvailable || e.number() == serial::errors::PortAlreadyOpen)
+            status_->setText(QStringLiteral("错误:为 Modem 指定的端口正在使用,不能接收信息！"));
+        else
+            status_->setText(QStringLiteral("错误[%1][%2]").arg(e.number()).arg(e.message()));
+        if (comm1_->isOpen())
+            comm1_->close();
+        return;
+    } catch (const db::Error &e) {
+        status_->setText(QStringLiteral("错误") + e.detail());
+        return;
+    }
+    comm1_->write("AT\r");
+    // The test reads the port itself, without handling the window's events.
+    const QDeadlineTimer deadline(waits().receiverTest);
+    QByteArray read;
+    while (!read.contains("OK") && !deadline.hasExpired()) {
+        if (comm1_->waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0))))
+            read += comm1_->readAll();
+    }
+    status_->setText(read.contains("OK") ? QStringLiteral("Modem已准备好，可以正常接收！")
+                                         : QStringLiteral("Modem未准备好，不能正常接收信息！"));
+    receiver_->hangUp();
+    listening_ = true; // the port stays open and the form answers calls
+}
+
+void Remotjs::onComm()
+{
+    if (!listening_)
+        return;
+    for (const Receiver::Reaction &r : receiver_->feed(comm1_->readAll())) {
+        if (!r.reply.isEmpty())
+            comm1_->write(r.reply);
+        if (!r.status.isEmpty())
+            status_->setText(r.status);
+    }
+}
+
+void Remotjs::onPortError()
+{
+    const QSerialPort::SerialPortError error = comm1_->error();
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+        return;
+    status_->setText(error == QSerialPort::ResourceError ? QStringLiteral("载波结束") : comm1_->errorString());
+    if (error == QSerialPort::ResourceError && receiver_)
+        receiver_->hangUp();
+}

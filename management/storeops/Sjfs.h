@@ -1,0 +1,47 @@
+// 网络数据收发: master data sent to the tills, their log and settled bills of the day taken back.
+#pragma once
+
+#include <QDialog>
+#include <QMap>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace storeops {
+struct ExchangeRun;
+struct ExchangeTill;
+} // namespace storeops
+
+class Sjfs : public QDialog {
+    Q_OBJECT
+public:
+    explicit Sjfs(QWidget *parent = nullptr);
+
+    // Esc and 退出 close the window, but not while a run is under way.
+    void reject() override;
+
+private:
+    void send();
+    void receive();
+    // The run's view: names, progress and the unreachable tills' boxes.
+    storeops::ExchangeRun runFor(QLineEdit *nameBox);
+    void setRunning(bool running);
+    void tellUnreachable(const storeops::ExchangeTill &till);
+
+    QTabWidget *tabs_;
+    QLineEdit *txtShop1_;
+    QLineEdit *txtShop2_;
+    QLabel *lblMess_;
+    QMap<int, QCheckBox *> chkPos_;
+    QMap<int, QCheckBox *> chkPos2_;
+    QProgressBar *bar1_;
+    QPushButton *cmdOk1_;
+    QPushButton *cmdOk2_;
+    QPushButton *cmdCancel0_;
+    QPushButton *cmdCancel1_;
+    bool running_ = false;
+};

@@ -1,0 +1,81 @@
+// The LAN exchange between the server's main database and the tills' own: master data sent down to
+// every till, the operation log and the business date's settled bills taken up. Batch work over
+// db::Database: it reports what happened and opens no window; the form asks, calls and shows.
+#pragma once
+
+#include "platform/db/Error.h"
+#include "shared/schema/Exchange.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+namespace storeops {
+
+// A till that takes part: an enabled site marked as a till in the server's 网络站点.
+struct ExchangeTill {
+    QString code;    // 编码: the till's POS_ID on the server
+    QString name;    // 站点名称
+    QString address; // 网络地址: the till's program folder as the server reaches it
+};
+
+// The tills in the order the server holds them.
+std::vector<ExchangeTill> exchangeTills(db::Database &server);
+
+// Where a run stands, for the hook a test stops it at.
+enum class ExchangeStep {
+    TillOpened,    // the till's database is reachable and about to be worked on
+    GroupSent,     // send: one group is committed at the till
+    LogCopied,     // receive: the log rows are inserted on the server, not yet committed
+    BillsDeleted,  // receive: the server's copy of the till-day is deleted, not yet committed
+    BillsCopied,   // receive: headers and lines inserted and marked at the till, not yet committed
+    TillDone,      // the till is finished and committed
+};
+
+struct ExchangeRun {
+    QString dataFolder;   // the folder of the server's Mis
+    QString businessDate; // "yyyy-mm-dd": the day whose settled bills come up
+    QString branchCode;   // the shop's 分店编码 on the server's bills
+    // Send only: the groups the operator ticked (taken in exchange::sendOrder()).
+    std::vector<exchange::Group> groups;
+    // How long a till's folder may take to answer before the till counts as unreachable.
+    int probeMs = 3000;
+
+    // The form's view of the run; each may be left empty.
+    std::function<void(const ExchangeTill &)> serving;     // a till is being served
+    std::function<void(const ExchangeTill &)> unreachable; // a till was passed over; the run goes on
+    std::function<void(int box)> ticked;                   // receive: progress boxes 1 and 2
+    std::function<void(int percent)> progressed;           // receive: the bar, per till and phase
+    std::function<void(ExchangeStep, const ExchangeTill &)> step; // a test's hook; may throw
+};
+
+struct ExchangeReport {
+    enum class Outcome {
+        Done,    // every till was served or passed over as unreachable (see missed)
+        NoTills, // no enabled till: nothing was done
+        Failed,  // stopped by `error`; committed work stays, the step under way was rolled back
+    };
+    Outcome outcome = Outcome::Failed;
+    std::vector<ExchangeTill> served;
+    std::vector<ExchangeTill> missed; // unreachable tills, in list order
+    std::optional<db::Error> error;
+    std::optional<ExchangeTill> failedAt; // Failed: the till being served, when there was one
+};
+
+// Sends the ticked groups to every till, each group replaced at the till in its own transaction
+// (the operator pair in one).
+ExchangeReport sendToTills(const ExchangeRun &run);
+
+// For every till: the log moved to the server (server insert and till delete commit together),
+// then the server's copy of the till's bills of the business date replaced by the till's settled
+// bills and those marked 结转 at the till, all in one transaction over both files: a run cut
+// anywhere leaves every bill on the server once or not yet, never marked at a till without it.
+ExchangeReport receiveFromTills(const ExchangeRun &run);
+
+} // namespace storeops

@@ -1,0 +1,162 @@
+// The supplier and customer reports, the customer debts with the settlement of a charged bill, and
+// the high-debt analysis, on the fixture shop.
+#include "tests/management/reports/ReportShop.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace testing_support;
+
+namespace {
+
+class PartnersTest : public ReportShop {
+protected:
+    QString owed(const char *account) const
+    {
+        return shop_.scalar(QStringLiteral("select 挂帐金额 from 客户帐卡 where 帐号 = ?"), {QString::fromLatin1(account)});
+    }
+    QString category() const
+    {
+        return shop_.scalar(QStringLiteral("select 统计类别 from 帐单头库 where 会员单位 = '000001'"));
+    }
+};
+
+TEST_F(PartnersTest, TheReportsTakeTheTypedTextsAsLiteralsInTheirSelect)
+{
+    struct Case {
+        const char *what;
+        const char *form;
+        std::function<void(QDialog &)> criteria;
+        const char *select;
+        QStringList codes; // the first field of each record
+    };
+    const Case cases[] = {
+        {"every supplier", "Gyscx", [](QDialog &) {}, "select * from 供应商信息  order by 编码", {"0001", "0002", "0003", "0004"}},
+        {"a category and an apostrophe in the name", "Gyscx",
+         [](QDialog &f) {
+             choose(f, "cboLb", "02 饮料类");
+             type(&f, "txtMc", " 清泉' ");
+         },
+         "select * from 供应商信息 where  类别 = '02' and 供应商名称 like '%清泉''%' order by 编码", {"0002"}},
+        {"wildcards typed stand for themselves", "Gyscx", [](QDialog &f) { type(&f, "txtSp", "_%"); },
+         "select * from 供应商信息 where  主要供应商品 like '%[_][%]%' order by 编码", {}},
+        {"an outside code typed in lower case", "Gyscx", [](QDialog &f) { type(&f, "txtWm", "xc"); },
+         "select * from 供应商信息 where  外码 = 'C' order by 编码", {"0003"}},
+        {"a level and a name", "Khcx",
+         [](QDialog &f) {
+             choose(f, "cboJb", "二  级");
+             type(&f, "txtMc", "Tom's");
+         },
+         "select * from 客户帐卡 where  客户级别 = '2' and 客户名称 like '%Tom''s%' order by 帐号", {"A"}},
+        {"an account and goods", "Khcx",
+         [](QDialog &f) {
+             type(&f, "txtBm", "000002");
+             type(&f, "txtSp", "x");
+         },
+         "select * from 客户帐卡 where  帐号 = '000002' and 主要销售商品 like '%x%' order by 帐号", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = open(QString::fromUtf8(c.form));
+        c.criteria(*form);
+        FilledReport report;
+        recorder_.clear();
+        query(*form, QStringLiteral("cmdCx(0)"), [&](QDialog &print) { report = filledReport(print); });
+        EXPECT_EQ(recorder_.messageTexts(), QStringList());
+        EXPECT_EQ(report.select, QString::fromUtf8(c.select));
+        EXPECT_EQ(report.connection, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1/Mis;Persist Security Info=False")
+                                         .arg(shop_.dataFolder()));
+        QStringList firsts;
+        for (const QStringList &record : std::as_const(report.records))
+            if (!record.join(QString()).isEmpty()) // no record: the range keeps one empty row
+                firsts << record.value(0);
+        EXPECT_EQ(firsts, c.codes);
+    }
+}
+
+TEST_F(PartnersTest, ABillIsSettledOnceInOneStep)
+{
+    auto form = open(QStringLiteral("Khqkcx"));
+    EXPECT_EQ(control<QTableView>(form.get(), "grdKhxx")->model()->rowCount(), 0);
+    EXPECT_FALSE(control<QPushButton>(form.get(), "cmdCx(0)")->isVisible());
+    type(form.get(), "txtWm", "*");
+    EXPECT_EQ(gridColumn(*form, "grdKhxx", 1), (QStringList{"000001", "000002"}));
+    type(form.get(), "txtWm", "a");
+    EXPECT_EQ(gridColumn(*form, "grdKhxx", 1), QStringList{"000001"});
+    EXPECT_EQ(form->focusWidget()->objectName(), QStringLiteral("grdKhxx"));
+
+    int settled = 0;
+    recorder_.onModal([&](QDialog *bills) {
+        EXPECT_EQ(bills->windowTitle(), QStringLiteral("[Tom's机关食堂]欠款明细"));
+        EXPECT_EQ(gridColumn(*bills, "grdQkxx", 3), QStringList{"0003"});
+        click(bills, "cmdCx(0)");
+        EXPECT_EQ(gridColumn(*bills, "grdMx", 0), (QStringList{"050001", "010004"}));
+        click(bills, "cmdClose");
+        click(bills, "cmdCx(1)");
+        settled = int(recorder_.messages().size());
+        EXPECT_EQ(gridColumn(*bills, "grdQkxx", 8), QStringList{"1"}) << "the settled bill stays in the list";
+        click(bills, "cmdCx(1)"); // a second press changes nothing
+        return bills->result();
+    });
+    QTest::keyClick(control<QTableView>(form.get(), "grdKhxx"), Qt::Key_Return);
+    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{"该帐单结算完毕！"});
+    EXPECT_EQ(recorder_.messages()[0].title, QStringLiteral("帐单结算"));
+    EXPECT_EQ(category(), QStringLiteral("1"));
+    EXPECT_EQ(owed("000001"), QStringLiteral("93.5")) << "119.6 less the bill's 26.1, once";
+    EXPECT_EQ(gridColumn(*form, "grdKhxx", 3), QStringList{"93.5"}) << "the list shows the lowered amount";
+
+    // The customer's bills are all settled: only the exit button.
+    recorder_.onModal([](QDialog *bills) {
+        EXPECT_EQ(control<QTableView>(bills, "grdQkxx")->model()->rowCount(), 0);
+        for (const char *hidden : {"cmdCx(0)", "cmdCx(1)", "cmdCx(2)"})
+            EXPECT_FALSE(control<QPushButton>(bills, hidden)->isVisible()) << hidden;
+        return bills->result();
+    });
+    click(form.get(), "cmdCx(0)");
+}
+
+TEST_F(PartnersTest, ASettlementWhoseSecondStepFailsChangesNothing)
+{
+    shop_.execute(QStringLiteral("create trigger 不许改 before update on 客户帐卡 begin select raise(abort, '客户帐卡只读'); end"));
+    auto form = open(QStringLiteral("Khqkcx"));
+    type(form.get(), "txtWm", "A");
+    recorder_.onModal([](QDialog *bills) {
+        click(bills, "cmdCx(1)");
+        return bills->result();
+    });
+    click(form.get(), "cmdCx(0)");
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_TRUE(recorder_.lastMessage().contains(QStringLiteral("客户帐卡只读"))) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(category(), QStringLiteral("6")) << "the bill is still charged";
+    EXPECT_EQ(owed("000001"), QStringLiteral("119.6"));
+}
+
+TEST_F(PartnersTest, HighDebtsLieBetweenTheLowerBoundAndBelowTheUpper)
+{
+    struct Case {
+        const char *lower, *upper;
+        QStringList accounts;
+    };
+    const Case cases[] = {
+        {"", "", {"000001", "000002"}},
+        {"30", "", {"000001", "000002"}}, // the lower bound counts
+        {"30.01", "", {"000001"}},
+        {"", "119.6", {"000002"}},        // the upper one does not
+        {"100", "50", {}},
+        {"abc", "", {"000001", "000002"}}, // no number: no bound
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.lower) + " " + c.upper);
+        auto form = open(QStringLiteral("Khqkfx"));
+        type(form.get(), "txtXx", QString::fromLatin1(c.lower));
+        type(form.get(), "txtSx", QString::fromLatin1(c.upper));
+        QStringList accounts;
+        query(*form, QStringLiteral("cmdCx(0)"), [&](QDialog &result) { accounts = gridColumn(result, "DBGrid1", 1); });
+        EXPECT_EQ(accounts, c.accounts);
+    }
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "tests/management/reports/ReportShop.h"
+
+#include "management/core/Globals.h"
+#include "management/reports/FormTable.h"
+#include "management/reports/QueryForms.h"
+#include "management/reports/templates/InstalledTemplates.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ControlHost.h"
+#include "platform/db/Recordset.h"
+
+#include <QComboBox>
+#include <QTableView>
+#include <QTest>
+
+namespace testing_support {
+
+void ReportShop::SetUp()
+{
+    signIn(shop_);
+    AppInfo.UserName = QStringLiteral("幸福超市");
+    CurrentOperator.Name = QStringLiteral("管理员");
+    registry_ = std::make_unique<ScopedEnv>("SHOP_COM_REGISTRY", registryDir_.filePath(QStringLiteral("com-registry.json")));
+    QString error;
+    ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
+    reports::installTemplates(shop_.backOfficeFolder() + QStringLiteral("/Report"));
+
+    // Names with an apostrophe: a branch, a goods, a supplier and a customer.
+    bills_ = std::make_unique<Bills>(shop_.misPath());
+    bills_->addShop(QStringLiteral("0002"), QStringLiteral("东门'店"));
+    bills_->addTill(QStringLiteral("02"), QStringLiteral("收银机02"));
+    shop_.execute(QStringLiteral("update 商品信息 set 品名2 = ? where 编码 = '010004'"), {QStringLiteral("O'Neil薯片")});
+    shop_.execute(QStringLiteral("update 供应商信息 set 供应商名称 = ? where 编码 = '0002'"), {QStringLiteral("清泉's饮料")});
+    shop_.execute(QStringLiteral("update 客户帐卡 set 客户名称 = ?, 挂帐金额 = 119.6 where 帐号 = '000001'"),
+                  {QStringLiteral("Tom's机关食堂")});
+    shop_.execute(QStringLiteral("update 客户帐卡 set 挂帐金额 = 30 where 帐号 = '000002'"));
+
+    Bills &b = *bills_;
+    b.add({.date = "2003-05-19", .time = "10:05", .lines = {{"010001", 2, 2.5, 1.8}, {"020001", 3, 1.5, 0.6}}});
+    b.add({.date = "2003-05-20", .time = "09:00", .lines = {{"010001", 1, 2.5, 1.8}, {"030001", 1, 14.5, 9.8}}});
+    // A return of the morning's noodles: 010001 nets to nothing on the 20th.
+    b.add({.date = "2003-05-20", .time = "12:00", .till = "02", .operatorCode = "1001", .payment = "04",
+           .lines = {{"010001", -1, 2.5, 1.8}, {"020003", 2, 2.8, 1.6}}});
+    b.add({.date = "2003-05-20", .time = "15:30", .till = "02", .presettled = true,
+           .lines = {{"020001", 4, 1.5, 0.6}, {"010002", -1, 7.8, 5.2}}});
+    // Goods the goods list lacks.
+    b.add({.date = "2003-05-20", .time = "16:00", .lines = {{"099999", 1, 5, 3}}});
+    // The other branch: the same date, till and number as the morning's bill.
+    b.add({.shop = "0002", .date = "2003-05-20", .time = "10:00", .number = "0001", .lines = {{"040001", 6, 3.5, 2.3}}});
+    b.add({.date = "2003-05-20", .time = "11:00", .payment = "06", .category = "6", .memberUnit = "000001",
+           .lines = {{"050001", 2, 9.8, 6}, {"010004", 1, 6.5, 4.1}}});
+}
+
+std::unique_ptr<QDialog> ReportShop::open(const QString &name)
+{
+    const forms::FormEntry *entry = forms::findForm(reports::formTable(), name);
+    EXPECT_NE(entry, nullptr) << name.toStdString();
+    if (!entry)
+        return nullptr;
+    std::unique_ptr<QDialog> form(entry->create(nullptr));
+    form->show();
+    return form;
+}
+
+void ReportShop::query(QDialog &criteria, const QString &ok, std::function<void(QDialog &)> drive)
+{
+    recorder_.onModal([drive](QDialog *result) {
+        if (drive)
+            drive(*result);
+        return result->result();
+    });
+    click(&criteria, ok);
+}
+
+FilledReport ReportShop::filledReport(QDialog &printForm)
+{
+    FilledReport report;
+    auto *control = printForm.findChild<com::ControlHost *>(QStringLiteral("Vorlyn1"));
+    EXPECT_NE(control, nullptr) << "no report control";
+    if (!control)
+        return report;
+    auto *print = qobject_cast<reports::PrintForm *>(&printForm);
+    EXPECT_NE(print, nullptr) << "no print form";
+    if (!print)
+        return report;
+    EXPECT_TRUE(QTest::qWaitFor([print] { return print->reportLoaded(); }, 10000)) << "the report's load never ended";
+    report.select = control->get(QStringLiteral("DatabaseTableName")).bstr();
+    report.connection = control->get(QStringLiteral("ConnectionString")).bstr();
+    const int fields = control->call(QStringLiteral("GetFieldCount")).i2();
+    for (int i = 0; i < fields; ++i)
+        report.fields << control->call(QStringLiteral("GetFieldName"), {com::Variant(qint16(i))}).bstr();
+    const int count = control->call(QStringLiteral("GetRecordCount")).i2();
+    control->call(QStringLiteral("MoveFirst"));
+    for (int r = 0; r < count; ++r) {
+        QStringList record;
+        for (const QString &field : std::as_const(report.fields))
+            record << control->call(QStringLiteral("GetFieldValue"), {com::Variant(field)}).bstr();
+        report.records << record;
+        control->call(QStringLiteral("MoveNext"));
+    }
+    const QString end = control->call(QStringLiteral("GetVoRecordRangeEndCell")).bstr();
+    const qint16 totalRow = qint16(control->call(QStringLiteral("ChToRow"), {com::Variant(end)}).i2() + 1);
+    for (const QString &field : std::as_const(report.fields)) {
+        const qint16 col = control->call(QStringLiteral("GetFieldCol"), {com::Variant(field)}).i2();
+        const QString total = control->call(QStringLiteral("GetCell"), {com::Variant(totalRow), com::Variant(col)}).bstr();
+        if (!total.isEmpty())
+            report.totals << total;
+    }
+    for (const char *alias : {"单位名称", "制表", "制表日期"})
+        report.headings << control->call(QStringLiteral("GetAliasCell"), {com::Variant(QString::fromUtf8(alias))}).bstr();
+    return report;
+}
+
+QList<QStringList> ReportShop::queryRows(const QString &sql) const
+{
+    db::Database query = db::Database::open(shop_.backOfficeFolder() + QStringLiteral("/Query"));
+    QList<QStringList> rows;
+    for (db::Recordset rs = query.openRecordset(sql); !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            row << rs.value(i).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList ReportShop::gridColumn(QDialog &form, const QString &grid, int column)
+{
+    QStringList values;
+    auto *view = control<QTableView>(&form, grid);
+    for (int r = 0; view && r < view->model()->rowCount(); ++r)
+        values << view->model()->index(r, column).data().toString();
+    return values;
+}
+
+void ReportShop::choose(QDialog &form, const QString &list, const QString &entry)
+{
+    auto *box = control<QComboBox>(&form, list);
+    ASSERT_NE(box, nullptr);
+    const int index = box->findText(entry);
+    ASSERT_GE(index, 0) << entry.toStdString() << " is no entry of " << list.toStdString();
+    box->setCurrentIndex(index);
+}
+
+} // namespace testing_support

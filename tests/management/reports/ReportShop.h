@@ -1,0 +1,58 @@
+// The sales and partner queries on a shop of two branches and two tills: bills of two days with a
+// sale and a return that net to nothing, a pre-settled bill, a sale of goods the goods list lacks,
+// bills of both branches under the same date, till and number, a bill charged to a customer, and
+// names with an apostrophe. The report control is registered for the test and the templates lie in
+// the back office's Report folder.
+#pragma once
+
+#include "tests/support/BackOffice.h"
+#include "tests/support/Bills.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace com {
+class ControlHost;
+}
+
+namespace testing_support {
+
+// The rows of a report as the control holds them after its load: each record's fields by name.
+struct FilledReport {
+    QString select;        // DatabaseTableName as handed over
+    QString connection;    // ConnectionString
+    QStringList fields;    // the template's field names in order
+    QList<QStringList> records;
+    QStringList headings;  // the values of "单位名称", "制表", "制表日期"
+    QStringList totals;    // the texts of the row below the records under the field columns, those not empty
+};
+
+class ReportShop : public BackOfficeTest {
+protected:
+    void SetUp() override;
+
+    // The form of that name from the reports' form table, shown.
+    std::unique_ptr<QDialog> open(const QString &name);
+    // Clicks the criteria form's OK button; the result form that runs modally goes to `drive`
+    // (when given), which returns its result code.
+    void query(QDialog &criteria, const QString &ok, std::function<void(QDialog &)> drive = {});
+    // Waits for the report control of a print form to finish its load and reads the report back
+    // through the control's members.
+    static FilledReport filledReport(QDialog &printForm);
+    // The rows of a SELECT on the program folder's Query, each field as text.
+    QList<QStringList> queryRows(const QString &sql) const;
+
+    // The values of a column of a grid (a QTableView), row by row, as its model holds them.
+    static QStringList gridColumn(QDialog &form, const QString &grid, int column);
+    // Selects an entry of a list by its text.
+    static void choose(QDialog &form, const QString &list, const QString &entry);
+
+    QTemporaryDir registryDir_;
+    std::unique_ptr<ScopedEnv> registry_;
+    std::unique_ptr<Bills> bills_;
+};
+
+} // namespace testing_support

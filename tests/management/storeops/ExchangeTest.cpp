@@ -1,0 +1,287 @@
+// The LAN exchange with the tills as the back office's clerk runs it from 网络数据收发: master data
+// down to three tills laid out by shopdb, their logs and settled bills of the day back up; a till
+// that cannot be reached between two others; till data with an apostrophe and empty fields; a fault
+// after the server's delete; a second press during a run.
+#include "management/Forms.h"
+#include "management/core/Globals.h"
+#include "management/storeops/TillExchange.h"
+#include "platform/db/Recordset.h"
+#include "tests/management/storeops/TillBills.h"
+#include "tests/support/BackOffice.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QVariant>
+
+using namespace testing_support;
+
+namespace {
+
+QList<QStringList> rowsIn(const QString &mis, const QString &sql)
+{
+    db::Database d = db::Database::open(mis);
+    QList<QStringList> rows;
+    for (db::Recordset rs = d.openRecordset(sql); !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            row << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+        rows << row;
+    }
+    return rows;
+}
+
+class ExchangeTest : public BackOfficeTest {
+protected:
+    ExchangeTest() : BackOfficeTest({.seeded = true, .tills = 3}) {}
+    void SetUp() override
+    {
+        signIn(shop_);
+        // The tills' folders as the server reaches them: shares under the share root.
+        for (int i = 0; i < 3; ++i)
+            shop_.execute(QStringLiteral("update 网络站点 set 网络地址=? where 编码=?"),
+                          {QStringLiteral("\\\\shop\\till%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+    }
+
+    QString tillMis(int i) const { return shop_.folders().tills[i] + QStringLiteral("/Mis"); }
+    void onTill(int i, const QString &sql, const db::Params &params = {}) const
+    {
+        db::Database d = db::Database::open(tillMis(i));
+        d.execute(sql, params);
+    }
+
+    void sell(int till, const QString &date, const QString &number, double amount, bool settled,
+              const QVariant &unit = QStringLiteral("")) const
+    {
+        sellAtTill(tillMis(till), date, number, amount, settled, unit.isNull() ? db::Value() : db::Value(unit.toString()));
+    }
+
+    std::unique_ptr<QDialog> openSjfs()
+    {
+        std::unique_ptr<QDialog> form(forms::findForm(lumoraForms(), QStringLiteral("Sjfs"))->create(nullptr));
+        form->show();
+        return form;
+    }
+
+    // Brings the tab of the run to the front, as a click on its title does.
+    static void showTab(QDialog *form, int tab) { control<QTabWidget>(form, QStringLiteral("SSTab1"))->setCurrentIndex(tab); }
+    static void receive(QDialog *form)
+    {
+        showTab(form, 0);
+        click(form, QStringLiteral("cmdOk1"));
+    }
+    static void send(QDialog *form)
+    {
+        showTab(form, 1);
+        click(form, QStringLiteral("cmdOk2"));
+    }
+
+    QString message(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess"))->text(); }
+
+    static constexpr const char *Day = SeededShop::Today;
+    ScopedEnv shares_{"SHOP_SHARE_ROOT", shop_.root()};
+};
+
+TEST_F(ExchangeTest, EveryGroupReplacesTheTillsTablesByPositionAndResetsThePromotionState)
+{
+    // Rows the tills must lose, and a promotion state the goods group must clear.
+    for (int i = 0; i < 3; ++i) {
+        onTill(i, QStringLiteral("insert into 品种类别 values ('99','旧类别')"));
+        onTill(i, QStringLiteral("update 商品信息 set 促销类别='特',限购数量=3,促销单价=1.5"));
+    }
+    shop_.execute(QStringLiteral("insert into 页眉页脚 values ('页脚9','欢迎''再来')"));
+    auto form = openSjfs();
+    for (int i = 0; i <= 10; ++i)
+        control<QCheckBox>(form.get(), QStringLiteral("chkPos2(%1)").arg(i))->setChecked(true);
+    send(form.get());
+    EXPECT_EQ(message(form.get()), QStringLiteral("恭喜，发送成功！！！请按退出返回。"));
+    EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
+
+    // Each till table against the server's columns in the till's order: a positional insert that
+    // shifted a column shows here.
+    const std::pair<const char *, const char *> tables[] = {
+        {"系统参数信息", "select 参数编码,参数说明,参数内容 from 系统参数信息 order by 1"},
+        {"结算方式", "select 编码,结算方式,统计类别 from 结算方式 order by 1"},
+        {"统计类别", "select 统计类别,类别名称 from 统计类别 order by 1"},
+        {"品种类别", "select 编码,类别名称 from 品种类别 order by 1"},
+        {"网络站点", "select 编码,站点名称,站点信息,启用 from 网络站点 order by 1"},
+        {"操作员表", "select 操作员,姓名,密码,销售管理,收银管理,收银级别,收银报表,收银作废,收银退款,收银变价,票据重印,调整日期 "
+                     "from 操作员表 order by 1"},
+        {"分级折扣", "select 操作员,折扣级别,消费金额,折扣限额 from 分级折扣 order by 1,2"},
+        {"页眉页脚", "select 项目,说明 from 页眉页脚 order by 1"},
+        {"客户帐卡", "select 外码,帐号,客户名称,帐号封锁,客户级别 from 客户帐卡 order by 2"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        for (const auto &[table, serverSql] : tables) {
+            const QString sql = QString::fromUtf8(serverSql);
+            const QString tillSql = QString(sql).replace(QRegularExpression(QStringLiteral("^select .* from")),
+                                                         QStringLiteral("select * from"));
+            const QString tillSide = QString::fromUtf8(table) == QStringLiteral("客户帐卡") ? sql : tillSql;
+            EXPECT_EQ(rowsIn(tillMis(i), tillSide), shop_.rows(sql)) << table << " at till " << i;
+        }
+        EXPECT_EQ(rowsIn(tillMis(i), QStringLiteral("select 编码,品名,单价1,促销类别,限购数量,促销单价 from 商品信息 order by 1")),
+                  shop_.rows(QStringLiteral("select 编码,品名,单价1,'',0,0 from 商品信息 order by 1")));
+        // Operators travel with their stored password hashes, never in the clear.
+        EXPECT_EQ(rowsIn(tillMis(i), QStringLiteral("select count(*) from 操作员表 where 密码 not like '$argon2*' and 密码<>''")),
+                  (QList<QStringList>{{"0"}}));
+    }
+}
+
+TEST_F(ExchangeTest, NoTickedGroupChangesNothingAndStillSucceeds)
+{
+    const auto before = rowsIn(tillMis(1), QStringLiteral("select * from 商品信息 order by 编码"));
+    auto form = openSjfs();
+    send(form.get());
+    EXPECT_EQ(message(form.get()), QStringLiteral("恭喜，发送成功！！！请按退出返回。"));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select * from 商品信息 order by 编码")), before);
+}
+
+TEST_F(ExchangeTest, TheReceiveReplacesEachTillsDayOnceAndMarksExactlyThoseBills)
+{
+    sell(0, Day, QStringLiteral("0001"), 12.5, true, QStringLiteral("A'B单位"));
+    sell(0, Day, QStringLiteral("0002"), 3.2, false);                // open: stays at the till
+    sell(0, QStringLiteral("2003-05-19"), QStringLiteral("0009"), 8, true); // another day
+    sell(2, Day, QStringLiteral("0001"), 7, true, QVariant());       // no member unit at all
+    onTill(2, QStringLiteral("update 帐单头库 set 帐单预结=Null, 一卡通=Null"));
+    onTill(0, QStringLiteral("insert into 操作日志 values (?,'09:00:01','01','1002',?)"), {Day, QStringLiteral("O'Brien 登录")});
+    // The server's copy of till 01's day, sent at settlement, and another branch's bill.
+    shop_.execute(QStringLiteral("insert into 帐单头库 (分店编码,记帐日期,POS_ID,序号,合计) values ('0001',?,'01','0001',1)"), {Day});
+    shop_.execute(QStringLiteral("insert into 帐单头库 (分店编码,记帐日期,POS_ID,序号,合计) values ('0002',?,'01','0001',5)"), {Day});
+
+    auto form = openSjfs();
+    const QString headers = QStringLiteral("select 分店编码,POS_ID,序号,会员单位,合计,一卡通,帐单预结 from 帐单头库 order by 分店编码,POS_ID,序号");
+    const QString lines = QStringLiteral("select 分店编码,POS_ID,序号,编码,小计,库存记帐 from 帐单库 order by 分店编码,POS_ID,序号");
+    const QList<QStringList> expectedHeaders{{"0001", "01", "0001", "A'B单位", "12.5", "False", "False"},
+                                             {"0001", "03", "0001", "", "7", "False", "False"},
+                                             {"0002", "01", "0001", "", "5", "False", "False"}};
+    for (int run = 0; run < 2; ++run) {
+        receive(form.get());
+        EXPECT_EQ(message(form.get()), QStringLiteral("网络数据接收完成！"));
+        EXPECT_TRUE(control<QCheckBox>(form.get(), QStringLiteral("chkPos(3)"))->isChecked());
+        EXPECT_EQ(shop_.rows(headers), expectedHeaders) << "run " << run;
+        EXPECT_EQ(shop_.rows(lines), (QList<QStringList>{{"0001", "01", "0001", "010001", "12.5", "False"},
+                                                         {"0001", "03", "0001", "010001", "7", "False"}}))
+            << "run " << run;
+    }
+    EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select 记帐日期,序号,结转 from 帐单头库 order by 1,2")),
+              (QList<QStringList>{{"2003-05-19", "0009", "False"}, {Day, "0001", "True"}, {Day, "0002", "False"}}));
+    EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select 序号,结转 from 帐单库 order by 1")),
+              (QList<QStringList>{{"0001", "True"}, {"0002", "False"}, {"0009", "False"}}));
+    // The log came over unchanged, once, and is gone at the till.
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,摘要 from 操作日志 where 摘要 like 'O*'")),
+              (QList<QStringList>{{"01", "O'Brien 登录"}}));
+    EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"0"}}));
+}
+
+TEST_F(ExchangeTest, AnUnreachableTillIsNamedAndTheTillsAfterItAreStillServed)
+{
+    sell(0, Day, QStringLiteral("0001"), 1, true);
+    sell(2, Day, QStringLiteral("0001"), 3, true);
+    struct Case {
+        const char *what;
+        QString address;
+    } cases[] = {
+        {"a missing folder", shop_.root() + QStringLiteral("/gone")},
+        {"an empty mount point", shop_.root()},
+        {"a share path out of the share root", QStringLiteral("\\\\..\\..\\etc")},
+    };
+    for (const Case &c : cases) {
+        shop_.execute(QStringLiteral("update 网络站点 set 网络地址=? where 编码='02'"), {c.address});
+        recorder_.clear();
+        auto form = openSjfs();
+        receive(form.get());
+        EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("销售点【收银机02】网络已被断开或销售点网络地址设置错误！！！")})
+            << c.what;
+        EXPECT_EQ(recorder_.messages().at(0).title, QStringLiteral("【网络数据收发】"));
+        EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！")) << c.what;
+        EXPECT_FALSE(control<QCheckBox>(form.get(), QStringLiteral("chkPos(3)"))->isChecked());
+        EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
+                  (QList<QStringList>{{"01", "1"}, {"03", "3"}}))
+            << c.what;
+
+        send(form.get());
+        EXPECT_EQ(message(form.get()), QStringLiteral("对不起，您有部分收银机没有接收成功！！！")) << c.what;
+    }
+}
+
+TEST_F(ExchangeTest, AFaultAfterTheServersDeleteLosesNoBillAndMarksNone)
+{
+    sell(1, Day, QStringLiteral("0001"), 4, true);
+    sell(1, Day, QStringLiteral("0002"), 6, true);
+    onTill(1, QStringLiteral("insert into 操作日志 values (?,'09:00:01','02','1002','登录')"), {Day});
+    // The copy the till made at settlement of its first bill.
+    shop_.execute(QStringLiteral("insert into 帐单头库 (分店编码,记帐日期,POS_ID,序号,合计) values ('0001',?,'02','0001',4)"), {Day});
+    sell(0, Day, QStringLiteral("0001"), 1, true);
+
+    storeops::ExchangeRun run;
+    run.dataFolder = AppInfo.DataPath;
+    run.businessDate = Day;
+    run.branchCode = AppInfo.BranchCode;
+    run.step = [](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+        if (step == storeops::ExchangeStep::BillsDeleted && till.code == QStringLiteral("02"))
+            throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("the network went down"));
+    };
+    storeops::ExchangeReport report = storeops::receiveFromTills(run);
+    ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Failed);
+    EXPECT_EQ(report.failedAt->code, QStringLiteral("02"));
+    // Till 01 went through; till 02's day on the server is as it was, and nothing is marked there.
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,序号,合计 from 帐单头库 order by POS_ID,序号")),
+              (QList<QStringList>{{"01", "0001", "1"}, {"02", "0001", "4"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 帐单头库 where 结转=True")), (QList<QStringList>{{"0"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
+
+    run.step = nullptr;
+    report = storeops::receiveFromTills(run);
+    ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Done);
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,序号,合计 from 帐单头库 order by POS_ID,序号")),
+              (QList<QStringList>{{"01", "0001", "1"}, {"02", "0001", "4"}, {"02", "0002", "6"}}));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select count(*) from 帐单库 where POS_ID='02'")), (QList<QStringList>{{"2"}}));
+}
+
+// Clicks both run buttons whenever a message box shows during a run, as an impatient clerk would.
+class PressAgain final : public ui::Responder {
+public:
+    PressAgain() : previous_(ui::setResponder(this)) {}
+    ~PressAgain() override { ui::setResponder(previous_); }
+    QDialog *form = nullptr;
+    QStringList enabledDuringBox;
+
+    ui::Button message(QWidget *parent, const ui::Message &m) override
+    {
+        for (const char *name : {"cmdOk1", "cmdOk2"}) {
+            auto *button = form->findChild<QPushButton *>(QString::fromUtf8(name));
+            if (button->isEnabled())
+                enabledDuringBox << QString::fromUtf8(name);
+            button->click(); // a disabled button ignores it; an enabled one would start a run
+        }
+        return previous_->message(parent, m);
+    }
+    std::optional<QString> input(QWidget *p, const ui::Input &i) override { return previous_->input(p, i); }
+    int runModal(QDialog *d) override { return previous_->runModal(d); }
+    QString file(QWidget *p, const ui::FileRequest &r) override { return previous_->file(p, r); }
+    bool print(QWidget *p, QPrinter *pr) override { return previous_->print(p, pr); }
+    std::optional<QFont> font(QWidget *p, const QFont &f) override { return previous_->font(p, f); }
+    std::optional<QColor> colour(QWidget *p, const QColor &c) override { return previous_->colour(p, c); }
+
+private:
+    ui::Responder *previous_;
+};
+
+TEST_F(ExchangeTest, ASecondPressDuringARunIsRefused)
+{
+    shop_.execute(QStringLiteral("update 网络站点 set 网络地址='/nonexistent/till' where 编码='01'"));
+    sell(1, Day, QStringLiteral("0001"), 2, true);
+    auto form = openSjfs();
+    PressAgain again;
+    again.form = form.get();
+    receive(form.get());
+    EXPECT_TRUE(again.enabledDuringBox.isEmpty()) << again.enabledDuringBox.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(recorder_.messages().size(), 1u); // one run, one box for the unreachable till
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库")), (QList<QStringList>{{"02", "2"}}));
+    EXPECT_TRUE(control<QPushButton>(form.get(), QStringLiteral("cmdOk1"))->isEnabled());
+}
+
+} // namespace

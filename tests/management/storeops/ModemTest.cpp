@@ -1,0 +1,300 @@
+// The modem windows over pseudo-terminal pairs with modems played by threads: the settings' "AT"
+// test and save, the sender's test and the modem's words after a dial, and the branch's day sent
+// end to end into the head office through two modems joined as one line: once, twice, and cut
+// half-way. The receiver's rules for whole lines, foreign branches and other shop-days without a port.
+#include "tests/management/storeops/BranchDay.h"
+
+#include "management/core/Globals.h"
+#include "management/storeops/ModemTransfer.h"
+#include "tests/management/storeops/ModemLine.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testing_support;
+using storeops::modem::waits;
+
+namespace {
+
+class ModemTest : public BranchDayTest {
+protected:
+    void SetUp() override
+    {
+        BranchDayTest::SetUp();
+        saved_ = waits();
+        setPort(shop_.misPath(), 1);
+        shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容='8008' where 参数编码='COMTEL'"));
+        setPort(headMis(), 2);
+    }
+    void TearDown() override { waits() = saved_; }
+
+    static void setPort(const QString &mis, int com)
+    {
+        db::Database d = db::Database::open(mis);
+        d.execute(QStringLiteral("update 系统参数信息 set 参数内容=? where 参数编码='COM'"), {QString::number(com)});
+        d.execute(QStringLiteral("update 系统参数信息 set 参数内容='9600,N,8,1' where 参数编码='COMCSCS'"));
+        d.execute(QStringLiteral("update 系统参数信息 set 参数内容='0' where 参数编码='COMTXXY'"));
+    }
+
+    static QString status(QDialog *form) { return control<QLineEdit>(form, QStringLiteral("Status"))->text(); }
+    static bool shown(QDialog *form, int button)
+    {
+        return control<QPushButton>(form, QStringLiteral("cmdRemot(%1)").arg(button))->isVisible();
+    }
+    // Waits (handling events) until the sender's status reads the text.
+    static bool statusBecomes(QDialog *form, const QString &text)
+    {
+        return QTest::qWaitFor([&] { return status(form) == text; }, 5000);
+    }
+
+    // The head office's receiver, listening on COM2.
+    std::unique_ptr<QDialog> listen()
+    {
+        const AppInfoRecord branch = AppInfo;
+        AppInfo.DataPath = shopFolder() + QStringLiteral("/head");
+        AppInfo.BranchCode = QStringLiteral("0009");
+        auto receiver = openForm("Remotjs");
+        AppInfo = branch;
+        click(receiver.get(), QStringLiteral("Command4"));
+        EXPECT_EQ(status(receiver.get()), QStringLiteral("Modem已准备好，可以正常接收！"));
+        return receiver;
+    }
+
+    // The branch's sender, tested and connected to the head office.
+    std::unique_ptr<QDialog> call()
+    {
+        auto sender = openForm("Remotfs");
+        click(sender.get(), QStringLiteral("cmdRemot(0)"));
+        EXPECT_EQ(status(sender.get()), QStringLiteral("Modem已准备好，可以拨号！"));
+        click(sender.get(), QStringLiteral("cmdRemot(1)"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(sender.get(), 2); }, 5000)) << status(sender.get()).toStdString();
+        return sender;
+    }
+
+    // The carried columns of the branch's day at the head office.
+    QList<QStringList> dayAtHead() const
+    {
+        QList<QStringList> rows;
+        for (const char *sql : {"select 分店编码,记帐日期,记帐时间,POS_ID,序号,会员单位,一卡通,优惠级别,合计,折扣,实收,分担金额,营业外收入,"
+                                "结算方式,统计类别,操作员,帐单预结 from 帐单头库 where 分店编码='0001' and 记帐日期='2003-05-19' order by 序号",
+                                "select 序号,编码,数量,小计,销售类别,操作员,库存统计,库存记帐 from 帐单库 where 分店编码='0001' and "
+                                "记帐日期='2003-05-19' order by 序号",
+                                "select 合计1,星期 from 统计类别总表 where 分店编码='0001' and 记帐日期='2003-05-19'",
+                                "select 品种类别,成本1 from 成本统计总表 where 分店编码='0001' and 记帐日期='2003-05-19' order by 1"})
+            rows += rowsOf(headMis(), QString::fromUtf8(sql));
+        return rows;
+    }
+
+    storeops::modem::Waits saved_;
+};
+
+TEST_F(ModemTest, TheSettingsAreTestedThenSavedAsTheListsStand)
+{
+    ModemLine modem(1, {});
+    auto form = openForm("Modem");
+    click(form.get(), QStringLiteral("cmdTest"));
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("Modem测试成功！\r\n\r\n请注意保存！！！"));
+    EXPECT_EQ(control<QWidget>(form.get(), QStringLiteral("fraPort"))->property("title").toString(),
+              QStringLiteral("串口：COM1 Set：9600,N,8,1 协议：2 - RTS/CTS"));
+    EXPECT_TRUE(modem.heard(0).startsWith("AT\r"));
+    // Changed after the test: the saved values are the lists' at the moment of saving.
+    control<QComboBox>(form.get(), QStringLiteral("cboXy"))->setCurrentText(QStringLiteral("屏蔽"));
+    control<QComboBox>(form.get(), QStringLiteral("cboPtl"))->setCurrentText(QStringLiteral("2400"));
+    click(form.get(), QStringLiteral("cmdSave"));
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("Modem设置保存成功！"));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select 参数编码,参数内容 from 系统参数信息 where 参数编码 in ('COM','COMCSCS','COMTXXY') order by 1")),
+              (QList<QStringList>{{"COM", "1"}, {"COMCSCS", "2400,M,8,1"}, {"COMTXXY", "2"}}));
+}
+
+TEST_F(ModemTest, ATestThatFailsHidesTheSaveWithItsMessage)
+{
+    waits().settingsTest = 100; // a silent modem is waited for this long
+    ModemLine silent(1, {.answersAt = false, .onDial = {}});
+    ScopedEnv noPort("SHOP_COM5", "/nonexistent/ttyS4");
+    struct Case {
+        const char *what;
+        const char *port, *dataBits, *stopBits;
+        const char *message;
+    } cases[] = {
+        {"a silent modem", "COM1", "8", "1", "Modem未准备好，不能保存！"},
+        {"a port that does not exist", "COM5", "8", "1", "错误：为 Modem 指定的端口不存在，不能保存！"},
+        {"4 data bits", "COM1", "4", "1", "错误[380][Bad serial settings: 9600,N,4,1]，不能保存！"},
+        {"3 stop bits", "COM1", "8", "3", "错误[380][Bad serial settings: 9600,N,8,3]，不能保存！"},
+    };
+    auto form = openForm("Modem");
+    for (const Case &c : cases) {
+        control<QComboBox>(form.get(), QStringLiteral("cboCk"))->setCurrentText(QString::fromLatin1(c.port));
+        control<QComboBox>(form.get(), QStringLiteral("cboSjw"))->setCurrentText(QString::fromLatin1(c.dataBits));
+        control<QComboBox>(form.get(), QStringLiteral("cboTzw"))->setCurrentText(QString::fromLatin1(c.stopBits));
+        click(form.get(), QStringLiteral("cmdTest"));
+        EXPECT_EQ(recorder_.lastMessage().toStdString(), std::string(c.message)) << c.what;
+        EXPECT_FALSE(control<QPushButton>(form.get(), QStringLiteral("cmdSave"))->isVisible()) << c.what;
+    }
+}
+
+TEST_F(ModemTest, TheSenderShowsTheModemsWords)
+{
+    struct Case {
+        const char *what;
+        QByteArray onDial;
+        const char *status;
+    } cases[] = {
+        {"busy", "BUSY", "对方线路忙"},
+        {"no carrier", "NO CARRIER", "对方未摘机"},
+        {"no dial tone", "NO DIALTONE", "拨出号码错误"},
+        {"connect", "CONNECT 9600", "已建立连接"},
+    };
+    for (const Case &c : cases) {
+        ModemLine modem(1, {.answersAt = true, .onDial = c.onDial});
+        auto form = openForm("Remotfs");
+        click(form.get(), QStringLiteral("cmdRemot(0)"));
+        ASSERT_EQ(status(form.get()), QStringLiteral("Modem已准备好，可以拨号！")) << c.what;
+        control<QWidget>(form.get(), QStringLiteral("P"))->setProperty("checked", true);
+        click(form.get(), QStringLiteral("cmdRemot(1)"));
+        EXPECT_TRUE(statusBecomes(form.get(), QString::fromUtf8(c.status))) << c.what << ": " << status(form.get()).toStdString();
+        EXPECT_TRUE(modem.heard(0).contains("ATDP8008\r")) << c.what;
+        // Connected: send and hang up; otherwise the form can dial again.
+        EXPECT_EQ(shown(form.get(), 2), c.onDial.startsWith("CONNECT")) << c.what;
+        EXPECT_EQ(shown(form.get(), 1), !c.onDial.startsWith("CONNECT")) << c.what;
+    }
+
+    // A call coming in is answered.
+    ModemLine modem(1, {});
+    auto form = openForm("Remotfs");
+    click(form.get(), QStringLiteral("cmdRemot(0)"));
+    modem.ring();
+    EXPECT_TRUE(statusBecomes(form.get(), QStringLiteral("收到振铃")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.heard(0).contains("ATA\r"); }, 5000));
+
+    // A silent modem fails the test and closes the port again.
+    waits().senderTest = 100;
+    ModemLine silent(2, {.answersAt = false, .onDial = {}});
+    setPort(shop_.misPath(), 2);
+    auto again = openForm("Remotfs");
+    click(again.get(), QStringLiteral("cmdRemot(0)"));
+    EXPECT_EQ(status(again.get()), QStringLiteral("Modem未准备好！"));
+    EXPECT_TRUE(shown(again.get(), 0));
+}
+
+TEST_F(ModemTest, TheBranchDayTravelsEndToEndAndTheHeadOfficeHoldsItOnce)
+{
+    ModemLine line(1, 2);
+    auto receiver = listen();
+    auto sender = call();
+    EXPECT_EQ(status(receiver.get()), QStringLiteral("已建立连接"));
+    const QList<QStringList> expected{
+        {"0001", Day, "09:15", "01", "0001", "", "False", "1", "11", "0", "11", "0", "0", "01", "1", "1002", "False"},
+        {"0001", Day, "09:15", "01", "0002", "", "False", "1", "12", "0", "12", "0", "0", "01", "1", "1002", "False"},
+        {"0001", "010001", "1.13", "11", "零", "1002", "True", "True"},
+        {"0002", "010001", "1.13", "12", "零", "1002", "True", "True"},
+        {"23", "一"},
+        {"01", "10"},
+        {"02", "10"}};
+    const auto others = [&] {
+        QList<QStringList> rows;
+        for (const QStringList &row : dayTables(headMis()))
+            if (!(row[1] == "0001" && row[2] == Day))
+                rows << row;
+        return rows;
+    };
+    const auto before = others();
+    for (int send = 0; send < 2; ++send) {
+        click(sender.get(), QStringLiteral("cmdRemot(2)"));
+        EXPECT_EQ(status(sender.get()), QStringLiteral("发送完成！！！")) << "send " << send;
+        EXPECT_EQ(status(receiver.get()), QStringLiteral("接收完成！！！")) << "send " << send;
+        EXPECT_EQ(dayAtHead(), expected) << "send " << send;
+        EXPECT_EQ(others(), before) << "send " << send;
+    }
+    click(sender.get(), QStringLiteral("cmdRemot(3)"));
+    EXPECT_TRUE(shown(sender.get(), 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(receiver.get()) == QStringLiteral("载波结束"); }, 5000));
+}
+
+TEST_F(ModemTest, ACallDroppedHalfWayLeavesTheHeadOfficeAsItWas)
+{
+    ModemLine line(1, 2);
+    auto receiver = listen();
+    auto sender = call();
+    const auto before = dayTables(headMis());
+    line.dropAfter(5); // the line drops in the middle of the bill lines
+    click(sender.get(), QStringLiteral("cmdRemot(2)"));
+    EXPECT_EQ(status(sender.get()), QStringLiteral("发送失败：线路已断开，请重新拨号发送！"));
+    EXPECT_TRUE(shown(sender.get(), 1)); // ready to dial again
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(receiver.get()) == QStringLiteral("载波结束"); }, 5000));
+    EXPECT_EQ(dayTables(headMis()), before);
+}
+
+TEST_F(ModemTest, ARowThatCannotTravelStopsTheSendBeforeItStarts)
+{
+    shop_.execute(QStringLiteral("update 帐单库 set 小计=10000000 where 分店编码='0001' and 记帐日期=? and 序号='0002'"), {Day});
+    ModemLine modem(1, {.answersAt = true, .onDial = "CONNECT 9600"});
+    auto sender = openForm("Remotfs");
+    click(sender.get(), QStringLiteral("cmdRemot(0)"));
+    click(sender.get(), QStringLiteral("cmdRemot(1)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sender.get(), 2); }, 5000));
+    const qsizetype heard = modem.heard(0).size();
+    click(sender.get(), QStringLiteral("cmdRemot(2)"));
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("帐单库[0001 2003-05-19 01 0002]的小计金额10000000超出10位，不能进行发送！"));
+    QTest::qWait(0);
+    EXPECT_EQ(modem.heard(0).size(), heard); // not one line went out
+}
+
+TEST_F(ModemTest, TheWaitForAnAcknowledgementIsBounded)
+{
+    waits().acknowledgement = 100; // a receiver that never answers is waited for this long per line
+    ModemLine modem(1, {.answersAt = true, .onDial = "CONNECT 9600"});
+    auto sender = openForm("Remotfs");
+    click(sender.get(), QStringLiteral("cmdRemot(0)"));
+    click(sender.get(), QStringLiteral("cmdRemot(1)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sender.get(), 2); }, 5000));
+    click(sender.get(), QStringLiteral("cmdRemot(2)"));
+    EXPECT_EQ(status(sender.get()), QStringLiteral("发送失败：接收方未确认，请重新发送！"));
+    // Only the first line went out: nothing is sent twice or past an unanswered line.
+    EXPECT_EQ(modem.heard(0).count('\r'), 3); // AT, the dial, and the section line
+}
+
+// The receiver's reading of a call, fed line by line without a port.
+TEST_F(ModemTest, TheReceiverTakesOnlyAListedBranchsFirstShopDayAndWholeLineWords)
+{
+    using namespace storeops::modem;
+    db::Database head = db::Database::open(headMis());
+    Receiver receiver(head, QStringLiteral("0009"));
+    const auto header = [](const char *branch, const char *date, const char *number, const char *unit) {
+        return encode(Section::Headers, [&](const QString &c) -> db::Value {
+            if (c == "分店编码") return branch;
+            if (c == "记帐日期") return date;
+            if (c == "记帐时间") return "10:00";
+            if (c == "POS_ID") return "02";
+            if (c == "序号") return number;
+            if (c == "会员单位") return unit;
+            if (c == "优惠级别" || c == "统计类别") return "1";
+            if (c == "操作员") return "1002";
+            return db::Value(db::Currency::fromTenThousandths(50000));
+        });
+    };
+    const auto feed = [&](const QStringList &lines) {
+        QByteArrayList replies;
+        for (const QString &l : lines)
+            for (const Receiver::Reaction &r : receiver.feed(toWire(l)))
+                replies << r.reply;
+        return replies;
+    };
+    const auto before = dayTables(headMis());
+    // The head office's own branch and a branch it does not list are refused, and nothing changes.
+    for (const char *branch : {"0009", "0077"}) {
+        EXPECT_EQ(feed({"RING", "帐单头库", header(branch, Day, "0001", "")}), (QByteArrayList{"ATA\r", "OK\r", "ERROR\r"})) << branch;
+        EXPECT_EQ(feed({"发送完成"}), (QByteArrayList{"ERROR\r"})) << branch;
+        EXPECT_EQ(dayTables(headMis()), before) << branch;
+    }
+    // A unit named with modem words is data; a record of another day in the call is left out.
+    EXPECT_EQ(feed({"RING", "帐单头库", header("0002", Day, "0005", "RING DATA"), header("0002", "2003-05-18", "0006", ""),
+                    header("0002", Day, "0007", "CONNECT"), "帐单库", "统计类别总表", "成本统计总表", "发送完成"}),
+              (QByteArrayList{"ATA\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r"}));
+    EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select 记帐日期,序号,会员单位,合计 from 帐单头库 where 分店编码='0002' order by 1,2")),
+              (QList<QStringList>{{Day, "0005", "RING DATA", "5"}, {Day, "0007", "CONNECT", "5"}}));
+    EXPECT_EQ(receiver.lastBranch(), QStringLiteral("0002"));
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The report disk from a branch's closed day to a head office that holds other shops and days: the
+// windows driven as a clerk does (folder list, file list, buttons), the shop-day replaced exactly
+// once, a refused day that leaves an older disk alone, crafted disks, and a fault half-way.
+#include "tests/management/storeops/BranchDay.h"
+
+#include "management/core/Globals.h"
+#include "management/storeops/ReportDisk.h"
+#include "platform/db/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+using namespace testing_support;
+
+namespace {
+
+class ReportDiskTest : public BranchDayTest {
+protected:
+    void SetUp() override
+    {
+        BranchDayTest::SetUp();
+        QDir(shopFolder()).mkpath(QStringLiteral("disk"));
+    }
+    QString diskFolder() const { return shopFolder() + QStringLiteral("/disk"); }
+    QString diskPath() const { return diskFolder() + QStringLiteral("/Mis2003-05-19sb"); }
+
+    // Opens the folder through the folder list: up to the shop's folder, then down into `name`.
+    static void goTo(QDialog *form, const QString &name)
+    {
+        auto *dirs = control<QListWidget>(form, QStringLiteral("dirB"));
+        for (const QString &step : {QStringLiteral(".."), name}) {
+            const QList<QListWidgetItem *> found = dirs->findItems(step, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << step.toStdString();
+            doubleClickRow(form, QStringLiteral("dirB"), dirs->row(found.front()));
+        }
+    }
+
+    static void pickFile(QDialog *form, const QString &name)
+    {
+        auto *files = control<QListWidget>(form, QStringLiteral("filB"));
+        const QList<QListWidgetItem *> found = files->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        pickRow(form, QStringLiteral("filB"), files->row(found.front()));
+    }
+
+    void buildDisk()
+    {
+        auto form = openForm("Download");
+        goTo(form.get(), QStringLiteral("disk"));
+        // The date as typed with dots: the box's filter makes them dashes, Enter writes it whole.
+        type(form.get(), QStringLiteral("txtDate"), QStringLiteral("2003.5.19"));
+        QTest::keyClick(control<QLineEdit>(form.get(), QStringLiteral("txtDate")), Qt::Key_Return);
+        EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtDate"))->text(), QString::fromLatin1(Day));
+        EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtB"))->text(), QStringLiteral("Mis2003-05-19sb"));
+        click(form.get(), QStringLiteral("cmdBackup(0)"));
+        EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("上报盘建立完毕！"));
+        EXPECT_EQ(control<QListWidget>(form.get(), QStringLiteral("filB"))->findItems(QStringLiteral("Mis2003-05-19sb"), Qt::MatchExactly).size(), 1);
+    }
+
+    void readDisk(const QString &file = QStringLiteral("Mis2003-05-19sb"))
+    {
+        AppInfo.DataPath = shopFolder() + QStringLiteral("/head");
+        auto form = openForm("Load");
+        goTo(form.get(), QStringLiteral("disk"));
+        pickFile(form.get(), file);
+        click(form.get(), QStringLiteral("cmdRestore(0)"));
+    }
+};
+
+TEST_F(ReportDiskTest, ABranchDayReachesTheHeadOfficeExactlyOnce)
+{
+    buildDisk();
+    const auto branch = dayTables(shop_.misPath());
+    const auto head = dayTables(headMis());
+    // The head office after the read: its own rows but those of the branch's day, which are the
+    // branch's, with every line marked 记帐.
+    QList<QStringList> expected;
+    for (const QStringList &row : head)
+        if (!(row[1] == "0001" && row[2] == Day))
+            expected << row;
+    for (QStringList row : branch)
+        if (row[1] == "0001" && row[2] == Day) {
+            if (row[0] == "帐单库")
+                row[21] = "True";
+            expected << row;
+        }
+    std::sort(expected.begin(), expected.end());
+    for (int read = 0; read < 2; ++read) {
+        recorder_.clear();
+        readDisk();
+        EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("接收上报盘完毕！"));
+        auto after = dayTables(headMis());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, expected) << "read " << read;
+    }
+    // The disk carries the branch code and the data date; the head office's parameters stay.
+    EXPECT_EQ(rowsOf(diskPath(), QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码 in ('FDBM','XTDATE') order by 参数编码")),
+              (QList<QStringList>{{"0001"}, {Day}}));
+    EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码='FDBM'")), (QList<QStringList>{{"0009"}}));
+}
+
+TEST_F(ReportDiskTest, ADayWithoutStatisticsIsRefusedAndAnOlderDiskStays)
+{
+    buildDisk();
+    const QByteArray before = [&] { QFile f(diskPath()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    shop_.execute(QStringLiteral("delete from 成本统计总表 where 记帐日期=?"), {Day});
+    recorder_.clear();
+    auto form = openForm("Download");
+    goTo(form.get(), QStringLiteral("disk"));
+    click(form.get(), QStringLiteral("cmdBackup(0)"));
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("上一营业日信息不全，不能建立上报盘！"));
+    QFile f(diskPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(diskFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Mis2003-05-19sb")});
+
+    // A folder that went away meanwhile: the file system's reason, by its number.
+    recorder_.clear();
+    shop_.execute(QStringLiteral("insert into 成本统计总表 values ('0001',?,'01',1,0)"), {Day});
+    ASSERT_TRUE(QDir(diskFolder()).removeRecursively());
+    click(form.get(), QStringLiteral("cmdBackup(0)"));
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("系统找不到指定的文件，请确认文件是否存在！"));
+}
+
+TEST_F(ReportDiskTest, ACraftedDiskIsCheckedAndOnlyItsShopDayIsTaken)
+{
+    ASSERT_EQ(storeops::buildReportDisk(shop_.misPath(), QStringLiteral("0001"), Day, diskPath()), storeops::DiskBuild::Built);
+    struct Case {
+        const char *what;
+        const char *spoil; // run on a copy of the disk
+        const char *message;
+    } cases[] = {
+        {"a date that is no date", "update 系统参数信息 set 参数内容='20030519' where 参数编码='XTDATE'",
+         "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据日期[20030519]不是日期]"},
+        {"a branch code of three", "update 系统参数信息 set 参数内容='001' where 参数编码='FDBM'",
+         "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[分店编码[001]不是4位]"},
+        {"a table missing", "drop table 成本统计总表", "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[缺少数据表[成本统计总表]]"},
+        {"a table of another layout", "alter table 统计类别总表 drop column 星期",
+         "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据表[统计类别总表]的结构不符]"},
+        {"foreign rows besides the day",
+         "insert into 帐单头库 values ('0002','2003-05-19','10:00','01','0099','',False,'1',99,0,99,0,0,'01','1','1002',False)",
+         "接收上报盘完毕！"},
+    };
+    const auto head = dayTables(headMis());
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("crafted");
+        QFile::remove(diskFolder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(diskPath(), diskFolder() + QLatin1Char('/') + name));
+        {
+            db::Database d = db::Database::open(diskFolder() + QLatin1Char('/') + name);
+            d.execute(QString::fromUtf8(c.spoil));
+        }
+        recorder_.clear();
+        readDisk(name);
+        EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(c.message)) << c.what;
+        if (recorder_.lastMessage() != QStringLiteral("接收上报盘完毕！")) {
+            EXPECT_EQ(dayTables(headMis()), head) << c.what;
+        }
+    }
+    // The foreign bill on the last disk stayed out.
+    EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select count(*) from 帐单头库 where 序号='0099'")), (QList<QStringList>{{"0"}}));
+}
+
+TEST_F(ReportDiskTest, AFaultAfterTheSecondTableLeavesTheHeadOfficeAsItWas)
+{
+    ASSERT_EQ(storeops::buildReportDisk(shop_.misPath(), QStringLiteral("0001"), Day, diskPath()), storeops::DiskBuild::Built);
+    const auto head = dayTables(headMis());
+    EXPECT_THROW(storeops::readReportDisk(headMis(), diskPath(),
+                                          [](const QString &table) {
+                                              if (table == QStringLiteral("帐单库"))
+                                                  throw db::Error(db::jet::DiskNotReady, QStringLiteral("the disk was taken out"));
+                                          }),
+                 db::Error);
+    EXPECT_EQ(dayTables(headMis()), head);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "tests/support/CraftedFiles.h"
+
+namespace testing_support {
+
+// The allocation table first, then the directory; no stream holds a byte.
+QByteArray chainOfStorages(quint32 entries, bool nested)
+{
+    const auto put32 = [](QByteArray &b, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    const quint32 dirSectors = (entries + 1 + 3) / 4;
+    quint32 fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + dirSectors)
+        ++fatSectors;
+    QByteArray file(512 * (1 + fatSectors + dirSectors), '\0');
+    file.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    put32(file, 0x18, 0x0003003E); // version 3
+    put32(file, 0x1C, 0x0009FFFE); // byte order, sectors of 512
+    put32(file, 0x20, 6);          // mini sectors of 64
+    put32(file, 0x2C, fatSectors);
+    put32(file, 0x30, fatSectors); // the directory follows the table
+    put32(file, 0x38, 4096);
+    put32(file, 0x3C, 0xFFFFFFFE);
+    put32(file, 0x44, 0xFFFFFFFE);
+    for (quint32 i = 0; i < 109; ++i)
+        put32(file, 0x4C + 4 * i, i < fatSectors ? i : 0xFFFFFFFF);
+    for (quint32 s = 0; s < fatSectors * 128; ++s) {
+        quint32 next = 0xFFFFFFFF;
+        if (s < fatSectors)
+            next = 0xFFFFFFFD;
+        else if (s < fatSectors + dirSectors)
+            next = s + 1 == fatSectors + dirSectors ? 0xFFFFFFFE : s + 1;
+        put32(file, 512 + qsizetype(s) * 4, next);
+    }
+    const qsizetype directory = 512 * (1 + qsizetype(fatSectors));
+    for (quint32 i = 0; i < dirSectors * 4; ++i) {
+        const qsizetype e = directory + qsizetype(i) * 128;
+        for (qsizetype at : {0x44, 0x48, 0x4C})
+            put32(file, e + at, 0xFFFFFFFF);
+        if (i > entries)
+            continue;
+        file[e] = i == 0 ? 'R' : 'S';
+        put32(file, e + 0x40, 4);        // the name's length in bytes, its end included
+        file[e + 0x42] = i == 0 ? 5 : 1; // the root, then storages
+        file[e + 0x43] = 1;              // black
+        put32(file, e + 0x74, 0xFFFFFFFE);
+        if (i < entries)
+            put32(file, e + (i == 0 || nested ? 0x4C : 0x48), i + 1);
+    }
+    return file;
+}
+
+
+} // namespace testing_support
