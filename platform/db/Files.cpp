@@ -414,7 +414,12 @@ int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds)
 {
     static const QRegularExpression superJournal(QStringLiteral("-mj[0-9A-Fa-f]{8,9}$"));
     int removed = 0;
-    const QDir dir(absolutePath(folder));
+    QDir dir;
+    try {
+        dir.setPath(absolutePath(folder));
+    } catch (const Error &) {
+        return 0; // a path the share rule refuses: nothing of it is touched
+    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!superJournal.match(file.fileName()).hasMatch() || file.isSymLink())

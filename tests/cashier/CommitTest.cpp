@@ -219,7 +219,7 @@ TEST_F(CommitTest, AServerShareThatStopsAnsweringIsAskedOnceAndTheCashierGoesOn)
 
         share->comeBack();
         ASSERT_TRUE(sellAndSettle(*session, {}).committed);
-        EXPECT_EQ(header("结转", bill).toBool(), true);
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 序号=?"), {bill}).toInt(), 1);
         expectConsistent();
     }
 }
