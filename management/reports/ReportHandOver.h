@@ -78,8 +78,11 @@ public:
     // control's table, and the load starts with what is set at that moment).
     void openTemplate(const QString &file);
     void setSource(const QString &connection, const QString &select);
-    // Each alias the template lacks is left out.
-    void setHeadings(const Headings &headings);
+    // Each alias the template lacks is left out. A template may name its operator's cell otherwise
+    // ("制表人").
+    void setHeadings(const Headings &headings, const QString &operatorAlias = QStringLiteral("制表"));
+    // The value as the text of the cell that bears the alias; false when no cell does.
+    bool setAlias(const QString &alias, const QString &value);
     void startLoad();
 
     // The members of the single forms: the preview; the record range filled row by row; the rows

@@ -2,7 +2,9 @@
 // file, the title, the paper and the columns (field, heading, width, number format, total). The
 // template it gives is a listing the print forms fill through the report control: title, the heading
 // cells "单位名称", "制表日期" and "制表" (aliases), column headings, one record row whose fields are
-// the SELECT's columns, a total row of SUM formulas, borders and the page set-up.
+// the SELECT's columns, a total row of SUM formulas, borders and the page set-up. A description of
+// aliases instead of columns gives a form filled cell by cell (a receipt): the title, then one row per
+// alias, its label beside the cell that bears it.
 //
 // A description, line by line (a line starting with '#' is a comment; words are separated by blanks):
 //
@@ -11,6 +13,8 @@
 //   paper   A4 portrait            A4 or A3, portrait or landscape
 //   column  数量小计 销售数量 90 0.000 sum
 //           field (a column of the SELECT), heading, width in pixels, format, and "sum" for a total
+//   operator 制表人                 the alias (and label) of the operator's cell; "制表" unless given
+//   alias   卡号 卡号               a form's cell: its alias and the label before it
 //
 // Formats: "text" (left-aligned as stored), "0", "0.00", "0.000" (fixed decimals), "#,##0.00"
 // (thousands separators, two decimals); numbers are right-aligned.
@@ -45,18 +49,25 @@ struct TemplateColumn {
     bool sum = false;
 };
 
+struct TemplateAlias {
+    QString alias;
+    QString label;
+};
+
+// The aliases of the heading cells every listing carries.
+inline const QString kShopAlias = QStringLiteral("单位名称");
+inline const QString kOperatorAlias = QStringLiteral("制表");
+inline const QString kDateAlias = QStringLiteral("制表日期");
+
 struct TemplateDescription {
     QString file;
     QString title;
     bool landscape = false;
     int paperCode = 9; // the printer's paper code: 9 A4, 8 A3
-    QList<TemplateColumn> columns;
+    QList<TemplateColumn> columns; // a listing
+    QString operatorAlias = kOperatorAlias;
+    QList<TemplateAlias> aliases; // a form
 };
-
-// The aliases of the heading cells every template carries.
-inline const QString kShopAlias = QStringLiteral("单位名称");
-inline const QString kOperatorAlias = QStringLiteral("制表");
-inline const QString kDateAlias = QStringLiteral("制表日期");
 
 // Reads a description; `source` names it in messages. Errors: DescriptionError.
 TemplateDescription parseDescription(const QString &text, const QString &source);

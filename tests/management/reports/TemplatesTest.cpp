@@ -3,6 +3,7 @@
 // from the descriptions and says which line of a description is wrong.
 #include "tests/management/reports/ReportShop.h"
 
+#include "management/cards/Yktczcx.h"
 #include "management/reports/PartnerQuery.h"
 #include "management/reports/SalesReports.h"
 #include "management/reports/templates/InstalledTemplates.h"
@@ -35,22 +36,30 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
 {
     using reports::SalesReport;
     const QString query = shop_.backOfficeFolder() + QStringLiteral("/Query");
-    const std::map<QString, QStringList> selects = {
-        {"商品销售明细表.vO", columns(query, reports::salesReportSelect(SalesReport::Detail))},
-        {"商品销售汇总表.vO", columns(query, reports::salesReportSelect(SalesReport::Summary))},
-        {"商品销售综合表.vO", columns(query, reports::salesReportSelect(SalesReport::Comprehensive))},
-        {"供应商明细表.vO", columns(shop_.misPath(), reports::partnerSelect(reports::Partner::Supplier, {}))},
-        {"客户明细表.vO", columns(shop_.misPath(), reports::partnerSelect(reports::Partner::Customer, {}))},
+    struct Expected {
+        QStringList fields; // the columns of the SELECT, in order
+        QStringList aliases = {"制表", "制表日期", "单位名称"};
+    };
+    const std::map<QString, Expected> selects = {
+        {"商品销售明细表.vO", {columns(query, reports::salesReportSelect(SalesReport::Detail))}},
+        {"商品销售汇总表.vO", {columns(query, reports::salesReportSelect(SalesReport::Summary))}},
+        {"商品销售综合表.vO", {columns(query, reports::salesReportSelect(SalesReport::Comprehensive))}},
+        {"供应商明细表.vO", {columns(shop_.misPath(), reports::partnerSelect(reports::Partner::Supplier, {}))}},
+        {"客户明细表.vO", {columns(shop_.misPath(), reports::partnerSelect(reports::Partner::Customer, {}))}},
+        {"一卡通充值明细表.vO",
+         {columns(shop_.misPath(), topUpSelect({"2003-01-01", "2003-12-31", "", 0, 0})), {"制表人", "制表日期", "单位名称"}}},
+        // A form filled by alias alone, without records.
+        {"一卡通充值回单.vO", {{}, {"储值余额", "充值日期", "充值金额", "卡号", "备注", "姓名", "操作员"}}},
     };
     QStringList names;
-    for (const auto &[name, fields] : selects)
+    for (const auto &[name, expected] : selects)
         names << name;
     QStringList shipped = reports::templateNames();
     shipped.sort();
     names.sort();
     EXPECT_EQ(shipped, names);
 
-    for (const auto &[name, fields] : selects) {
+    for (const auto &[name, expected] : selects) {
         SCOPED_TRACE(name.toStdString());
         com::ControlHost control;
         control.create(QStringLiteral("VORLYN.VorlynCtrl.3"));
@@ -60,13 +69,16 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
         for (qint16 i = 0; i < control.call(QStringLiteral("GetAliasCount")).i2(); ++i)
             aliases << control.call(QStringLiteral("GetAliasName"), {com::Variant(i)}).bstr();
         aliases.sort();
-        EXPECT_EQ(aliases, (QStringList{"制表", "制表日期", "单位名称"}));
+        EXPECT_EQ(aliases, expected.aliases);
         QStringList bound;
         for (qint16 i = 0; i < control.call(QStringLiteral("GetFieldCount")).i2(); ++i)
             bound << control.call(QStringLiteral("GetFieldName"), {com::Variant(i)}).bstr();
-        EXPECT_EQ(bound, fields);
-        EXPECT_EQ(control.call(QStringLiteral("GetRecordCount")), com::Variant(qint16(1)));
-        EXPECT_TRUE(control.call(QStringLiteral("SetAliasCell"), {com::Variant("制表"), com::Variant("王丽")}).boolean());
+        EXPECT_EQ(bound, expected.fields);
+        if (!expected.fields.isEmpty()) {
+            EXPECT_EQ(control.call(QStringLiteral("GetRecordCount")), com::Variant(qint16(1)));
+        }
+        EXPECT_TRUE(control.call(QStringLiteral("SetAliasCell"), {com::Variant(expected.aliases.front()), com::Variant("王丽")})
+                        .boolean());
     }
 }
 
@@ -86,7 +98,7 @@ TEST(TemplateDescriptions, TheDescriptionsGiveTheShippedBytesAgain)
         EXPECT_EQ(bytes, reports::templateFile(d.file));
         ++made;
     }
-    EXPECT_EQ(made, 5);
+    EXPECT_EQ(made, 7);
 }
 
 TEST(TemplateDescriptions, AFaultyLineIsNamed)
@@ -109,6 +121,28 @@ TEST(TemplateDescriptions, AFaultyLineIsNamed)
         const QString text = QString::fromUtf8(line) + good;
         try {
             reportgen::parseDescription(text, QStringLiteral("日报.txt"));
+            ADD_FAILURE() << "accepted";
+        } catch (const reportgen::DescriptionError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(message));
+        }
+    }
+}
+
+TEST(TemplateDescriptions, AFormOfAliasesIsNoListingAndNamesEachAliasOnce)
+{
+    const QString form = QStringLiteral("file 回单.vO\ntitle 回单\npaper A4 portrait\nalias 卡号 卡号\nalias 金额 充值金额\n");
+    const reportgen::TemplateDescription d = reportgen::parseDescription(form, QStringLiteral("回单.txt"));
+    ASSERT_EQ(d.aliases.size(), 2);
+    EXPECT_EQ(d.aliases[1].alias, "金额");
+    EXPECT_EQ(d.aliases[1].label, "充值金额");
+    const std::pair<QString, const char *> faults[] = {
+        {form + "alias 卡号 号码\n", "回单.txt:6: the alias 卡号 is named twice"},
+        {form + "column 编码 编码 100 text\n", "回单.txt: a template is a listing of columns or a form of aliases, not both"},
+    };
+    for (const auto &[text, message] : faults) {
+        SCOPED_TRACE(message);
+        try {
+            reportgen::parseDescription(text, QStringLiteral("回单.txt"));
             ADD_FAILURE() << "accepted";
         } catch (const reportgen::DescriptionError &e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(message));
