@@ -19,14 +19,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-
-#include <QDate>
 
 #include <csignal>
 #include <cstdio>
@@ -251,7 +250,7 @@ TEST_F(DayEnd, AFaultAtAnyStepLeavesFilesThatASecondClosingCompletes)
 
 // A till that closes its day (as the window does) and is killed at the point of the closing it is
 // told, by its progress: 89 after the first backup, 95 after the compaction.
-TEST(KilledClosingTill, ClosesItsDayUntilKilled)
+TEST(KilledClosingTill, DISABLED_ClosesItsDayUntilKilled)
 {
     const QString station = qEnvironmentVariable("TILL_KILLED_CLOSING_STATION");
     if (station.isEmpty())
@@ -302,7 +301,7 @@ TEST_F(DayEnd, AClosingKilledAfterTheDateMovedIsFinishedWithoutClosingAnotherDay
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.setWorkingDirectory(station());
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledClosingTill.*")});
+        child.start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("KilledClosingTill.DISABLED_ClosesItsDayUntilKilled"));
         ASSERT_TRUE(child.waitForFinished(60000));
         const QByteArray said = child.readAllStandardOutput();
         ASSERT_TRUE(child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL && said.contains("killed at"))
