@@ -209,6 +209,14 @@ void DataGrid::open(const QString &source, const db::Params &params)
     select(0);
 }
 
+void DataGrid::open(db::Recordset rows)
+{
+    model_->setRecordset(nullptr);
+    rs_ = std::move(rows);
+    model_->setRecordset(&rs_);
+    select(0);
+}
+
 void DataGrid::close()
 {
     model_->setRecordset(nullptr);

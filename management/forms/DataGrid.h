@@ -48,6 +48,9 @@ public:
     // table or a SELECT; the first row becomes current. A database failure (db::Error) goes to the
     // caller.
     void open(const QString &source, const db::Params &params = {});
+    // Shows rows already opened on the grid's connection (a snapshot read inside a transaction of
+    // the form's); the first row becomes current.
+    void open(db::Recordset rows);
     // Drops the dynaset (the grid shows nothing) until it is opened again.
     void close();
     // Shows the dynaset again after rows were written or it was requeried; keeps the current row

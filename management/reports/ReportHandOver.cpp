@@ -112,6 +112,8 @@ bool ReportHandOver::setFieldValue(const QString &field, const QString &value)
     return result(control_.call(dispid::SetFieldValue, {com::Variant(field), com::Variant(value)}));
 }
 
+bool ReportHandOver::moveFirst() { return result(control_.call(dispid::MoveFirst)); }
+
 bool ReportHandOver::moveNext() { return result(control_.call(dispid::MoveNext)); }
 
 bool ReportHandOver::runScript(const QString &script)

@@ -6,6 +6,7 @@
 #include "management/cards/Yktczcx.h"
 #include "management/reports/PartnerQuery.h"
 #include "management/reports/SalesReports.h"
+#include "management/reports/SalesStatistics.h"
 #include "management/reports/templates/InstalledTemplates.h"
 #include "management/reports/templates/ReportTemplate.h"
 #include "platform/com/ControlHost.h"
@@ -48,6 +49,9 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
         {"客户明细表.vO", {columns(shop_.misPath(), reports::partnerSelect(reports::Partner::Customer, {}))}},
         {"一卡通充值明细表.vO",
          {columns(shop_.misPath(), topUpSelect({"2003-01-01", "2003-12-31", "", 0, 0})), {"制表人", "制表日期", "单位名称"}}},
+        {"营业收入明细表.vO", {columns(shop_.misPath(), reports::incomeDetailSelect(true))}},
+        // Filled field by field by its form, two entries a line.
+        {"营业成本明细表.vO", {{"RQ1", "LB1", "CB1", "RQ2", "LB2", "CB2"}}},
         // A form filled by alias alone, without records.
         {"一卡通充值回单.vO", {{}, {"储值余额", "充值日期", "充值金额", "卡号", "备注", "姓名", "操作员"}}},
     };
@@ -98,7 +102,7 @@ TEST(TemplateDescriptions, TheDescriptionsGiveTheShippedBytesAgain)
         EXPECT_EQ(bytes, reports::templateFile(d.file));
         ++made;
     }
-    EXPECT_EQ(made, 7);
+    EXPECT_EQ(made, 9);
 }
 
 TEST(TemplateDescriptions, AFaultyLineIsNamed)
