@@ -14,7 +14,7 @@
 #include "bench/cashier/RawSqlite.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/SalesStatistics.h"
 #include "management/reports/Times.h"
 #include "platform/chart/Chart.h"

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QTableView;
 class QWidget;
 
@@ -57,6 +59,9 @@ public:
     // where there still is one.
     void refresh();
 
+    // Stands the dynaset on the row again when there is one and it is still there (another PC may
+    // have deleted it; the dynaset then stays where it is).
+    void returnTo(const std::optional<db::Recordset::Bookmark> &row);
     // Deletes the current row and moves to the next one, or to the last when that passes the end;
     // a failure (db::Error) goes to the caller.
     void removeCurrentRow();

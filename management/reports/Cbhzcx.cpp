@@ -1,6 +1,6 @@
 #include "management/reports/Cbhzcx.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/SalesStatistics.h"
 #include "platform/db/Database.h"
 

@@ -1,7 +1,7 @@
 #include "management/reports/Cbmxcx2.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/reports/Cbmxcx.h"
 #include "management/reports/ReportHandOver.h"
 #include "management/reports/SalesStatistics.h"

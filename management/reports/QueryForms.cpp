@@ -1,11 +1,12 @@
 #include "management/reports/QueryForms.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/reports/ReportHandOver.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/UnexpectedError.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 #include "shared/EnterChain.h"
@@ -48,7 +49,7 @@ bool QueryResultForm::load()
 
 void QueryResultForm::tellFailure(int number, const QString &description)
 {
-    ui::message(this, unknownErrorText(number, description), ui::boxTitle(windowTitle()), ui::Buttons::Ok,
+    ui::message(this, ui::unexpectedErrorText(number, description), ui::boxTitle(windowTitle()), ui::Buttons::Ok,
                 ui::Icon::Information);
 }
 

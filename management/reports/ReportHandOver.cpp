@@ -1,6 +1,6 @@
 #include "management/reports/ReportHandOver.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/com/ControlHost.h"
 
 #include <span>

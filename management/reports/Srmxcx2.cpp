@@ -1,6 +1,6 @@
 #include "management/reports/Srmxcx2.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/ReportHandOver.h"
 #include "management/reports/SalesStatistics.h"
 #include "management/reports/Srmxcx.h"

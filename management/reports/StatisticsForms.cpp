@@ -1,10 +1,11 @@
 #include "management/reports/StatisticsForms.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UnexpectedError.h"
 #include "shared/Amounts.h"
 #include "shared/EnterChain.h"
 
@@ -139,7 +140,7 @@ void TabbedQuery::run(const std::function<void(db::Database &)> &read, const std
         lblTj_->hide();
         if (failed)
             failed();
-        ui::message(this, unknownErrorText(e.number(), e.message()), ui::boxTitle(windowTitle()), ui::Buttons::Ok,
+        ui::message(this, ui::unexpectedErrorText(e.number(), e.message()), ui::boxTitle(windowTitle()), ui::Buttons::Ok,
                     ui::Icon::Information);
         return;
     }

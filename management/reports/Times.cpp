@@ -1,7 +1,7 @@
 #include "management/reports/Times.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/reports/LiveBills.h"
 #include "shared/Decorations.h"

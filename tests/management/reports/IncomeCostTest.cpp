@@ -4,8 +4,8 @@
 // the cost detail filled two entries a line into the template's records.
 #include "tests/management/reports/AnalysisShop.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/reports/ReportHandOver.h"
 #include "management/reports/SalesStatistics.h"
 #include "management/reports/templates/InstalledTemplates.h"

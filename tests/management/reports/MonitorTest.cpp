@@ -3,7 +3,7 @@
 // without bills, a lost connection and its return, and a day of many lines read as it is shown.
 #include "tests/management/reports/AnalysisShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/Times.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "tests/management/reports/ReportShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/FormTable.h"
 #include "management/reports/QueryForms.h"
 #include "management/reports/templates/InstalledTemplates.h"

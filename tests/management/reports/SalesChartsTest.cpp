@@ -4,7 +4,7 @@
 // the year's check, and two day charts drawn at the same time on two connections.
 #include "tests/management/reports/AnalysisShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/SalesCharts.h"
 #include "platform/chart/Chart.h"
 #include "platform/db/Recordset.h"
