@@ -8,6 +8,7 @@
 #include "reportcontrol/control/ScriptHost.h"
 #include "reportcontrol/control/UserMenu.h"
 
+#include "reportcontrol/grid/BandFill.h"
 #include "reportcontrol/grid/BandRecords.h"
 #include "reportcontrol/grid/CCellFileReader.h"
 #include "reportcontrol/grid/CHostedTableCtrl.h"
@@ -478,6 +479,10 @@ private:
     // that makes the groups. OnAfterVOComplete follows when the fill is complete, never after a
     // refusal or a failure, which the user is told of.
     void RunGroupFill(const GroupRangeRecord &band);
+    // What a group or multi-row fill on the window's thread ends with: its message when it did not
+    // complete; else the grid shown anew, the full-table message when records were left out, and
+    // the completion.
+    void FinishBandFill(const BandFillResult &result);
     // Rebuilds the grid as an empty rows x cols table (each at least 2) with one ruler row and
     // column, and forgets the script, the binding and the library of the last document.
     void ResetForNewDocument(int rows, int cols);

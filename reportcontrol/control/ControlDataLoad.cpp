@@ -218,6 +218,12 @@ void CVorlynCtrl::RunGroupFill(const GroupRangeRecord &band)
         tell(readFailureText(m_strDatabaseTableName.trimmed(), e));
         return;
     }
+    FinishBandFill(result);
+}
+
+void CVorlynCtrl::FinishBandFill(const BandFillResult &result)
+{
+    const auto tell = [this](const QString &text) { ui::message(&m_grid, text, MessageTitle()); };
     if (result.end != BandFillResult::End::Done) {
         if (!result.message.isEmpty())
             tell(result.message);

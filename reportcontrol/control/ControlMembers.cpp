@@ -9,6 +9,8 @@
 
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridMembers.h"
+#include "reportcontrol/grid/GroupFill.h"
+#include "reportcontrol/grid/MultiRowFill.h"
 #include "reportcontrol/grid/HtmlExport.h"
 #include "reportcontrol/grid/SheetExport.h"
 #include "reportcontrol/grid/XmlExport.h"
@@ -366,8 +368,25 @@ bool CVorlynCtrl::ImportXML(const QString &lpXML)
     const ScriptTrust trust = UntrustedScriptRunning() ? ScriptTrust::Untrusted : ScriptTrust::Trusted;
     hooks.runScript = [this, trust](const QString &script) { m_scripts.RunScript(script, trust); };
     hooks.loadDone = [this](int firstRow, int lastRow) { m_grid.OnLoadDone(firstRow, lastRow); };
-    hooks.groupRows = hooks.multiRows = [](CXmlDoc &) {
-        notImplementedYet(QStringLiteral("Filling grouped and multi-row reports from XML"));
+    hooks.groupRows = [this](CXmlDoc &doc) {
+        std::optional<GroupRangeRecord> band;
+        {
+            auto lock = m_grid.Lock();
+            band = m_grid.table().attachments().group;
+        }
+        CGroupFill fill(m_grid.table());
+        if (band && fill.InitGroupFill(*band))
+            FinishBandFill(fill.FillGroupFromXml(doc));
+    };
+    hooks.multiRows = [this](CXmlDoc &doc) {
+        std::optional<MultiRowsRecord> band;
+        {
+            auto lock = m_grid.Lock();
+            band = m_grid.table().attachments().multiRows;
+        }
+        CMultiRowFill fill(m_grid.table());
+        if (band && fill.InitMultiRowFill(band->firstRow, band->lastRow))
+            FinishBandFill(fill.FillMultiRowsFromXml(doc));
     };
     hooks.autoMergeField = m_grid.AutoMergeField();
     return ImportXml(m_grid.table(), text::toGbk(lpXML), hooks);

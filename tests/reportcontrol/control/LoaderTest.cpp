@@ -601,6 +601,40 @@ TEST(BandFills, AMultiRowReportFillsOnTheWorkerAndASecondTriggerStartsItAnew)
                            QStringLiteral("2.000000"), QString()}));
 }
 
+// The same reports filled from XML pushed in by the host: the grouped one from its GROUP_ROWDATA,
+// the multi-row one from its MULTI_ROWS, each completed once as a fill from the database is.
+TEST(BandFills, GroupedAndMultiRowReportsAreFilledFromXml)
+{
+    testing_support::MessageRecorder recorder;
+    HostedControl grouped;
+    makeGroupedReport(grouped);
+    ASSERT_EQ(grouped.call(QStringLiteral("SetGroupRange"), {Variant(qint16(5)), Variant(qint16(7))}), Variant(true));
+    const QString groupXml = QStringLiteral(
+        "<Vorlyn><GROUP_ROWDATA><ORDER_FIELD>类别</ORDER_FIELD>"
+        "<ROW><类别>甲</类别><编码>A1</编码><数量>1</数量></ROW><ROW><类别>甲</类别><编码>A2</编码><数量>2</数量></ROW>"
+        "<ROW><类别>乙</类别><编码>A3</编码><数量>4</数量></ROW></GROUP_ROWDATA></Vorlyn>");
+    EXPECT_EQ(grouped.call(QStringLiteral("ImportXML"), {Variant(groupXml)}), Variant(true));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+    EXPECT_EQ(completions(grouped).size(), 2) << "the control's event and the second object's";
+    EXPECT_EQ(grouped.call(QStringLiteral("GetRecordCount")), Variant(qint16(2)));
+    QStringList rows;
+    for (int row = 5; row < grouped.grid().RowCount(); ++row)
+        rows << QStringList{cell(grouped, row, 1), cell(grouped, row, 2), cell(grouped, row, 3)}.join(u'|');
+    EXPECT_EQ(rows, (QStringList{"甲||", "甲|A1|1", "甲|A2|2", "|小计|3", "乙||", "乙|A3|4", "|小计|4", "||7"}));
+
+    HostedControl list;
+    makeMultiRowList(list);
+    const QString listXml = QStringLiteral("<Vorlyn><MULTI_ROWS><ROW><编码>甲1</编码><数量>3</数量></ROW>"
+                                           "<ROW><编码>甲2</编码><数量>5</数量></ROW></MULTI_ROWS></Vorlyn>");
+    EXPECT_EQ(list.call(QStringLiteral("ImportXML"), {Variant(listXml)}), Variant(true));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+    EXPECT_EQ(completions(list).size(), 2);
+    EXPECT_EQ((QStringList{cell(list, 3, 1), cell(list, 3, 2), cell(list, 4, 1), cell(list, 4, 2), cell(list, 5, 1),
+                           cell(list, 5, 2)}),
+              (QStringList{QStringLiteral("甲1"), QStringLiteral("3"), QStringLiteral("甲2"), QStringLiteral("5"),
+                           QStringLiteral("合计"), QStringLiteral("8.000000")}));
+}
+
 // Blocks arrive while the window paints and scrolls and the host polls the records: under
 // ThreadSanitizer this proves the multi-row worker shares the grid only under its lock.
 TEST(BandFills, BlocksArriveWhileTheWindowPaintsAndTheHostPolls)
