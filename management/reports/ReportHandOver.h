@@ -30,6 +30,7 @@ constexpr int DatabaseTableName = 21;
 constexpr int PrintPreview = 31;
 constexpr int SetAliasCell = 89;
 constexpr int GetRecordCount = 91;
+constexpr int GetFieldCount = 92;
 constexpr int SetFieldValue = 97;
 constexpr int MoveNext = 99;
 constexpr int AppendRecord = 102;
@@ -78,14 +79,21 @@ public:
     // control's table, and the load starts with what is set at that moment).
     void openTemplate(const QString &file);
     void setSource(const QString &connection, const QString &select);
+    void setConnection(const QString &connection);
+    void setSelect(const QString &select);
     // Each alias the template lacks is left out.
     void setHeadings(const Headings &headings);
+    // The value as the text of the cell that bears the alias; false when no cell does.
+    bool setAlias(const QString &alias, const QString &value);
     void startLoad();
 
     // The members of the single forms: the preview; the record range filled row by row; the rows
     // loaded so far; a script for the control's engine ("Vorlyn.Print False").
     bool printPreview();
     int recordCount();
+    // The number of field-bound cells of the template's record range: 0 for a template that loads
+    // nothing (none opened, or one without a record range).
+    int fieldCount();
     bool appendRecord();
     bool setFieldValue(const QString &field, const QString &value);
     bool moveNext();
