@@ -2,7 +2,9 @@
 // file, the title, the paper and the columns (field, heading, width, number format, total). The
 // template it gives is a listing the print forms fill through the report control: title, the heading
 // cells "单位名称", "制表日期" and "制表" (aliases), column headings, one record row whose fields are
-// the SELECT's columns, a total row of SUM formulas, borders and the page set-up.
+// the SELECT's columns, a total row of SUM formulas, borders and the page set-up. A listing may carry
+// cells of its own above the table (a bill's header: supplier, warehouse, date, ...), each an alias
+// beside its label, two to a row; and it may leave out the three heading cells.
 //
 // A description, line by line (a line starting with '#' is a comment; words are separated by blanks):
 //
@@ -11,6 +13,8 @@
 //   paper   A4 portrait            A4 or A3, portrait or landscape
 //   column  数量小计 销售数量 90 0.000 sum
 //           field (a column of the SELECT), heading, width in pixels, format, and "sum" for a total
+//   alias   供货单位 供货单位      a cell above the table: its alias and the label before it
+//   headings none                  no "单位名称", "制表日期" and "制表" cells ("standard" keeps them)
 //
 // Formats: "text" (left-aligned as stored), "0", "0.00", "0.000" (fixed decimals), "#,##0.00"
 // (thousands separators, two decimals); numbers are right-aligned.
@@ -45,12 +49,19 @@ struct TemplateColumn {
     bool sum = false;
 };
 
+struct TemplateAlias {
+    QString alias;
+    QString label;
+};
+
 struct TemplateDescription {
     QString file;
     QString title;
     bool landscape = false;
     int paperCode = 9; // the printer's paper code: 9 A4, 8 A3
     QList<TemplateColumn> columns;
+    QList<TemplateAlias> aliases; // the cells above the table
+    bool headings = true;         // the shop, date and operator cells
 };
 
 // The aliases of the heading cells every template carries.

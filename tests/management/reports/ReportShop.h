@@ -7,6 +7,7 @@
 
 #include "tests/support/BackOffice.h"
 #include "tests/support/Bills.h"
+#include "tests/support/FilledReport.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -19,16 +20,6 @@ class ControlHost;
 }
 
 namespace testing_support {
-
-// The rows of a report as the control holds them after its load: each record's fields by name.
-struct FilledReport {
-    QString select;        // DatabaseTableName as handed over
-    QString connection;    // ConnectionString
-    QStringList fields;    // the template's field names in order
-    QList<QStringList> records;
-    QStringList headings;  // the values of "单位名称", "制表", "制表日期"
-    QStringList totals;    // the texts of the row below the records under the field columns, those not empty
-};
 
 class ReportShop : public BackOfficeTest {
 protected:
