@@ -113,3 +113,19 @@ TEST_F(StockQueryTest, WithoutCategoriesTheDetailsListChoosesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StockReportTest, EveryStockAndGoodsQueryOpensFromItsMenuItem)
+{
+    expectMenuOpens({
+        {"mnu406", "Spcxdy", "商品信息查询"},           {"mnu商品数量查询", "Spslcx", "商品数量查询"},
+        {"mnu407", "Rkmxcx", "入库明细查询"},           {"mnu出库明细查询", "Ckmxcx", "出库明细查询"},
+        {"mnu调拨明细查询", "Dbmxcx", "调拨明细查询"}, {"mnu库存明细查询", "Kcmxcx", "库存明细查询"},
+        {"mnu库存汇总查询", "Kchzcx", "库存汇总查询"}, {"mnu410", "Kcqhcx", "库存缺货信息"},
+        {"mnu411", "Kcbjcx", "库存报警查询"},           {"mnu412", "Zxspcx", "滞销商品查询"},
+    });
+    EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
+}
+
+} // namespace
