@@ -3,6 +3,8 @@
 
 #include "shared/schema/Shop.h"
 
+#include "management/reports/templates/InstalledTemplates.h"
+
 #include "platform/db/Error.h"
 #include "platform/secret/Password.h"
 
@@ -154,7 +156,9 @@ TEST_F(Shop, TheCommandLaysOutAShopAndRefusesASecondTime)
     // The report templates of the build lie in the back office's Report folder; --templates writes
     // them again into a shop that exists.
     const QDir report(pathOf("cmd/lumora/Report"));
-    EXPECT_EQ(report.entryList({"*.vO"}, QDir::Files).size(), 5);
+    QStringList made = reports::templateNames();
+    made.sort();
+    EXPECT_EQ(report.entryList({"*.vO", "*.vo"}, QDir::Files, QDir::Name), made);
     QFile::remove(report.filePath("商品销售汇总表.vO"));
     shopdb.start(SHOPDB_PATH, {pathOf("cmd"), "--templates"});
     ASSERT_TRUE(shopdb.waitForFinished(60000));
