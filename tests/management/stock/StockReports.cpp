@@ -63,14 +63,6 @@ QStringList StockReportTest::queryRows(const QString &sql) const
 
 QStringList StockReportTest::misRows(const QString &sql) const { return rowsOf(shop_.misPath(), sql); }
 
-void StockReportTest::choose(QDialog &form, const QString &list, const QString &entry)
-{
-    auto *box = control<QComboBox>(&form, list);
-    ASSERT_NE(box, nullptr);
-    const int index = box->findText(entry);
-    ASSERT_GE(index, 0) << entry.toStdString() << " is no entry of " << list.toStdString();
-    box->setCurrentIndex(index);
-}
 
 void StockReportTest::pickSupplier(QDialog &form, const QString &code)
 {

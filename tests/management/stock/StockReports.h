@@ -26,8 +26,6 @@ protected:
     QStringList queryRows(const QString &sql) const;
     // The rows of a SELECT on the main database, each field as text joined by "|".
     QStringList misRows(const QString &sql) const;
-    // Selects an entry of a list by its text.
-    static void choose(QDialog &form, const QString &list, const QString &entry);
     // Picks the supplier of that code in the form's supplier picker.
     static void pickSupplier(QDialog &form, const QString &code);
     // The records of a report, their fields joined by "|".
