@@ -1,15 +1,10 @@
 // The password change dialog: sets a new password for an operator who knows the current one.
 #pragma once
 
+#include "management/forms/PasswordChange.h"
 #include "platform/db/Recordset.h"
 
-#include <QDialog>
-
-class QFrame;
-class QLineEdit;
-class QPushButton;
-
-class Pass : public QDialog {
+class Pass : public forms::PasswordChange {
     Q_OBJECT
 public:
     // Opens the main database and the operator list; a db::Error goes to the caller.
@@ -19,15 +14,8 @@ public:
     void reject() override;
 
 private:
-    void ok();
-    void warn(const QString &text);
+    void ok() override;
 
     db::Database mis_;
     db::Recordset users_;
-    QLineEdit *txtUserName_;
-    QLineEdit *txtOldPassword_;
-    QLineEdit *txtNewPassword_;
-    QLineEdit *txtOkPassword_;
-    QPushButton *cmdOK_;
-    QPushButton *cmdCancel_;
 };

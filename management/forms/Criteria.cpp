@@ -7,9 +7,35 @@
 #include "shared/KeyFilters.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 
 namespace forms {
+
+namespace {
+
+class DateRewriter : public QObject {
+public:
+    explicit DateRewriter(QLineEdit *box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            rewriteDate(static_cast<QLineEdit *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void rewriteDateOnLeaving(QLineEdit *box) { new DateRewriter(box); }
+
+void rewriteDate(QLineEdit *box)
+{
+    const std::optional<QDate> date = readDate(box->text());
+    box->setText(date ? dateText(*date) : QString());
+}
 
 void fillChoices(QComboBox *list, db::Database &db, const QString &all, const QString &select)
 {

@@ -26,6 +26,11 @@ QString chosenCode(const QComboBox *list, int width, bool hasAll = true);
 // A date box showing `date`: keys pass the date filter, and the box selects its text on focus.
 QLineEdit *dateBox(const QString &name, const QString &date);
 
+// Makes the box rewrite its text when it loses the focus: a date as "yyyy-mm-dd", any other text
+// cleared. Also callable at once (a button that acts without taking the focus from the box).
+void rewriteDateOnLeaving(QLineEdit *box);
+void rewriteDate(QLineEdit *box);
+
 // The messages of a range's checks, in the order they are made.
 struct DateRangeMessages {
     QString emptyBegin;

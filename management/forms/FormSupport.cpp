@@ -41,6 +41,14 @@ void showError(QWidget *form, const db::Error &error, const QString &title)
                 ui::Icon::Information);
 }
 
+QLineEdit *readOnlyBox(const QString &name, QWidget *parent)
+{
+    auto *box = named<QLineEdit>(name, parent);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
 QString likeLiteral(const QString &text)
 {
     QString pattern;

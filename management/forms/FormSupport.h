@@ -68,6 +68,9 @@ Widget *named(const QString &name, Args &&...args)
     return widget;
 }
 
+// A box that only shows a value: read-only, and passed over by Tab and the Enter chain.
+QLineEdit *readOnlyBox(const QString &name, QWidget *parent);
+
 // The button of a control array, "<array>(<index>)", that Enter never fires by itself.
 QPushButton *arrayButton(const QString &array, int index, const QString &caption, QWidget *parent);
 

@@ -35,10 +35,15 @@ QStyle *passwordStyle()
 
 namespace forms {
 
-void makePasswordBox(QLineEdit *box)
+void makeMaskedBox(QLineEdit *box)
 {
     box->setEchoMode(QLineEdit::Password);
     box->setStyle(passwordStyle());
+}
+
+void makePasswordBox(QLineEdit *box)
+{
+    makeMaskedBox(box);
     // Every character GBK writes in two bytes is outside ASCII; the quotes would break the SQL of
     // the till's older copies of the table.
     static const QRegularExpression allowed(QStringLiteral("[^\"'\\x{80}-\\x{10FFFF}]*"));

@@ -9,5 +9,7 @@ namespace forms {
 
 // Makes the box a password box with the rule above (typed keys, input-method text and paste alike).
 void makePasswordBox(QLineEdit *box);
+// Only the "*" for every character: a box for a password set elsewhere, typed as it is.
+void makeMaskedBox(QLineEdit *box);
 
 } // namespace forms

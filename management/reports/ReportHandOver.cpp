@@ -86,12 +86,12 @@ void ReportHandOver::setConnection(const QString &connection) { put(dispid::Conn
 
 void ReportHandOver::setSelect(const QString &select) { put(dispid::DatabaseTableName, select); }
 
-void ReportHandOver::setHeadings(const Headings &headings)
+void ReportHandOver::setHeadings(const Headings &headings, const QString &operatorAlias)
 {
     // A template without one of the aliases still loads and prints: the call answers False.
-    control_.call(dispid::SetAliasCell, {com::Variant(QStringLiteral("单位名称")), com::Variant(headings.shop)});
-    control_.call(dispid::SetAliasCell, {com::Variant(QStringLiteral("制表")), com::Variant(headings.operatorName)});
-    control_.call(dispid::SetAliasCell, {com::Variant(QStringLiteral("制表日期")), com::Variant(headings.date)});
+    setAlias(QStringLiteral("单位名称"), headings.shop);
+    setAlias(operatorAlias, headings.operatorName);
+    setAlias(QStringLiteral("制表日期"), headings.date);
 }
 
 bool ReportHandOver::setAlias(const QString &alias, const QString &value)

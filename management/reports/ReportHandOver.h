@@ -81,8 +81,9 @@ public:
     void setSource(const QString &connection, const QString &select);
     void setConnection(const QString &connection);
     void setSelect(const QString &select);
-    // Each alias the template lacks is left out.
-    void setHeadings(const Headings &headings);
+    // Each alias the template lacks is left out. A template may name its operator's cell otherwise
+    // ("制表人").
+    void setHeadings(const Headings &headings, const QString &operatorAlias = QStringLiteral("制表"));
     // The value as the text of the cell that bears the alias; false when no cell does.
     bool setAlias(const QString &alias, const QString &value);
     void startLoad();

@@ -5,6 +5,7 @@
 #include "management/forms/FormSupport.h"
 #include "platform/serial/Serial.h"
 #include "platform/ui/Ui.h"
+#include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,8 @@ Remotfs::Remotfs(QWidget *parent)
     txtTel_->setText(port_.phone);
 
     helpers::KeyFilter::install(txtDate_, helpers::KeyFilter::Date);
+    helpers::SelectAllOnFocus(txtDate_);
+    helpers::SelectAllOnFocus(txtTel_);
     connect(txtDate_, &QLineEdit::returnPressed, txtTel_, [this] { txtTel_->setFocus(); });
     connect(txtDate_, &QLineEdit::editingFinished, this, &Remotfs::dateLeft);
     connect(comm1_, &QSerialPort::readyRead, this, &Remotfs::onComm);
@@ -98,6 +101,12 @@ Remotfs::~Remotfs()
 {
     stopWaiting();
     closePort();
+}
+
+void Remotfs::reject()
+{
+    if (!sending_)
+        QDialog::reject();
 }
 
 void Remotfs::closePort()

@@ -19,6 +19,9 @@ public:
     explicit Remotfs(QWidget *parent = nullptr);
     ~Remotfs() override;
 
+    // Esc and 退出 close the window, but not while a day is being sent (hang up first).
+    void reject() override;
+
 private:
     enum Button { Test = 0, Dial = 1, Send = 2, HangUp = 3, Exit = 4 };
 

@@ -6,7 +6,6 @@
 #include "management/storeops/ModemTransfer.h"
 #include "platform/serial/Serial.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,7 +101,6 @@ void Remotjs::onComm()
             comm1_->write(r.reply);
         if (!r.status.isEmpty())
             status_->setText(r.status);
-        QCoreApplication::processEvents();
     }
 }
 

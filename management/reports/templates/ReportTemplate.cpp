@@ -265,6 +265,9 @@ TemplateDescription parseDescription(const QString &text, const QString &source)
                 if (other.field.compare(c.field, Qt::CaseInsensitive) == 0)
                     throw DescriptionError(lineError(source, line, QStringLiteral("the field %1 is named twice").arg(c.field)));
             d.columns.push_back(c);
+        } else if (key == QLatin1String("operator")) {
+            expect(2, 2);
+            d.operatorAlias = words[1];
         } else if (key == QLatin1String("alias")) {
             expect(3, 3);
             for (const TemplateAlias &other : std::as_const(d.aliases))
@@ -282,9 +285,12 @@ TemplateDescription parseDescription(const QString &text, const QString &source)
     }
     if (d.file.isEmpty() || d.title.isEmpty() || !paperSeen)
         throw DescriptionError(QStringLiteral("%1: a description gives file, title and paper").arg(source));
+    // A form of aliases alone.
+    if (!d.aliases.isEmpty() && d.columns.isEmpty())
+        return d;
     if (d.headings)
         for (const TemplateAlias &a : std::as_const(d.aliases))
-            for (const QString &heading : {kShopAlias, kOperatorAlias, kDateAlias})
+            for (const QString &heading : {kShopAlias, d.operatorAlias, kDateAlias})
                 if (a.alias.compare(heading, Qt::CaseInsensitive) == 0)
                     throw DescriptionError(QStringLiteral("%1: the alias %2 is a heading's").arg(source, a.alias));
     // The heading row needs two labels and two values beside each other.
@@ -300,8 +306,65 @@ TemplateDescription parseDescription(const QString &text, const QString &source)
     return d;
 }
 
+namespace {
+
+// The report's title, large and bold, across the columns from `first` to `last` of its row.
+void title(Sheet &sheet, int row, int first, int last, const QString &text)
+{
+    sheet.setHeight(row, 44);
+    sheet.merge(row, first, last);
+    sheet.text(row, first, text);
+    sheet.align(row, first, kAlignCentre);
+    sheet.font(row, first, {22, true});
+}
+
+// The page set-up travels as the table script, which the control runs when it opens the report.
+QByteArray pageSetupScript(const TemplateDescription &d)
+{
+    return text::toGbk(QStringLiteral("SetPrintPaperSize %1, 0, 0\r\nPrintDirectH = %2\r\n")
+                           .arg(d.paperCode)
+                           .arg(d.landscape ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+// A form filled cell by cell: the title over both columns, then each alias's label and its cell.
+vorlyn::ReportFileData buildForm(const TemplateDescription &d)
+{
+    const int titleRow = 1, firstRow = 2;
+    const int labelCol = kMarginColumn + 1, valueCol = labelCol + 1;
+    const int lastRow = firstRow + int(d.aliases.size()) - 1;
+    Sheet sheet(lastRow + 1, valueCol + 1);
+    sheet.setWidth(kMarginColumn, 8);
+    sheet.setWidth(labelCol, 120);
+    sheet.setWidth(valueCol, 300);
+    title(sheet, titleRow, labelCol, valueCol, d.title);
+    for (int i = 0; i < d.aliases.size(); ++i) {
+        const int row = firstRow + i;
+        sheet.setHeight(row, 30);
+        sheet.text(row, labelCol, d.aliases[i].label);
+        sheet.align(row, labelCol, kAlignCentre);
+        sheet.back(row, labelCol, kHeadingBack);
+        sheet.font(row, labelCol, {kBodyFont, true});
+        sheet.align(row, valueCol, kAlignLeft);
+        sheet.alias(row, valueCol, d.aliases[i].alias, d.aliases[i].label);
+        for (const int col : {labelCol, valueCol}) {
+            sheet.cell(row, col).bottomLine = 1;
+            sheet.cell(row, col).rightLine = 1;
+        }
+        sheet.cell(row, kMarginColumn).rightLine = 1;
+    }
+    for (const int col : {labelCol, valueCol})
+        sheet.cell(titleRow, col).bottomLine = 1;
+    ReportFileData r = sheet.data();
+    r.tableScript = pageSetupScript(d);
+    return r;
+}
+
+} // namespace
+
 vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
 {
+    if (d.columns.isEmpty())
+        return buildForm(d);
     bool totals = false;
     for (const TemplateColumn &c : d.columns)
         totals = totals || c.sum;
@@ -327,13 +390,8 @@ vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
         sheet.setWidth(firstCol + i, d.columns[i].width);
         tableWidth += d.columns[i].width;
     }
-    sheet.setHeight(titleRow, 44);
     sheet.setHeight(headingRow, 26);
-
-    sheet.merge(titleRow, firstCol, lastCol);
-    sheet.text(titleRow, firstCol, d.title);
-    sheet.align(titleRow, firstCol, kAlignCentre);
-    sheet.font(titleRow, firstCol, {22, true});
+    title(sheet, titleRow, firstCol, lastCol, d.title);
 
     if (d.headings) {
         sheet.setHeight(shopRow, 26);
@@ -396,7 +454,8 @@ vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
         sheet.text(totalRow, firstCol, QStringLiteral("合    计"));
     }
     if (d.headings)
-        rightHeading(sheet, footRow, lastCol, firstCol, QStringLiteral("制表："), kOperatorAlias, QStringLiteral("操作员"));
+        rightHeading(sheet, footRow, lastCol, firstCol, d.operatorAlias + QStringLiteral("："), d.operatorAlias,
+                     QStringLiteral("操作员"));
 
     // Borders: every cell of the table, its top edge under the row above it and its left edge on
     // the margin column.
@@ -422,10 +481,7 @@ vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
         links.fields.push_back({firstCol + i, text::toGbk(c.field), text::toGbk(c.heading), text::toGbk(c.field)});
     }
     r.fieldLinks = links;
-    // The page set-up travels as the table script, which the control runs when it opens the report.
-    r.tableScript = text::toGbk(QStringLiteral("SetPrintPaperSize %1, 0, 0\r\nPrintDirectH = %2\r\n")
-                                    .arg(d.paperCode)
-                                    .arg(d.landscape ? QStringLiteral("True") : QStringLiteral("False")));
+    r.tableScript = pageSetupScript(d);
     return r;
 }
 

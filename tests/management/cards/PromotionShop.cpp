@@ -44,7 +44,9 @@ void PromotionTest::addBillGift(const QString &window, const QString &code, int 
                   {window, quantity, code});
 }
 
-std::unique_ptr<QDialog> PromotionTest::open(const QString &name)
+std::unique_ptr<QDialog> PromotionTest::open(const QString &name) { return openForm(name); }
+
+std::unique_ptr<QDialog> openForm(const QString &name)
 {
     const forms::FormEntry *entry = forms::findForm(lumoraForms(), name);
     EXPECT_NE(entry, nullptr) << name.toStdString();

@@ -30,6 +30,8 @@ protected:
     QList<QStringList> rows(const QString &sql) const { return shop_.rows(sql); }
 };
 
+// The form of that name from the back office's form table, shown and made the active window.
+std::unique_ptr<QDialog> openForm(const QString &name);
 // Puts the grid on the row whose first column reads `first`, with a click.
 void pickFirst(QDialog &form, const QString &grid, const QString &first);
 // The values a grid holds in one column, top to bottom, as text.

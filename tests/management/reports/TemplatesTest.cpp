@@ -3,6 +3,7 @@
 // from the descriptions and says which line of a description is wrong.
 #include "tests/management/reports/ReportShop.h"
 
+#include "management/cards/Yktczcx.h"
 #include "management/reports/PartnerQuery.h"
 #include "management/reports/SalesReports.h"
 #include "management/stock/BillPrint.h"
@@ -75,6 +76,10 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
         {"商品入库单.vo", bill({"供货单位", "入库仓库", "入库类别", "采购", "验收"})},
         {"商品出库单.vo", bill({"供货单位", "出库仓库", "出库类别", "经办"})},
         {"商品调拨单.vo", bill({"调出仓库", "调入仓库", "调拨类别", "经办"})},
+        {"一卡通充值明细表.vO",
+         {columns(mis, topUpSelect({"2003-01-01", "2003-12-31", "", 0, 0})), {"制表人", "制表日期", "单位名称"}}},
+        // A form filled by alias alone, without records.
+        {"一卡通充值回单.vO", {{}, {"储值余额", "充值日期", "充值金额", "卡号", "备注", "姓名", "操作员"}}},
     };
     QStringList names;
     for (const auto &[name, expected] : selects)
@@ -107,7 +112,9 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
             for (const QString &field : std::as_const(bound))
                 EXPECT_TRUE(lineColumns.contains(field)) << field.toStdString() << " is no column of the bill's lines";
         }
-        EXPECT_EQ(control.call(QStringLiteral("GetRecordCount")), com::Variant(qint16(1)));
+        if (!expected.fields.isEmpty()) {
+            EXPECT_EQ(control.call(QStringLiteral("GetRecordCount")), com::Variant(qint16(1)));
+        }
     }
 }
 
@@ -127,7 +134,7 @@ TEST(TemplateDescriptions, TheDescriptionsGiveTheShippedBytesAgain)
         EXPECT_EQ(bytes, reports::templateFile(d.file));
         ++made;
     }
-    EXPECT_EQ(made, 17);
+    EXPECT_EQ(made, 19);
 }
 
 TEST(TemplateDescriptions, AFaultyLineIsNamed)
@@ -145,7 +152,6 @@ TEST(TemplateDescriptions, AFaultyLineIsNamed)
         {"column 编码 编码 80 text\n", "日报.txt:5: the field 编码 is named twice"},
         {"colour red\n", "日报.txt:1: unknown line \"colour\""},
         {"headings some\n", "日报.txt:1: the headings are \"none\" or \"standard\""},
-        {"alias 单号 单号\nalias 单号 编号\n", "日报.txt:2: the alias 单号 is named twice"},
         {"alias 制表 制表人\n", "日报.txt: the alias 制表 is a heading's"},
     };
     for (const auto &[line, message] : faults) {
@@ -180,6 +186,29 @@ TEST(TemplateDescriptions, AListingsOwnCellsStandAboveItsTable)
     EXPECT_EQ(cells["制单"], std::pair(3, cells["供货单位"].second));
     ASSERT_TRUE(file.fieldLinks);
     EXPECT_EQ(file.fieldLinks->firstRow, 5);
+}
+
+TEST(TemplateDescriptions, AFormOfAliasesIsNoListingAndNamesEachAliasOnce)
+{
+    const QString form = QStringLiteral("file 回单.vO\ntitle 回单\npaper A4 portrait\nalias 卡号 卡号\nalias 金额 充值金额\n");
+    const reportgen::TemplateDescription d = reportgen::parseDescription(form, QStringLiteral("回单.txt"));
+    ASSERT_EQ(d.aliases.size(), 2);
+    EXPECT_EQ(d.aliases[1].alias, "金额");
+    EXPECT_EQ(d.aliases[1].label, "充值金额");
+    const std::pair<QString, const char *> faults[] = {
+        {form + "alias 卡号 号码\n", "回单.txt:6: the alias 卡号 is named twice"},
+        // With columns the aliases are cells above a listing's table, which has four columns at least.
+        {form + "column 编码 编码 100 text\n", "回单.txt: a template has four columns at least"},
+    };
+    for (const auto &[text, message] : faults) {
+        SCOPED_TRACE(message);
+        try {
+            reportgen::parseDescription(text, QStringLiteral("回单.txt"));
+            ADD_FAILURE() << "accepted";
+        } catch (const reportgen::DescriptionError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(message));
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 void BranchDayTest::SetUp()
 {
-    FormTest::SetUp();
+    testing_support::signIn(shop_);
     QDir(shopFolder()).mkpath(QStringLiteral("head"));
     schema::InstallSettings head;
     head.branchCode = QStringLiteral("0009");

@@ -13,8 +13,10 @@
 
 class QDialog;
 
-class BranchDayTest : public testing_support::FormTest {
+class BranchDayTest : public testing_support::BackOfficeTest {
 protected:
+    BranchDayTest() : BackOfficeTest({.seeded = false}) {}
+
     static constexpr const char *Day = "2003-05-19";
 
     void SetUp() override;

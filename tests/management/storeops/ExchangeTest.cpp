@@ -37,7 +37,14 @@ QList<QStringList> rowsIn(const QString &mis, const QString &sql)
 class ExchangeTest : public BackOfficeTest {
 protected:
     ExchangeTest() : BackOfficeTest({.seeded = true, .tills = 3}) {}
-    void SetUp() override { signIn(shop_); }
+    void SetUp() override
+    {
+        signIn(shop_);
+        // The tills' folders as the server reaches them: shares under the share root.
+        for (int i = 0; i < 3; ++i)
+            shop_.execute(QStringLiteral("update 网络站点 set 网络地址=? where 编码=?"),
+                          {QStringLiteral("\\\\shop\\till%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+    }
 
     QString tillMis(int i) const { return shop_.folders().tills[i] + QStringLiteral("/Mis"); }
     void onTill(int i, const QString &sql, const db::Params &params = {}) const
@@ -75,6 +82,7 @@ protected:
     QString message(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess"))->text(); }
 
     static constexpr const char *Day = SeededShop::Today;
+    ScopedEnv shares_{"SHOP_SHARE_ROOT", shop_.root()};
 };
 
 TEST_F(ExchangeTest, EveryGroupReplacesTheTillsTablesByPositionAndResetsThePromotionState)
@@ -170,7 +178,6 @@ TEST_F(ExchangeTest, TheReceiveReplacesEachTillsDayOnceAndMarksExactlyThoseBills
 
 TEST_F(ExchangeTest, AnUnreachableTillIsNamedAndTheTillsAfterItAreStillServed)
 {
-    testing_support::ScopedEnv shares("SHOP_SHARE_ROOT", shop_.root());
     sell(0, Day, QStringLiteral("0001"), 1, true);
     sell(2, Day, QStringLiteral("0001"), 3, true);
     struct Case {

@@ -241,6 +241,20 @@ TEST_F(ModemTest, ARowThatCannotTravelStopsTheSendBeforeItStarts)
     EXPECT_EQ(modem.heard(0).size(), heard); // not one line went out
 }
 
+TEST_F(ModemTest, TheWaitForAnAcknowledgementIsBounded)
+{
+    waits().acknowledgement = 100; // a receiver that never answers is waited for this long per line
+    ModemLine modem(1, {.answersAt = true, .onDial = "CONNECT 9600"});
+    auto sender = openForm("Remotfs");
+    click(sender.get(), QStringLiteral("cmdRemot(0)"));
+    click(sender.get(), QStringLiteral("cmdRemot(1)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sender.get(), 2); }, 5000));
+    click(sender.get(), QStringLiteral("cmdRemot(2)"));
+    EXPECT_EQ(status(sender.get()), QStringLiteral("发送失败：接收方未确认，请重新发送！"));
+    // Only the first line went out: nothing is sent twice or past an unanswered line.
+    EXPECT_EQ(modem.heard(0).count('\r'), 3); // AT, the dial, and the section line
+}
+
 // The receiver's reading of a call, fed line by line without a port.
 TEST_F(ModemTest, TheReceiverTakesOnlyAListedBranchsFirstShopDayAndWholeLineWords)
 {

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 using namespace testing_support;
 
@@ -48,6 +50,11 @@ protected:
     {
         auto form = openForm("Download");
         goTo(form.get(), QStringLiteral("disk"));
+        // The date as typed with dots: the box's filter makes them dashes, Enter writes it whole.
+        type(form.get(), QStringLiteral("txtDate"), QStringLiteral("2003.5.19"));
+        QTest::keyClick(control<QLineEdit>(form.get(), QStringLiteral("txtDate")), Qt::Key_Return);
+        EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtDate"))->text(), QString::fromLatin1(Day));
+        EXPECT_EQ(control<QLineEdit>(form.get(), QStringLiteral("txtB"))->text(), QStringLiteral("Mis2003-05-19sb"));
         click(form.get(), QStringLiteral("cmdBackup(0)"));
         EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("上报盘建立完毕！"));
         EXPECT_EQ(control<QListWidget>(form.get(), QStringLiteral("filB"))->findItems(QStringLiteral("Mis2003-05-19sb"), Qt::MatchExactly).size(), 1);

@@ -1,0 +1,136 @@
+// The card bookings as batch work: the numbers of a batch, a batch that fails half way, a merge cut
+// off after its first statement, and a gift redeemed against the card's point records.
+#include "tests/management/cards/CardShop.h"
+
+#include "management/cards/CardLedger.h"
+#include "platform/db/Error.h"
+
+using namespace testing_support;
+
+namespace {
+
+class CardLedgerTest : public CardTest {};
+
+// Throws a database failure before the n-th statement (counted from 1).
+cards::StepHook failBefore(int n)
+{
+    return [n, count = 0]() mutable {
+        if (++count == n)
+            throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("the network went away"));
+    };
+}
+
+TEST(BatchNumbers, PaddedToTheStartRoundedHalfToEvenAndNeverLongerThanACardNumber)
+{
+    const struct {
+        const char *start;
+        double count;
+        std::optional<QStringList> numbers;
+    } cases[] = {
+        {"0001", 3, QStringList{"0001", "0002", "0003"}},
+        {"98", 3, QStringList{"98", "99", "100"}},
+        {"7", 1, QStringList{"7"}},
+        {"10", 2.5, QStringList{"10", "11", "12"}}, // n - 1 = 1.5 goes to 2
+        {"10", 1.5, QStringList{"10"}},             // 0.5 goes to 0
+        {"10", 3.5, QStringList{"10", "11", "12"}}, // 2.5 goes to 2
+        {"9999999999998", 2, QStringList{"9999999999998", "9999999999999"}},
+        {"9999999999999", 2, std::nullopt}, // 10000000000000 has 14 characters
+        {"12A", 1, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(cards::batchNumbers(QString::fromLatin1(c.start), c.count), c.numbers);
+    }
+}
+
+TEST_F(CardLedgerTest, ABatchSkipsTakenNumbersAndAFailureAddsNoCardAtAll)
+{
+    addCard({"0002"});
+    db::Database mis = shop_.mis();
+    const cards::CardIssue issue{"2003-05-20", "2004-05-20", true, false, true, "2"};
+    const QStringList numbers = *cards::batchNumbers(QStringLiteral("0001"), 4);
+
+    EXPECT_THROW(cards::issueBatch(mis, numbers, issue, failBefore(3)), db::Error);
+    EXPECT_EQ(shop_.scalar(QStringLiteral("select count(*) from 一卡通信息 where 卡号 like '000*'")), "1");
+
+    const cards::BatchOutcome done = cards::issueBatch(mis, numbers, issue);
+    EXPECT_EQ(done.added, 3);
+    EXPECT_EQ(done.skipped, 1);
+    EXPECT_EQ(rows(QStringLiteral("select 卡号,发放日期,有效期,储值,积分,优惠,优惠级别,储值余额,积分余额 from 一卡通信息 "
+                                  "where 卡号 like '000*' order by 卡号")),
+              (QList<QStringList>{{"0001", "2003-05-20", "2004-05-20", "True", "False", "True", "2", "0", "0"},
+                                  {"0002", "2003-01-01", "2005-12-31", "True", "True", "False", "", "0", "0"},
+                                  {"0003", "2003-05-20", "2004-05-20", "True", "False", "True", "2", "0", "0"},
+                                  {"0004", "2003-05-20", "2004-05-20", "True", "False", "True", "2", "0", "0"}}));
+    EXPECT_TRUE(tillTakes(QStringLiteral("0003"), QStringLiteral("0003")));
+    EXPECT_FALSE(tillTakes(QStringLiteral("0003"), QStringLiteral("0004")));
+}
+
+TEST_F(CardLedgerTest, AMergeMovesRecordsAndBalancesOrNothingWhenCutOff)
+{
+    addCard({"A001", 80, 35});
+    addCard({"B002", 20, 5});
+    addTopUp("A001", "2003-05-01", "09:00", 80);
+    addPoints("A001", "2003-05-02", "10:00", 35);
+    addPurchase("A001", "2003-05-03", "11:00", 12);
+    addPoints("B002", "2003-05-04", "12:00", 5);
+    db::Database mis = shop_.mis();
+
+    // Cut off right after the point records moved: nothing of it stays.
+    EXPECT_THROW(cards::mergeCards(mis, "A001", "B002", failBefore(4)), db::Error);
+    EXPECT_EQ(balances("A001"), "80.00/35.00");
+    EXPECT_EQ(balances("B002"), "20.00/5.00");
+    EXPECT_EQ(records("A001"), "1 1 1");
+    EXPECT_EQ(records("B002"), "1 0 0");
+
+    EXPECT_TRUE(cards::mergeCards(mis, "A001", "B002"));
+    EXPECT_EQ(balances("A001"), "");
+    EXPECT_EQ(balances("B002"), "100.00/40.00");
+    EXPECT_EQ(records("A001"), "0 0 0");
+    EXPECT_EQ(records("B002"), "2 1 1");
+    EXPECT_FALSE(cards::mergeCards(mis, "A001", "B002")) << "the old card is gone";
+}
+
+TEST_F(CardLedgerTest, RedeemingAGiftConsumesPointRecordsOldestFirst)
+{
+    addGift("09", "雨伞", 100, 25);
+    const struct {
+        const char *what;
+        double balance;
+        std::vector<double> records; // oldest first
+        double consumed, after;
+        int recordsLeft;
+    } cases[] = {
+        {"60 and 60 for 100: both go", 120, {60, 60}, 120, 0, 0},
+        {"150 for 100: the record goes whole", 150, {150}, 150, 0, 0},
+        {"no record: the gift's points", 120, {}, 100, 20, 0},
+        {"records run out before 100", 150, {30, 20}, 100, 50, 0},
+        {"the oldest reach 100, the newest stays", 200, {70, 40, 90}, 110, 90, 1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString card = QStringLiteral("P%1").arg(++n);
+        addCard({card, 0, c.balance});
+        // Written newest first, so that only their dates put them in order.
+        for (size_t i = c.records.size(); i-- > 0;)
+            addPoints(card, QStringLiteral("2003-05-1%1").arg(i), "08:00", c.records[i]);
+        db::Database mis = shop_.mis();
+        const cards::RedeemResult result = cards::redeemGift(mis, card, "09");
+        ASSERT_TRUE(result.redemption);
+        EXPECT_EQ(result.redemption->consumed, db::Currency::fromDouble(c.consumed));
+        EXPECT_EQ(result.redemption->balance, db::Currency::fromDouble(c.after));
+        EXPECT_EQ(balances(card), QStringLiteral("0.00/%1").arg(c.after, 0, 'f', 2));
+        EXPECT_EQ(records(card), QStringLiteral("%1 0 0").arg(c.recordsLeft));
+    }
+    // The newest record of 90 is the one left.
+    EXPECT_EQ(shop_.scalar("select 合计 from 一卡通积分信息 where 卡号 = 'P5'"), "90");
+
+    addCard({"P9", 0, 99});
+    db::Database mis = shop_.mis();
+    EXPECT_EQ(cards::redeemGift(mis, "P9", "09").refusal, cards::RedeemRefusal::ShortOfPoints);
+    EXPECT_EQ(cards::redeemGift(mis, "P9", "07").refusal, cards::RedeemRefusal::NoGift);
+    EXPECT_EQ(balances("P9"), "0.00/99.00");
+}
+
+} // namespace
