@@ -117,7 +117,13 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         const auto t0 = Clock::now();
         const TableLoadSlot::WorkerPtr self = grid.LoadSlot().Register();
         std::thread worker([&] {
-            LoadTableFromDatabase(grid, file.connection(), kSelect, self, [&failure](const QString &e) { failure = e; });
+            TableLoadJob job;
+            job.connectionString = file.connection();
+            job.source = kSelect;
+            job.slot = &grid.LoadSlot();
+            job.self = self;
+            job.tell = [&failure](const QString &e) { failure = e; };
+            LoadTableFromDatabase(grid.table(), job);
             grid.LoadSlot().Unregister(self);
         });
         worker.join();

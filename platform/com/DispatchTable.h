@@ -13,6 +13,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace com {
 
@@ -286,6 +287,13 @@ public:
     using Unbound = std::function<Exception(const MemberInfo &)>;
 
     DispatchTable(const InterfaceInfo &info, std::initializer_list<Binding<Target>> bindings, Unbound unbound)
+        : info_(info), unbound_(std::move(unbound))
+    {
+        for (const Binding<Target> &b : bindings)
+            bindings_.insert(b.id, b);
+    }
+    // The bindings of a table made at run time (a member table that declares its bindings).
+    DispatchTable(const InterfaceInfo &info, const std::vector<Binding<Target>> &bindings, Unbound unbound)
         : info_(info), unbound_(std::move(unbound))
     {
         for (const Binding<Target> &b : bindings)

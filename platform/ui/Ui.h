@@ -2,6 +2,8 @@
 // that a test can answer and record them.
 #pragma once
 
+#include "platform/ui/Fonts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -89,9 +91,5 @@ QString existingDirectory(QWidget *parent, const QString &caption, const QString
 bool printDialog(QWidget *parent, QPrinter *printer);
 std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial);
 std::optional<QColor> colourDialog(QWidget *parent, const QColor &initial);
-
-// Maps the font names the shop's forms and reports use ("宋体", "楷体_GB2312", ...) to an installed
-// CJK font. Call once after the application object exists.
-void installFontSubstitutes();
 
 } // namespace ui

@@ -340,6 +340,15 @@ AdoValue CADORecordset::GetFieldVariant(const QString &fieldName) const
     }
 }
 
+int CADORecordset::FieldIndex(const QString &fieldName) const
+{
+    try {
+        return recordset_.fieldIndex(fieldName);
+    } catch (const db::Error &e) {
+        throw AdoError::from(e);
+    }
+}
+
 bool CADORecordset::GetFieldValue(const QString &fieldName, QString &text, const QString &dateFormat)
 {
     AdoValue value;
@@ -349,6 +358,25 @@ bool CADORecordset::GetFieldValue(const QString &fieldName, QString &text, const
         keep(e);
         return false;
     }
+    return shownText(value, text, dateFormat);
+}
+
+std::optional<QString> CADORecordset::FieldText(int index, const QString &dateFormat)
+{
+    AdoValue value;
+    try {
+        value = typedValue(recordset_.fieldInfo(index), recordset_.value(index));
+    } catch (const db::Error &e) {
+        keep(AdoError::from(e));
+        return std::nullopt;
+    }
+    QString text;
+    shownText(value, text, dateFormat);
+    return text;
+}
+
+bool CADORecordset::shownText(const AdoValue &value, QString &text, const QString &dateFormat)
+{
     const std::optional<QString> shown = adoValueText(value, dateFormat);
     if (!shown) {
         text.clear();

@@ -42,6 +42,11 @@ public:
     // removed. False with `text` unchanged for an unknown field (last error kept); false with
     // `text` emptied for a value of no text form (Yes/No, bytes).
     bool GetFieldValue(const QString &fieldName, QString &text, const QString &dateFormat = {});
+    // The index of a field for the reads by index, -1 for an unknown one. Throws AdoError.
+    int FieldIndex(const QString &fieldName) const;
+    // The text GetFieldValue gives the field at that index, for a reader of many records: empty for
+    // a value of no text form, none (the last error kept) when it cannot be read.
+    std::optional<QString> FieldText(int index, const QString &dateFormat = {});
     // The value with its type: from the column's declared type, or from the value itself for an
     // expression. Throws AdoError.
     AdoValue GetFieldVariant(const QString &fieldName) const;
@@ -57,6 +62,8 @@ private:
     QString lastErrorText_;
     quint32 lastErrorCode_ = 0;
     void keep(const class AdoError &e);
+    // The text of a read value into `text`; false, and `text` emptied, for a value of no text form.
+    static bool shownText(const AdoValue &value, QString &text, const QString &dateFormat);
 };
 
 // The text of a value as GetFieldValue gives it; nullopt for a type with no text form.

@@ -110,38 +110,9 @@ void CVorlynCtrl::DoPropExchange(com::PropertyExchange &px)
 {
     quint32 version = 0;
     px.version(version, kPropertyVersion);
-    px.exchange(QStringLiteral("FileName"), m_strFileName, QString());
-    px.exchange(QStringLiteral("Script"), m_strScript, QString());
-    px.exchange(QStringLiteral("CanSizeRow"), m_bCanSizeRow, true);
-    px.exchange(QStringLiteral("CanSizeCol"), m_bCanSizeCol, true);
-    px.exchange(QStringLiteral("Ruler"), m_bRuler, true);
-    px.exchange(QStringLiteral("Rows"), m_nRows, qint16(20));
-    px.exchange(QStringLiteral("Cols"), m_nCols, qint16(10));
-    px.exchange(QStringLiteral("NotScrollRows"), m_nNotScrollRows, qint16(0));
-    px.exchange(QStringLiteral("NotScrollCols"), m_nNotScrollCols, qint16(0));
-    px.exchange(QStringLiteral("PrintVorlynBackColor"), m_bPrintVorlynBackColor, false);
-    px.exchange(QStringLiteral("PrintCellBackColor"), m_bPrintCellBackColor, true);
-    px.exchange(QStringLiteral("FixedCellSelect"), m_bFixedCellSelect, false);
-    px.exchange(QStringLiteral("MultiSelect"), m_bMultiSelect, false);
-    px.exchange(QStringLiteral("PrintHeaderText"), m_strPrintHeaderText, QString());
-    px.exchange(QStringLiteral("PrintFooterText"), m_strPrintFooterText, QString());
-    px.exchange(QStringLiteral("PrintHeaderLine"), m_bPrintHeaderLine, false);
-    px.exchange(QStringLiteral("PrintFooterLine"), m_bPrintFooterLine, false);
-    px.exchange(QStringLiteral("PrintPageNo"), m_bPrintPageNo, false);
-    px.exchange(QStringLiteral("PrintDirectH"), m_bPrintDirectH, false);
-    px.exchange(QStringLiteral("PrintFullPage"), m_bPrintFullPage, false);
-    px.exchange(QStringLiteral("ConnectionString"), m_strConnectionString, QString());
-    px.exchange(QStringLiteral("DatabaseTableName"), m_strDatabaseTableName, QString());
-    px.exchange(QStringLiteral("DatabaseActive"), m_bDatabaseActive, false);
-    px.exchange(QStringLiteral("Border3D"), m_bBorder3D, true);
-    px.exchange(QStringLiteral("RunStartScript"), m_bRunStartScript, true);
-    px.exchange(QStringLiteral("ReadOnly"), m_bReadOnly, false);
-    px.exchange(QStringLiteral("DefaultLibFileName"), m_strDefaultLibFileName, QString());
-    px.exchange(QStringLiteral("FocusCellShape"), m_nFocusCellShape, qint16(0));
-    com::FontDesc font = m_defaultFont->desc();
-    px.exchange(QStringLiteral("DefaultFont"), font, defaultFontDesc());
-    if (px.isLoading())
-        m_defaultFont->setDesc(font);
+    for (const VorlynPropertyRow &property : vorlynProperties())
+        if (property.exchange)
+            property.exchange(*this, px, property);
 
     m_strCurDocPath = m_strFileName;
     if (!px.isLoading())
@@ -173,39 +144,19 @@ void CVorlynCtrl::OnResetState()
     DoPropExchange(px);
 }
 
-void CVorlynCtrl::CopyPropertiesToGrid()
+void CVorlynCtrl::ExchangeDefaultFont(com::PropertyExchange &px)
 {
-    {
-        auto lock = m_grid.Lock();
-        m_grid.table().setTableScript(m_strScript);
-        m_grid.table().setDataSource(m_strConnectionString, m_strDatabaseTableName);
-        m_grid.table().setDatabaseActive(m_bDatabaseActive);
-    }
-    m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
-    m_grid.SetFixedCellSelect(m_bFixedCellSelect);
-    m_grid.SetMultiSelect(m_bMultiSelect);
-    m_grid.SetReadOnly(m_bReadOnly);
-    m_grid.SetBorder3D(m_bBorder3D);
-    m_grid.SetFocusCellShape(m_nFocusCellShape);
-    m_grid.SetRuler(m_bRuler);
-    m_grid.SetRunStartScript(m_bRunStartScript);
-    m_grid.SetDefaultLibFileName(m_strDefaultLibFileName);
-    CopyPrintPropertiesToGrid(true);
+    com::FontDesc font = m_defaultFont->desc();
+    px.exchange(QStringLiteral("DefaultFont"), font, defaultFontDesc());
+    if (px.isLoading())
+        m_defaultFont->setDesc(font);
 }
 
-void CVorlynCtrl::CopyPrintPropertiesToGrid(bool withLayout)
+void CVorlynCtrl::CopyPropertiesToGrid()
 {
-    m_grid.SetPrintCellBackColor(m_bPrintCellBackColor);
-    m_grid.SetPrintHeaderText(m_strPrintHeaderText);
-    m_grid.SetPrintHeaderLine(m_bPrintHeaderLine);
-    m_grid.SetPrintFooterText(m_strPrintFooterText);
-    m_grid.SetPrintFooterLine(m_bPrintFooterLine);
-    m_grid.SetPrintPageNo(m_bPrintPageNo);
-    m_grid.SetPrintVorlynBackColor(m_bPrintVorlynBackColor);
-    if (!withLayout)
-        return;
-    m_grid.SetPrintDirectH(m_bPrintDirectH);
-    m_grid.SetPrintFullPage(m_bPrintFullPage);
+    for (const VorlynPropertyRow &property : vorlynProperties())
+        if (property.toGrid)
+            property.toGrid(*this);
 }
 
 void CVorlynCtrl::ApplyDefaultFontToTable()

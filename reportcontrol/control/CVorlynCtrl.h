@@ -71,12 +71,11 @@ public:
     QString PageBase() const { return m_strPageBase; }
 
     // --- Properties of _DVorlyn ---------------------------------------------------------------
+    // Declared in the property table (VorlynMembers.cpp), which binds them on both interfaces,
+    // saves them and gives the grid its copies; those that do more than keep a value and pass it to
+    // the grid have their setters here.
     QString GetFileName() const { return m_strFileName; }
     void SetFileName(const QString &name);
-    bool GetCanSizeRow() const { return m_bCanSizeRow; }
-    void SetCanSizeRow(bool on);
-    bool GetCanSizeCol() const { return m_bCanSizeCol; }
-    void SetCanSizeCol(bool on);
     bool GetRuler() const { return m_bRuler; }
     void SetRuler(bool on);
     qint16 GetRows() const { return m_nRows; }
@@ -89,44 +88,14 @@ public:
     void SetNotScrollCols(qint16 n);
     QString GetScript() const { return m_strScript; }
     void SetScript(const QString &script);
-    bool GetPrintCellBackColor() const { return m_bPrintCellBackColor; }
-    void SetPrintCellBackColor(bool on);
-    bool GetFixedCellSelect() const { return m_bFixedCellSelect; }
-    void SetFixedCellSelect(bool on);
-    bool GetMultiSelect() const { return m_bMultiSelect; }
-    void SetMultiSelect(bool on);
-    QString GetPrintHeaderText() const { return m_strPrintHeaderText; }
-    void SetPrintHeaderText(const QString &text);
-    bool GetPrintHeaderLine() const { return m_bPrintHeaderLine; }
-    void SetPrintHeaderLine(bool on);
-    QString GetPrintFooterText() const { return m_strPrintFooterText; }
-    void SetPrintFooterText(const QString &text);
-    bool GetPrintFooterLine() const { return m_bPrintFooterLine; }
-    void SetPrintFooterLine(bool on);
-    bool GetPrintPageNo() const { return m_bPrintPageNo; }
-    void SetPrintPageNo(bool on);
-    bool GetPrintVorlynBackColor() const { return m_bPrintVorlynBackColor; }
-    void SetPrintVorlynBackColor(bool on);
     bool GetDatabaseActive() const { return m_bDatabaseActive; }
     void SetDatabaseActive(bool on);
     QString GetConnectionString() const { return m_strConnectionString; }
     void SetConnectionString(const QString &text);
     QString GetDatabaseTableName() const { return m_strDatabaseTableName; }
     void SetDatabaseTableName(const QString &text);
-    bool GetBorder3D() const { return m_bBorder3D; }
-    void SetBorder3D(bool on);
-    bool GetReadOnly() const { return m_bReadOnly; }
-    void SetReadOnly(bool on);
     bool GetRunStartScript() const { return m_bRunStartScript; }
     void SetRunStartScript(bool on);
-    QString GetDefaultLibFileName() const { return m_strDefaultLibFileName; }
-    void SetDefaultLibFileName(const QString &name);
-    bool GetPrintDirectH() const { return m_bPrintDirectH; }
-    void SetPrintDirectH(bool on);
-    bool GetPrintFullPage() const { return m_bPrintFullPage; }
-    void SetPrintFullPage(bool on);
-    qint16 GetFocusCellShape() const { return m_nFocusCellShape; }
-    void SetFocusCellShape(qint16 shape);
     com::DispatchPtr GetVorlyn() const;
     com::FontDisp GetDefaultFont() const { return com::FontDisp{m_defaultFont}; }
 
@@ -391,8 +360,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // The second object writes some properties straight into the control, as its setters say.
+    // The second object writes some properties straight into the control, as its setters say; the
+    // property table binds the persisted values.
     friend class LatrixDispatch;
+    friend struct VorlynPropertyTable;
+
+    // The DefaultFont values of the host's bag.
+    void ExchangeDefaultFont(com::PropertyExchange &px);
 
     // The grid's events, raised on the second object's event interface and then on the control's.
     void OnClick(int row, int col) override;
@@ -462,9 +436,6 @@ private:
     void Structured();
     // Every persisted value the grid keeps a copy of, after a load.
     void CopyPropertiesToGrid();
-    // The print properties into the grid's print settings; orientation and full page only when
-    // asked, since an opened report prints in portrait and unscaled until the host sets them.
-    void CopyPrintPropertiesToGrid(bool withLayout);
     void PlaceGrid();
     QRect GridRect() const;
     // A property that only keeps its value.

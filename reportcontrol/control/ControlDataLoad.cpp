@@ -27,8 +27,21 @@ void TableLoadThreadProc(CTableCtrl *grid, TableLoadSlot::WorkerPtr self, QStrin
         QMetaObject::invokeMethod(
             grid, [grid, text] { ui::message(grid, text, CVorlynCtrl::MessageTitle()); }, Qt::QueuedConnection);
     };
+    TableLoadJob job;
+    job.connectionString = connectionString;
+    job.source = source;
+    job.autoMergeField = grid->AutoMergeField();
+    job.slot = &grid->LoadSlot();
+    job.self = self;
+    job.tell = tell;
+    job.done = [grid](int firstRow, int lastRow) {
+        grid->InvalidateGrid();
+        grid->PostLoadDone(firstRow, lastRow);
+    };
     try {
-        LoadTableFromDatabase(*grid, connectionString, source, self, tell);
+        LoadTableFromDatabase(grid->table(), job);
+        // What was written shows, however the load ended.
+        grid->InvalidateGrid();
     } catch (const std::exception &e) {
         // The loader reports its own failures; what still escapes it (memory running out) ends the
         // load the same way: nothing posted, the user told.

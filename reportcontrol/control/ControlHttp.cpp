@@ -3,7 +3,7 @@
 // result, never a message. Untrusted code reaches none of them (membersRefusedToUntrustedCode).
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/control/CQelInternet.h"
+#include "reportcontrol/internet/CQelInternet.h"
 
 #include "platform/shell/Shell.h"
 

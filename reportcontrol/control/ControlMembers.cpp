@@ -2,9 +2,10 @@
 // setters, documents, sizes, focus and selection, clipboard, cell names, the about box.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/control/CQelInternet.h"
+#include "reportcontrol/internet/CQelInternet.h"
 #include "reportcontrol/control/CVorlynPropPage.h"
 #include "reportcontrol/control/LatrixDispatch.h"
+#include "reportcontrol/control/VorlynMembers.h"
 
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridMembers.h"
@@ -43,20 +44,6 @@ void CVorlynCtrl::SetFileName(const QString &name)
         std::rethrow_exception(result.failure);
 }
 
-void CVorlynCtrl::SetCanSizeRow(bool on)
-{
-    m_bCanSizeRow = on;
-    update();
-    SetModifiedFlag();
-}
-
-void CVorlynCtrl::SetCanSizeCol(bool on)
-{
-    m_bCanSizeCol = on;
-    update();
-    SetModifiedFlag();
-}
-
 void CVorlynCtrl::SetRuler(bool on)
 {
     m_bRuler = on;
@@ -88,75 +75,6 @@ void CVorlynCtrl::SetScript(const QString &script)
     SetModifiedFlag();
 }
 
-void CVorlynCtrl::SetPrintCellBackColor(bool on)
-{
-    Store(m_bPrintCellBackColor, on);
-    m_grid.SetPrintCellBackColor(on);
-}
-
-void CVorlynCtrl::SetFixedCellSelect(bool on)
-{
-    m_bFixedCellSelect = on;
-    m_grid.SetFixedCellSelect(on);
-    SetModifiedFlag();
-}
-
-void CVorlynCtrl::SetMultiSelect(bool on)
-{
-    m_bMultiSelect = on;
-    m_grid.SetMultiSelect(on);
-    SetModifiedFlag();
-}
-
-// The print properties are the grid's print settings of the same meaning.
-void CVorlynCtrl::SetPrintHeaderText(const QString &text)
-{
-    Store(m_strPrintHeaderText, text);
-    m_grid.SetPrintHeaderText(text);
-}
-
-void CVorlynCtrl::SetPrintHeaderLine(bool on)
-{
-    Store(m_bPrintHeaderLine, on);
-    m_grid.SetPrintHeaderLine(on);
-}
-
-void CVorlynCtrl::SetPrintFooterText(const QString &text)
-{
-    Store(m_strPrintFooterText, text);
-    m_grid.SetPrintFooterText(text);
-}
-
-void CVorlynCtrl::SetPrintFooterLine(bool on)
-{
-    Store(m_bPrintFooterLine, on);
-    m_grid.SetPrintFooterLine(on);
-}
-
-void CVorlynCtrl::SetPrintPageNo(bool on)
-{
-    Store(m_bPrintPageNo, on);
-    m_grid.SetPrintPageNo(on);
-}
-
-void CVorlynCtrl::SetPrintVorlynBackColor(bool on)
-{
-    Store(m_bPrintVorlynBackColor, on);
-    m_grid.SetPrintVorlynBackColor(on);
-}
-
-void CVorlynCtrl::SetPrintDirectH(bool on)
-{
-    Store(m_bPrintDirectH, on);
-    m_grid.SetPrintDirectH(on);
-}
-
-void CVorlynCtrl::SetPrintFullPage(bool on)
-{
-    Store(m_bPrintFullPage, on);
-    m_grid.SetPrintFullPage(on);
-}
-
 void CVorlynCtrl::SetConnectionString(const QString &text)
 {
     m_strConnectionString = text;
@@ -173,22 +91,6 @@ void CVorlynCtrl::SetDatabaseTableName(const QString &text)
     SetModifiedFlag();
 }
 
-void CVorlynCtrl::SetBorder3D(bool on)
-{
-    m_bBorder3D = on;
-    m_grid.SetBorder3D(on);
-    PlaceGrid();
-    update();
-    SetModifiedFlag();
-}
-
-void CVorlynCtrl::SetReadOnly(bool on)
-{
-    m_bReadOnly = on;
-    m_grid.SetReadOnly(on);
-    SetModifiedFlag();
-}
-
 void CVorlynCtrl::SetRunStartScript(bool on)
 {
     m_bRunStartScript = on;
@@ -196,20 +98,6 @@ void CVorlynCtrl::SetRunStartScript(bool on)
     SetModifiedFlag();
     if (on && !GetTableScript().isEmpty())
         RunStartScriptNow();
-}
-
-// Nothing loads the library: LoadLib accepts it and does nothing.
-void CVorlynCtrl::SetDefaultLibFileName(const QString &name)
-{
-    Store(m_strDefaultLibFileName, name);
-    m_grid.SetDefaultLibFileName(name);
-}
-
-void CVorlynCtrl::SetFocusCellShape(qint16 shape)
-{
-    m_nFocusCellShape = shape;
-    m_grid.SetFocusCellShape(shape);
-    SetModifiedFlag();
 }
 
 com::DispatchPtr CVorlynCtrl::GetVorlyn() const { return m_latrix; }
@@ -348,15 +236,10 @@ void CVorlynCtrl::TakeDocumentFromGrid()
         m_strDatabaseTableName = table.sourceName();
     }
     m_latrix->MirrorBinding(m_strConnectionString, m_strDatabaseTableName);
-    m_grid.SetPrintCellBackColor(m_bPrintCellBackColor);
-    m_grid.SetFixedCellSelect(m_bFixedCellSelect);
-    m_grid.SetMultiSelect(m_bMultiSelect);
-    m_grid.SetPrintHeaderText(m_strPrintHeaderText);
-    m_grid.SetPrintFooterText(m_strPrintFooterText);
-    m_grid.SetPrintHeaderLine(m_bPrintHeaderLine);
-    m_grid.SetPrintFooterLine(m_bPrintFooterLine);
-    m_grid.SetPrintPageNo(m_bPrintPageNo);
-    m_grid.SetPrintVorlynBackColor(m_bPrintVorlynBackColor);
+    // The control's print and selection settings override the file's.
+    for (const VorlynPropertyRow &property : vorlynProperties())
+        if (property.afterOpen)
+            property.toGrid(*this);
 }
 
 void CVorlynCtrl::StartDocument(bool userMode)

@@ -238,19 +238,67 @@ bool CVorlynCtrl::SetVoRecordRange(const QString &startRowCol, const QString &en
 
 QString CVorlynCtrl::GetVoRecordRangeStartCell() { return members::GetVoRecordRangeStartCell(m_grid); }
 QString CVorlynCtrl::GetVoRecordRangeEndCell() { return members::GetVoRecordRangeEndCell(m_grid); }
-qint16 CVorlynCtrl::GetRecordCount() { return members::GetRecordCount(m_grid); }
-qint16 CVorlynCtrl::GetCurRecordRow() { return members::GetCurRecordRow(m_grid); }
+// A host fills a listing record by record with these: the totals over the records are computed
+// once the host turns to anything else (RecordWrites).
+qint16 CVorlynCtrl::GetRecordCount()
+{
+    RecordWrites writes(m_grid);
+    return members::GetRecordCount(m_grid);
+}
+
+qint16 CVorlynCtrl::GetCurRecordRow()
+{
+    RecordWrites writes(m_grid);
+    return members::GetCurRecordRow(m_grid);
+}
+
 bool CVorlynCtrl::IsRecordCell(qint16 row, qint16 col) { return members::IsRecordCell(m_grid, row, col); }
-bool CVorlynCtrl::IsBof() { return members::IsBof(m_grid); }
-bool CVorlynCtrl::IsEof() { return members::IsEof(m_grid); }
-bool CVorlynCtrl::MoveFirst() { return members::MoveFirst(m_grid); }
-bool CVorlynCtrl::MoveLast() { return members::MoveLast(m_grid); }
-bool CVorlynCtrl::MoveNext() { return members::MoveNext(m_grid); }
-bool CVorlynCtrl::MovePrev() { return members::MovePrev(m_grid); }
-bool CVorlynCtrl::MoveTo(qint16 recordId) { return members::MoveTo(m_grid, recordId); }
+
+bool CVorlynCtrl::IsBof()
+{
+    RecordWrites writes(m_grid);
+    return members::IsBof(m_grid);
+}
+
+bool CVorlynCtrl::IsEof()
+{
+    RecordWrites writes(m_grid);
+    return members::IsEof(m_grid);
+}
+
+bool CVorlynCtrl::MoveFirst()
+{
+    RecordWrites writes(m_grid);
+    return members::MoveFirst(m_grid);
+}
+
+bool CVorlynCtrl::MoveLast()
+{
+    RecordWrites writes(m_grid);
+    return members::MoveLast(m_grid);
+}
+
+bool CVorlynCtrl::MoveNext()
+{
+    RecordWrites writes(m_grid);
+    return members::MoveNext(m_grid);
+}
+
+bool CVorlynCtrl::MovePrev()
+{
+    RecordWrites writes(m_grid);
+    return members::MovePrev(m_grid);
+}
+
+bool CVorlynCtrl::MoveTo(qint16 recordId)
+{
+    RecordWrites writes(m_grid);
+    return members::MoveTo(m_grid, recordId);
+}
 QString CVorlynCtrl::GetFieldValue(const QString &field) { return members::GetFieldValue(m_grid, field); }
 bool CVorlynCtrl::SetFieldValue(const QString &field, const QString &value)
 {
+    RecordWrites writes(m_grid);
     const bool result = members::SetFieldValue(m_grid, field, value);
     SetModifiedFlag();
     return result;
@@ -258,6 +306,7 @@ bool CVorlynCtrl::SetFieldValue(const QString &field, const QString &value)
 
 bool CVorlynCtrl::AppendRecord()
 {
+    RecordWrites writes(m_grid);
     const bool result = members::AppendRecord(m_grid);
     Structured();
     return result;
@@ -265,6 +314,7 @@ bool CVorlynCtrl::AppendRecord()
 
 bool CVorlynCtrl::InsertRecord()
 {
+    RecordWrites writes(m_grid);
     const bool result = members::InsertRecord(m_grid);
     Structured();
     return result;
@@ -279,6 +329,7 @@ bool CVorlynCtrl::DeleteRecord()
 
 bool CVorlynCtrl::SetCellFromDB(qint16 row, qint16 col, const QString &text)
 {
+    RecordWrites writes(m_grid);
     const bool result = members::SetCellFromDB(m_grid, row, col, text);
     SetModifiedFlag();
     return result;

@@ -13,43 +13,18 @@ namespace vorlyn {
 
 namespace {
 
-// The properties of this interface, bound to the mirrors and their setters.
+// The properties of this interface: the mirrors the control's property table declares.
 const com::DispatchTable<LatrixDispatch> &latrixPropertyTable()
 {
-    using L = LatrixDispatch;
-    using com::bindProperty;
-    static const com::DispatchTable<L> table(
+    static const com::DispatchTable<LatrixDispatch> table(
         latrixDispatchInfo(),
-        {
-            bindProperty<&L::GetConnectionString, &L::SetConnectionString>(1),
-            bindProperty<&L::GetDatabaseTableName, &L::SetDatabaseTableName>(2),
-            bindProperty<&L::GetDatabaseActive, &L::SetDatabaseActive>(3),
-            bindProperty<&L::GetFixedCellSelect, &L::SetFixedCellSelect>(4),
-            bindProperty<&L::GetFileName, &L::SetFileName>(5),
-            bindProperty<&L::GetMultiSelect, &L::SetMultiSelect>(6),
-            // Their puts take counts: see LatrixDispatch::invoke.
-            bindProperty<&L::GetNotScrollRows>(7),
-            bindProperty<&L::GetNotScrollCols>(8),
-            bindProperty<&L::GetScript, &L::SetScript>(9),
-            bindProperty<&L::GetRuler, &L::SetRuler>(10),
-            bindProperty<&L::GetPrintHeaderText, &L::SetPrintHeaderText>(11),
-            bindProperty<&L::GetPrintHeaderLine, &L::SetPrintHeaderLine>(12),
-            bindProperty<&L::GetPrintFooterText, &L::SetPrintFooterText>(13),
-            bindProperty<&L::GetPrintFooterLine, &L::SetPrintFooterLine>(14),
-            bindProperty<&L::GetPrintPageNo, &L::SetPrintPageNo>(15),
-            bindProperty<&L::GetPrintVorlynBackColor, &L::SetPrintVorlynBackColor>(16),
-            bindProperty<&L::GetBorder3D, &L::SetBorder3D>(17),
-            bindProperty<&L::GetRunStartScript, &L::SetRunStartScript>(18),
-            bindProperty<&L::GetReadOnly, &L::SetReadOnly>(19),
-            bindProperty<&L::GetDefaultLibFileName, &L::SetDefaultLibFileName>(20),
-            bindProperty<&L::GetRows, &L::SetRows>(21),
-            bindProperty<&L::GetCols, &L::SetCols>(22),
-            bindProperty<&L::GetPrintCellBackColor, &L::SetPrintCellBackColor>(23),
-            bindProperty<&L::GetPrintDirectH, &L::SetPrintDirectH>(24),
-            bindProperty<&L::GetPrintFullPage, &L::SetPrintFullPage>(25),
-            bindProperty<&L::GetFocusCellShape, &L::SetFocusCellShape>(26),
-            bindProperty<&L::GetDefaultFont, &L::SetDefaultFont>(27),
-        },
+        [] {
+            std::vector<com::Binding<LatrixDispatch>> bindings;
+            for (const VorlynPropertyRow &property : vorlynProperties())
+                if (property.latrix.id != kNoId)
+                    bindings.push_back(property.latrix);
+            return bindings;
+        }(),
         [](const com::MemberInfo &member) { return notImplementedError(QStringLiteral("Vorlyn.%1").arg(member.name)); });
     return table;
 }
@@ -158,184 +133,35 @@ com::HResult LatrixDispatch::invoke(com::DispId id, quint16 flags, std::span<con
     return hr;
 }
 
-// --- Property setters ---------------------------------------------------------------------------
-// The members this interface keeps are mirrors: a setter stores the value and then acts on the
-// control or its grid. invoke has made sure the control is still there.
+// --- Mirrors ------------------------------------------------------------------------------------
 
-void LatrixDispatch::SetConnectionString(const QString &text)
+void LatrixDispatch::setMirror(const char16_t *name, const com::Variant &value)
 {
-    m_strConnectionString = text;
-    control_->SetConnectionString(text);
+    mirrors_.insert(latrixDispatchInfo().byName(name)->id, value);
 }
 
-void LatrixDispatch::SetDatabaseTableName(const QString &text)
+void LatrixDispatch::MirrorBinding(const QString &connectionString, const QString &tableName)
 {
-    m_strDatabaseTableName = text;
-    control_->SetDatabaseTableName(text);
+    setMirror(u"ConnectionString", com::Variant(connectionString));
+    setMirror(u"DatabaseTableName", com::Variant(tableName));
 }
 
-void LatrixDispatch::SetDatabaseActive(bool on)
-{
-    m_bDatabaseActive = on;
-    control_->SetDatabaseActive(on);
-}
+void LatrixDispatch::MirrorRows(qint16 rows) { setMirror(u"Rows", com::Variant(rows)); }
+void LatrixDispatch::MirrorCols(qint16 cols) { setMirror(u"Cols", com::Variant(cols)); }
 
-void LatrixDispatch::SetFileName(const QString &name)
-{
-    m_strFileName = name;
-    control_->SetFileName(name);
-}
-
-// Like its sister flags this carries the new value to the grid; the control's own property keeps
-// its value.
-void LatrixDispatch::SetFixedCellSelect(bool on)
-{
-    m_bFixedCellSelect = on;
-    control_->m_grid.SetFixedCellSelect(on);
-}
-
-void LatrixDispatch::SetMultiSelect(bool on)
-{
-    m_bMultiSelect = on;
-    control_->m_grid.SetMultiSelect(on);
-}
-
-// The other count stays as the grid has it: a report's frozen columns survive a script that
-// freezes rows.
+// invoke has made sure the control is still there.
 void LatrixDispatch::SetNotScrollRows(qint32 rows)
 {
-    m_nNotScrollRows = rows;
+    setMirror(u"NotScrollRows", com::Variant(rows));
     CHostedTableCtrl &grid = control_->m_grid;
     grid.SetNotScrollCount(rows, grid.NotScrollCols());
 }
 
 void LatrixDispatch::SetNotScrollCols(qint32 cols)
 {
-    m_nNotScrollCols = cols;
+    setMirror(u"NotScrollCols", com::Variant(cols));
     CHostedTableCtrl &grid = control_->m_grid;
     grid.SetNotScrollCount(grid.NotScrollRows(), cols);
-}
-
-void LatrixDispatch::SetScript(const QString &script)
-{
-    control_->NotePlantedScript();
-    m_strScript = script;
-    auto lock = control_->m_grid.Lock();
-    control_->m_grid.table().setTableScript(script);
-}
-
-void LatrixDispatch::SetRuler(bool on)
-{
-    m_bRuler = on;
-    control_->m_bRuler = on;
-    control_->m_grid.SetRuler(on);
-    control_->update();
-}
-
-void LatrixDispatch::SetPrintHeaderText(const QString &text)
-{
-    m_strPrintHeaderText = text;
-    control_->m_grid.SetPrintHeaderText(text);
-}
-
-void LatrixDispatch::SetPrintHeaderLine(bool on)
-{
-    m_bPrintHeaderLine = on;
-    control_->m_grid.SetPrintHeaderLine(on);
-}
-
-void LatrixDispatch::SetPrintFooterText(const QString &text)
-{
-    m_strPrintFooterText = text;
-    control_->m_grid.SetPrintFooterText(text);
-}
-
-void LatrixDispatch::SetPrintFooterLine(bool on)
-{
-    m_bPrintFooterLine = on;
-    control_->m_grid.SetPrintFooterLine(on);
-}
-
-void LatrixDispatch::SetPrintPageNo(bool on)
-{
-    m_bPrintPageNo = on;
-    control_->m_grid.SetPrintPageNo(on);
-}
-
-void LatrixDispatch::SetPrintVorlynBackColor(bool on)
-{
-    m_bPrintVorlynBackColor = on;
-    control_->m_grid.SetPrintVorlynBackColor(on);
-}
-
-void LatrixDispatch::SetBorder3D(bool on)
-{
-    m_bBorder3D = on;
-    control_->m_grid.SetBorder3D(on);
-}
-
-// The table script runs in this object's own control (never in whichever control the process made
-// last), in a new engine of its own; unlike the control's setter, this one leaves the current
-// engine connected.
-void LatrixDispatch::SetRunStartScript(bool on)
-{
-    m_bRunStartScript = on;
-    control_->m_grid.SetRunStartScript(on);
-    const QString script = control_->GetTableScript();
-    if (on && !script.isEmpty())
-        control_->RunDocumentScript(script);
-}
-
-void LatrixDispatch::SetReadOnly(bool on)
-{
-    m_bReadOnly = on;
-    control_->m_grid.SetReadOnly(on);
-}
-
-void LatrixDispatch::SetDefaultLibFileName(const QString &name)
-{
-    m_strDefaultLibFileName = name;
-    control_->m_grid.SetDefaultLibFileName(name);
-}
-
-void LatrixDispatch::SetRows(qint16 rows)
-{
-    if (!members::SetRows(control_->m_grid, rows))
-        throw com::Exception(com::E_INVALIDARG, QStringLiteral("Rows cannot be %1").arg(rows));
-    m_nRows = rows;
-    control_->m_nRows = rows;
-}
-
-void LatrixDispatch::SetCols(qint16 cols)
-{
-    if (!members::SetCols(control_->m_grid, cols))
-        throw com::Exception(com::E_INVALIDARG, QStringLiteral("Cols cannot be %1").arg(cols));
-    m_nCols = cols;
-    control_->m_nCols = cols;
-}
-
-void LatrixDispatch::SetPrintCellBackColor(bool on)
-{
-    m_bPrintCellBackColor = on;
-    control_->m_grid.SetPrintCellBackColor(on);
-}
-
-void LatrixDispatch::SetPrintDirectH(bool on)
-{
-    m_bPrintDirectH = on;
-    control_->m_grid.SetPrintDirectH(on);
-}
-
-void LatrixDispatch::SetPrintFullPage(bool on)
-{
-    m_bPrintFullPage = on;
-    control_->m_grid.SetPrintFullPage(on);
-}
-
-void LatrixDispatch::SetFocusCellShape(qint16 shape)
-{
-    m_nFocusCellShape = shape;
-    control_->m_grid.SetFocusCellShape(shape);
 }
 
 const com::InterfaceInfo *LatrixDispatch::typeInfo() const { return &latrixDispatchInfo(); }

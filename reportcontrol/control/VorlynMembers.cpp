@@ -3,8 +3,14 @@
 // ILatrixDispatchEvents. Hosts and scripts bind to these ids and names late; they never change.
 #include "reportcontrol/control/VorlynMembers.h"
 
+#include "reportcontrol/control/CVorlynCtrl.h"
+#include "reportcontrol/control/LatrixDispatch.h"
 #include "reportcontrol/control/VorlynIds.h"
 
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/TableMembers.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace vorlyn {
@@ -12,39 +18,10 @@ namespace {
 
 using enum com::MemberKind;
 
-// dispid, id on ILatrixDispatch, name, kind, parameters, result (the type for properties), the
-// result on ILatrixDispatch where it differs, listed in the type library.
-constexpr VorlynMemberRow kMembers[] = {
-    {1, 5, "FileName", Property, "", "BSTR", nullptr, true},
-    {2, kNoId, "CanSizeRow", Property, "", "BOOL", nullptr, true},
-    {3, kNoId, "CanSizeCol", Property, "", "BOOL", nullptr, true},
-    {4, 10, "Ruler", Property, "", "BOOL", nullptr, true},
-    {5, 21, "Rows", Property, "", "short", nullptr, true},
-    {6, 22, "Cols", Property, "", "short", nullptr, true},
-    {7, 7, "NotScrollRows", Property, "", "short", "BOOL", true},
-    {8, 8, "NotScrollCols", Property, "", "short", "BOOL", true},
-    {9, 9, "Script", Property, "", "BSTR", nullptr, true},
-    {10, 23, "PrintCellBackColor", Property, "", "BOOL", nullptr, true},
-    {11, 4, "FixedCellSelect", Property, "", "BOOL", nullptr, true},
-    {12, 6, "MultiSelect", Property, "", "BOOL", nullptr, true},
-    {13, 11, "PrintHeaderText", Property, "", "BSTR", nullptr, true},
-    {14, 12, "PrintHeaderLine", Property, "", "BOOL", nullptr, true},
-    {15, 13, "PrintFooterText", Property, "", "BSTR", nullptr, true},
-    {16, 14, "PrintFooterLine", Property, "", "BOOL", nullptr, true},
-    {17, 15, "PrintPageNo", Property, "", "BOOL", nullptr, true},
-    {18, 16, "PrintVorlynBackColor", Property, "", "BOOL", nullptr, true},
-    {19, 3, "DatabaseActive", Property, "", "BOOL", nullptr, true},
-    {20, 1, "ConnectionString", Property, "", "BSTR", nullptr, true},
-    {21, 2, "DatabaseTableName", Property, "", "BSTR", nullptr, true},
-    {22, 17, "Border3D", Property, "", "BOOL", nullptr, true},
-    {23, 19, "ReadOnly", Property, "", "BOOL", nullptr, true},
-    {24, 18, "RunStartScript", Property, "", "BOOL", nullptr, true},
-    {25, 20, "DefaultLibFileName", Property, "", "BSTR", nullptr, true},
-    {26, 24, "PrintDirectH", Property, "", "BOOL", nullptr, true},
-    {27, 25, "PrintFullPage", Property, "", "BOOL", nullptr, true},
-    {28, 26, "FocusCellShape", Property, "", "short", nullptr, true},
-    {29, kNoId, "Vorlyn", PropertyGetOnly, "", "IDispatch*", nullptr, false},
-    {30, 27, "DefaultFont", Property, "", "IFontDisp*", nullptr, true},
+// The methods: dispid, id on ILatrixDispatch, name, kind, parameters, result, the result on
+// ILatrixDispatch where it differs, listed in the type library. The properties are declared in
+// the property table below.
+constexpr VorlynMemberRow kMethods[] = {
     {31, 58, "PrintPreview", Method, "", "BOOL", nullptr, true},
     {32, 44, "InsertRow", Method, "short row", "short", nullptr, true},
     {33, 28, "SetCell", Method, "short row; short col; BSTR cellStr", "BOOL", nullptr, true},
@@ -308,15 +285,27 @@ bool refusedToUntrustedCode(QStringView member)
     return false;
 }
 
-std::span<const VorlynMemberRow> vorlynMembers() { return kMembers; }
 std::span<const VorlynEventRow> vorlynEvents() { return kEvents; }
+
+std::span<const VorlynMemberRow> vorlynMembers()
+{
+    static const std::vector<VorlynMemberRow> rows = [] {
+        std::vector<VorlynMemberRow> all;
+        for (const VorlynPropertyRow &p : vorlynProperties())
+            all.push_back(p.member);
+        std::sort(all.begin(), all.end(), [](const VorlynMemberRow &a, const VorlynMemberRow &b) { return a.id < b.id; });
+        all.insert(all.end(), std::begin(kMethods), std::end(kMethods));
+        return all;
+    }();
+    return rows;
+}
 
 namespace {
 
 com::InterfaceInfo membersOf(bool latrix)
 {
     std::vector<com::MemberRow> rows;
-    for (const VorlynMemberRow &m : kMembers) {
+    for (const VorlynMemberRow &m : vorlynMembers()) {
         const com::DispId id = latrix ? m.latrixId : m.id;
         if (id == kNoId)
             continue;
@@ -363,6 +352,323 @@ const com::InterfaceInfo &latrixEventsInfo()
 {
     static const com::InterfaceInfo info = eventsOf(true);
     return info;
+}
+
+// --- The property table ---------------------------------------------------------------------------
+
+// Builds the property table; a friend of the control and of the second object, whose values and
+// mirrors it binds.
+struct VorlynPropertyTable {
+    using C = CVorlynCtrl;
+    using L = LatrixDispatch;
+    using Args = std::span<const com::Variant>;
+    template <class T>
+    using Traits = com::detail::ValueTraits<T>;
+    template <auto Field>
+    using ValueOf = std::remove_cvref_t<decltype(std::declval<C &>().*Field)>;
+
+    template <class T>
+    static const char *typeName()
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return "BOOL";
+        else if constexpr (std::is_same_v<T, qint16>)
+            return "short";
+        else
+            return "BSTR";
+    }
+
+    static void expectArgs(Args args, std::size_t count)
+    {
+        if (args.size() != count)
+            throw com::ArgumentError{com::DISP_E_BADPARAMCOUNT, -1};
+    }
+
+    template <class T>
+    static com::Signature getSignature()
+    {
+        return {{}, com::detail::paramTypeOf<T>()};
+    }
+    template <class T>
+    static com::Signature putSignature()
+    {
+        return {{com::detail::paramTypeOf<T>()}, com::detail::resultTypeOf<void>()};
+    }
+
+    // _DVorlyn: the value the control keeps.
+    template <auto Field>
+    static void getValue(C &c, Args args, com::Variant *result)
+    {
+        expectArgs(args, 0);
+        if (result)
+            *result = Traits<ValueOf<Field>>::to(c.*Field);
+    }
+    // _DVorlyn: the value stored, what setting it does, the control modified.
+    template <auto Field, void (*Apply)(C &)>
+    static void putValue(C &c, Args args, com::Variant *result)
+    {
+        expectArgs(args, 1);
+        c.*Field = com::detail::convertArgument<ValueOf<Field>>(args[0], 0);
+        Apply(c);
+        c.SetModifiedFlag();
+        if (result)
+            *result = com::Variant();
+    }
+
+    // ILatrixDispatch: the last value put through it; what it passes on to the control.
+    template <com::DispId Id, class T>
+    static void getMirror(L &l, Args args, com::Variant *result)
+    {
+        expectArgs(args, 0);
+        if (result)
+            *result = Traits<T>::to(l.mirrors_.contains(Id) ? Traits<T>::from(l.mirrors_.value(Id)) : T{});
+    }
+    template <com::DispId Id, class T, void (*Pass)(C &, const T &)>
+    static void putMirror(L &l, Args args, com::Variant *result)
+    {
+        expectArgs(args, 1);
+        const T value = com::detail::convertArgument<T>(args[0], 0);
+        l.mirrors_.insert(Id, Traits<T>::to(value));
+        Pass(*l.control(), value);
+        if (result)
+            *result = com::Variant();
+    }
+
+    template <auto GridSet, auto Field>
+    static void copyToGrid(C &c)
+    {
+        (c.m_grid.*GridSet)(c.*Field);
+    }
+    template <auto GridSet, class T>
+    static void passToGrid(C &c, const T &value)
+    {
+        (c.m_grid.*GridSet)(value);
+    }
+    template <auto Set, class T>
+    static void passToControl(C &c, const T &value)
+    {
+        (c.*Set)(value);
+    }
+
+    template <auto Field>
+    static void exchangeValue(C &c, com::PropertyExchange &px, const VorlynPropertyRow &row)
+    {
+        using T = ValueOf<Field>;
+        px.exchange(QString::fromLatin1(row.member.name), c.*Field, Traits<T>::from(row.defaultValue.converted(
+                                                                          com::ParamType{Traits<T>::code, false}.varType())));
+    }
+
+    template <class T>
+    static VorlynMemberRow memberRow(com::DispId id, com::DispId latrixId, const char *name)
+    {
+        return {id, latrixId, name, com::MemberKind::Property, "", typeName<T>(), nullptr, true};
+    }
+
+    template <com::DispId LatrixId, class T, void (*Pass)(C &, const T &)>
+    static com::Binding<L> mirrorBinding()
+    {
+        if constexpr (LatrixId == kNoId)
+            return {kNoId, nullptr, nullptr, {}, {}};
+        else
+            return {LatrixId, &getMirror<LatrixId, T>, &putMirror<LatrixId, T, Pass>, getSignature<T>(), putSignature<T>()};
+    }
+
+    // A property whose put stores the value and applies it; the grid's copy (toGrid) after a load.
+    template <auto Field, void (*Apply)(C &), com::DispId LatrixId, void (*Pass)(C &, const ValueOf<Field> &)>
+    static VorlynPropertyRow value(com::DispId id, const char *name, com::Variant defaultValue,
+                                   void (*toGrid)(C &), bool afterOpen = false)
+    {
+        using T = ValueOf<Field>;
+        return {memberRow<T>(id, LatrixId, name),
+                {id, &getValue<Field>, &putValue<Field, Apply>, getSignature<T>(), putSignature<T>()},
+                mirrorBinding<LatrixId, T, Pass>(),
+                std::move(defaultValue),
+                &exchangeValue<Field>,
+                toGrid,
+                afterOpen};
+    }
+
+    // A property the grid keeps a copy of, under the same meaning: a put through either interface
+    // goes to the grid.
+    template <auto Field, auto GridSet, com::DispId LatrixId>
+    static VorlynPropertyRow gridValue(com::DispId id, const char *name, com::Variant defaultValue, bool afterOpen = false)
+    {
+        using T = ValueOf<Field>;
+        return value<Field, &copyToGrid<GridSet, Field>, LatrixId, &passToGrid<GridSet, T>>(
+            id, name, std::move(defaultValue), &copyToGrid<GridSet, Field>, afterOpen);
+    }
+
+    // A property with setters of its own on the control (Get, Put); a put through the second object
+    // mirrors the value and passes it on (Pass).
+    template <auto Get, auto Put, auto Field, com::DispId LatrixId, void (*Pass)(C &, const ValueOf<Field> &)>
+    static VorlynPropertyRow custom(com::DispId id, const char *name, com::Variant defaultValue, void (*toGrid)(C &))
+    {
+        using T = ValueOf<Field>;
+        return {memberRow<T>(id, LatrixId, name), com::bindProperty<Get, Put>(id), mirrorBinding<LatrixId, T, Pass>(),
+                std::move(defaultValue), &exchangeValue<Field>, toGrid, false};
+    }
+
+    // What the second object's puts pass on beyond the grid.
+    static void tableScript(C &c, const QString &script)
+    {
+        auto lock = c.m_grid.Lock();
+        c.m_grid.table().setTableScript(script);
+    }
+    // A script set through the second object: set by untrusted code, it leaves the document untrusted.
+    static void plantScript(C &c, const QString &script)
+    {
+        c.NotePlantedScript();
+        tableScript(c, script);
+    }
+    static void ruler(C &c, const bool &on)
+    {
+        c.m_bRuler = on;
+        c.m_grid.SetRuler(on);
+        c.update();
+    }
+    // The table script runs in this object's own control, in a new engine of its own; unlike the
+    // control's setter this one leaves the current engine connected.
+    static void runStartScript(C &c, const bool &on)
+    {
+        c.m_grid.SetRunStartScript(on);
+        const QString script = c.GetTableScript();
+        if (on && !script.isEmpty())
+            c.RunDocumentScript(script);
+    }
+
+    // The grid's copies after a load.
+    static void scriptToGrid(C &c) { tableScript(c, c.m_strScript); }
+    static void rulerToGrid(C &c) { c.m_grid.SetRuler(c.m_bRuler); }
+    static void frozenToGrid(C &c) { c.m_grid.SetNotScrollCount(c.m_nNotScrollRows, c.m_nNotScrollCols); }
+    static void bindingToGrid(C &c)
+    {
+        auto lock = c.m_grid.Lock();
+        c.m_grid.table().setDataSource(c.m_strConnectionString, c.m_strDatabaseTableName);
+        c.m_grid.table().setDatabaseActive(c.m_bDatabaseActive);
+    }
+    static void runStartScriptToGrid(C &c) { c.m_grid.SetRunStartScript(c.m_bRunStartScript); }
+
+    // What a put through _DVorlyn does beyond storing the value.
+    static void repaint(C &c) { c.update(); }
+    static void frame(C &c)
+    {
+        c.m_grid.SetBorder3D(c.m_bBorder3D);
+        c.PlaceGrid();
+        c.update();
+    }
+
+    // Rows and Cols through the second object: the table takes the count first; the mirror and
+    // the control keep it only when it did.
+    template <bool Rows>
+    static void putCount(L &l, Args args, com::Variant *result)
+    {
+        expectArgs(args, 1);
+        const qint16 count = com::detail::convertArgument<qint16>(args[0], 0);
+        C &c = *l.control();
+        if (!(Rows ? members::SetRows(c.m_grid, count) : members::SetCols(c.m_grid, count)))
+            throw com::Exception(com::E_INVALIDARG, QStringLiteral("%1 cannot be %2").arg(Rows ? "Rows" : "Cols").arg(count));
+        l.mirrors_.insert(Rows ? kLatrixRows : kLatrixCols, com::Variant(count));
+        (Rows ? c.m_nRows : c.m_nCols) = count;
+        if (result)
+            *result = com::Variant();
+    }
+    static constexpr com::DispId kLatrixRows = 21;
+    static constexpr com::DispId kLatrixCols = 22;
+
+    // The frozen counts behind a Boolean type on the second object: a get tells whether any row
+    // (column) is frozen; its put (LatrixDispatch::invoke) takes the number given.
+    template <com::DispId Id>
+    static void getFrozen(L &l, Args args, com::Variant *result)
+    {
+        expectArgs(args, 0);
+        if (result)
+            *result = com::Variant(l.mirrors_.value(Id, com::Variant(qint32(0))).i4() != 0);
+    }
+    template <auto Get, auto Put, auto Field, com::DispId Id>
+    static VorlynPropertyRow frozen(const char *name)
+    {
+        return {{Id, Id, name, com::MemberKind::Property, "", "short", "BOOL", true},
+                com::bindProperty<Get, Put>(Id),
+                {Id, &getFrozen<Id>, nullptr, getSignature<bool>(), {}},
+                com::Variant(qint16(0)),
+                &exchangeValue<Field>,
+                &frozenToGrid,
+                false};
+    }
+
+    static void exchangeFont(C &c, com::PropertyExchange &px, const VorlynPropertyRow &) { c.ExchangeDefaultFont(px); }
+
+    static std::vector<VorlynPropertyRow> build()
+    {
+        using com::Variant;
+        using G = CTableCtrl;
+        const QString none;
+        // The properties in the order the host's bag keeps them.
+        return {
+            custom<&C::GetFileName, &C::SetFileName, &C::m_strFileName, 5, &passToControl<&C::SetFileName, QString>>(
+                1, "FileName", Variant(none), nullptr),
+            custom<&C::GetScript, &C::SetScript, &C::m_strScript, 9, &plantScript>(9, "Script", Variant(none),
+                                                                                   &scriptToGrid),
+            value<&C::m_bCanSizeRow, &repaint, kNoId, nullptr>(2, "CanSizeRow", Variant(true), nullptr),
+            value<&C::m_bCanSizeCol, &repaint, kNoId, nullptr>(3, "CanSizeCol", Variant(true), nullptr),
+            custom<&C::GetRuler, &C::SetRuler, &C::m_bRuler, 10, &ruler>(4, "Ruler", Variant(true), &rulerToGrid),
+            {memberRow<qint16>(5, kLatrixRows, "Rows"), com::bindProperty<&C::GetRows, &C::SetRows>(5),
+             {kLatrixRows, &getMirror<kLatrixRows, qint16>, &putCount<true>, getSignature<qint16>(), putSignature<qint16>()},
+             Variant(qint16(20)), &exchangeValue<&C::m_nRows>, nullptr, false},
+            {memberRow<qint16>(6, kLatrixCols, "Cols"), com::bindProperty<&C::GetCols, &C::SetCols>(6),
+             {kLatrixCols, &getMirror<kLatrixCols, qint16>, &putCount<false>, getSignature<qint16>(), putSignature<qint16>()},
+             Variant(qint16(10)), &exchangeValue<&C::m_nCols>, nullptr, false},
+            frozen<&C::GetNotScrollRows, &C::SetNotScrollRows, &C::m_nNotScrollRows, 7>("NotScrollRows"),
+            frozen<&C::GetNotScrollCols, &C::SetNotScrollCols, &C::m_nNotScrollCols, 8>("NotScrollCols"),
+            gridValue<&C::m_bPrintVorlynBackColor, &G::SetPrintVorlynBackColor, 16>(18, "PrintVorlynBackColor", Variant(false), true),
+            gridValue<&C::m_bPrintCellBackColor, &G::SetPrintCellBackColor, 23>(10, "PrintCellBackColor", Variant(true), true),
+            gridValue<&C::m_bFixedCellSelect, &G::SetFixedCellSelect, 4>(11, "FixedCellSelect", Variant(false), true),
+            gridValue<&C::m_bMultiSelect, &G::SetMultiSelect, 6>(12, "MultiSelect", Variant(false), true),
+            gridValue<&C::m_strPrintHeaderText, &G::SetPrintHeaderText, 11>(13, "PrintHeaderText", Variant(none), true),
+            gridValue<&C::m_strPrintFooterText, &G::SetPrintFooterText, 13>(15, "PrintFooterText", Variant(none), true),
+            gridValue<&C::m_bPrintHeaderLine, &G::SetPrintHeaderLine, 12>(14, "PrintHeaderLine", Variant(false), true),
+            gridValue<&C::m_bPrintFooterLine, &G::SetPrintFooterLine, 14>(16, "PrintFooterLine", Variant(false), true),
+            gridValue<&C::m_bPrintPageNo, &G::SetPrintPageNo, 15>(17, "PrintPageNo", Variant(false), true),
+            // An opened report prints in portrait and unscaled until the host sets these again.
+            gridValue<&C::m_bPrintDirectH, &G::SetPrintDirectH, 24>(26, "PrintDirectH", Variant(false)),
+            gridValue<&C::m_bPrintFullPage, &G::SetPrintFullPage, 25>(27, "PrintFullPage", Variant(false)),
+            custom<&C::GetConnectionString, &C::SetConnectionString, &C::m_strConnectionString, 1,
+                   &passToControl<&C::SetConnectionString, QString>>(20, "ConnectionString", Variant(none), &bindingToGrid),
+            custom<&C::GetDatabaseTableName, &C::SetDatabaseTableName, &C::m_strDatabaseTableName, 2,
+                   &passToControl<&C::SetDatabaseTableName, QString>>(21, "DatabaseTableName", Variant(none), &bindingToGrid),
+            custom<&C::GetDatabaseActive, &C::SetDatabaseActive, &C::m_bDatabaseActive, 3,
+                   &passToControl<&C::SetDatabaseActive, bool>>(19, "DatabaseActive", Variant(false), &bindingToGrid),
+            value<&C::m_bBorder3D, &frame, 17, &passToGrid<&G::SetBorder3D, bool>>(
+                22, "Border3D", Variant(true), &copyToGrid<&G::SetBorder3D, &C::m_bBorder3D>),
+            custom<&C::GetRunStartScript, &C::SetRunStartScript, &C::m_bRunStartScript, 18, &runStartScript>(
+                24, "RunStartScript", Variant(true), &runStartScriptToGrid),
+            gridValue<&C::m_bReadOnly, &G::SetReadOnly, 19>(23, "ReadOnly", Variant(false)),
+            // Nothing loads the library: LoadLib accepts it and does nothing.
+            gridValue<&C::m_strDefaultLibFileName, &G::SetDefaultLibFileName, 20>(25, "DefaultLibFileName", Variant(none)),
+            gridValue<&C::m_nFocusCellShape, &G::SetFocusCellShape, 26>(28, "FocusCellShape", Variant(qint16(0))),
+            // Setting the default font comes with the font dialogs; the second object reads Nothing.
+            {{30, 27, "DefaultFont", com::MemberKind::Property, "", "IFontDisp*", nullptr, true},
+             com::bindProperty<&C::GetDefaultFont>(30),
+             com::bindProperty<&L::GetDefaultFont, &L::SetDefaultFont>(27),
+             Variant(),
+             &exchangeFont,
+             nullptr,
+             false},
+            {{29, kNoId, "Vorlyn", com::MemberKind::PropertyGetOnly, "", "IDispatch*", nullptr, false},
+             com::bindProperty<&C::GetVorlyn>(29),
+             {kNoId, nullptr, nullptr, {}, {}},
+             Variant(),
+             nullptr,
+             nullptr,
+             false},
+        };
+    }
+};
+
+std::span<const VorlynPropertyRow> vorlynProperties()
+{
+    static const std::vector<VorlynPropertyRow> rows = VorlynPropertyTable::build();
+    return rows;
 }
 
 } // namespace vorlyn

@@ -143,7 +143,37 @@ CTableCtrl::~CTableCtrl()
 }
 
 CellTable &CTableCtrl::table() const { return d->table; }
-CTableCtrl::Locker CTableCtrl::Lock() const { return Locker(d->table.mutex()); }
+CTableCtrl::Locker CTableCtrl::Lock() const
+{
+    Locker lock(d->table.mutex());
+    if (d->recordWritesDeferred && d->recordWriters == 0 && d->onGuiThread())
+        d->endRecordWrites();
+    return lock;
+}
+
+void CTableCtrlPrivate::endRecordWrites()
+{
+    recordWritesDeferred = false;
+    table.resumeRecalc();
+}
+
+RecordWrites::RecordWrites(CTableCtrl &grid) : grid_(grid)
+{
+    CTableCtrlPrivate &d = *grid_.d;
+    ++d.recordWriters;
+    auto lock = grid_.Lock();
+    if (d.recordWritesDeferred || !d.table.deferRecalc())
+        return;
+    d.recordWritesDeferred = true;
+    // The host's turn ends when the window's thread gets to its queue again.
+    QMetaObject::invokeMethod(
+        &grid_, [&grid] { (void)grid.Lock(); }, Qt::QueuedConnection);
+}
+
+RecordWrites::~RecordWrites()
+{
+    --grid_.d->recordWriters;
+}
 void CTableCtrl::SetEventSink(GridEvents *events) { d->events = events; }
 GridEvents *CTableCtrl::EventSink() const { return d->events; }
 
@@ -175,32 +205,40 @@ void CTableCtrl::SetFixedColCount(int n)
     d->table.setFixedColCount(n);
 }
 
+void CTableCtrlPrivate::forgetDocument()
+{
+    q->DestroyCellObjects();
+    pressedButton = nullptr;
+    m_bFocusResult = true;
+    m_bEditResult = true;
+    resetGridProperties();
+    if (cellButton)
+        delete cellButton.data();
+}
+
+void CTableCtrlPrivate::resetGridProperties()
+{
+    m_bAutoRowHeight = false;
+    m_bFocusResult = true;
+    m_bEditResult = true;
+    m_pDefLogFont.reset();
+    m_bFixedCellSelect = false;
+    m_sel = CellRange{};
+    m_focus = CellPos{};
+    focusMark = CellPos{};
+    m_bSingleRowSelection = false;
+    m_bAllowMove = true;
+    m_nMouseMode = MouseIdle;
+}
+
 void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
 {
     // A load still writing records would write them into the new table.
     if (IsLoadRunning())
         StopTableLoad();
     auto lock = Lock();
-    DestroyCellObjects();
-    d->table.fieldNames().clear();
-    d->table.aliases().clear();
-    ClearTableContents();
-    RecordRange &range = d->table.recordRange();
-    range.firstRow = range.firstCol = range.lastRow = range.lastCol = 0;
-    range.currentRow = 0;
-    d->pressedButton = nullptr;
-    d->table.setTableScript(QString());
-    d->print.pageBreaks.clear();
-    d->m_bFocusResult = true;
-    d->m_bEditResult = true;
-    ResetTableProperty();
-    if (d->cellButton)
-        delete d->cellButton.data();
-    BuildRows(std::clamp(rows, 0, CellTable::kMaxCount));
-    BuildColumns(std::clamp(cols, 0, CellTable::kMaxCount));
-    SetFixedRowCount(fixedRows);
-    SetFixedColCount(fixedCols);
-    d->table.resetColumnHeaders();
+    d->forgetDocument();
+    d->table.reset(rows, cols, fixedRows, fixedCols);
     d->m_nTotalHeight = GetTotalHeight();
     d->m_nTotalWidth = GetTotalWidth();
     d->m_bEnterRight = true;
@@ -209,42 +247,14 @@ void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
 void CTableCtrl::ResetTableProperty()
 {
     auto lock = Lock();
-    d->m_bAutoRowHeight = false;
-    d->m_bFocusResult = true;
-    d->m_bEditResult = true;
-    d->table.header().reset(d->table.rowCount(), d->table.colCount());
-    d->m_pDefLogFont.reset();
-    d->table.setDataSource(QString(), QString());
-    d->table.setDatabaseActive(false);
-    d->m_bFixedCellSelect = false;
-    PrintSettings &print = d->print;
-    print.fullPage = false;
-    print.zoom = 100;
-    print.direct = false;
-    print.pages.clear();
-    print.paperSize = -1;
-    print.copies = 1;
-    print.previewOptions = 0;
-    print.gridLines = true;
-    print.notPrintedSupport = true;
-    print.marginLeft = print.marginTop = print.marginRight = print.marginBottom = 0;
-    d->m_sel = CellRange{};
-    d->m_focus = CellPos{};
-    d->focusMark = CellPos{};
-    d->m_bSingleRowSelection = false;
-    d->m_bAllowMove = true;
-    d->m_nMouseMode = MouseIdle;
+    d->table.resetProperties();
+    d->resetGridProperties();
 }
 
 void CTableCtrl::ClearTableContents()
 {
     auto lock = Lock();
-    d->print.notPrinted.clear();
     DestroyCellObjects();
-    d->pendingControls.clear();
-    d->comboLists.clear();
-    d->group.reset();
-    d->multiRows.reset();
     d->table.clear();
 }
 
@@ -255,6 +265,7 @@ void CTableCtrl::DestroyCellObjects()
         delete control.data();
     d->inCellControls.clear();
     d->images.clear();
+    d->table.attachments().images.clear();
     FreeCellCharts();
     d->print.notPrinted.clear();
 }
@@ -263,6 +274,7 @@ void CTableCtrl::FreeCellCharts()
 {
     auto lock = Lock();
     d->charts.clear();
+    d->table.attachments().charts.clear();
 }
 
 void CTableCtrl::AddCellChart(std::unique_ptr<CellGraphic> chart)
@@ -282,7 +294,7 @@ void CTableCtrl::AddCellImage(std::unique_ptr<CellGraphic> image)
 int CTableCtrl::CellChartCount() const
 {
     auto lock = Lock();
-    return int(d->charts.size());
+    return int(d->charts.size() + d->table.attachments().charts.size());
 }
 
 bool CTableCtrl::IsValidCell(int row, int col) const

@@ -78,6 +78,23 @@ struct SaveOutcome {
 };
 using ReportSave = std::shared_future<SaveOutcome>;
 
+class CTableCtrl;
+
+// A host's record-wise writes and moves in a row (AppendRecord, SetFieldValue, MoveNext, ...): the
+// formulas over the cells written (the total row) wait until the host does anything else with the
+// grid or the window's thread is idle again, and are then computed once each, however many records
+// went in. Open one for the length of such a member, on the window's thread.
+class RecordWrites {
+public:
+    explicit RecordWrites(CTableCtrl &grid);
+    ~RecordWrites();
+    RecordWrites(const RecordWrites &) = delete;
+    RecordWrites &operator=(const RecordWrites &) = delete;
+
+private:
+    CTableCtrl &grid_;
+};
+
 class CTableCtrl : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -87,7 +104,9 @@ public:
     explicit CTableCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget *parent = nullptr);
     ~CTableCtrl() override;
 
-    // The cells. Take Lock() around any use; the grid's own operations take it themselves.
+    // The cells. Take Lock() around any use; the grid's own operations take it themselves. The
+    // formulas a host's record writes left waiting (RecordWrites) are computed first, so whoever
+    // takes the lock on the window's thread sees them.
     CellTable &table() const;
     Locker Lock() const;
 
@@ -335,8 +354,13 @@ public:
     // Moves a position reached by a navigation key off a covered or locked cell.
     bool NextFocusableCell(CellPos &pos, int virtualKey);
     virtual bool StartCellEdit(int row, int col, int character);
-    // Opens the in-place editor for a cell; true when one was opened.
+    // Opens the in-place editor the cell's family prefers over the rectangle; true when one was
+    // opened.
     virtual bool CreateCellEditor(const QRect &rect, int align, int childId, TableCell *cell, int character);
+    // Makes the window (a child of the grid implementing CellEditor) the open in-place editor: the
+    // grid hands it the keys, characters and input method text of the edit. False for a window that
+    // is no editor.
+    bool AttachCellEditor(QWidget *editor);
     virtual void OnRulerRowClick(CellPos cell);
     virtual void OnRulerColClick(CellPos cell);
     void NotifyParent(int row, int col, int code);
@@ -505,6 +529,7 @@ protected:
 
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
+    friend class RecordWrites;
 };
 
 } // namespace vorlyn

@@ -28,43 +28,13 @@
 
 namespace vorlyn {
 
-// Print settings the table reset gives their defaults; printing reads them. The control's print
-// properties are kept here too, except print cell backgrounds, which the table header carries.
-struct PrintSettings {
-    bool fullPage = false;
-    int zoom = 100;
-    bool direct = false; // landscape
-    QList<int> pages;    // pages to print; empty: all
-    int paperSize = -1;
-    int paperWidth = 0;  // tenths of a millimetre, with paper size 256
-    int paperHeight = 0;
-    int copies = 1;
-    int previewOptions = 0;
-    bool gridLines = true;
-    bool notPrintedSupport = true;
-    int marginLeft = 0;
-    int marginTop = 0;
-    int marginRight = 0;
-    int marginBottom = 0;
-    QString headerText;
-    QString footerText;
-    bool headerLine = false;
-    bool footerLine = false;
-    bool controlBackColor = false;
-    bool pageNumbers = false;
-    bool previewOpen = false;
-    bool rulerShown = true; // the ruler prints when shown and nothing is frozen
-    QString documentName;
-    QList<CellId> notPrinted; // cells that stay off paper
-    QSet<CellId> pageBreaks;  // the ruler cells of rows that start a new page
-};
-
 class CTableCtrlPrivate : public TableObserver, public CellArt {
 public:
     explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
 
     // A recomputed cell is repainted where it shows; a chart takes its new data.
     void cellRecalculated(int row, int col) override;
+    void cellChanged(int row, int col) override;
     void chartCellChanged(int row, int col) override;
     // What the table painter draws with: the cells' fonts, their charts and pictures, the
     // window's ruler colours.
@@ -76,13 +46,22 @@ public:
     // After rows or columns went: the objects of freed cells go too, and focus and selection stay
     // inside the table.
     void afterCellsFreed();
-    // A row inserted at `row`: the focus below it moves down with its cell.
-    void afterRowInserted(int row);
+    // Rows and columns in and out, whoever changed them: the focus follows its cell, the objects of
+    // freed cells go, the scroll bars and the picture follow.
+    void rowInserted(int row) override;
+    void rowDeleted(int row) override;
+    void colDeleted(int col) override;
+    void shapeChanged() override;
+    void areaChanged(int r1, int c1, int r2, int c2) override;
     // Repaints after a change of the table's shape.
     void structureChanged();
 
     CTableCtrl *q;
     CellTable table;
+    // How the table goes on paper; the table keeps it with the report.
+    PageSetup &print = table.pageSetup();
+    bool previewOpen = false; // a preview window of this grid is open
+    QString documentName;     // what a print job of the grid is called
     GridEvents *events = nullptr;
 
     // Geometry.
@@ -136,13 +115,6 @@ public:
     QPointer<QWidget> editor;                 // the in-place editor (child id 8)
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
     QPointer<QWidget> pressedButton;
-    QList<PendingCellControl> pendingControls; // read with a report, waiting for their windows
-    QList<ComboData> comboLists;
-    // The band definitions of the group and multi-row fills, as a report stores them (the
-    // multi-row band's binding texts are the table's).
-    std::optional<GroupRecord> group;
-    std::optional<MultiRowsRecord> multiRows;
-    PrintSettings print;
     QPointer<CViewPrintPreview> preview; // the print preview window of this grid
     mutable TableLoadSlot loadSlot;
     // Repaints and scroll-bar updates asked for by a worker, not yet carried out by the window's
@@ -150,6 +122,12 @@ public:
     enum Refresh : int { RefreshPaint = 1, RefreshScrollBars = 2 };
     std::atomic<int> pendingRefresh{0};
     QString autoMergeField; // the field whose runs of equal values the loader merges
+    // A host's record writes: how many of their members are running, and whether the table's
+    // recalculation waits for them.
+    int recordWriters = 0;
+    bool recordWritesDeferred = false;
+    // Ends the wait: the formulas noted are computed.
+    void endRecordWrites();
     std::thread saveThread;   // the running (or last) save; joined before the next and at the end
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that
@@ -194,12 +172,15 @@ public:
     void placeInCellControls();
     CellPos lastVisibleCell() const;
     QString fieldValue(int row, int col) const;
-    bool rulerPrinted() const;
-    bool notPrintedMode() const;
-    bool isNotPrinted(const TableCell &cell) const;
-    // Report files: the records of a report applied to the emptied table, and what a load does once
-    // they are in (message, focus, scrolling). A window the user can see is interactive.
-    void applyReport(const ReportFileData &report);
+    // The grid's side of a new document: cell windows and drawing objects go, focus, selection and
+    // the grid's own flags take their defaults.
+    void forgetDocument();
+    // The grid's share of the table property reset.
+    void resetGridProperties();
+    // Report files: the records of a report put into the table, the grid's flags taken from its
+    // header, and what a load does once they are in (message, focus, scrolling). A window the user
+    // can see is interactive.
+    bool applyReport(const ReportFileData &report);
     bool finishReportLoad(bool isReport);
     bool interactive() const;
 };

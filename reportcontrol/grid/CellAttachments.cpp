@@ -3,6 +3,8 @@
 // bring the windows and links along fill them in.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
+#include "reportcontrol/grid/cells/CellFamily.h"
+
 namespace vorlyn {
 
 void CTableCtrlPrivate::placeInCellControls()
@@ -17,10 +19,16 @@ void CTableCtrlPrivate::openCellControl(int, int, int)
     // No control window is registered for these kinds yet: the cell keeps its drawn text.
 }
 
-bool CTableCtrlPrivate::followLink(const CellPos &, const QPoint &)
+bool CTableCtrlPrivate::followLink(const CellPos &pos, const QPoint &pt)
 {
-    // A cell's link object decides whether the point lies on its text; until link objects give
-    // that answer, a release never follows a link.
+    const TableCell *cell = table.cellAt(pos.row, pos.col);
+    QRect rect;
+    if (!cell || !mergedRect(pos.row, pos.col, rect))
+        return false;
+    if (familyOf(cell->m_nKind).hitTest(*cell, rect, pt) != CellHit::Link)
+        return false;
+    // Opening the address is the hyperlink cells' own; until they carry it out, a hit on a link's
+    // text is not followed.
     return false;
 }
 

@@ -1,16 +1,20 @@
 // What a report keeps on its cells besides their records: the lists of combo-box cells, the
-// in-cell push buttons read with a report and waiting for their windows, charts carried until the
-// chart cells draw them. Each names its cell by identity, so it follows the cell when rows and
-// columns move and goes with it.
+// in-cell push buttons read with a report and waiting for their windows, the pictures of image
+// cells, charts carried until the chart cells draw them, and the fill bands. Each names its cell by
+// identity, so it follows the cell when rows and columns move and goes with it.
 #pragma once
 
+#include "reportcontrol/grid/BandRecords.h"
 #include "reportcontrol/grid/CellId.h"
 #include "reportcontrol/grid/Colorref.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vorlyn {
 
@@ -44,6 +48,28 @@ struct ChartDefinition {
     CellId cell;
     int kind = 301; // 301 bar, 302 line, 303 pie
     QList<ChartPoint> points;
+};
+
+// The picture of an image cell as the report keeps it: the picture file's bytes, whatever the
+// platform makes of them. `version` changes whenever the picture does, so a drawing side may keep
+// the decoded image until then.
+struct CellImageData {
+    CellId cell;
+    QByteArray tag; // the file's extension, at most 3 bytes
+    QByteArray bytes;
+    int display = 401; // 401 natural size, 402 stretched
+    quint64 version = 0;
+};
+
+struct CellAttachments {
+    QList<ComboData> comboLists;
+    QList<PendingCellControl> pendingControls;
+    QList<CellImageData> images;
+    QList<ChartDefinition> charts;
+    std::optional<GroupRecord> group;
+    std::optional<MultiRowsRecord> multiRows; // its binding texts are the table's
+
+    void clear() { *this = CellAttachments(); }
 };
 
 } // namespace vorlyn

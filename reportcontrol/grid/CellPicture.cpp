@@ -7,8 +7,8 @@
 
 namespace vorlyn {
 
-CellPicture::CellPicture(CellId cell, const QByteArray &tag, const QByteArray &bytes, int display)
-    : cell_(cell), tag_(tag.left(3)), bytes_(bytes), display_(display), image_(QImage::fromData(bytes))
+CellPicture::CellPicture(const CellImageData &data)
+    : cell_(data.cell), display_(data.display), version_(data.version), image_(QImage::fromData(data.bytes))
 {
 }
 

@@ -1,6 +1,5 @@
-// The picture of an image cell (kinds 401 natural size, 402 stretched) and the chart of a chart
-// cell as a report carries them. The picture keeps its file's bytes, which the report writer stores
-// again; a picture the platform cannot decode keeps its bytes and draws nothing.
+// The picture of an image cell (kinds 401 natural size, 402 stretched), decoded from the bytes the
+// table keeps for it; a picture the platform cannot decode draws nothing.
 #pragma once
 
 #include "reportcontrol/grid/CellGraphic.h"
@@ -13,34 +12,19 @@ namespace vorlyn {
 
 class CellPicture final : public CellGraphic {
 public:
-    CellPicture(CellId cell, const QByteArray &tag, const QByteArray &bytes, int display);
+    explicit CellPicture(const CellImageData &data);
 
     CellId cell() const override { return cell_; }
     void draw(QPainter &painter, const QRect &rect, bool keepRect) override;
 
-    const QByteArray &tag() const { return tag_; } // the file's extension, at most 3 bytes
-    const QByteArray &bytes() const { return bytes_; }
-    int display() const { return display_; }
+    // The version of the table's picture this was decoded from.
+    quint64 version() const { return version_; }
 
 private:
     CellId cell_;
-    QByteArray tag_;
-    QByteArray bytes_;
     int display_;
+    quint64 version_;
     QImage image_; // null when the bytes are no picture the platform reads
-};
-
-// A chart cell's definition until chart cells draw themselves: it is kept and written back.
-class CellChartData final : public CellGraphic {
-public:
-    explicit CellChartData(ChartDefinition chart) : chart_(std::move(chart)) {}
-
-    CellId cell() const override { return chart_.cell; }
-    void draw(QPainter &, const QRect &, bool) override {}
-    const ChartDefinition &definition() const { return chart_; }
-
-private:
-    ChartDefinition chart_;
 };
 
 } // namespace vorlyn

@@ -214,6 +214,9 @@ void CellTable::clear()
             freeCell(std::move(cell));
     d->rowList.clear();
     d->groupTotals.clear();
+    d->attachments.clear();
+    d->pageSetup.notPrinted.clear();
+    d->pageSetup.pageBreaks.clear();
     // No live count may outlast the rows it counts.
     d->rows = 0;
     d->cols = 0;
@@ -288,7 +291,9 @@ void CellTable::setDatabaseActive(bool active) { d->databaseActive = active; }
 RecordRange &CellTable::recordRange() { return d->recordRange; }
 const RecordRange &CellTable::recordRange() const { return d->recordRange; }
 QList<AliasEntry> &CellTable::aliases() { return d->aliases; }
+const QList<AliasEntry> &CellTable::aliases() const { return d->aliases; }
 QList<FieldNameEntry> &CellTable::fieldNames() { return d->fieldNames; }
+const QList<FieldNameEntry> &CellTable::fieldNames() const { return d->fieldNames; }
 
 QHash<QString, QString> &CellTable::groupTotals() { return d->groupTotals; }
 QList<GroupSpan> &CellTable::groupSpans() { return d->groupSpans; }

@@ -1,11 +1,16 @@
 // The cells of one report table: rows of cell records, row heights, column widths, column headers,
 // the table header, formulas and their links, the table's structural changes, the named cells and
-// the record range. Knows no widget; every access happens under mutex(), which
-// the user-interface thread takes in the grid and a filling worker takes for each record.
+// the record range, what hangs on cells (pictures, charts, combo lists, buttons waiting for their
+// windows, fill bands) and how the table goes on paper. Knows no widget; every access happens under
+// mutex(), which the user-interface thread takes in the grid and a filling worker takes for each
+// record. A report file is read into it and written from it by the report file layer
+// (ReportTable.h), without any window.
 #pragma once
 
 #include "reportcontrol/grid/CellId.h"
+#include "reportcontrol/grid/CellObjects.h"
 #include "reportcontrol/grid/NamedCells.h"
+#include "reportcontrol/grid/PageSetup.h"
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/grid/TableMutex.h"
 #include "reportcontrol/grid/TablePropertyRecord.h"
@@ -21,8 +26,9 @@ namespace vorlyn {
 
 class CellTablePrivate;
 
-// Told what a recalculation or a structural change did, so that a window can repaint. Called under
-// the table lock on the thread that changed the table (a filling worker too).
+// Told what the table's own operations changed, so that a window can repaint and keep its focus
+// and scroll bars right. Called under the table lock on the thread that changed the table (a
+// filling worker too).
 class TableObserver {
 public:
     virtual ~TableObserver() = default;
@@ -30,11 +36,23 @@ public:
     virtual void cellRecalculated(int row, int col) = 0;
     // A cell that a chart cell draws from changed: the chart at (row, col) takes its new value.
     virtual void chartCellChanged(int row, int col) = 0;
+    // A cell's text was written (setCellText, cellTextChanged).
+    virtual void cellChanged(int row, int col) { (void)row, (void)col; }
+    // A row went in at `row` (insertRow, appendRecordRow) or was deleted from there.
+    virtual void rowInserted(int row) { (void)row; }
+    virtual void rowDeleted(int row) { (void)row; }
+    // A column was deleted at `col`.
+    virtual void colDeleted(int col) { (void)col; }
+    // Rows or columns were added at the end, or a column inserted.
+    virtual void shapeChanged() {}
+    // The rectangle was merged.
+    virtual void areaChanged(int r1, int c1, int r2, int c2) { (void)r1, (void)c1, (void)r2, (void)c2; }
 };
 
 
 class CellTable {
 public:
+    friend class DeferredRecalc;
     // Row and column indices are stored in 16-bit fields of the cell record.
     static constexpr int kMaxCount = 65535;
 
@@ -77,8 +95,17 @@ public:
     // Gives every row n cells; with at least one row, sets every column width and writes each
     // cell's own position into its master fields.
     void buildColumns(int n);
-    // Frees every row, cell, size and column header; the table then has no rows and no columns.
+    // Frees every row, cell, size and column header, and what hung on the cells (pictures, charts,
+    // combo lists, pending buttons, fill bands, cells off paper, page breaks); the table then has no
+    // rows and no columns.
     void clear();
+    // A new document of rows x cols cells, the first fixedRows rows and fixedCols columns the rulers:
+    // names, fields, record range, table script and binding are forgotten, the header and the page
+    // layout take their defaults (resetProperties).
+    void reset(int rows, int cols, int fixedRows, int fixedCols);
+    // The header (counts taken from the live ones), the binding and the page layout to their
+    // defaults; the default font and the control's print properties stay.
+    void resetProperties();
 
     // -1 for an index outside the table.
     int rowHeight(int row) const;
@@ -114,7 +141,9 @@ public:
     RecordRange &recordRange();
     const RecordRange &recordRange() const;
     QList<AliasEntry> &aliases();
+    const QList<AliasEntry> &aliases() const;
     QList<FieldNameEntry> &fieldNames();
+    const QList<FieldNameEntry> &fieldNames() const;
     bool isRecordCell(int row, int col) const;
     // The name of the field bound to a column; empty when none.
     QString fieldNameOfColumn(int col) const;
@@ -129,6 +158,26 @@ public:
     bool hasFillBand() const;
     void setFillBand(bool defined);
 
+    // --- What hangs on cells, and the page ----------------------------------------------------------
+    CellAttachments &attachments();
+    const CellAttachments &attachments() const;
+    PageSetup &pageSetup();
+    const PageSetup &pageSetup() const;
+    // The picture of an image cell from a picture file's bytes: it replaces the picture of the
+    // merged area's master, which becomes an image cell of that display kind with the text "Image".
+    // The master; null outside the table.
+    TableCell *setCellImage(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display);
+    // The picture of the cell, null when it has none.
+    const CellImageData *cellImage(const TableCell &cell) const;
+    void removeCellImage(const TableCell &cell);
+    // Replaces the list of the cell at (row, col) with an empty one; null for an invalid cell. The
+    // pointers last until the lists change.
+    ComboData *attachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn);
+    ComboData *findComboData(int row, int col);
+    // An in-cell push button read with a report, until a window is made for it.
+    void addPendingCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
+                               const QString &script);
+
     // --- Formulas and dependency links ------------------------------------------------------------
     // A position outside the table changes nothing and reads as empty (false, "").
     void setObserver(TableObserver *observer);
@@ -141,6 +190,11 @@ public:
     bool addCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
     QString linkNodeText(int row, int col) const;
     QString cellText(int row, int col) const;
+    // Writes the cell's text and recomputes what depends on it; false outside the table.
+    bool setCellText(int row, int col, const QString &text);
+    // The cell's text was written straight into its record: the observer hears of it and what
+    // depends on the cell is recomputed.
+    void cellTextChanged(int row, int col);
     // Computes the formula of one cell into its text; a chart cell refreshes its chart instead.
     void recalcCell(int row, int col);
     // Computes every cell that depends on (row, col), depth first, each chain to its end, once
@@ -158,6 +212,18 @@ public:
     double calcFormula(const QString &formula);
     // Formula cells computed so far (for tests and measurements).
     quint64 recalcCount() const;
+
+    // Deferred recalculation. Between deferRecalc and the matching resumeRecalc, on the thread that
+    // deferred, recomputing the dependants of a changed cell only notes them; when the last deferral
+    // ends, every noted formula and what depends on it is computed once, each after the cells it
+    // reads. So a fill that writes thousands of records under a total row computes the total once.
+    // Other threads recompute at once as ever: deferRecalc is refused (false) while another thread
+    // defers, and only a granted deferral is resumed. The caller holds the lock for each call.
+    bool deferRecalc();
+    void resumeRecalc();
+    bool recalcDeferred() const;
+    // Computes what is noted now, whether or not a deferral is open.
+    void flushRecalc();
 
     // --- Structure ----------------------------------------------------------------------------------
     // Merges the rectangle; areas it overlaps are split first. False when r2 < r1, c2 < c1 or a
@@ -225,10 +291,31 @@ private:
     // kept cell of their range or read "#REF!", aliases of its cells go. Returns the cells that
     // read the doomed cells.
     QList<CellId> releaseCells(bool rows, int index);
-    // After a deletion: link lists lose freed cells, the cells that read them are recomputed.
+    // After a deletion: link lists lose freed cells, the cells that read them are recomputed, and
+    // nothing hangs on a freed cell any more.
     void afterRelease(const QList<CellId> &dependants);
 
+    // The cell at (row, col) and what depends on it are recomputed, or noted while deferred.
+    void recalcWithDependents(int row, int col);
+    // The noted cells and their dependants, each once, every cell after the cells it reads.
+    void computeNoted(const std::vector<CellId> &noted);
+
     std::unique_ptr<CellTablePrivate> d;
+};
+
+// Defers the table's recalculation for its lifetime on this thread (taking the lock for the
+// start and the end); the formulas noted meanwhile are computed when it ends, also when it ends by
+// an exception.
+class DeferredRecalc {
+public:
+    explicit DeferredRecalc(CellTable &table);
+    ~DeferredRecalc();
+    DeferredRecalc(const DeferredRecalc &) = delete;
+    DeferredRecalc &operator=(const DeferredRecalc &) = delete;
+
+private:
+    CellTable &table_;
+    bool deferred_ = false;
 };
 
 } // namespace vorlyn

@@ -5,7 +5,12 @@
 #include "reportcontrol/grid/CellNames.h"
 #include "reportcontrol/grid/CellTexts.h"
 
+#include <QHash>
 #include <QSet>
+#include <QThread>
+
+#include <mutex>
+#include <utility>
 
 namespace vorlyn {
 
@@ -77,6 +82,152 @@ QString CellTable::cellText(int row, int col) const
     return cell ? cell->m_strText : QString();
 }
 
+bool CellTable::setCellText(int row, int col, const QString &text)
+{
+    TableCell *cell = cellAt(row, col);
+    if (!cell)
+        return false;
+    cell->m_strText = text;
+    cellTextChanged(row, col);
+    return true;
+}
+
+void CellTable::cellTextChanged(int row, int col)
+{
+    if (d->observer)
+        d->observer->cellChanged(row, col);
+    recalcDependents(row, col);
+}
+
+// --- Deferred recalculation -----------------------------------------------------------------------
+
+bool CellTable::recalcDeferred() const
+{
+    return d->deferDepth > 0 && d->deferringThread == QThread::currentThreadId();
+}
+
+bool CellTable::deferRecalc()
+{
+    // A deferral another thread holds is not joined: that thread computes what it noted, this one
+    // recomputes at once.
+    if (d->deferDepth > 0 && d->deferringThread != QThread::currentThreadId())
+        return false;
+    if (d->deferDepth++ == 0)
+        d->deferringThread = QThread::currentThreadId();
+    return true;
+}
+
+void CellTable::resumeRecalc()
+{
+    if (d->deferDepth == 0 || d->deferringThread != QThread::currentThreadId())
+        return;
+    if (--d->deferDepth == 0) {
+        d->deferringThread = nullptr;
+        flushRecalc();
+    }
+}
+
+void CellTable::flushRecalc()
+{
+    if (d->noted.empty())
+        return;
+    std::vector<CellId> noted;
+    noted.swap(d->noted);
+    d->notedSet.clear();
+    // Computing must not note again: the cells are computed now, whatever is deferred.
+    const int depth = std::exchange(d->deferDepth, 0);
+    computeNoted(noted);
+    d->deferDepth = depth;
+}
+
+void CellTable::recalcWithDependents(int row, int col)
+{
+    const TableCell *cell = cellAt(row, col);
+    if (!cell)
+        return;
+    if (recalcDeferred()) {
+        if (!d->notedSet.contains(cell->id())) {
+            d->notedSet.insert(cell->id());
+            d->noted.push_back(cell->id());
+        }
+        return;
+    }
+    recalcCell(row, col);
+    recalcDependents(row, col);
+}
+
+void CellTable::computeNoted(const std::vector<CellId> &noted)
+{
+    // The cells to compute are the noted ones and everything that depends on them; each is
+    // computed after every cell of the set it reads: the reverse of the order in which a depth-first
+    // walk along the link lists finishes them.
+    enum Mark : quint8 { Open = 1, Done = 2 };
+    QHash<CellId, quint8> marks;
+    std::vector<CellId> finished;
+    bool cycle = false;
+    struct Frame {
+        CellId cell;
+        qsizetype next;
+    };
+    std::vector<Frame> stack;
+    for (CellId root : noted) {
+        if (marks.contains(root) || !cellById(root))
+            continue;
+        marks.insert(root, Open);
+        stack.push_back({root, 0});
+        while (!stack.empty()) {
+            Frame &top = stack.back();
+            const TableCell *cell = cellById(top.cell);
+            if (!cell || top.next >= cell->m_aLinkNodes.size()) {
+                marks[top.cell] = Done;
+                finished.push_back(top.cell);
+                stack.pop_back();
+                continue;
+            }
+            const TableCell *entry = cellById(cell->m_aLinkNodes[top.next++]);
+            const TableCell *target = entry ? cellAt(entry->m_nMasterRow, entry->m_nMasterCol) : nullptr;
+            if (!target)
+                continue;
+            const auto mark = marks.constFind(target->id());
+            if (mark == marks.constEnd()) {
+                marks.insert(target->id(), Open);
+                stack.push_back({target->id(), 0});
+            } else if (*mark == Open && target->id() != top.cell) {
+                cycle = true;
+            }
+        }
+    }
+    if (cycle) {
+        // Cells that read each other have no order: each noted cell is computed with its
+        // dependants as an immediate change would, once around every cycle.
+        for (CellId id : noted)
+            if (const TableCell *cell = cellById(id)) {
+                const int r = cell->m_nMasterRow;
+                const int c = cell->m_nMasterCol;
+                recalcCell(r, c);
+                recalcDependents(r, c);
+            }
+        return;
+    }
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it)
+        if (const TableCell *cell = cellById(*it))
+            recalcCell(cell->m_nMasterRow, cell->m_nMasterCol);
+}
+
+DeferredRecalc::DeferredRecalc(CellTable &table) : table_(table)
+{
+    std::lock_guard lock(table_.mutex());
+    deferred_ = table_.deferRecalc();
+}
+
+DeferredRecalc::~DeferredRecalc()
+{
+    if (!deferred_)
+        return;
+    std::lock_guard lock(table_.mutex());
+    table_.resumeRecalc();
+}
+
 void CellTable::recalcCell(int row, int col)
 {
     TableCell *cell = cellAt(row, col);
@@ -104,6 +255,16 @@ void CellTable::recalcDependents(int row, int col)
     // Most cells (every field of a loaded record without a total) have no dependants at all.
     if (!start || start->m_aLinkNodes.isEmpty())
         return;
+    if (recalcDeferred()) {
+        for (CellId id : start->m_aLinkNodes)
+            if (const TableCell *entry = cellById(id))
+                if (const TableCell *target = cellAt(entry->m_nMasterRow, entry->m_nMasterCol);
+                    target && !d->notedSet.contains(target->id())) {
+                    d->notedSet.insert(target->id());
+                    d->noted.push_back(target->id());
+                }
+        return;
+    }
     // Depth first with a stack of our own, so that a long chain (a running balance over thousands
     // of rows) cannot exhaust the thread's stack. `chain` holds the cells whose dependants are being
     // walked: an entry met again closes a cycle, and the walk stops there.
@@ -219,10 +380,7 @@ void CellTable::extendColumnRanges(TableCell &newCell, const TableCell &oldCell,
             if (!newCell.m_aLinkNodes.contains(x->id()))
                 newCell.m_aLinkNodes.append(x->id());
         } else if (!registerLinks && moved) {
-            const int r = x->m_nMasterRow;
-            const int c = x->m_nMasterCol;
-            recalcCell(r, c);
-            recalcDependents(r, c);
+            recalcWithDependents(x->m_nMasterRow, x->m_nMasterCol);
         }
     }
 }

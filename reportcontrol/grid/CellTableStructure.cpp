@@ -83,6 +83,8 @@ bool CellTable::mergeCells(int r1, int c1, int r2, int c2)
     for (const Area &a : overlapped)
         unMergedCell(a.row, a.col);
     writeArea(r1, c1, r2 - r1, c2 - c1);
+    if (d->observer)
+        d->observer->areaChanged(r1, c1, r2, c2);
     return true;
 }
 
@@ -163,6 +165,8 @@ int CellTable::insertRow(int row)
     }
     adjustRangeForRowInsert(row);
     rebuildFormulaLinks();
+    if (d->observer)
+        d->observer->rowInserted(row);
     return row;
 }
 
@@ -179,6 +183,8 @@ void CellTable::appendRow()
         cells.push_back(createPlainCell(row, c));
     if (d->colWidths.count() != d->cols)
         d->colWidths.assign(d->cols, quint32(std::max(d->rulerWidth, 0)), quint32(std::max(d->defColWidth, 0)));
+    if (d->observer)
+        d->observer->shapeChanged();
 }
 
 bool CellTable::appendRecordRow()
@@ -216,6 +222,8 @@ bool CellTable::appendRecordRow()
         c += span + 1;
     }
     ++range.lastRow;
+    if (d->observer)
+        d->observer->rowInserted(row);
     return true;
 }
 
@@ -260,6 +268,8 @@ bool CellTable::deleteRow(int row)
 
     adjustRangeForRowDelete(row);
     afterRelease(dependants);
+    if (d->observer)
+        d->observer->rowDeleted(row);
     return true;
 }
 
@@ -333,6 +343,8 @@ int CellTable::insertCol(int col)
     }
     adjustFieldsForColInsert(col);
     rebuildFormulaLinks();
+    if (d->observer)
+        d->observer->shapeChanged();
     return col;
 }
 
@@ -347,6 +359,8 @@ void CellTable::appendCol()
         d->colWidths.insert(col, quint32(std::max(col == 0 ? d->rulerWidth : d->defColWidth, 0)));
     if (d->colHeaders.size() == col)
         d->colHeaders.append(names::columnToLetters(col));
+    if (d->observer)
+        d->observer->shapeChanged();
 }
 
 bool CellTable::deleteCol(int col)
@@ -387,6 +401,8 @@ bool CellTable::deleteCol(int col)
 
     adjustFieldsForColDelete(col);
     afterRelease(dependants);
+    if (d->observer)
+        d->observer->colDeleted(col);
     return true;
 }
 
@@ -449,17 +465,14 @@ QList<CellId> CellTable::releaseCells(bool rows, int index)
 
 void CellTable::afterRelease(const QList<CellId> &dependants)
 {
+    d->dropFreedCells(*this);
     for (TableRow &row : d->rowList)
         for (auto &cell : row.cells_)
             if (!cell->m_aLinkNodes.isEmpty())
                 cell->m_aLinkNodes.removeIf([this](CellId id) { return !cellById(id); });
     for (CellId id : dependants)
-        if (const TableCell *cell = cellById(id)) {
-            const int r = cell->m_nMasterRow;
-            const int c = cell->m_nMasterCol;
-            recalcCell(r, c);
-            recalcDependents(r, c);
-        }
+        if (const TableCell *cell = cellById(id))
+            recalcWithDependents(cell->m_nMasterRow, cell->m_nMasterCol);
 }
 
 bool CellTable::setRangeBorder(int r1, int c1, int r2, int c2, int kind)

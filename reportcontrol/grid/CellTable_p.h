@@ -3,6 +3,7 @@
 
 #include "reportcontrol/grid/CellTable.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -81,8 +82,20 @@ public:
     QHash<QString, QString> groupTotals;
     QList<GroupSpan> groupSpans;
     bool fillBand = false;
+    CellAttachments attachments;
+    PageSetup pageSetup;
+    quint64 imageVersions = 0;
     TableObserver *observer = nullptr;
+
+    // Takes off every attachment, mark and page break that names a freed cell.
+    void dropFreedCells(const CellTable &table);
     quint64 recalcs = 0;
+    // Deferred recalculation: its depth, the thread that opened it, and the formula cells noted,
+    // each once (in the order first noted).
+    int deferDepth = 0;
+    Qt::HANDLE deferringThread = nullptr;
+    std::vector<CellId> noted;
+    QSet<CellId> notedSet;
 };
 
 } // namespace vorlyn

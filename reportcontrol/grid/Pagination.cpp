@@ -1,10 +1,12 @@
 #include "reportcontrol/grid/Pagination.h"
 
 #include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/GridLayout.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorlyn {
 namespace {
@@ -96,6 +98,56 @@ qint64 GroupLeadHeight(const CellTable &table, int firstRow)
     if (spans.isEmpty())
         return 0;
     return rowsHeight(table, firstRow, spans.front().firstRow - 1);
+}
+
+PageComposition ComposePages(const CellTable &t, const PageMetrics &metrics)
+{
+    const GridLayout g(t);
+    const PageSetup &p = t.pageSetup();
+    PageComposition page;
+    page.rulerMode = p.rulerShown && t.notScrollRows() == 0 && t.notScrollCols() == 0;
+    page.averageCharWidth = metrics.averageCharWidth;
+    page.charHeight = metrics.charHeight;
+
+    // At zoom 100 a logical unit is 1/96 inch on paper, so the table prints at the size a 96-dpi
+    // screen shows; full page stretches the table's width over the paper instead.
+    const int deviceWidth = std::max(metrics.devicePage.width(), 1);
+    const int deviceHeight = std::max(metrics.devicePage.height(), 1);
+    qint64 width = p.fullPage ? t.totalWidth() + 8 * page.averageCharWidth
+                              : qint64(deviceWidth) * 96 / std::max(metrics.dpi, 1);
+    width = std::clamp<qint64>(width * 100 / std::max(p.zoom, 1), 1, 1 << 28);
+    page.pageWidth = int(width);
+    page.pageHeight = int(std::llround(double(width) * deviceHeight / deviceWidth));
+    // The top margin stands twice above the body (before and inside the heading rows' place).
+    page.bodyHeight = page.pageHeight - 6 * page.charHeight - 2 * p.marginTop - p.marginBottom;
+    page.valid = true;
+
+    if (g.rows > g.fixedRows) {
+        PageCut cut;
+        cut.firstRow = page.rulerMode ? 0 : g.frozenRowEnd();
+        cut.limit = page.bodyHeight - t.rowTop(g.frozenRowEnd());
+        cut.bySpans = t.hasFillBand();
+        cut.isBreak = [&t](int row) { return IsPageBreakRow(t, row); };
+        page.pages = CutPages(t, cut);
+    }
+    return page;
+}
+
+bool IsPageBreakRow(const CellTable &table, int row)
+{
+    const TableCell *first = table.cellAt(row, 0);
+    return first && table.pageSetup().pageBreaks.contains(first->id());
+}
+
+bool LeavesOutCells(const CellTable &table, bool preview)
+{
+    const PageSetup &p = table.pageSetup();
+    return p.notPrintedSupport && !p.notPrinted.isEmpty() && !preview;
+}
+
+QString PageNumberText(int page, int pageCount)
+{
+    return QStringLiteral("第 %1 / %2 页").arg(page).arg(pageCount);
 }
 
 QList<int> ParsePageList(const QString &text, int maxPage)

@@ -1,11 +1,15 @@
-// Cutting a report table into printed pages (rows only: columns are never cut), and the list of
-// pages a user asks to print.
+// Cutting a report table into printed pages (rows only: columns are never cut), the page
+// composition of a print job (the logical page, the body's room, the pages and their rows), and the
+// list of pages a user asks to print. What draws the pages (ReportPages) measures the page frame's
+// font on its device and composes with these.
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 namespace vorlyn {
@@ -47,5 +51,43 @@ qint64 GroupLeadHeight(const CellTable &table, int firstRow);
 // read as decimal digits after leading spaces; a piece that is not a number reads as 0 (no page).
 // An empty text gives an empty list (all pages).
 QList<int> ParsePageList(const QString &text, int maxPage);
+
+// The device a job composes its pages for, and the page frame's font measured on it.
+struct PageMetrics {
+    QSize devicePage;         // the printable area in the device's pixels
+    int dpi = 96;             // the device's resolution
+    int averageCharWidth = 0; // of the page frame's font, in logical units
+    int charHeight = 0;
+};
+
+// The pages of one job, in logical units: 96 to the inch on paper at zoom 100 (the table prints at
+// the size a 96-dpi screen shows it), x = 0 a gutter of four average character widths from the
+// left edge of the printable area. From the top a page holds the header band (2 character heights),
+// a gap of one, the top margin twice, the repeated heading rows, the body rows, and the footer band
+// (2 character heights) above the bottom margin.
+struct PageComposition {
+    bool valid = false;
+    int averageCharWidth = 0;
+    int charHeight = 0;
+    int pageWidth = 0; // the printable area
+    int pageHeight = 0;
+    int bodyHeight = 0; // room for heading and body rows
+    bool rulerMode = false; // the ruler prints (it shows, nothing is frozen)
+    QList<PageRecord> pages;
+
+    int pageCount() const { return std::max(int(pages.size()), 1); }
+};
+
+// Composes the pages of the table by its page setup for the device. A table without body rows has no
+// page records: it prints as one page with its header, headings and footer.
+PageComposition ComposePages(const CellTable &table, const PageMetrics &metrics);
+
+// The row starts a new page (a page break is set on it); false outside the table.
+bool IsPageBreakRow(const CellTable &table, int row);
+// A job leaves the not-printed cells and every body line off the paper: the page setup supports
+// them, there are some, and the job is no preview (which shows the whole form).
+bool LeavesOutCells(const CellTable &table, bool preview);
+// "第 %d / %d 页": the footer's page number.
+QString PageNumberText(int page, int pageCount);
 
 } // namespace vorlyn

@@ -11,18 +11,9 @@
 
 namespace vorlyn {
 
-// In logical units: 96 to the inch on paper at zoom 100, with x = 0 a gutter of four average
-// character widths from the left edge of the printable area.
-struct PageLayout {
-    bool valid = false;
-    QFont font;          // the page frame's font
-    int averageCharWidth = 0;
-    int charHeight = 0;
-    int pageWidth = 0;   // the printable area
-    int pageHeight = 0;
-    int bodyHeight = 0;  // room for heading and body rows
-    bool rulerMode = false;
-    QList<PageRecord> pages;
+// The composition of the job's pages and the page frame's font it was measured with.
+struct PageLayout : PageComposition {
+    QFont font;
 };
 
 struct PrintInfo {

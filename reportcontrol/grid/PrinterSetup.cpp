@@ -5,23 +5,6 @@
 
 namespace vorlyn {
 
-std::optional<QPageSize> PaperForCode(int code, int widthTenthsMm, int heightTenthsMm)
-{
-    if (code == 256) {
-        if (widthTenthsMm <= 0 || heightTenthsMm <= 0)
-            return std::nullopt;
-        return QPageSize(QSizeF(widthTenthsMm / 10.0, heightTenthsMm / 10.0), QPageSize::Millimeter,
-                         QString(), QPageSize::ExactMatch);
-    }
-    if (code <= 0)
-        return std::nullopt;
-    // The codes are the printer drivers' paper numbers; Qt keeps their table beside its own sizes.
-    const QPageSize::PageSizeId id = QPageSize::id(code);
-    if (id == QPageSize::Custom)
-        return std::nullopt;
-    return QPageSize(id);
-}
-
 void ApplyReportPaper(PrinterSetup &setup, bool landscape, int code, int widthTenthsMm, int heightTenthsMm)
 {
     setup.orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;

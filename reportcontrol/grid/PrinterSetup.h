@@ -2,6 +2,8 @@
 // application's default settings they are copied from, and the printer a report goes to.
 #pragma once
 
+#include "reportcontrol/grid/ReportPages.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -18,11 +20,6 @@ struct PrinterSetup {
 
     friend bool operator==(const PrinterSetup &, const PrinterSetup &) = default;
 };
-
-// The paper a report's paper-size code names: -1 the printer's own (none), 256 a user size given in
-// tenths of a millimetre, any other code the printer paper of that number (none for a number no
-// paper has).
-std::optional<QPageSize> PaperForCode(int code, int widthTenthsMm, int heightTenthsMm);
 
 // The report's orientation and, when its code names one, its paper written into a setup.
 void ApplyReportPaper(PrinterSetup &setup, bool landscape, int code, int widthTenthsMm, int heightTenthsMm);

@@ -3,6 +3,7 @@
 // count from 0, row 0 and column 0 being the ruler cells.
 #pragma once
 
+#include "reportcontrol/grid/BandRecords.h"
 #include "reportcontrol/grid/CellFontRecord.h"
 #include "reportcontrol/grid/Colorref.h"
 #include "reportcontrol/grid/TablePropertyRecord.h"
@@ -188,35 +189,6 @@ struct UrlRecord {
     QByteArray tip;
     QByteArray script;
     friend bool operator==(const UrlRecord &, const UrlRecord &) = default;
-};
-
-// Section Group: the group band definition, 15 bytes.
-struct GroupRecord {
-    quint16 bandFirstRow = 0;
-    quint16 rangeFirstRow = 0;
-    quint16 rangeLastRow = 0;
-    quint16 bandLastRow = 0;
-    quint8 carried8 = 0;
-    quint8 carried9 = 0;
-    quint8 printFlag = 1;
-    quint8 carried11 = 0;
-    quint8 carried12 = 0;
-    quint16 carried13 = 0;
-    friend bool operator==(const GroupRecord &, const GroupRecord &) = default;
-};
-
-// Section MultiRows: the multi-row band definition, 10 bytes, and the binding texts.
-struct MultiRowsRecord {
-    quint16 firstRow = 0;
-    quint16 lastRow = 0;
-    quint8 carried4 = 0;
-    quint8 printFlag = 1;
-    quint8 carried6 = 0;
-    quint8 carried7 = 0;
-    quint16 carried8 = 0;
-    QByteArray connectionString;
-    QByteArray tableName;
-    friend bool operator==(const MultiRowsRecord &, const MultiRowsRecord &) = default;
 };
 
 // Everything a report file holds. A reader fills a member only from its section; an empty list (or

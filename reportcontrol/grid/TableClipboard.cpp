@@ -89,6 +89,7 @@ void CTableCtrl::ClearSelectionText()
                 } else if (CellKind::isImage(cell->m_nKind)) {
                     const CellId id = cell->id();
                     std::erase_if(d->images, [id](const auto &image) { return image->cell() == id; });
+                    d->table.removeCellImage(*cell);
                     cell->m_strText.clear();
                     cell->m_nKind = CellKind::Text;
                 }

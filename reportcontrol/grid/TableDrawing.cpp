@@ -2,6 +2,7 @@
 // sizing line, text heights and the automatic growing of rows.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
+#include "reportcontrol/grid/CellPicture.h"
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/GridLayout.h"
 #include "reportcontrol/grid/TablePainter.h"
@@ -66,11 +67,21 @@ QFont CTableCtrlPrivate::cellFont(const CellFontRecord *record)
 
 CellGraphic *CTableCtrlPrivate::cellGraphic(const TableCell &cell)
 {
-    const auto &list = CellKind::isChart(cell.m_nKind) ? charts : images;
-    for (const auto &graphic : list)
-        if (graphic->cell() == cell.id())
-            return graphic.get();
-    return nullptr;
+    auto &list = CellKind::isChart(cell.m_nKind) ? charts : images;
+    const CellImageData *stored = CellKind::isImage(cell.m_nKind) ? table.cellImage(cell) : nullptr;
+    for (auto &graphic : list) {
+        if (graphic->cell() != cell.id())
+            continue;
+        // A picture decoded from bytes the table has replaced since is decoded again.
+        const auto *picture = dynamic_cast<const CellPicture *>(graphic.get());
+        if (stored && picture && picture->version() != stored->version)
+            graphic = std::make_unique<CellPicture>(*stored);
+        return graphic.get();
+    }
+    if (!stored)
+        return nullptr;
+    list.push_back(std::make_unique<CellPicture>(*stored));
+    return list.back().get();
 }
 
 QColor CTableCtrlPrivate::rulerColour(QPalette::ColorRole role) const
@@ -125,7 +136,7 @@ bool CTableCtrl::DrawCellAt(QPainter *painter, int row, int col, const QRect &re
         area.setRight(whole.right());
         area.setBottom(whole.bottom());
     }
-    TablePainter(d->table, *d).drawCell(*painter, *cell, area, selected, keepRect);
+    TablePainter(d->table, *d).drawCell(*painter, *cell, area, selected, keepRect, QPoint(), isPrinter(painter));
     return true;
 }
 

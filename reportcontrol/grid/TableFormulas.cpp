@@ -8,6 +8,11 @@ void CTableCtrlPrivate::cellRecalculated(int row, int col)
     repaintCell(row, col);
 }
 
+void CTableCtrlPrivate::cellChanged(int row, int col)
+{
+    repaintCell(row, col);
+}
+
 void CTableCtrlPrivate::repaintCell(int row, int col)
 {
     if (!hasWindow())
@@ -109,13 +114,7 @@ QString CTableCtrl::GetFocusCellScript() const
 bool CTableCtrl::SetCellText(int row, int col, const QString &text)
 {
     auto lock = Lock();
-    TableCell *cell = d->table.cellAt(row, col);
-    if (!cell)
-        return false;
-    cell->m_strText = text;
-    d->repaintCell(row, col);
-    d->table.recalcDependents(row, col);
-    return true;
+    return d->table.setCellText(row, col, text);
 }
 
 } // namespace vorlyn

@@ -4,6 +4,7 @@
 #include "reportcontrol/grid/GridLayout.h"
 #include "reportcontrol/grid/PrivateMessages.h"
 #include "reportcontrol/grid/VirtualKeys.h"
+#include "reportcontrol/grid/editors/CellEditor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -393,27 +394,31 @@ bool CTableCtrl::StartCellEdit(int row, int col, int character)
     d->mergedRect(row, col, rect);
     rect.setRight(std::min(rect.right(), d->clientWidth() - 1));
     NotifyParent(row, col, NM_EDIT_START);
-    if (d->editor) {
-        const QString text{QChar(char16_t(character))};
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(d->editor, &press);
+    if (CellEditor *editor = cellEditorOf(d->editor)) {
+        editor->typeCharacter(character);
         return true;
     }
     TableCell *cell = d->table.cellAt(row, col);
     return CreateCellEditor(rect, cell->m_nAlign, kEditorChildId, cell, character);
 }
 
-bool CTableCtrl::CreateCellEditor(const QRect &, int, int, TableCell *cell, int)
+bool CTableCtrl::CreateCellEditor(const QRect &rect, int align, int childId, TableCell *cell, int character)
 {
     if (!cell)
         return false;
-    const int kind = cell->m_nKind;
-    if (CellKind::isChart(kind) || CellKind::isImage(kind) || kind == CellKind::LedgerHeader)
+    const CellEditorKind kind = familyOf(cell->m_nKind).preferredEditor(*cell);
+    if (kind == CellEditorKind::None)
         return false;
     d->closeCellButton();
-    // The text and masked editors are windows of their own that a subclass opens over the
-    // rectangle; the plain grid has none and stays as it is.
-    return false;
+    return AttachCellEditor(openCellEditor(kind, EditorStart{*this, rect, align, childId, *cell, character}));
+}
+
+bool CTableCtrl::AttachCellEditor(QWidget *editor)
+{
+    if (!cellEditorOf(editor))
+        return false;
+    d->editor = editor;
+    return true;
 }
 
 void CTableCtrl::OnRulerRowClick(CellPos cell)
@@ -723,8 +728,8 @@ void CTableCtrl::inputMethodEvent(QInputMethodEvent *event)
     auto lock = Lock();
     if (!d->editor && d->focusValid())
         StartCellEdit(d->m_focus.row, d->m_focus.col, vk::ProcessKey);
-    if (d->editor)
-        QCoreApplication::sendEvent(d->editor, event);
+    if (CellEditor *editor = cellEditorOf(d->editor))
+        editor->inputMethod(*event);
     event->accept();
 }
 
@@ -740,6 +745,9 @@ void CTableCtrl::OnChar(int character)
 void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
 {
     auto lock = Lock();
+    // An open editor takes the keys of its edit first.
+    if (CellEditor *editor = cellEditorOf(d->editor); editor && editor->keyDown(key, flags))
+        return;
     CellTable &t = d->table;
     if ((!d->selectionValid() || !d->focusValid()) && d->takeFirstEditableCell().row < 0)
         return;

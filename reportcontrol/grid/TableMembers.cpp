@@ -4,6 +4,7 @@
 #include "reportcontrol/grid/CellNames.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridMembers.h"
+#include "reportcontrol/grid/RecordFill.h"
 
 #include <algorithm>
 #include <functional>
@@ -488,21 +489,7 @@ bool SetCellFromDB(CTableCtrl &grid, int row, int col, const QString &text)
 void TrimRecordRows(CTableCtrl &grid, int records)
 {
     auto lock = grid.Lock();
-    const RecordRange &range = grid.table().recordRange();
-    if (records == 0) {
-        MoveFirst(grid);
-        const QList<FieldNameEntry> fields = grid.table().fieldNames();
-        for (const FieldNameEntry &field : fields)
-            SetFieldValue(grid, field.name, QString());
-        MoveNext(grid);
-    }
-    const int total = grid.GetRecordCount();
-    const int kept = std::max(records, 1);
-    const int firstSurplus = range.firstRow + kept;
-    grid.table().recordRange().currentRow = firstSurplus;
-    // Each deletion moves the following rows up: the totals below the range close the gap.
-    for (int n = total - kept; n > 0; --n)
-        grid.DeleteRow(firstSurplus);
+    trimRecordRows(grid.table(), records);
 }
 
 } // namespace vorlyn::members

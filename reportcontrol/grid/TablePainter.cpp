@@ -3,7 +3,6 @@
 #include "reportcontrol/grid/CellGraphic.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/DrawingTools.h"
-#include "reportcontrol/grid/NumberFormat.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -178,9 +177,9 @@ bool TablePainter::isRuler(int row, int col) const
     return row < table_.fixedRowCount() || col < table_.fixedColCount();
 }
 
-bool TablePainter::drawsWithoutText(const TableCell &cell, const PaintOptions &options) const
+bool TablePainter::drawnWhenEmpty(const TableCell &cell, const PaintOptions &options) const
 {
-    return cell.m_nKind >= 201 && cell.m_nKind <= options.drawnKindsTo;
+    return familyOf(cell.m_nKind).drawnWhenEmpty(options.pageBody);
 }
 
 void TablePainter::paint(QPainter &painter, const QRect &clip, const PaintOptions &options) const
@@ -216,8 +215,8 @@ void TablePainter::paint(QPainter &painter, const QRect &clip, const PaintOption
                         if (options.backgrounds)
                             fillBackground(painter, *cell, area);
                         const bool isSelected = selected(r, c);
-                        if (isSelected || !cell->m_strText.isEmpty() || drawsWithoutText(*cell, options))
-                            drawCell(painter, *cell, area, isSelected, false);
+                        if (isSelected || !cell->m_strText.isEmpty() || drawnWhenEmpty(*cell, options))
+                            drawCell(painter, *cell, area, isSelected, false, QPoint(), options.printing);
                         continue;
                     }
                     if (options.printing)
@@ -237,7 +236,7 @@ void TablePainter::paint(QPainter &painter, const QRect &clip, const PaintOption
                     if (options.backgrounds)
                         fillBackground(painter, *master, shown);
                     const bool isSelected = selected(master->row(), master->col());
-                    if (isSelected || !master->m_strText.isEmpty() || drawsWithoutText(*master, options)) {
+                    if (isSelected || !master->m_strText.isEmpty() || drawnWhenEmpty(*master, options)) {
                         // The text sits where it would if the whole area were visible.
                         const QPoint shift(saturate(table_.colLeft(c) - table_.colLeft(master->col())),
                                            saturate(table_.rowTop(r) - table_.rowTop(master->row())));
@@ -350,56 +349,58 @@ void TablePainter::drawRulerCell(QPainter &painter, int row, int col, const QRec
 }
 
 void TablePainter::drawCell(QPainter &painter, const TableCell &cell, const QRect &rect, bool selected, bool keepRect,
-                            const QPoint &textShift) const
+                            const QPoint &textShift, bool printing) const
 {
     if (cell.m_bNotDrawn)
         return;
-    const int kind = cell.m_nKind;
-    if (CellKind::isChart(kind) || CellKind::isImage(kind)) {
-        if (CellGraphic *graphic = art_.cellGraphic(cell))
-            graphic->draw(painter, rect, keepRect);
-        return;
-    }
-    if (cell.m_bCovered)
-        return;
+    const CellPaint p{painter, cell, rect, selected, keepRect, textShift, *this};
+    const CellFamily &family = familyOf(cell.m_nKind);
+    if (printing)
+        family.print(p);
+    else
+        family.paint(p);
+}
+
+void TablePainter::drawCellText(const CellPaint &p, const CellText &t) const
+{
+    QPainter &painter = p.painter;
+    const TableCell &cell = p.cell;
+    const QRect &rect = p.rect;
     painter.save();
-    QString text = CellKind::isNumber(kind) ? FormatCellDisplayText(cell) : cell.m_strText;
-    const bool red = CellKind::isRedNegative(kind) && cell.m_strText.startsWith(u'-');
+    QString text = t.text;
     QColor colour = Qt::black;
     if (!text.isEmpty() && cell.m_pLogFont) {
-        colour = toQColor(red ? kNegativeRed : cell.m_crText);
+        colour = toQColor(t.red ? kNegativeRed : cell.m_crText);
         painter.setFont(art_.cellFont(cell.m_pLogFont.get()));
-    } else if (red) {
+    } else if (t.red) {
         colour = toQColor(kNegativeRed);
     }
 
-    if (selected) {
+    if (p.selected) {
         painter.setPen(Qt::black);
         painter.setBrush(QColor(128, 128, 128));
         shadeRect(painter, rect);
     }
     painter.setBrush(Qt::NoBrush);
 
-    if (CellKind::isFinancial(kind) && text.isEmpty())
+    if (t.zeroWhenEmpty && text.isEmpty())
         text = QStringLiteral("0");
     if (text.isEmpty()) {
         painter.restore();
         return;
     }
     painter.setPen(colour);
-    if (kind == CellKind::CapitalAmount)
-        text = capitalAmountText(text);
-    if (kind == CellKind::LedgerHeader || kind == CellKind::LedgerDigits) {
-        if (kind == CellKind::LedgerHeader)
-            drawLedgerHeader(painter, cell, rect);
-        else
-            drawLedgerDigits(painter, cell, rect, text);
+    if (t.shown)
+        text = t.shown(text);
+    if (t.form) {
+        t.form(painter, text);
         painter.restore();
         return;
     }
 
     // The box of the text: the cell less its right and bottom pixel, moved back by what of the
     // area is out of view.
+    const QPoint &textShift = p.textShift;
     QRect box(QPoint(rect.left() - textShift.x(), rect.top() - textShift.y()), QPoint(rect.right() - 1, rect.bottom() - 1));
     // The box reaches out of the cell only where part of a merged area lies out of view.
     if (!textShift.isNull())

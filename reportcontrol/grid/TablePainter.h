@@ -4,6 +4,7 @@
 #pragma once
 
 #include "reportcontrol/grid/CellFontRecord.h"
+#include "reportcontrol/grid/cells/CellFamily.h"
 
 #include <QColor>
 #include <QFont>
@@ -61,8 +62,9 @@ struct PaintOptions {
     // The first row of the first row band shows the bottom border of the row above it, which
     // is not drawn (the row ended the previous page).
     bool topLineFromAbove = false;
-    // Cells without text are drawn when their kind lies in 201 up to this kind.
-    int drawnKindsTo = 299;
+    // The body of a printed page: the families that print without text there (charts, pictures)
+    // are drawn without it.
+    bool pageBody = false;
     // Null: nothing is selected.
     std::function<bool(int row, int col)> selected;
     // Cells that stay off the paper; null: none.
@@ -86,10 +88,15 @@ public:
 
     // The pieces of one cell.
     void drawRulerCell(QPainter &painter, int row, int col, const QRect &rect, bool printing) const;
-    // Draws a cell's chart, picture, ledger form or text into rect; textShift moves the text box up
-    // and left by the part of a merged area that lies out of view.
+    // Draws a cell into rect as its family draws it (on paper as it prints); textShift moves the text
+    // box up and left by the part of a merged area that lies out of view.
     void drawCell(QPainter &painter, const TableCell &cell, const QRect &rect, bool selected, bool keepRect,
-                  const QPoint &textShift = QPoint()) const;
+                  const QPoint &textShift = QPoint(), bool printing = false) const;
+    // The text of a cell as the text kinds draw it: in the cell's font and colour (red when asked),
+    // over the selection shading, aligned in the cell less its right and bottom pixel.
+    void drawCellText(const CellPaint &p, const CellText &text) const;
+    // What the cells draw with.
+    CellArt &art() const { return art_; }
     // Fills rect with the cell's background unless it is the table background.
     void fillBackground(QPainter &painter, const TableCell &cell, const QRect &rect) const;
     // A border line from penPos to (x, y) with the cell's pen for the edge: 1 and 3 right, 2 bottom,
@@ -106,13 +113,8 @@ private:
     int rowPos(int row) const;
     int colPos(int col) const;
     bool isRuler(int row, int col) const;
-    bool drawsWithoutText(const TableCell &cell, const PaintOptions &options) const;
+    bool drawnWhenEmpty(const TableCell &cell, const PaintOptions &options) const;
     void paintBorders(QPainter &painter, const QRect &clip, const PaintOptions &options) const;
-    // The financial kinds: the unit header and digit columns of ledger paper, and amounts in
-    // Chinese capital numerals.
-    void drawLedgerHeader(QPainter &painter, const TableCell &cell, const QRect &rect) const;
-    void drawLedgerDigits(QPainter &painter, const TableCell &cell, const QRect &rect, const QString &text) const;
-    QString capitalAmountText(const QString &text) const;
 
     const CellTable &table_;
     CellArt &art_;

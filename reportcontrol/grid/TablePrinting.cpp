@@ -1,11 +1,12 @@
-// Printing the grid: its print settings, the page layout and page list, the page frame (header,
-// repeated heading rows, body, footer), the cells that stay off paper, forced page breaks and the
-// print job on the report printer.
+// Printing the grid: its print settings, the cells that stay off paper, forced page breaks, the
+// print job on the report printer and the preview. The pages themselves are the page object's
+// (ReportPages), which draws them from the table alone.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
 #include "reportcontrol/grid/CViewPrintPreview.h"
 #include "reportcontrol/grid/GridLayout.h"
 #include "reportcontrol/grid/PrinterSetup.h"
+#include "reportcontrol/grid/ReportPages.h"
 
 #include "platform/ui/Ui.h"
 
@@ -21,23 +22,6 @@ namespace {
 
 const QString kPrintTitle = QStringLiteral("打印");
 
-// Measured to find the average character width: its first 52 letters.
-constexpr char kWidthSample[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ";
-
-QFont pageFrameFont()
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(14);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-QFont boldCopy(QFont font)
-{
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
 void tell(QWidget *parent, const QString &text)
 {
     ui::message(parent, text, ui::boxTitle(kPrintTitle), ui::Buttons::Ok, ui::Icon::Warning);
@@ -46,23 +30,6 @@ void tell(QWidget *parent, const QString &text)
 } // namespace
 
 // --- Settings ------------------------------------------------------------------------------------
-
-bool CTableCtrlPrivate::rulerPrinted() const
-{
-    return print.rulerShown && table.notScrollRows() == 0 && table.notScrollCols() == 0;
-}
-
-// A printer job with cells to leave out prints onto pre-printed forms: neither those cells nor
-// any body line go on paper. The preview shows the whole form.
-bool CTableCtrlPrivate::notPrintedMode() const
-{
-    return print.notPrintedSupport && !print.notPrinted.isEmpty() && !print.previewOpen;
-}
-
-bool CTableCtrlPrivate::isNotPrinted(const TableCell &cell) const
-{
-    return print.notPrinted.contains(cell.id());
-}
 
 bool CTableCtrl::SetPrintZoom(int percent)
 {
@@ -89,7 +56,7 @@ void CTableCtrl::SetPrintLine(bool printLines) { d->print.gridLines = printLines
 void CTableCtrl::SetPrintPaperSize(int code, int height, int width)
 {
     auto lock = Lock();
-    PrintSettings &p = d->print;
+    PageSetup &p = d->print;
     if (code <= 0)
         return;
     if (code == 256 || code == 257) {
@@ -144,7 +111,7 @@ void CTableCtrl::SetPrintDirectH(bool landscape) { d->print.direct = landscape; 
 bool CTableCtrl::PrintDirectH() const { return d->print.direct; }
 void CTableCtrl::SetPrintFullPage(bool on) { d->print.fullPage = on; }
 bool CTableCtrl::PrintFullPage() const { return d->print.fullPage; }
-void CTableCtrl::SetPrintDocumentName(const QString &name) { d->print.documentName = name; }
+void CTableCtrl::SetPrintDocumentName(const QString &name) { d->documentName = name; }
 
 // --- Cells off paper and page breaks -----------------------------------------------------------
 
@@ -176,7 +143,7 @@ bool CTableCtrl::IsNotPrintCell(int row, int col) const
 {
     auto lock = Lock();
     const TableCell *cell = d->table.cellAt(row, col);
-    return cell && d->isNotPrinted(*cell);
+    return cell && d->print.notPrinted.contains(cell->id());
 }
 
 bool CTableCtrl::SetPageBreak(int row, bool breakToNextPage)
@@ -195,8 +162,7 @@ bool CTableCtrl::SetPageBreak(int row, bool breakToNextPage)
 bool CTableCtrl::IsPageBreakRow(int row) const
 {
     auto lock = Lock();
-    const TableCell *first = d->table.cellAt(row, 0);
-    return first && d->print.pageBreaks.contains(first->id());
+    return vorlyn::IsPageBreakRow(d->table, row);
 }
 
 void CTableCtrl::RemoveAllPageBreak()
@@ -224,47 +190,13 @@ void CTableCtrl::ParsePageList(const QString &text)
 
 QList<int> CTableCtrl::PagesToPrint() const { return d->print.pages; }
 
-// --- Page layout -------------------------------------------------------------------------------
+// --- Pages: the page object draws them ------------------------------------------------------------
 
 void CTableCtrl::BeginPrint(PrintInfo &info)
 {
     auto lock = Lock();
     EndPrint(info);
-    const CellTable &t = d->table;
-    const GridLayout g(t);
-    const PrintSettings &p = d->print;
-    PageLayout &page = info.layout;
-    page.rulerMode = d->rulerPrinted();
-    page.font = pageFrameFont();
-    const QFontMetrics metrics(page.font);
-    page.averageCharWidth = metrics.horizontalAdvance(QString::fromLatin1(kWidthSample, 52)) / 52;
-    page.charHeight = metrics.height();
-
-    // At zoom 100 a logical unit is 1/96 inch on paper, so the table prints at the size a 96-dpi
-    // screen shows; full page stretches the table's width over the paper instead.
-    const int deviceWidth = std::max(info.devicePage.width(), 1);
-    const int deviceHeight = std::max(info.devicePage.height(), 1);
-    qint64 width = p.fullPage ? t.totalWidth() + 8 * page.averageCharWidth
-                              : qint64(deviceWidth) * 96 / std::max(info.dpi, 1);
-    width = std::clamp<qint64>(width * 100 / std::max(p.zoom, 1), 1, 1 << 28);
-    page.pageWidth = int(width);
-    page.pageHeight = int(std::llround(double(width) * deviceHeight / deviceWidth));
-    // The top margin stands twice above the body (before and inside the heading rows' place).
-    page.bodyHeight = page.pageHeight - 6 * page.charHeight - 2 * p.marginTop - p.marginBottom;
-    page.valid = true;
-
-    if (g.rows > g.fixedRows) {
-        PageCut cut;
-        cut.firstRow = page.rulerMode ? 0 : g.frozenRowEnd();
-        cut.limit = page.bodyHeight - t.rowTop(g.frozenRowEnd());
-        cut.bySpans = t.hasFillBand();
-        cut.isBreak = [this](int row) { return IsPageBreakRow(row); };
-        page.pages = CutPages(t, cut);
-    }
-    // A table without body rows still prints one page: its header, headings and footer.
-    info.minPage = 1;
-    info.maxPage = std::max(int(page.pages.size()), 1);
-    info.currentPage = 1;
+    ReportPages(d->table, *d).begin(info);
 }
 
 void CTableCtrl::FreePageList(PrintInfo &info)
@@ -278,115 +210,32 @@ void CTableCtrl::EndPrint(PrintInfo &info)
     info.layout = PageLayout{};
 }
 
-// --- Page frame ----------------------------------------------------------------------------------
-
 void CTableCtrl::PrintPage(QPainter *painter, PrintInfo &info)
 {
     auto lock = Lock();
-    const PageLayout &page = info.layout;
-    if (!painter || !page.valid)
-        return;
-    const CellTable &t = d->table;
-    const GridLayout g(t);
-    const PrintSettings &p = d->print;
-    const int avg = page.averageCharWidth;
-    const int ch = page.charHeight;
-    const int bandWidth = page.pageWidth - 8 * avg;
-
-    painter->save();
-    painter->setFont(page.font);
-    painter->setPen(Qt::black);
-    painter->setWindow(QRect(-4 * avg, 0, page.pageWidth, page.pageHeight));
-    painter->setViewport(info.viewport);
-    const QRect pageRect(-4 * avg, 0, page.pageWidth, page.pageHeight);
-    painter->setClipRect(pageRect);
-
-    info.drawRect = QRect(0, 0, bandWidth, 2 * ch);
-    PrintPageHeader(painter, info);
-
-    painter->save();
-    painter->translate(0, 3 * ch + p.marginTop);
-    PrintHeadingRows(painter, info);
-    const int headingHeight = int(page.rulerMode ? t.rowTop(g.frozenRowEnd())
-                                                 : t.rowTop(g.frozenRowEnd()) - t.rowTop(g.fixedRows));
-    painter->translate(0, p.marginTop + headingHeight);
-
-    const auto record = std::find_if(page.pages.begin(), page.pages.end(),
-                                     [&](const PageRecord &r) { return r.page == info.currentPage; });
-    if (record != page.pages.end() && record->firstRow < g.rows) {
-        const bool leaveOut = d->notPrintedMode();
-        TableLayout layout;
-        layout.rows = {{record->firstRow, std::min(record->lastRow, g.rows - 1), 1}};
-        layout.cols = {{page.rulerMode ? 0 : g.fixedCols, g.cols - 1, p.marginLeft + 1}};
-        PaintOptions options;
-        options.printing = true;
-        options.backgrounds = t.header().m_bPrintCellBackColor != 0;
-        options.lines = !leaveOut && p.gridLines;
-        options.topLineFromAbove = info.currentPage > 1 && g.notScrollRows == 0 && !t.hasFillBand();
-        options.drawnKindsTo = 499;
-        if (leaveOut)
-            options.leftOut = [this](const TableCell &cell) { return d->isNotPrinted(cell); };
-        TablePainter(t, *d, std::move(layout)).paint(*painter, painter->clipBoundingRect().toAlignedRect(), options);
-    }
-    painter->restore();
-
-    // The footer band sits above the bottom margin.
-    info.drawRect = QRect(0, page.pageHeight - 2 * ch - p.marginBottom, bandWidth, 2 * ch);
-    PrintPageFooter(painter, info);
-    painter->restore();
+    if (painter)
+        ReportPages(d->table, *d).paintPage(*painter, info, d->previewOpen);
 }
 
 void CTableCtrl::PrintHeadingRows(QPainter *painter, PrintInfo &info)
 {
     auto lock = Lock();
-    const CellTable &t = d->table;
-    const GridLayout g(t);
-    if (!painter || !info.layout.valid || g.notScrollRows == 0)
-        return;
-    painter->save();
-    painter->setFont(info.layout.font);
-    TableLayout layout;
-    layout.rows = {{g.fixedRows, g.frozenRowEnd() - 1, d->print.marginTop + 1}};
-    layout.cols = {{g.fixedCols, g.cols - 1, d->print.marginLeft + 1}};
-    // Headings always print whole, with their backgrounds and lines.
-    PaintOptions options;
-    options.printing = true;
-    TablePainter(t, *d, std::move(layout)).paint(*painter, painter->clipBoundingRect().toAlignedRect(), options);
-    painter->restore();
+    if (painter)
+        ReportPages(d->table, *d).paintHeadingRows(*painter, info);
 }
 
 void CTableCtrl::PrintPageHeader(QPainter *painter, PrintInfo &info)
 {
-    if (!painter || !info.layout.valid)
-        return;
-    const QRect band = info.drawRect;
-    painter->save();
-    painter->setFont(boldCopy(info.layout.font));
-    painter->setPen(Qt::black);
-    painter->drawText(band, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, d->print.headerText);
-    if (d->print.headerLine)
-        painter->drawLine(band.bottomLeft(), band.bottomRight());
-    painter->restore();
+    auto lock = Lock();
+    if (painter)
+        ReportPages(d->table, *d).paintHeader(*painter, info);
 }
 
 void CTableCtrl::PrintPageFooter(QPainter *painter, PrintInfo &info)
 {
-    if (!painter || !info.layout.valid)
-        return;
-    QRect band = info.drawRect;
-    painter->save();
-    painter->setPen(Qt::black);
-    if (d->print.footerLine)
-        painter->drawLine(band.topLeft(), band.topRight());
-    painter->setFont(boldCopy(info.layout.font));
-    band.translate(0, info.layout.charHeight / 2);
-    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
-    if (d->print.pageNumbers)
-        painter->drawText(band, Qt::AlignLeft | flags,
-                          QStringLiteral("第 %1 / %2 页").arg(info.currentPage).arg(info.maxPage));
-    if (!d->print.footerText.isEmpty())
-        painter->drawText(band, Qt::AlignRight | flags, d->print.footerText);
-    painter->restore();
+    auto lock = Lock();
+    if (painter)
+        ReportPages(d->table, *d).paintFooter(*painter, info);
 }
 
 // --- The print job -------------------------------------------------------------------------------
@@ -395,7 +244,7 @@ void CTableCtrl::PrintTable(bool showDialog)
 {
     if (d->m_bAutoRowHeight)
         AutoFitRowHeights();
-    d->print.previewOpen = false;
+    d->previewOpen = false;
 
     PrinterSetup setup = ApplicationPrinterSetup();
     ApplyReportPaper(setup, d->print.direct, d->print.paperSize, d->print.paperWidth, d->print.paperHeight);
@@ -405,7 +254,7 @@ void CTableCtrl::PrintTable(bool showDialog)
         return;
     }
     ApplySetup(*printer, setup);
-    printer->setDocName(d->print.documentName);
+    printer->setDocName(d->documentName);
     QList<int> pages = d->print.pages;
     if (showDialog) {
         // The dialog starts from the report's paper and orientation. The copies chosen are printed
@@ -468,11 +317,11 @@ void CTableCtrl::SetPrinterOrientation(int landscape)
         ApplicationPrinterSetup().orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-bool CTableCtrl::IsPreviewOpen() const { return d->print.previewOpen; }
+bool CTableCtrl::IsPreviewOpen() const { return d->previewOpen; }
 void CTableCtrl::OnPreviewClosed(const QWidget *preview)
 {
     if (!d->preview || d->preview == preview)
-        d->print.previewOpen = false;
+        d->previewOpen = false;
 }
 
 void CTableCtrl::ShowPrintPreview()
@@ -489,14 +338,14 @@ void CTableCtrl::ShowPrintPreview()
         setup = *saved;
     ApplyReportPaper(setup, d->print.direct, d->print.paperSize, d->print.paperWidth, d->print.paperHeight);
 
-    if (d->print.previewOpen && d->preview) {
+    if (d->previewOpen && d->preview) {
         d->preview->raise();
         d->preview->activateWindow();
         return;
     }
     auto *preview = new CViewPrintPreview(this);
     d->preview = preview;
-    d->print.previewOpen = true;
+    d->previewOpen = true;
     preview->RunPrintPreview();
 }
 

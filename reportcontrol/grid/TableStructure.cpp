@@ -8,14 +8,10 @@ namespace vorlyn {
 
 void CTableCtrlPrivate::afterCellsFreed()
 {
-    // Pictures, charts, not-printed marks and page breaks of freed cells would otherwise hang on
-    // nothing.
+    // The pictures and charts drawn for freed cells would otherwise hang on nothing (the table
+    // takes off what it keeps on them itself).
     std::erase_if(images, [this](const auto &image) { return !table.cellById(image->cell()); });
     std::erase_if(charts, [this](const auto &chart) { return !table.cellById(chart->cell()); });
-    print.notPrinted.removeIf([this](CellId id) { return !table.cellById(id); });
-    print.pageBreaks.removeIf([this](CellId id) { return !table.cellById(id); });
-    comboLists.removeIf([this](const ComboData &list) { return !table.cellById(list.cell); });
-    pendingControls.removeIf([this](const PendingCellControl &c) { return !table.cellById(c.cell); });
     if (!table.isValidCell(m_focus.row, m_focus.col))
         m_focus = CellPos{};
     if (!table.isValidCell(focusMark.row, focusMark.col))
@@ -24,10 +20,33 @@ void CTableCtrlPrivate::afterCellsFreed()
         m_sel = CellRange{};
 }
 
-void CTableCtrlPrivate::afterRowInserted(int row)
+void CTableCtrlPrivate::rowInserted(int row)
 {
     if (m_focus.row >= row)
         ++m_focus.row;
+    structureChanged();
+}
+
+void CTableCtrlPrivate::rowDeleted(int row)
+{
+    if (m_focus.row > row)
+        --m_focus.row;
+    afterCellsFreed();
+    structureChanged();
+}
+
+void CTableCtrlPrivate::colDeleted(int)
+{
+    afterCellsFreed();
+    structureChanged();
+}
+
+void CTableCtrlPrivate::shapeChanged() { structureChanged(); }
+
+void CTableCtrlPrivate::areaChanged(int r1, int c1, int r2, int c2)
+{
+    if (hasWindow())
+        q->InvalidateRange(r1, c1, r2, c2);
 }
 
 void CTableCtrlPrivate::structureChanged()
@@ -42,11 +61,7 @@ void CTableCtrlPrivate::structureChanged()
 bool CTableCtrl::MergeCells(int r1, int c1, int r2, int c2)
 {
     auto lock = Lock();
-    if (!d->table.mergeCells(r1, c1, r2, c2))
-        return false;
-    if (d->hasWindow())
-        InvalidateRange(r1, c1, r2, c2);
-    return true;
+    return d->table.mergeCells(r1, c1, r2, c2);
 }
 
 void CTableCtrl::MergeSelectedRange()
@@ -79,61 +94,42 @@ bool CTableCtrl::UnMergedAliasCell(const QString &alias)
     return cell && UnMergedCell(cell->m_nMasterRow, cell->m_nMasterCol);
 }
 
+// The table tells the grid of its structural changes (TableObserver), whoever made them: these
+// members, a fill on its worker, a host's record appends.
 int CTableCtrl::InsertRow(int row)
 {
     auto lock = Lock();
-    const int result = d->table.insertRow(row);
-    if (result < 0)
-        return -1;
-    d->afterRowInserted(result);
-    d->structureChanged();
-    return result;
+    return d->table.insertRow(row);
 }
 
 void CTableCtrl::AppendRow()
 {
     auto lock = Lock();
     d->table.appendRow();
-    d->structureChanged();
 }
 
 bool CTableCtrl::DeleteRow(int row)
 {
     auto lock = Lock();
-    if (!d->table.deleteRow(row))
-        return false;
-    if (d->m_focus.row > row)
-        --d->m_focus.row;
-    d->afterCellsFreed();
-    d->structureChanged();
-    return true;
+    return d->table.deleteRow(row);
 }
 
 int CTableCtrl::InsertCol(int col)
 {
     auto lock = Lock();
-    const int result = d->table.insertCol(col);
-    if (result < 0)
-        return -1;
-    d->structureChanged();
-    return result;
+    return d->table.insertCol(col);
 }
 
 void CTableCtrl::AppendCol()
 {
     auto lock = Lock();
     d->table.appendCol();
-    d->structureChanged();
 }
 
 bool CTableCtrl::DeleteCol(int col)
 {
     auto lock = Lock();
-    if (!d->table.deleteCol(col))
-        return false;
-    d->afterCellsFreed();
-    d->structureChanged();
-    return true;
+    return d->table.deleteCol(col);
 }
 
 bool CTableCtrl::SetColHeader(int col, const QString &text)
@@ -272,12 +268,7 @@ bool CTableCtrl::IsRecordCell(int row, int col) const
 bool CTableCtrl::AppendRecordRow()
 {
     auto lock = Lock();
-    const int row = d->table.recordRange().lastRow + 1;
-    if (!d->table.appendRecordRow())
-        return false;
-    d->afterRowInserted(row);
-    d->structureChanged();
-    return true;
+    return d->table.appendRecordRow();
 }
 
 int CTableCtrl::GetRecordCount() const

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the XML reader and walks whatever it indexed: no input may crash it,
 // read outside the text or loop for ever.
-#include "reportcontrol/control/CXmlDoc.h"
+#include "reportcontrol/xml/CXmlDoc.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // desktop seam.
 #include "ControlFixture.h"
 
-#include "reportcontrol/control/CQelInternet.h"
+#include "reportcontrol/internet/CQelInternet.h"
 
 #include "platform/text/Gbk.h"
 

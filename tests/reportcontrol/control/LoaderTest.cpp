@@ -287,10 +287,13 @@ TEST(TableLoader, DatabaseActiveIsATriggerInUserModeAndAValueInDesignMode)
 
 // Holds the loader in the middle of a record, when a quantity it wrote has updated the totals,
 // with the table's lock let go, until a stop is asked.
+// Holds the worker once it has written the given record and made the row for the next one ready,
+// until a stop is asked.
 class HoldInRecord final : public vorlyn::TableObserver {
 public:
     HoldInRecord(vorlyn::CTableCtrl &grid, int record) : grid_(grid), record_(record) {}
-    void cellRecalculated(int, int) override
+    void cellRecalculated(int, int) override {}
+    void rowInserted(int) override
     {
         if (QThread::currentThread() == grid_.thread() || ++calls_ != record_)
             return;

@@ -4,8 +4,10 @@
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridMembers.h"
 #include "reportcontrol/grid/VirtualKeys.h"
+#include "reportcontrol/grid/editors/CellEditor.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -427,6 +429,56 @@ TEST(Mouse, ContextMenuReportsTheCell)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &event);
     EXPECT_EQ(events.log, QStringList{QStringLiteral("menu 2,3")});
+}
+
+
+// An in-place editor that records what the grid hands it; it keeps Left and Right for itself.
+class RecordingEditor final : public QWidget, public CellEditor {
+public:
+    explicit RecordingEditor(QWidget *parent) : QWidget(parent) {}
+    QStringList log;
+    bool keyDown(int key, int) override
+    {
+        log << QStringLiteral("key %1").arg(key);
+        return key == vk::Left || key == vk::Right;
+    }
+    void typeCharacter(int character) override { log << QStringLiteral("type ") + QChar(char16_t(character)); }
+    void inputMethod(QInputMethodEvent &event) override { log << QStringLiteral("ime ") + event.commitString(); }
+};
+
+class EditingGrid final : public CTableCtrl {
+public:
+    RecordingEditor *editor = nullptr;
+    QStringList opened;
+    bool CreateCellEditor(const QRect &rect, int, int childId, TableCell *cell, int character) override
+    {
+        opened << QStringLiteral("%1 %2 ").arg(cell->row()).arg(childId) + QChar(char16_t(character));
+        editor = new RecordingEditor(viewport());
+        editor->setGeometry(rect);
+        return AttachCellEditor(editor);
+    }
+};
+
+TEST(Editing, TheOpenEditorGetsTheKeysOfItsEdit)
+{
+    EditingGrid grid;
+    grid_test::showGrid(grid, 10, 6);
+    focusAt(grid, 2, 2);
+    QTest::keyClick(&grid, Qt::Key_A);
+    ASSERT_TRUE(grid.editor);
+    EXPECT_EQ(grid.opened, QStringList{QStringLiteral("2 8 a")});
+    QTest::keyClick(&grid, Qt::Key_B);
+    QTest::keyClick(&grid, Qt::Key_Right); // the editor's
+    EXPECT_EQ(grid.GetCurCell(), (CellPos{2, 2}));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("价"));
+    QCoreApplication::sendEvent(&grid, &composed);
+    QTest::keyClick(&grid, Qt::Key_Down); // not the editor's: the focus moves on
+    EXPECT_EQ(grid.GetCurCell(), (CellPos{3, 2}));
+    EXPECT_EQ(grid.editor->log, (QStringList{QStringLiteral("key %1").arg(int('B')), QStringLiteral("type b"),
+                                             QStringLiteral("key %1").arg(vk::Right), QStringLiteral("ime 价"),
+                                             QStringLiteral("key %1").arg(vk::Down)}));
+    EXPECT_EQ(grid.opened.size(), 1);
 }
 
 } // namespace

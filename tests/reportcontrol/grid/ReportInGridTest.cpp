@@ -3,7 +3,7 @@
 // files; the save thread working from its snapshot while the user goes on.
 #include "GridFixture.h"
 
-#include "reportcontrol/control/CXmlDoc.h"
+#include "reportcontrol/xml/CXmlDoc.h"
 #include "reportcontrol/grid/CLinkCell.h"
 #include "reportcontrol/grid/CellObjects.h"
 #include "reportcontrol/grid/CellTable.h"

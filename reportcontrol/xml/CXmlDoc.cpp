@@ -1,4 +1,4 @@
-#include "reportcontrol/control/CXmlDoc.h"
+#include "reportcontrol/xml/CXmlDoc.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "reportcontrol/control/CQelInternet.h"
+#include "reportcontrol/internet/CQelInternet.h"
 
 #include "platform/net/Http.h"
 #include "platform/text/Gbk.h"

@@ -1,0 +1,38 @@
+// The table of cell families: which kinds each family draws, edits and hit-tests. A family's file
+// defines its accessor; a kind in no range is a text cell.
+#include "reportcontrol/grid/cells/CellFamily.h"
+
+namespace vorlyn {
+
+const CellFamily &textCells();
+const CellFamily &numberCells();
+const CellFamily &ledgerCells();
+const CellFamily &graphicCells();
+
+namespace {
+
+struct FamilyRow {
+    int first;
+    int last;
+    const CellFamily &(*family)();
+};
+
+// The kinds of Part ranges: numbers, financial cells, charts, pictures.
+constexpr FamilyRow kFamilies[] = {
+    {101, 199, numberCells},
+    {201, 299, ledgerCells},
+    {300, 399, graphicCells},
+    {400, 499, graphicCells},
+};
+
+} // namespace
+
+const CellFamily &familyOf(int kind)
+{
+    for (const FamilyRow &row : kFamilies)
+        if (kind >= row.first && kind <= row.last)
+            return row.family();
+    return textCells();
+}
+
+} // namespace vorlyn

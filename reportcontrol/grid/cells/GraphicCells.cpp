@@ -1,0 +1,35 @@
+// Chart cells (kinds 300-399) and picture cells (400-499): drawn by the chart or picture the cell
+// carries (CellArt::cellGraphic), also without text in the body of a printed page; not edited in
+// place.
+#include "reportcontrol/grid/cells/CellFamily.h"
+
+#include "reportcontrol/grid/CellGraphic.h"
+#include "reportcontrol/grid/TablePainter.h"
+
+namespace vorlyn {
+namespace {
+
+class GraphicCells final : public CellFamily {
+public:
+    QString name() const override { return QStringLiteral("graphic"); }
+
+    void paint(const CellPaint &p) const override
+    {
+        if (CellGraphic *graphic = p.table.art().cellGraphic(p.cell))
+            graphic->draw(p.painter, p.rect, p.keepRect);
+    }
+
+    bool drawnWhenEmpty(bool pageBody) const override { return pageBody; }
+
+    CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::None; }
+};
+
+} // namespace
+
+const CellFamily &graphicCells()
+{
+    static const GraphicCells family;
+    return family;
+}
+
+} // namespace vorlyn

@@ -1,0 +1,39 @@
+// The table of in-place editors: which editor opens for the editor kind a cell's family prefers.
+// The text, masked, list and date editors each come as a file of this folder and a row here; until
+// one has, its kind opens nothing and the cell keeps its text.
+#include "reportcontrol/grid/editors/CellEditor.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace vorlyn {
+namespace {
+
+struct EditorRow {
+    CellEditorKind kind;
+    QWidget *(*open)(const EditorStart &start);
+};
+
+const std::vector<EditorRow> &editors()
+{
+    static const std::vector<EditorRow> rows = {};
+    return rows;
+}
+
+} // namespace
+
+QWidget *openCellEditor(CellEditorKind kind, const EditorStart &start)
+{
+    for (const EditorRow &row : editors())
+        if (row.kind == kind && row.open)
+            return row.open(start);
+    return nullptr;
+}
+
+CellEditor *cellEditorOf(QWidget *window)
+{
+    return dynamic_cast<CellEditor *>(window);
+}
+
+} // namespace vorlyn
