@@ -2,7 +2,8 @@
 // loaded on a worker thread into a listing whose record range is one row, appended record by record,
 // against the floor of the same SELECT stepped with sqlite3 alone, every column read as text. Run
 // at several table sizes, so that a cost per row that grows with the table shows. The grid holds at
-// most 65 535 rows: of 100 000 records it fills what fits and says so.
+// most 65 535 rows: one size fills it exactly, and of 100 000 records it fills what fits and says so
+// (the floor then steps as many rows as the listing took).
 #include "reportcontrol/control/TableLoader.h"
 
 #include "reportcontrol/grid/CTableCtrl.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <thread>
@@ -81,8 +83,17 @@ void makeListing(CTableCtrl &grid)
     }
 }
 
-// The SELECT stepped to its end with sqlite3 alone, each column read as text; the rows read.
-int readWithSqlite(const QString &path)
+// The CPU time of the calling thread, in seconds: on a loaded machine the two sides of the ratio
+// wait for a core differently, so the ratio of CPU times is printed beside that of wall times.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The SELECT stepped with sqlite3 alone, up to `limit` rows, each column read as text; the rows read.
+int readWithSqlite(const QString &path, int limit)
 {
     sqlite3 *h = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
@@ -90,7 +101,7 @@ int readWithSqlite(const QString &path)
     sqlite3_prepare_v2(h, "SELECT 编码, 品名, 数量, 类别 FROM 销售明细 ORDER BY 序号", -1, &st, nullptr);
     qint64 bytes = 0;
     int rows = 0;
-    for (; sqlite3_step(st) == SQLITE_ROW; ++rows)
+    for (; rows < limit && sqlite3_step(st) == SQLITE_ROW; ++rows)
         for (int c = 0; c < 4; ++c)
             bytes += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
                                        sqlite3_column_bytes(st, c)).size();
@@ -105,7 +116,9 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
     const int n = int(state.range(0));
     WorkFile &file = workFile(n);
     using Clock = std::chrono::steady_clock;
-    double loadTime = 0, floorTime = 0;
+    double loadTime = 0, floorTime = 0, loadCpu = 0, floorCpu = 0;
+    // The floor reads as many records as the listing can take.
+    const int expected = std::min(n, kRecordRows);
     int rows = 0, floorRows = 0;
     QString failure;
     for (auto _ : state) {
@@ -117,6 +130,7 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         const auto t0 = Clock::now();
         const TableLoadSlot::WorkerPtr self = grid.LoadSlot().Register();
         std::thread worker([&] {
+            const double cpu0 = threadCpuSeconds();
             TableLoadJob job;
             job.connectionString = file.connection();
             job.source = kSelect;
@@ -125,10 +139,13 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
             job.tell = [&failure](const QString &e) { failure = e; };
             LoadTableFromDatabase(grid.table(), job);
             grid.LoadSlot().Unregister(self);
+            loadCpu += threadCpuSeconds() - cpu0;
         });
         worker.join();
         const auto t1 = Clock::now();
-        floorRows = readWithSqlite(file.path());
+        const double cpu1 = threadCpuSeconds();
+        floorRows = readWithSqlite(file.path(), expected);
+        floorCpu += threadCpuSeconds() - cpu1;
         const auto t2 = Clock::now();
 
         loadTime += std::chrono::duration<double>(t1 - t0).count();
@@ -140,19 +157,20 @@ void BM_LoadIntoOneRecordRow(benchmark::State &state)
         if (failure != (n > kRecordRows ? kFull : QString()))
             return state.SkipWithError(("the load failed: " + failure).toStdString().c_str());
         // Every record fills a row, up to what the grid holds beside its heading and footer rows.
-        if (rows != std::min(n, kRecordRows) || floorRows != n)
+        if (rows != expected || floorRows != expected)
             return state.SkipWithError("the load or its floor did not take every record");
     }
     const double iterations = double(state.iterations());
     state.counters["rows_filled"] = rows;
-    state.counters["load_ns_per_record"] = loadTime / iterations / n * 1e9;
-    state.counters["floor_ns_per_record"] = floorTime / iterations / n * 1e9;
+    state.counters["load_ns_per_record"] = loadTime / iterations / expected * 1e9;
+    state.counters["floor_ns_per_record"] = floorTime / iterations / expected * 1e9;
     state.counters["ratio"] = loadTime / floorTime;
+    state.counters["cpu_ratio"] = loadCpu / floorCpu;
 }
 BENCHMARK(BM_LoadIntoOneRecordRow)
     ->Arg(10'000)
     ->Arg(30'000)
-    ->Arg(60'000)
+    ->Arg(kRecordRows)
     ->Arg(100'000)
     ->ArgName("records")
     ->Unit(benchmark::kMillisecond)

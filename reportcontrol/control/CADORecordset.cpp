@@ -34,8 +34,11 @@ QString withoutLeadingBlanks(const QString &text)
 
 QString withoutTrailingBlanks(QString text)
 {
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
+    // Read through at(): a non-const back() would copy the shared text of every value read.
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    text.truncate(n);
     return text;
 }
 
@@ -290,6 +293,10 @@ bool CADORecordset::Open(const QString &source, int option)
         } else {
             return false;
         }
+        // The shape of the set, read once rather than for every value of every row.
+        columns_.clear();
+        for (int i = 0, n = recordset_.fieldCount(); i < n; ++i)
+            columns_.push_back(recordset_.fieldInfo(i));
         return true;
     } catch (const db::Error &e) {
         keep(AdoError::from(e));
@@ -306,6 +313,7 @@ bool CADORecordset::IsOpen() const
 
 void CADORecordset::Close()
 {
+    columns_.clear();
     if (IsOpen())
         recordset_.close();
 }
@@ -365,7 +373,8 @@ std::optional<QString> CADORecordset::FieldText(int index, const QString &dateFo
 {
     AdoValue value;
     try {
-        value = typedValue(recordset_.fieldInfo(index), recordset_.value(index));
+        const bool known = index >= 0 && size_t(index) < columns_.size();
+        value = typedValue(known ? columns_[size_t(index)] : recordset_.fieldInfo(index), recordset_.value(index));
     } catch (const db::Error &e) {
         keep(AdoError::from(e));
         return std::nullopt;

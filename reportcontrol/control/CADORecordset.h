@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vorlyn {
 
@@ -58,6 +59,7 @@ public:
 private:
     std::shared_ptr<db::Database> connection_;
     db::Recordset recordset_;
+    std::vector<db::ColumnInfo> columns_; // the open set's fields, in order
     QString query_;
     QString lastErrorText_;
     quint32 lastErrorCode_ = 0;

@@ -109,7 +109,7 @@ TableCell *CellTable::masterOf(const TableCell &cell) const
     return master ? master : const_cast<TableCell *>(&cell);
 }
 
-std::unique_ptr<TableCell> CellTable::createPlainCell(int row, int col)
+CellPtr CellTable::createPlainCell(int row, int col)
 {
     auto cell = createCell(row, col);
     cell->m_nRightLineWidth = cell->m_nBottomLineWidth = 1;
@@ -117,9 +117,9 @@ std::unique_ptr<TableCell> CellTable::createPlainCell(int row, int col)
     return cell;
 }
 
-std::unique_ptr<TableCell> CellTable::createCell(int row, int col)
+CellPtr CellTable::createCell(int row, int col)
 {
-    auto cell = std::make_unique<TableCell>();
+    CellPtr cell(d->cellPool.make(), CellPool::Release{&d->cellPool});
     cell->m_nRightLineWidth = d->header.m_nLineWidth;
     cell->m_nBottomLineWidth = d->header.m_nLineWidth;
     cell->m_crRightLine = d->header.m_crLine;
@@ -145,7 +145,7 @@ std::unique_ptr<TableCell> CellTable::createCell(int row, int col)
     return cell;
 }
 
-void CellTable::freeCell(std::unique_ptr<TableCell> cell)
+void CellTable::freeCell(CellPtr cell)
 {
     if (!cell)
         return;

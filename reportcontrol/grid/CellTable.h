@@ -273,10 +273,10 @@ public:
     void adjustFieldsForColDelete(int col);
 
 private:
-    std::unique_ptr<TableCell> createCell(int row, int col);
+    CellPtr createCell(int row, int col);
     // A cell made by a structural change: thin black borders whatever the header says.
-    std::unique_ptr<TableCell> createPlainCell(int row, int col);
-    void freeCell(std::unique_ptr<TableCell> cell);
+    CellPtr createPlainCell(int row, int col);
+    void freeCell(CellPtr cell);
     // Puts a row of plain cells at row, moving the rows below down; merged areas that reach over
     // it grow.
     void openRow(int row);

@@ -114,6 +114,7 @@ void CellTable::openRow(int row)
     d->rowList.insert(d->rowList.begin() + row, TableRow{});
     ++d->rows;
     auto &cells = d->rowList[size_t(row)].cells_;
+    cells.reserve(size_t(d->cols));
     for (int c = 0; c < d->cols; ++c)
         cells.push_back(createPlainCell(row, c));
     for (int r = row + 1; r < d->rows; ++r)

@@ -66,6 +66,8 @@ public:
     int defColWidth = 60;
     int rulerWidth = 30;
     int rulerHeight = 20;
+    // Before the rows, so that it outlives every cell they hold.
+    CellPool cellPool;
     std::vector<TableRow> rowList;
     SizeList rowHeights;
     SizeList colWidths;

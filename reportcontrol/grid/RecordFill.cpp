@@ -89,14 +89,34 @@ RecordFillResult fillRecordRange(CellTable &table, RecordSource &source, const R
     // Formulas over the written cells (the total row) are computed once, at the end.
     DeferredRecalc deferred(table);
     MergeRun run(firstRow);
-    bool full = false;
     while (!source.atEnd()) {
+        {
+            std::lock_guard lock(table.mutex());
+            if (!table.recordRangeSet()) {
+                // The range was cleared meanwhile: nothing more has a row to go to.
+                result.end = RecordFillResult::End::RangeLost;
+                return result;
+            }
+            RecordRange &range = table.recordRange();
+            // The range's own rows first, then a row appended below it for each further record, so
+            // that no spare row is left to take away again when the records end.
+            if (range.currentRow > range.lastRow && !table.appendRecordRow()) {
+                // Another record would overwrite the rows below the range.
+                result.truncated = table.rowCount() >= CellTable::kMaxCount;
+                break;
+            }
+        }
         if (options.shouldStop && options.shouldStop()) {
+            // What was written stays, and the row made ready for this record.
             result.end = RecordFillResult::End::Stopped;
             return result;
         }
         {
             std::lock_guard lock(table.mutex());
+            if (!table.recordRangeSet()) {
+                result.end = RecordFillResult::End::RangeLost;
+                return result;
+            }
             RecordRange &range = table.recordRange();
             const int row = range.currentRow;
             for (const FieldWrite &field : writes) {
@@ -112,25 +132,10 @@ RecordFillResult fillRecordRange(CellTable &table, RecordSource &source, const R
                 if (field.autoMerge)
                     run.take(table, row, master, cell->m_strText);
             }
-            if (!table.recordRangeSet()) {
-                // The range was cleared meanwhile: nothing more has a row to go to.
-                result.end = RecordFillResult::End::RangeLost;
-                return result;
-            }
-            // The range always keeps a row ready for the next record, until the table is full.
-            if (range.currentRow == range.lastRow && !table.appendRecordRow()) {
-                full = true;
-                result.truncated = table.rowCount() >= CellTable::kMaxCount;
-            }
             ++range.currentRow;
         }
         ++result.records;
         source.moveNext();
-        if (full) {
-            // Another record would overwrite the rows below the range.
-            result.truncated = result.truncated && !source.atEnd();
-            break;
-        }
     }
 
     std::lock_guard lock(table.mutex());

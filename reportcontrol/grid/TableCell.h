@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,34 @@ private:
 };
 
 // The cells of one row, in column order. The row owns its cells.
+// The storage of a table's cells: slabs of many cells at a time, freed cells reused, so that a
+// listing of tens of thousands of rows costs no allocation per cell. A table keeps its slabs until
+// it goes (and then leaves them for the next table, up to a bound); only the table that owns the pool creates and frees cells in it, under the table's lock.
+class CellPool {
+public:
+    struct Release {
+        CellPool *pool = nullptr;
+        void operator()(TableCell *cell) const noexcept;
+    };
+
+    CellPool() = default;
+    CellPool(const CellPool &) = delete;
+    CellPool &operator=(const CellPool &) = delete;
+    ~CellPool();
+
+    // A new cell with every field at its default.
+    TableCell *make();
+
+private:
+    static constexpr size_t kSlabCells = 256;
+    static std::unique_ptr<std::byte[]> takeSlab();
+    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    size_t usedInLast_ = kSlabCells;
+    std::vector<void *> free_;
+};
+
+using CellPtr = std::unique_ptr<TableCell, CellPool::Release>;
+
 class TableRow {
 public:
     int size() const { return int(cells_.size()); }
@@ -84,7 +113,7 @@ public:
 
 private:
     friend class CellTable;
-    std::vector<std::unique_ptr<TableCell>> cells_;
+    std::vector<CellPtr> cells_;
 };
 
 } // namespace vorlyn
