@@ -76,7 +76,7 @@ Mainmenu::Mainmenu(TillFormTable forms, QWidget *parent) : QWidget(parent), form
         button->setFont(big);
         button->setMinimumSize(200, 90);
         const QString form = formOf(i);
-        button->setEnabled(form.isEmpty() || forms_.count(form));
+        button->setEnabled(form.isEmpty() || forms_.contains(form));
         connect(button, &QPushButton::clicked, this, [this, i] { press(i); });
         grid->addWidget(button, menuButtons[i].row, menuButtons[i].column);
         cmdMain_ << button;
@@ -154,10 +154,9 @@ void Mainmenu::openBillForm(QWidget *window)
 {
     Mainmenu *menu = of(window);
     const TillFormTable &forms = menu ? menu->forms() : tilloraForms();
-    const auto form = forms.find(billForm());
-    if (form == forms.end())
+    std::unique_ptr<QDialog> bills = forms.make(billForm(), menu ? static_cast<QWidget *>(menu) : window->parentWidget());
+    if (!bills)
         return;
-    std::unique_ptr<QDialog> bills(form->second(menu ? static_cast<QWidget *>(menu) : window->parentWidget()));
     ui::runModal(bills.get());
 }
 
@@ -215,10 +214,9 @@ void Mainmenu::press(int index)
 
 bool Mainmenu::open(const QString &form)
 {
-    const auto row = forms_.find(form);
-    if (row == forms_.end())
+    std::unique_ptr<QDialog> dialog = forms_.make(form, this);
+    if (!dialog)
         return false;
-    std::unique_ptr<QDialog> dialog(row->second(this));
     ui::runModal(dialog.get());
     return true;
 }

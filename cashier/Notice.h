@@ -28,7 +28,7 @@ using Tell = std::function<void(const Notice &)>;
 // A teller for work without a window: each notice goes to the program's log.
 Tell logNotices();
 
-// "[number][description]" of a failure; an exception that is no db::Error gets number 0.
+// "[number][description]" of a failure (failures::detail).
 QString errorDetail(const db::Error &error);
 QString errorDetail(std::exception_ptr error);
 

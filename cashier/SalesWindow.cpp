@@ -762,10 +762,9 @@ void SalesWindow::settle()
         return;
     Mainmenu *menu = Mainmenu::of(parentWidget());
     const TillFormTable &forms = menu ? menu->forms() : tilloraForms();
-    const auto form = forms.find(layout_.settlementForm);
-    if (form == forms.end())
+    std::unique_ptr<QDialog> settlement = forms.make(layout_.settlementForm, this);
+    if (!settlement)
         return;
-    std::unique_ptr<QDialog> settlement(form->second(this));
     ui::runModal(settlement.get());
     txtBm_->setFocus();
 }
@@ -913,10 +912,9 @@ void SalesWindow::lookUpGoods()
     Busy busy(busy_);
     Mainmenu *menu = Mainmenu::of(parentWidget());
     const TillFormTable &forms = menu ? menu->forms() : tilloraForms();
-    const auto form = forms.find(QStringLiteral("Spcx"));
-    if (form == forms.end())
+    std::unique_ptr<QDialog> lookup = forms.make(QStringLiteral("Spcx"), this);
+    if (!lookup)
         return;
-    std::unique_ptr<QDialog> lookup(form->second(this));
     ui::runModal(lookup.get());
     txtBm_->setFocus();
 }

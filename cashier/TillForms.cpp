@@ -12,15 +12,8 @@
 #include "cashier/Zdjz2.h"
 
 namespace till {
-namespace {
 
-template <class Form>
-QDialog *makeForm(QWidget *menu)
-{
-    return new Form(menu);
-}
-
-} // namespace
+using forms::makeForm;
 
 const TillFormTable &tilloraForms()
 {

@@ -3,29 +3,13 @@
 #include "cashier/TillDialogs.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Ui.h"
-
-#include <QApplication>
-#include <QWidget>
-
-namespace {
-
-// A failure no window handled: the cashier is told, the till goes on.
-void reportUnexpectedError(std::exception_ptr error)
-{
-    QWidget *front = QApplication::activeModalWidget();
-    if (!front)
-        front = QApplication::activeWindow();
-    ui::message(front, QStringLiteral("未知错误！\r\n\r\n错误信息：") + till::errorDetail(error), till::programTitle(),
-                ui::Buttons::Ok, ui::Icon::Warning);
-}
-
-} // namespace
+#include "platform/ui/UnexpectedError.h"
 
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    app.setErrorHandler(reportUnexpectedError);
+    // A failure no window handled: the cashier is told, the till goes on.
+    app.setErrorHandler(ui::unexpectedErrorHandler({till::programTitle(), ui::Icon::Warning}));
     ui::installFontSubstitutes();
     till::TillStartOptions options;
     options.programFolder = shell::programFolder();

@@ -1,6 +1,6 @@
 // Every form of the back office that the main menu opens: the tables of the subsystems joined.
 #pragma once
 
-#include "management/forms/FormRegistry.h"
+#include "shared/FormTable.h"
 
 const forms::FormTable &lumoraForms();

@@ -1,6 +1,6 @@
 // Lumora, the back office of the shop.
 #include "management/Forms.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "management/core/Startup.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"

@@ -85,10 +85,9 @@ void Initmain::resizeEvent(QResizeEvent *event)
 
 void Initmain::open(const QString &form)
 {
-    const auto row = setvaneForms().find(form);
-    if (row == setvaneForms().end())
+    std::unique_ptr<QDialog> dialog = setvaneForms().make(form, this);
+    if (!dialog)
         return;
-    std::unique_ptr<QDialog> dialog(row->second(this));
     ui::runModal(dialog.get());
 }
 

@@ -9,15 +9,8 @@
 #include "settings/Wlzd.h"
 
 namespace setvane {
-namespace {
 
-template <class Form>
-QDialog *makeForm(QWidget *menu)
-{
-    return new Form(menu);
-}
-
-} // namespace
+using forms::makeForm;
 
 const SetvaneFormTable &setvaneForms()
 {

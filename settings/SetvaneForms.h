@@ -1,19 +1,12 @@
-// How the settings menu reaches its dialogs: one row per dialog, named as the shop knows it
-// ("Wlzd", "Sjwh"), with the factory that makes it over the menu.
+// The settings menu reaches its dialogs through the programs' one form table: one row per dialog,
+// named as the shop knows it ("Wlzd", "Sjwh"), with the factory that makes it over the menu.
 #pragma once
 
-#include <QString>
-
-#include <functional>
-#include <map>
-
-class QDialog;
-class QWidget;
+#include "shared/FormTable.h"
 
 namespace setvane {
 
-using SetvaneFormFactory = std::function<QDialog *(QWidget *menu)>;
-using SetvaneFormTable = std::map<QString, SetvaneFormFactory>;
+using SetvaneFormTable = forms::FormTable;
 
 // Every dialog the menu opens.
 const SetvaneFormTable &setvaneForms();

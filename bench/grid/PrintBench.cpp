@@ -1,6 +1,7 @@
-// A listing of 2 000 goods printed to a PDF file through the grid (page layout, page frame, cells,
+// A listing of goods printed to a PDF file through the grid (page layout, page frame, cells,
 // lines), held against its floor: the same texts and row lines drawn straight onto PDF pages of
-// the same printer with a bare QPainter.
+// the same printer with a bare QPainter. Two sizes: 2 000 goods, and the largest listing the grid
+// holds (65 532 records below the ruler, heading and footer rows).
 #include "reportcontrol/grid/CTableCtrl.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/TableCell.h"
@@ -13,19 +14,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 using namespace vorlyn;
 
 namespace {
 
-constexpr int kRows = 2'000;
 constexpr int kCols = 5;
 
-std::unique_ptr<CTableCtrl> listing()
+std::unique_ptr<CTableCtrl> listing(int records)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(kRows + 2, kCols + 1, 1, 1);
+    grid->ResetTable(records + 2, kCols + 1, 1, 1);
     grid->SetNotScrollCount(1, 0);
     auto lock = grid->Lock();
     CellTable &t = grid->table();
@@ -86,12 +87,21 @@ int pdfPageCount(const QString &path)
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The CPU time of this thread: on a loaded machine the ratio of CPU times is printed beside that of
+// wall times, as the two sides wait for a core differently.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_PrintListingToPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("report.pdf")), floorPdf = dir.filePath(QStringLiteral("floor.pdf"));
     qputenv("SHOP_REPORT_PDF", pdf.toLocal8Bit());
-    auto grid = listing();
+    auto grid = listing(int(state.range(0)));
     PrintInfo info;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -103,14 +113,20 @@ void BM_PrintListingToPdf(benchmark::State &state)
 
     double printed = 0;
     double floor = 0;
+    double printedCpu = 0;
+    double floorCpu = 0;
     for (auto _ : state) {
         QFile::remove(pdf);
         QFile::remove(floorPdf);
+        const double cpu0 = threadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         grid->PrintTable(false);
         const auto middle = std::chrono::steady_clock::now();
+        const double cpu1 = threadCpuSeconds();
         drawFloor(*grid, floorPdf, rowsPerPage);
         const auto end = std::chrono::steady_clock::now();
+        printedCpu += cpu1 - cpu0;
+        floorCpu += threadCpuSeconds() - cpu1;
         printed += seconds(middle - start);
         floor += seconds(end - middle);
         if (pdfPageCount(pdf) != info.maxPage || pdfPageCount(floorPdf) != info.maxPage) {
@@ -123,8 +139,9 @@ void BM_PrintListingToPdf(benchmark::State &state)
     state.counters["print_ms"] = printed / n * 1000;
     state.counters["floor_ms"] = floor / n * 1000;
     state.counters["ratio"] = floor > 0 ? printed / floor : 0;
+    state.counters["cpu_ratio"] = floorCpu > 0 ? printedCpu / floorCpu : 0;
     qunsetenv("SHOP_REPORT_PDF");
 }
-BENCHMARK(BM_PrintListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintListingToPdf)->Arg(2'000)->Arg(65'532)->ArgName("records")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

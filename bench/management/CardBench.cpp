@@ -7,7 +7,7 @@
 #include "bench/support/QuietResponder.h"
 #include "management/cards/CardLedger.h"
 #include "management/cards/Yktgl.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordsetModel.h"
 #include "shared/schema/Shop.h"

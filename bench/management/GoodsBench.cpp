@@ -3,7 +3,7 @@
 // finding the barcode. The list opens without copying the table into widgets, so the ratio stays
 // small however large the table grows.
 #include "bench/support/PathAndFloor.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/masterdata/GoodsLookup.h"
 #include "management/masterdata/Spxx.h"
 #include "platform/db/Database.h"

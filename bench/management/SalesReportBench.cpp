@@ -5,7 +5,7 @@
 // the same run.
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/QueryForms.h"
 #include "management/reports/Xshzcx.h"
 #include "management/reports/Xszhcx.h"

@@ -5,7 +5,7 @@
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/Forms.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/Startup.h"
 #include "platform/db/Database.h"
 #include "shared/schema/Shop.h"

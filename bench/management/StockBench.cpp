@@ -5,7 +5,7 @@
 // to the goods taken, against raw SQLite finding the same goods.
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/stock/StockBills.h"
 #include "management/stock/Tzrkd.h"
 #include "platform/db/Database.h"

@@ -5,7 +5,7 @@
 // 打印 to its print preview on screen, against the floor of its lines read by sqlite3.
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/QueryForms.h"
 #include "management/reports/templates/InstalledTemplates.h"
 #include "management/stock/Kcbjcx.h"

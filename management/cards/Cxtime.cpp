@@ -1,7 +1,7 @@
 #include "management/cards/Cxtime.h"
 
 #include "management/cards/PromotionTables.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"

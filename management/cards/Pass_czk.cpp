@@ -1,7 +1,8 @@
 #include "management/cards/Pass_czk.h"
 
 #include "management/cards/CardLedger.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
+#include "platform/ui/UnexpectedError.h"
 
 #include <QLineEdit>
 
@@ -22,7 +23,7 @@ void Pass_czk::ok()
         if (!cards::changeCardPassword(mis_, code()->text(), oldPassword()->text().trimmed(), wanted))
             return refuseCode(QStringLiteral("无效的卡号或密码，"));
     } catch (const db::Error &e) {
-        warn(unknownErrorText(e.number(), e.message()));
+        warn(ui::unexpectedErrorText(e.number(), e.message()));
         return;
     }
     mis_.close();

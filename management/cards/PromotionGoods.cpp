@@ -2,11 +2,9 @@
 
 #include "management/cards/PromotionTables.h"
 #include "management/forms/FormSupport.h"
-#include "platform/db/RecordEdit.h"
+#include "platform/ui/UnexpectedError.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
-#include "shared/EnterChain.h"
-#include "shared/TextWidth.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -46,19 +44,22 @@ PromotionGoodsList::PromotionGoodsList(const GoodsListSpec &spec, PromotionGoods
 {
     const GoodsListNames &n = spec.names;
     list_ = new forms::DataGrid(n.data, n.grid, form);
+    QString valueColumn;
     switch (spec.value) {
     case PromotionValue::SpecialPrice:
-        list_->setColumns({Code, Name, QStringLiteral("原价"), QStringLiteral("特价")},
-                          {Code, Name, QStringLiteral("原价"), QStringLiteral("特价")});
+        valueColumn = QStringLiteral("特价");
+        list_->setColumns({Code, Name, QStringLiteral("原价"), valueColumn}, {Code, Name, QStringLiteral("原价"), valueColumn});
         list_->setColumnFormat(2, forms::ColumnFormat::Fixed2);
         list_->setColumnFormat(3, forms::ColumnFormat::Fixed2);
         break;
     case PromotionValue::BoughtQuantity:
-        list_->setColumns({Code, Name, QStringLiteral("购买数量")}, {Code, Name, QStringLiteral("数量")});
+        valueColumn = QStringLiteral("购买数量");
+        list_->setColumns({Code, Name, valueColumn}, {Code, Name, QStringLiteral("数量")});
         list_->setColumnFormat(2, forms::ColumnFormat::Whole);
         break;
     case PromotionValue::GiftQuantity:
-        list_->setColumns({Code, Name, QStringLiteral("赠送数量")}, {Code, Name, QStringLiteral("数量")});
+        valueColumn = QStringLiteral("赠送数量");
+        list_->setColumns({Code, Name, valueColumn}, {Code, Name, QStringLiteral("数量")});
         list_->setColumnFormat(2, forms::ColumnFormat::Whole);
         break;
     }
@@ -67,10 +68,8 @@ PromotionGoodsList::PromotionGoodsList(const GoodsListSpec &spec, PromotionGoods
     code_ = named<QLineEdit>(n.code, entry_);
     name_ = named<QLineEdit>(n.name, entry_);
     value_ = named<QLineEdit>(n.value, entry_);
-    add_ = named<QPushButton>(QStringLiteral("%1(0)").arg(n.buttons), n.addCaption, entry_);
-    void_ = named<QPushButton>(QStringLiteral("%1(1)").arg(n.buttons), n.voidCaption, entry_);
-    add_->setAutoDefault(false);
-    void_->setAutoDefault(false);
+    auto *add = named<QPushButton>(QStringLiteral("%1(0)").arg(n.buttons), n.addCaption, entry_);
+    auto *remove = named<QPushButton>(QStringLiteral("%1(1)").arg(n.buttons), n.voidCaption, entry_);
     auto *row = new QHBoxLayout(entry_);
     row->setContentsMargins(0, 0, 0, 0);
     const auto put = [&](const QString &label, QLineEdit *box) {
@@ -87,55 +86,61 @@ PromotionGoodsList::PromotionGoodsList(const GoodsListSpec &spec, PromotionGoods
         put(QStringLiteral("原价"), listPrice_);
     }
     put(n.valueLabel, value_);
-    row->addWidget(add_);
-    row->addWidget(void_);
+    row->addWidget(add);
+    row->addWidget(remove);
 
+    // The rows hang on their window (and bought goods); no duplicate test, no question, no log.
+    entries_ = new forms::EntryList({list_, add, remove}, form);
+    entries_->setRows(spec.table, spec.owners, spec.byCode ? QStringLiteral("编码") : QString());
+    entries_->checks().setErrorIcon(ui::Icon::Information);
+    entries_->checks().setErrorText(
+        [](const db::Error &e) { return ui::unexpectedErrorText(e.number(), e.message()); });
     // Enter in the code or the name box goes on to the value box, Enter there to 增加.
     const auto toValue = [this] {
         value_->setFocus(Qt::TabFocusReason);
         return false;
     };
-    auto *chain = new helpers::EnterChain(this);
-    chain->add(code_, toValue).add(name_, toValue).add(value_).finishOn(add_);
+    // Stored under the goods' own code, so that the till's look-ups by code find it.
+    entries_->text(code_, Code).onEnter(toValue).storedAs([this] { return form_->lookup().value(Code); });
+    entries_->text(name_, Name).cutTo(NameWidth).onEnter(toValue);
+    entries_->text(value_, valueColumn).storedAs([this] { return value(); });
+    // Nothing to add without a code, nor when leaving the code box for this button has just told
+    // the user that the code names no goods.
+    entries_->addCheck([this] { return !code_->text().trimmed().isEmpty(); }, {}, nullptr);
+    entries_->addCheck(
+        [this] {
+            if (code_->text().trimmed() != toldMissing_)
+                return true;
+            toldMissing_.clear();
+            return false;
+        },
+        {}, nullptr);
+    // The row is stored for the goods of the code in the box now, whatever was looked up before; a
+    // name typed over the goods' own stays while the code does.
+    entries_->addCheck([this] { return lookUp(code_->text().trimmed() != shownFor_); }, {}, nullptr);
+    entries_->addCheck([this] { return valueFits(); },
+                       spec.value == PromotionValue::SpecialPrice ? QStringLiteral("特价输入错误！\r\n\r\n请输入商品的特价。")
+                                                                  : QStringLiteral("数量输入错误！\r\n\r\n数量不能小于零。"),
+                       value_, spec.notFoundTitle, ui::Icon::Information);
+    entries_->setOnWrite([this](db::Recordset &rs, forms::EntryList::Mode) { write(rs); });
+
     code_->installEventFilter(this);
     value_->installEventFilter(this);
     connect(code_, &QLineEdit::textChanged, this, [this] { toldMissing_.clear(); });
-    connect(add_, &QPushButton::clicked, this, &PromotionGoodsList::add);
-    connect(void_, &QPushButton::clicked, this, &PromotionGoodsList::voidRow);
+    connect(entries_, &forms::EntryList::added, this, [this] {
+        if (listPrice_)
+            listPrice_->clear();
+        shownFor_.clear();
+        emit rowsChanged();
+    });
+    connect(entries_, &forms::EntryList::voided, this, &PromotionGoodsList::rowsChanged);
 }
 
-void PromotionGoodsList::load(const db::Params &owners)
-{
-    QStringList where;
-    for (const QString &column : spec_.owners)
-        where << column + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("select * from %1 where %2").arg(spec_.table, where.join(QStringLiteral(" and ")));
-    if (spec_.byCode)
-        sql += QStringLiteral(" order by 编码");
-    owners_ = owners;
-    list_->open(sql, owners);
-    loaded_ = true;
-}
+void PromotionGoodsList::load(const db::Params &owners) { entries_->load(owners); }
 
-void PromotionGoodsList::clear()
-{
-    list_->close();
-    owners_.clear();
-    loaded_ = false;
-}
+void PromotionGoodsList::clear() { entries_->clear(); }
 
-void PromotionGoodsList::setButtonsVisible(bool visible)
-{
-    add_->setVisible(visible);
-    void_->setVisible(visible);
-}
-
-void PromotionGoodsList::refuse(const QString &message, QLineEdit *box)
-{
-    ui::message(form_, message, spec_.notFoundTitle, ui::Buttons::Ok, ui::Icon::Information);
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-}
+void PromotionGoodsList::setVoidGuard(std::function<bool()> guard) { entries_->setVoidGuard(std::move(guard)); }
 
 bool PromotionGoodsList::lookUp(bool showGoods)
 {
@@ -144,7 +149,7 @@ bool PromotionGoodsList::lookUp(bool showGoods)
     try {
         if (!goods.isOpen() || !goods.findFirst(QStringLiteral("编码 = ?"), {typed})) {
             toldMissing_ = typed;
-            refuse(spec_.notFound, code_);
+            entries_->checks().refuse(spec_.notFound, code_, spec_.notFoundTitle, ui::Icon::Information);
             return false;
         }
         if (showGoods) {
@@ -154,102 +159,40 @@ bool PromotionGoodsList::lookUp(bool showGoods)
             shownFor_ = typed;
         }
     } catch (const db::Error &e) {
-        forms::showError(form_, e);
+        entries_->checks().showError(e);
         return false;
     }
     return true;
 }
 
-void PromotionGoodsList::add()
+bool PromotionGoodsList::valueFits()
 {
-    const QString typed = code_->text().trimmed();
-    if (typed.isEmpty() || !loaded_)
-        return;
-    // Leaving the code box for this button has just told the user that the code names no goods.
-    if (typed == toldMissing_) {
-        toldMissing_.clear();
-        return;
-    }
-    // The row is stored for the goods of the code in the box now, whatever was looked up before; a
-    // name typed over the goods' own stays while the code does.
-    if (!lookUp(typed != shownFor_))
-        return;
+    if (spec_.value == PromotionValue::SpecialPrice)
+        return promotion::specialPrice(value_->text()).has_value();
+    return promotion::quantity(value_->text()).has_value();
+}
 
-    db::Value value;
-    if (spec_.value == PromotionValue::SpecialPrice) {
-        const std::optional<db::Currency> price = promotion::specialPrice(value_->text());
-        if (!price) {
-            refuse(QStringLiteral("特价输入错误！\r\n\r\n请输入商品的特价。"), value_);
-            return;
-        }
-        value = *price;
-    } else {
-        const std::optional<int> quantity = promotion::quantity(value_->text());
-        if (!quantity) {
-            refuse(QStringLiteral("数量输入错误！\r\n\r\n数量不能小于零。"), value_);
-            return;
-        }
-        value = *quantity;
-    }
+db::Value PromotionGoodsList::value() const
+{
+    if (spec_.value == PromotionValue::SpecialPrice)
+        return *promotion::specialPrice(value_->text());
+    return *promotion::quantity(value_->text());
+}
 
+void PromotionGoodsList::write(db::Recordset &rs)
+{
     const db::Recordset &goods = form_->lookup();
-    db::Recordset &rs = list_->recordset();
-    try {
-        db::RecordEdit row(rs, db::RecordEdit::AddNew);
-        for (qsizetype i = 0; i < spec_.owners.size(); ++i)
-            rs.setValue(spec_.owners[i], owners_[size_t(i)]);
-        // Under the goods' own code, so that the till's look-ups by code find it.
-        rs.setValue(Code, goods.value(Code));
-        rs.setValue(Name, helpers::CutToWidth(name_->text(), NameWidth));
-        switch (spec_.value) {
-        case PromotionValue::SpecialPrice:
-            rs.setValue(QStringLiteral("原价"), promotion::listPrice(goods.value(QStringLiteral("单价1")).toCurrency()));
-            rs.setValue(QStringLiteral("特价"), value);
-            break;
-        case PromotionValue::BoughtQuantity:
-            rs.setValue(QStringLiteral("购买数量"), value);
-            break;
-        case PromotionValue::GiftQuantity:
-            for (const char *field : GiftCopies)
-                rs.setValue(QString::fromUtf8(field), goods.value(QString::fromUtf8(field)));
-            rs.setValue(QStringLiteral("赠送数量"), value);
-            break;
-        }
-        row.update();
-        rs.setBookmark(rs.lastModified());
-    } catch (const db::Error &e) {
-        forms::showError(form_, e);
-        return;
+    switch (spec_.value) {
+    case PromotionValue::SpecialPrice:
+        rs.setValue(QStringLiteral("原价"), promotion::listPrice(goods.value(QStringLiteral("单价1")).toCurrency()));
+        break;
+    case PromotionValue::BoughtQuantity:
+        break;
+    case PromotionValue::GiftQuantity:
+        for (const char *field : GiftCopies)
+            rs.setValue(QString::fromUtf8(field), goods.value(QString::fromUtf8(field)));
+        break;
     }
-    clearBoxes();
-    code_->setFocus(Qt::OtherFocusReason);
-    emit rowsChanged();
-}
-
-void PromotionGoodsList::voidRow()
-{
-    if (!list_->hasCurrentRow())
-        return;
-    if (voidGuard_ && !voidGuard_())
-        return;
-    db::Recordset &rs = list_->recordset();
-    try {
-        rs.remove();
-        rs.moveNext();
-        if (rs.eof() && rs.recordCount() > 0)
-            rs.moveLast();
-    } catch (const db::Error &e) {
-        forms::showError(form_, e);
-    }
-    emit rowsChanged();
-}
-
-void PromotionGoodsList::clearBoxes()
-{
-    for (QLineEdit *box : {code_, name_, value_, listPrice_})
-        if (box)
-            box->clear();
-    shownFor_.clear();
 }
 
 bool PromotionGoodsList::eventFilter(QObject *watched, QEvent *event)
@@ -324,9 +267,6 @@ void PromotionGoods::start()
         lookup_ = windows_->database().openRecordset(
             QStringLiteral("select 编码,品名,规格,单位,成本,单价1,单价2,单价3,单价4,品种类别,供应商 from 商品信息 order by 编码"));
         windowChanged();
-    } else {
-        for (PromotionGoodsList *l : lists_)
-            l->setButtonsVisible(false);
     }
     connect(windows_, &forms::DataGrid::currentRowChanged, this, &PromotionGoods::windowChanged);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "management/forms/DataGrid.h"
+#include "management/forms/EntryList.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -45,31 +46,29 @@ struct GoodsListSpec {
     QString notFoundTitle;
 };
 
-// One list of promotion rows with its entry boxes and its add and void buttons.
+// One list of promotion rows with its entry boxes and its add and void buttons, on the form kit's
+// row list: the rows of the window (and bought goods) on show, entered by goods code.
 class PromotionGoodsList : public QObject {
     Q_OBJECT
 public:
     PromotionGoodsList(const GoodsListSpec &spec, PromotionGoods *form);
 
-    // Shows the rows of the owner (the window's 序号, and the bought goods' code for gifts).
+    // Shows the rows of the owner (the window's 序号, and the bought goods' code for gifts) and
+    // offers the buttons.
     void load(const db::Params &owners);
-    // Shows no rows until loaded again.
+    // Shows no rows and no buttons until loaded again.
     void clear();
-    void setButtonsVisible(bool visible);
     // Asked before a row is voided; false keeps it (the guard tells the user why).
-    void setVoidGuard(std::function<bool()> guard) { voidGuard_ = std::move(guard); }
+    void setVoidGuard(std::function<bool()> guard);
 
     forms::DataGrid *list() const { return list_; }
+    forms::EntryList *entries() const { return entries_; }
     QWidget *entry() const { return entry_; }
-    QPushButton *addButton() const { return add_; }
-    QPushButton *voidButton() const { return void_; }
 
     // Finds the goods of the code box in the form's look-up set, which stays on it, and with
     // `showGoods` shows its name (and list price); tells the user and returns false when there is
     // none.
     bool lookUp(bool showGoods);
-    void add();
-    void voidRow();
 
 signals:
     // A row was added or voided.
@@ -80,21 +79,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void clearBoxes();
-    void refuse(const QString &message, QLineEdit *box);
+    // The value typed is one the row may store; the refusal otherwise.
+    bool valueFits();
+    db::Value value() const;
+    void write(db::Recordset &rs);
 
     GoodsListSpec spec_;
     PromotionGoods *form_;
     forms::DataGrid *list_;
+    forms::EntryList *entries_;
     QWidget *entry_;
     QLineEdit *code_, *name_, *value_;
     QLineEdit *listPrice_ = nullptr;
-    QPushButton *add_, *void_;
-    db::Params owners_;
-    bool loaded_ = false;
     // The code whose goods the name box shows, and the code whose failed look-up was just told.
     QString shownFor_, toldMissing_;
-    std::function<bool()> voidGuard_;
 };
 
 class PromotionGoods : public QDialog {

@@ -1,8 +1,8 @@
 #include "management/cards/Yktczgl.h"
 
 #include "management/cards/CardLedger.h"
-#include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/records/Globals.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/reports/ReportHandOver.h"

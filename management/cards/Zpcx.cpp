@@ -54,15 +54,8 @@ void Zpcx::windowChanged()
 
 void Zpcx::boughtChanged()
 {
-    if (!hasWindow()) {
-        bought_->setButtonsVisible(false);
-        gifts_->setButtonsVisible(false);
-        gifts_->clear();
-        return;
-    }
-    const bool any = bought_->list()->hasCurrentRow();
-    gifts_->setButtonsVisible(any);
-    if (!any) {
+    // The gifts, and their buttons, follow the bought goods on show.
+    if (!hasWindow() || !bought_->list()->hasCurrentRow()) {
         gifts_->clear();
         return;
     }

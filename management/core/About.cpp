@@ -1,7 +1,7 @@
 #include "management/core/About.h"
 
 #include "management/forms/FormSupport.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "shared/Decorations.h"
 
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "management/core/BackupDatabase.h"
 #include "management/forms/FormSupport.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "management/core/BackupDatabase.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/core/Parameters.h"
 #include "management/forms/FormSupport.h"
 #include "platform/db/Files.h"

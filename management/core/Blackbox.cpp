@@ -2,8 +2,8 @@
 
 #include "management/core/Blackbox2.h"
 #include "management/forms/FormSupport.h"
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 #include "shared/EnterChain.h"

@@ -2,9 +2,9 @@
 
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
-#include "management/core/MainDatabase.h"
-#include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/records/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/Ui.h"
 

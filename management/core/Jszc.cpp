@@ -1,7 +1,7 @@
 #include "management/core/Jszc.h"
 
 #include "management/forms/FormSupport.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "management/core/Login.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/MainDatabase.h"
-#include "management/core/WriteLog.h"
+#include "management/records/MainDatabase.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/PasswordBox.h"
 #include "platform/secret/Password.h"

@@ -1,9 +1,9 @@
 #include "management/core/MDIFrm.h"
 
-#include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/records/Globals.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/FormSupport.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/LockKeys.h"

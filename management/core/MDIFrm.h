@@ -1,7 +1,7 @@
 // The main window of the back office: the menu from which every form opens, and the status bar.
 #pragma once
 
-#include "management/forms/FormRegistry.h"
+#include "shared/FormTable.h"
 #include "management/core/MainMenu.h"
 
 #include <QHash>

@@ -1,9 +1,10 @@
 #include "management/core/Pass.h"
 
-#include "management/core/MainDatabase.h"
-#include "management/core/WriteLog.h"
+#include "management/records/MainDatabase.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/RecordEdit.h"
 #include "platform/secret/Password.h"
+#include "platform/ui/UnexpectedError.h"
 
 #include <QLineEdit>
 
@@ -33,7 +34,7 @@ void Pass::ok()
         change.update();
         name = users_.value(QStringLiteral("姓名")).toString();
     } catch (const db::Error &e) {
-        warn(unknownErrorText(e.number(), e.message()));
+        warn(ui::unexpectedErrorText(e.number(), e.message()));
         return;
     }
     users_.close();

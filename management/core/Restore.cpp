@@ -2,8 +2,8 @@
 
 #include "management/core/BackupDatabase.h"
 #include "management/forms/FormSupport.h"
-#include "management/core/MainDatabase.h"
-#include "management/core/Globals.h"
+#include "management/records/MainDatabase.h"
+#include "management/records/Globals.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WaitCursor.h"

@@ -1,8 +1,8 @@
 #include "management/core/Sjwh.h"
 
 #include "management/forms/FormSupport.h"
-#include "management/core/MainDatabase.h"
-#include "management/core/WriteLog.h"
+#include "management/records/MainDatabase.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"

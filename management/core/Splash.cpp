@@ -1,7 +1,7 @@
 #include "management/core/Splash.h"
 
 #include "management/forms/FormSupport.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/db/Files.h"
 #include "shared/Helpers.h"
 

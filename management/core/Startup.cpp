@@ -1,16 +1,17 @@
 #include "management/core/Startup.h"
 
-#include "management/core/Globals.h"
 #include "management/core/Login.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/MainDatabase.h"
 #include "management/core/Parameters.h"
 #include "management/core/Splash.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UnexpectedError.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ void reportFailure(int number, const QString &description)
     else if (number == db::jet::UnrecognizedFormat)
         inform(QStringLiteral("数据库格式错误，请用备份数据库进行替换！"), ProgramTitle);
     else
-        inform(unknownErrorText(number, description), ProgramTitle);
+        inform(ui::unexpectedErrorText(number, description), ProgramTitle);
 }
 
 QString parameter(db::Database &mis, const QString &code)

@@ -1,7 +1,7 @@
 // Start-up of the back office: from the running-copy check to the login, in that order.
 #pragma once
 
-#include "management/forms/FormRegistry.h"
+#include "shared/FormTable.h"
 
 #include <QSize>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "management/core/Tip.h"
 
 #include "management/forms/FormSupport.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/text/Gbk.h"
 #include "shared/Decorations.h"
 

@@ -1,7 +1,7 @@
 #include "management/core/User.h"
 
-#include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/records/Globals.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"

@@ -1,9 +1,9 @@
 #include "management/core/Xtcsb.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Parameters.h"
-#include "management/core/WriteLog.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/RecordEditor.h"

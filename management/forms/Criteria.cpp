@@ -76,7 +76,7 @@ bool checkDateRange(QWidget *form, const QString &title, QLineEdit *begin, QLine
         const QString &bad;
     } boxes[] = {{begin, messages.emptyBegin, messages.badBegin}, {end, messages.emptyEnd, messages.badEnd}};
     for (const auto &b : boxes) {
-        if (b.box->text().trimmed().isEmpty())
+        if (messages.blankIsEmpty ? b.box->text().trimmed().isEmpty() : b.box->text().isEmpty())
             return refuse(b.box, b.empty);
         if (!readDate(b.box->text()))
             return refuse(b.box, b.bad);

@@ -37,9 +37,10 @@ struct DateRangeMessages {
     QString badBegin;
     QString emptyEnd;
     QString badEnd;
+    bool blankIsEmpty = true; // a box of blanks counts as empty; false: only a box without text
 };
 
-// Checks the two boxes in that order: empty, then no date. A failure is told (information icon,
+// Checks the two boxes in that order: empty (or blank), then no date. A failure is told (information icon,
 // `title`) and the box gets the focus with its text selected; on success both boxes are rewritten
 // "yyyy-mm-dd". The order of the two dates is not tested.
 bool checkDateRange(QWidget *form, const QString &title, QLineEdit *begin, QLineEdit *end, const DateRangeMessages &messages);

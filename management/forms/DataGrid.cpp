@@ -1,7 +1,7 @@
 #include "management/forms/DataGrid.h"
 
 #include "management/forms/FormSupport.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "platform/db/RecordEdit.h"
 #include "platform/db/RecordsetModel.h"
 #include "shared/TextWidth.h"
@@ -209,6 +209,14 @@ void DataGrid::open(const QString &source, const db::Params &params)
     select(0);
 }
 
+void DataGrid::open(db::Recordset rows)
+{
+    model_->setRecordset(nullptr);
+    rs_ = std::move(rows);
+    model_->setRecordset(&rs_);
+    select(0);
+}
+
 void DataGrid::close()
 {
     model_->setRecordset(nullptr);
@@ -220,6 +228,17 @@ void DataGrid::refresh()
     const int row = model_->currentRow();
     model_->refresh();
     select(row < 0 ? 0 : std::min(row, model_->rowCount() - 1));
+}
+
+void DataGrid::returnTo(const std::optional<db::Recordset::Bookmark> &row)
+{
+    if (!row)
+        return;
+    try {
+        rs_.setBookmark(*row);
+    } catch (const db::Error &) {
+        // The row is gone: the dynaset stays where it is.
+    }
 }
 
 void DataGrid::removeCurrentRow()

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QTableView;
 class QWidget;
 
@@ -48,12 +50,18 @@ public:
     // table or a SELECT; the first row becomes current. A database failure (db::Error) goes to the
     // caller.
     void open(const QString &source, const db::Params &params = {});
+    // Shows rows already opened on the grid's connection (a snapshot read inside a transaction of
+    // the form's); the first row becomes current.
+    void open(db::Recordset rows);
     // Drops the dynaset (the grid shows nothing) until it is opened again.
     void close();
     // Shows the dynaset again after rows were written or it was requeried; keeps the current row
     // where there still is one.
     void refresh();
 
+    // Stands the dynaset on the row again when there is one and it is still there (another PC may
+    // have deleted it; the dynaset then stays where it is).
+    void returnTo(const std::optional<db::Recordset::Bookmark> &row);
     // Deletes the current row and moves to the next one, or to the last when that passes the end;
     // a failure (db::Error) goes to the caller.
     void removeCurrentRow();

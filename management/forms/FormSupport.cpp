@@ -1,8 +1,8 @@
 #include "management/forms/FormSupport.h"
 
-#include "management/core/MainDatabase.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UnexpectedError.h"
 #include "shared/Decorations.h"
 #include "shared/KeyFilters.h"
 
@@ -37,7 +37,7 @@ QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-
 void showError(QWidget *form, const db::Error &error, const QString &title)
 {
     const QString shown = title.isEmpty() && form ? form->windowTitle() : title;
-    ui::message(form, unknownErrorText(error.number(), error.message()), ui::boxTitle(shown), ui::Buttons::Ok,
+    ui::message(form, ui::unexpectedErrorText(error.number(), error.message()), ui::boxTitle(shown), ui::Buttons::Ok,
                 ui::Icon::Information);
 }
 

@@ -1,6 +1,6 @@
 #include "management/forms/RecordEditor.h"
 
-#include "management/core/WriteLog.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
 #include "platform/db/RecordEdit.h"
 #include "platform/db/RecordsetModel.h"
@@ -18,176 +18,10 @@
 
 namespace forms {
 
-// ---- EditField
-
-EditField::EditField(QWidget *box, QString column, Kind kind)
-    : box_(box), edit_(qobject_cast<QLineEdit *>(box)), combo_(qobject_cast<QComboBox *>(box)),
-      lines_(qobject_cast<QPlainTextEdit *>(box)), check_(qobject_cast<QCheckBox *>(box)), column_(std::move(column)),
-      kind_(kind)
-{
-}
-
-QString EditField::boxText() const { return lines_ ? lines_->toPlainText() : edit_->text(); }
-
-void EditField::setBoxText(const QString &text)
-{
-    if (lines_)
-        lines_->setPlainText(text);
-    else
-        edit_->setText(text);
-}
-
-EditField &EditField::cutTo(int displayColumns)
-{
-    cut_ = displayColumns;
-    return *this;
-}
-
-EditField &EditField::firstChars(int n)
-{
-    chars_ = n;
-    return *this;
-}
-
-EditField &EditField::decimals(int n)
-{
-    decimals_ = n;
-    return *this;
-}
-
-EditField &EditField::maxLength(int n)
-{
-    if (edit_)
-        edit_->setMaxLength(n);
-    return *this;
-}
-
-EditField &EditField::filter(helpers::KeyFilter::Kind kind)
-{
-    if (edit_)
-        helpers::KeyFilter::install(edit_, kind);
-    return *this;
-}
-
-EditField &EditField::onEnter(std::function<bool()> step)
-{
-    onEnter_ = std::move(step);
-    return *this;
-}
-
-EditField &EditField::clearsTo(const QString &text)
-{
-    clearText_ = text;
-    return *this;
-}
-
-EditField &EditField::notStored()
-{
-    stored_ = false;
-    return *this;
-}
-
-EditField &EditField::shownBy(std::function<void(const db::Value &)> show)
-{
-    show_ = std::move(show);
-    return *this;
-}
-
-EditField &EditField::storedAs(std::function<db::Value()> value)
-{
-    value_ = std::move(value);
-    return *this;
-}
-
-db::Value EditField::value() const
-{
-    if (value_)
-        return value_();
-    switch (kind_) {
-    case Kind::Text: {
-        QString text = boxText();
-        if (chars_ > 0)
-            text = text.left(chars_);
-        if (cut_ > 0)
-            text = helpers::CutToWidth(text, cut_);
-        return text;
-    }
-    case Kind::Number:
-        return text::leadingNumber(edit_->text());
-    case Kind::YesNo:
-        return combo_->currentIndex() == 0;
-    case Kind::Position:
-        return QString::number(combo_->currentIndex() + 1);
-    case Kind::Prefix:
-        return combo_->currentText().left(chars_);
-    case Kind::Check:
-        return check_->isChecked();
-    }
-    return {};
-}
-
-void EditField::show(const db::Value &value)
-{
-    if (show_)
-        return show_(value);
-    switch (kind_) {
-    case Kind::Text:
-        setBoxText(value.toString());
-        break;
-    case Kind::Number:
-        edit_->setText(value.isNull() ? QString()
-                       : decimals_ >= 0 ? QString::number(value.toDouble(), 'f', decimals_)
-                                        : value.toString());
-        break;
-    case Kind::YesNo:
-        combo_->setCurrentIndex(value.toBool() ? 0 : 1);
-        break;
-    case Kind::Position: {
-        // The entries are tried from the first; a value that matches none leaves the last one.
-        const std::int64_t n = value.toInt();
-        combo_->setCurrentIndex(n >= 1 && n <= combo_->count() ? int(n) - 1 : combo_->count() - 1);
-        break;
-    }
-    case Kind::Prefix: {
-        const QString code = value.toString();
-        int found = combo_->count() - 1;
-        for (int i = 0; i < combo_->count(); ++i)
-            if (combo_->itemText(i).left(chars_) == code) {
-                found = i;
-                break;
-            }
-        combo_->setCurrentIndex(found);
-        break;
-    }
-    case Kind::Check:
-        check_->setChecked(value.toBool());
-        break;
-    }
-    if (edit_)
-        edit_->setModified(false);
-}
-
-void EditField::clear()
-{
-    if (edit_) {
-        edit_->setText(clearText_);
-        edit_->setModified(false);
-    } else if (lines_) {
-        lines_->setPlainText(clearText_);
-    } else if (check_) {
-        check_->setChecked(false);
-    }
-}
-
 // ---- RecordEditor
 
-QString maintenanceErrorText(const db::Error &error)
-{
-    return QStringLiteral("未知错误！\r\n\r\n错误信息") + error.detail();
-}
-
 RecordEditor::RecordEditor(const Controls &controls, QWidget *form)
-    : QObject(form), c_(controls), form_(form), chain_(new helpers::EnterChain(this)), errorText_(maintenanceErrorText)
+    : QObject(form), c_(controls), form_(form), chain_(new helpers::EnterChain(this)), fields_(chain_), checks_(form)
 {
     // Enter belongs to the chain: no button fires by itself because it is the dialog's default.
     for (QAbstractButton *b : {c_.add, c_.modify, c_.save, c_.cancel, c_.remove, c_.view})
@@ -213,17 +47,7 @@ RecordEditor::~RecordEditor() = default;
 
 EditField &RecordEditor::addField(QWidget *box, const QString &column, EditField::Kind kind)
 {
-    fields_.push_back(std::make_unique<EditField>(box, column, kind));
-    EditField &f = *fields_.back();
-    if (!codeField_)
-        codeField_ = &f;
-    // The step is looked up at each Enter, so a form may set it after adding the field.
-    EditField *field = &f;
-    chain_->add(box, [field] {
-        const std::function<bool()> step = field->enterStep();
-        return step ? step() : true;
-    });
-    return f;
+    return fields_.add(box, column, kind);
 }
 
 EditField &RecordEditor::text(QLineEdit *box, const QString &column) { return addField(box, column, EditField::Kind::Text); }
@@ -258,25 +82,20 @@ EditField &RecordEditor::check(QCheckBox *box, const QString &column)
     return addField(box, column, EditField::Kind::Check);
 }
 
-void RecordEditor::setCodeField(EditField &field) { codeField_ = &field; }
+void RecordEditor::setCodeField(EditField &field) { fields_.setCodeField(field); }
 
-EditField *RecordEditor::field(const QString &column)
-{
-    for (const auto &f : fields_)
-        if (f->column() == column)
-            return f.get();
-    return nullptr;
-}
+EditField *RecordEditor::field(const QString &column) { return fields_.field(column); }
 
 void RecordEditor::addCheck(std::function<bool()> passes, const QString &message, QWidget *focus, const QString &title,
                             std::optional<ui::Icon> icon)
 {
-    checks_.push_back({std::move(passes), message, focus, title, icon, false});
+    checks_.add(std::move(passes), message, focus, title, icon);
 }
 
 void RecordEditor::addDuplicateCheck(const QString &message)
 {
-    checks_.push_back({{}, message, codeField_ ? codeField_->box() : nullptr, {}, {}, true});
+    duplicate_ = Checks::Check{{}, message, fields_.codeField() ? fields_.codeField()->box() : nullptr, {}, {}};
+    checks_.add([this] { return duplicateFree(); }, message, duplicate_->focus);
 }
 
 void RecordEditor::setLogTexts(const QString &saved, const QString &voided, const QString &nameColumn)
@@ -306,8 +125,6 @@ void RecordEditor::start()
     if (showsRow_ && c_.list->hasCurrentRow())
         showCurrentRow();
 }
-
-QString RecordEditor::title() const { return boxTitle_.isEmpty() ? ui::boxTitle(form_->windowTitle()) : boxTitle_; }
 
 void RecordEditor::applyState()
 {
@@ -354,43 +171,23 @@ void RecordEditor::leave()
 
 void RecordEditor::focusFirstBox()
 {
-    QWidget *chosen = focusOnEdit_ ? focusOnEdit_(mode_) : nullptr;
-    if (chosen && chosen->isEnabled() && chosen->isVisibleTo(form_)) {
-        chosen->setFocus(Qt::TabFocusReason);
-        if (auto *edit = qobject_cast<QLineEdit *>(chosen))
-            edit->selectAll();
+    QWidget *box = focusOnEdit_ ? focusOnEdit_(mode_) : nullptr;
+    if (!box || !box->isEnabled() || !box->isVisibleTo(form_))
+        box = fields_.firstBox(form_);
+    if (!box)
         return;
-    }
-    for (const auto &f : fields_) {
-        QWidget *box = f->box();
-        if (box->isEnabled() && box->isVisibleTo(form_)) {
-            box->setFocus(Qt::TabFocusReason);
-            // Also when the window is not active yet and the box gets its focus event later.
-            if (auto *edit = qobject_cast<QLineEdit *>(box))
-                edit->selectAll();
-            return;
-        }
-    }
+    box->setFocus(Qt::TabFocusReason);
+    // Also when the window is not active yet and the box gets its focus event later.
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+        edit->selectAll();
 }
 
-void RecordEditor::clearBoxes()
-{
-    for (const auto &f : fields_)
-        f->clear();
-}
+void RecordEditor::clearBoxes() { fields_.clear(); }
 
 void RecordEditor::showCurrentRow()
 {
-    if (!c_.list->hasCurrentRow())
-        return;
-    const db::Recordset &rs = c_.list->recordset();
-    for (const auto &f : fields_) {
-        try {
-            f->show(rs.value(f->column()));
-        } catch (const db::Error &) {
-            // A row another PC deleted meanwhile: the box keeps what it showed.
-        }
-    }
+    if (c_.list->hasCurrentRow())
+        fields_.show(c_.list->recordset());
 }
 
 void RecordEditor::add()
@@ -446,51 +243,24 @@ void RecordEditor::closeView()
 
 void RecordEditor::refuse(const QString &message, QWidget *focus, const QString &title, std::optional<ui::Icon> icon)
 {
-    if (!message.isEmpty())
-        ui::message(form_, message, title.isEmpty() ? this->title() : title, ui::Buttons::Ok, icon.value_or(checkIcon_));
-    if (focus) {
-        focus->setFocus(Qt::OtherFocusReason);
-        if (auto *edit = qobject_cast<QLineEdit *>(focus))
-            edit->selectAll();
-        else if (auto *lines = qobject_cast<QPlainTextEdit *>(focus))
-            lines->selectAll();
-    }
+    checks_.refuse(message, focus, title, icon);
 }
 
-void RecordEditor::showError(const db::Error &error)
-{
-    ui::message(form_, errorText_(error), title(), ui::Buttons::Ok, checkIcon_);
-}
+void RecordEditor::showError(const db::Error &error) { checks_.showError(error); }
 
-void RecordEditor::returnTo(std::optional<db::Recordset::Bookmark> remembered)
-{
-    if (!remembered)
-        return;
-    try {
-        c_.list->recordset().setBookmark(*remembered);
-    } catch (const db::Error &) {
-        // The row is gone (another PC deleted it); the list stays where it is.
-    }
-}
-
-bool RecordEditor::duplicateFree(const Check &check, std::optional<db::Recordset::Bookmark> remembered)
+bool RecordEditor::duplicateFree()
 {
     db::Recordset &rs = c_.list->recordset();
-    const db::Value code = codeField_->value();
-    const QString criteria = codeField_->column() + QStringLiteral(" = ?");
-    bool found = false;
-    if (mode_ == Mode::Modify && remembered && rs.value(codeField_->column()).toString() == code.toString())
-        found = rs.findNext(criteria, {code}); // the row's own code is no duplicate
-    else
-        found = rs.findFirst(criteria, {code});
-    if (!found) {
-        returnTo(remembered);
+    const bool changing = mode_ == Mode::Modify && remembered_;
+    const EditField *code = fields_.codeField();
+    if (!holdsCode(rs, code->column(), code->value(), changing)) {
+        c_.list->returnTo(remembered_);
         return true;
     }
     // While adding, the list shows the row that holds the code; while changing, the row changed.
     if (mode_ == Mode::Modify)
-        returnTo(remembered);
-    refuse(check.message, check.focus, check.title, check.icon);
+        c_.list->returnTo(remembered_);
+    duplicateRefused_ = true;
     return false;
 }
 
@@ -499,26 +269,24 @@ void RecordEditor::save()
     if (!editing())
         return;
     db::Recordset &rs = c_.list->recordset();
-    std::optional<db::Recordset::Bookmark> remembered;
+    remembered_.reset();
     if (c_.list->hasCurrentRow())
-        remembered = rs.bookmark();
+        remembered_ = rs.bookmark();
+    duplicateRefused_ = false;
     try {
-        for (const Check &check : checks_) {
-            if (check.duplicate) {
-                if (!duplicateFree(check, remembered))
-                    return;
-            } else if (!check.passes()) {
-                returnTo(remembered);
-                refuse(check.message, check.focus, check.title, check.icon);
-                return;
-            }
+        if (const Checks::Check *failed = checks_.firstFailing()) {
+            // The duplicate test has left the list where its refusal shows it.
+            if (!duplicateRefused_)
+                c_.list->returnTo(remembered_);
+            checks_.refuse(*failed);
+            return;
         }
     } catch (const db::Error &e) {
-        returnTo(remembered);
+        c_.list->returnTo(remembered_);
         showError(e);
         return;
     }
-    if (!write(remembered))
+    if (!write(remembered_))
         return;
     const Mode saved = mode_;
     try {
@@ -544,7 +312,7 @@ bool RecordEditor::write(std::optional<db::Recordset::Bookmark> remembered)
     db::Recordset &rs = c_.list->recordset();
     bool rowWritten = false;
     try {
-        returnTo(remembered);
+        c_.list->returnTo(remembered);
         // The rows that change with this one commit or roll back together with it.
         std::optional<db::Transaction> together;
         if (onWritten_)
@@ -552,9 +320,7 @@ bool RecordEditor::write(std::optional<db::Recordset::Bookmark> remembered)
         {
             // Cancelled unless stored: a refused write leaves nothing half-written in the list.
             db::RecordEdit change(rs, mode_ == Mode::Add ? db::RecordEdit::AddNew : db::RecordEdit::Edit);
-            for (const auto &f : fields_)
-                if (f->stored() && !f->column().isEmpty())
-                    rs.setValue(f->column(), f->value());
+            fields_.store(rs);
             if (onWrite_)
                 onWrite_(rs, mode_);
             change.update();
@@ -578,13 +344,10 @@ bool RecordEditor::write(std::optional<db::Recordset::Bookmark> remembered)
                 // The list keeps what it showed; the message below tells of the failure.
             }
         }
-        returnTo(remembered);
-        if (duplicateOnKeyError_ && e.number() == db::jet::DuplicateKey) {
-            for (const Check &check : checks_)
-                if (check.duplicate) {
-                    refuse(check.message, check.focus, check.title, check.icon);
-                    return false;
-                }
+        c_.list->returnTo(remembered);
+        if (duplicateOnKeyError_ && duplicate_ && e.number() == db::jet::DuplicateKey) {
+            checks_.refuse(*duplicate_);
+            return false;
         }
         if (!keyMessage_.isEmpty() && e.number() == db::jet::DuplicateKey) {
             refuse(keyMessage_, keyFocus_);
@@ -598,7 +361,7 @@ bool RecordEditor::write(std::optional<db::Recordset::Bookmark> remembered)
 QString RecordEditor::logName(const QString &prefix) const
 {
     const db::Recordset &rs = c_.list->recordset();
-    return prefix + rs.value(codeField_->column()).toString() + QStringLiteral("][") + rs.value(nameColumn_).toString()
+    return prefix + rs.value(fields_.codeField()->column()).toString() + QStringLiteral("][") + rs.value(nameColumn_).toString()
          + QStringLiteral("]");
 }
 
@@ -610,7 +373,7 @@ void RecordEditor::voidRow()
     closeView();
     QTableView *grid = c_.list->grid();
     if (!voidQuestion_.isEmpty()
-        && ui::message(form_, voidQuestion_, title(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes) {
+        && ui::message(form_, voidQuestion_, checks_.title(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes) {
         if (focusesListAfterVoid_)
             grid->setFocus();
         return;

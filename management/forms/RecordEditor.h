@@ -22,6 +22,8 @@
 // button also has the view state: the frame shows the current row without a way to store it.
 #pragma once
 
+#include "management/forms/Checks.h"
+#include "management/forms/EditField.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/KeyFilters.h"
@@ -49,81 +51,6 @@ class EnterChain;
 namespace forms {
 
 class DataGrid;
-
-// One edit box of a maintenance form and the column it edits.
-class EditField {
-public:
-    // How a box's text becomes the stored value and a stored value the box's text.
-    enum class Kind {
-        Text,     // a text box (a line edit or a box of several lines): the text (cut as set below)
-        Number,   // a text box: the number the text starts with (text::leadingNumber)
-        YesNo,    // a drop-down list: True for its first entry, False otherwise
-        Position, // a drop-down list: the chosen entry's position counted from 1
-        Prefix,   // a drop-down list: the first characters of the chosen entry
-        Check,    // a check box: True when ticked
-    };
-
-    EditField(QWidget *box, QString column, Kind kind);
-
-    // The stored text is cut to this many display columns (a double-width character counts two
-    // and is never split).
-    EditField &cutTo(int displayColumns);
-    // The stored text is the first n characters of the box (Text), or the first n characters of
-    // the entry (Prefix).
-    EditField &firstChars(int n);
-    // A Number shows with this many decimals ("0.00" for 2); as stored when not set.
-    EditField &decimals(int n);
-    // The box takes at most n characters.
-    EditField &maxLength(int n);
-    // Typed keys, input-method text and pasted text go through the key filter.
-    EditField &filter(helpers::KeyFilter::Kind kind);
-    // Runs on Enter in the box; the focus moves on only when it returns true.
-    EditField &onEnter(std::function<bool()> step);
-    // What 增加 and an empty form put into the box (a text box: "" unless set; a drop-down list
-    // keeps its entry; a check box is unticked).
-    EditField &clearsTo(const QString &text);
-    // The box is filled from its column but the column is written by the form's own write hook.
-    EditField &notStored();
-    // Replaces how the box shows its column's value.
-    EditField &shownBy(std::function<void(const db::Value &)> show);
-    // Replaces how the box's text becomes the stored value.
-    EditField &storedAs(std::function<db::Value()> value);
-
-    QWidget *box() const { return box_; }
-    QLineEdit *edit() const { return edit_; }
-    QComboBox *combo() const { return combo_; }
-    QPlainTextEdit *lines() const { return lines_; }
-    QCheckBox *checkBox() const { return check_; }
-    const QString &column() const { return column_; }
-    bool stored() const { return stored_; }
-    std::function<bool()> enterStep() const { return onEnter_; }
-
-    // The value that 保存 stores.
-    db::Value value() const;
-    // Shows a stored value (null: an empty box; a drop-down list by its rule).
-    void show(const db::Value &value);
-    void clear();
-
-private:
-    QString boxText() const;
-    void setBoxText(const QString &text);
-
-    QWidget *box_;
-    QLineEdit *edit_ = nullptr;
-    QComboBox *combo_ = nullptr;
-    QPlainTextEdit *lines_ = nullptr;
-    QCheckBox *check_ = nullptr;
-    QString column_;
-    Kind kind_;
-    int cut_ = 0;
-    int chars_ = 0;
-    int decimals_ = -1;
-    bool stored_ = true;
-    QString clearText_;
-    std::function<bool()> onEnter_;
-    std::function<void(const db::Value &)> show_;
-    std::function<db::Value()> value_;
-};
 
 class RecordEditor : public QObject {
     Q_OBJECT
@@ -178,10 +105,10 @@ public:
     // ---- the form's texts and variations
 
     // The icon of the check messages (exclamation unless set).
-    void setCheckIcon(ui::Icon icon) { checkIcon_ = icon; }
+    void setCheckIcon(ui::Icon icon) { checks_.setIcon(icon); }
     // The title of the form's boxes (checks, the void question, errors) when it is not the window's
     // title in 【】.
-    void setBoxTitle(const QString &title) { boxTitle_ = title; }
+    void setBoxTitle(const QString &title) { checks_.setTitle(title); }
     // The log line of a save: the mode word, `saved` (ending in "：["), the code, "][", the value of
     // nameColumn and "]"; of a void: `voided`, the code, "][", the name and "]".
     void setLogTexts(const QString &saved, const QString &voided, const QString &nameColumn);
@@ -193,7 +120,7 @@ public:
     void setVoidQuestion(const QString &question) { voidQuestion_ = question; }
     // The text of a database failure while saving ("未知错误！", two line breaks, "错误信息[n][text]"
     // unless set).
-    void setErrorText(std::function<QString(const db::Error &)> text) { errorText_ = std::move(text); }
+    void setErrorText(std::function<QString(const db::Error &)> text) { checks_.setErrorText(std::move(text)); }
     void setFrameWhileBrowsing(FrameWhileBrowsing f) { frameWhileBrowsing_ = f; }
     // The boxes show the current row whenever it changes while browsing.
     void setShowsRowWhileBrowsing(bool on) { showsRow_ = on; }
@@ -278,46 +205,36 @@ signals:
     void rowVoided();
 
 private:
-    struct Check {
-        std::function<bool()> passes;
-        QString message;
-        QPointer<QWidget> focus;
-        QString title;
-        std::optional<ui::Icon> icon;
-        bool duplicate = false;
-    };
-
     EditField &addField(QWidget *box, const QString &column, EditField::Kind kind);
     void enter(Mode mode);
     void leave();
     void applyState();
     // The duplicate test; false (after its message) when the code is taken.
-    bool duplicateFree(const Check &check, std::optional<db::Recordset::Bookmark> remembered);
-    void returnTo(std::optional<db::Recordset::Bookmark> remembered);
+    bool duplicateFree();
     bool write(std::optional<db::Recordset::Bookmark> remembered);
     QString logName(const QString &prefix) const;
     void focusFirstBox();
-    QString title() const;
 
     Controls c_;
     QWidget *form_;
     helpers::EnterChain *chain_;
     bool chainFinished_ = false;
-    std::vector<std::unique_ptr<EditField>> fields_;
-    EditField *codeField_ = nullptr;
-    std::vector<Check> checks_;
+    FieldTable fields_;
+    Checks checks_;
+    // The duplicate test's message and box, for the table's own refusal of a taken key as well.
+    std::optional<Checks::Check> duplicate_;
+    // While 保存 runs: the row the list stood on, and whether the duplicate test refused.
+    std::optional<db::Recordset::Bookmark> remembered_;
+    bool duplicateRefused_ = false;
     QList<QPointer<QAbstractButton>> rowButtons_;
 
     Mode mode_ = Mode::Browse;
     bool viewing_ = false;
     QString modeWord_;
-    ui::Icon checkIcon_ = ui::Icon::Warning;
-    QString boxTitle_;
     QString savedText_, voidedText_, nameColumn_;
     std::function<QString()> saveLog_;
     std::function<QString()> voidLog_;
     QString voidQuestion_;
-    std::function<QString(const db::Error &)> errorText_;
     FrameWhileBrowsing frameWhileBrowsing_ = FrameWhileBrowsing::Hidden;
     bool showsRow_ = false;
     bool clearsAfterSave_ = false;
@@ -334,9 +251,5 @@ private:
     std::function<bool()> voidGuard_;
     std::function<QWidget *(Mode)> focusOnEdit_;
 };
-
-// "未知错误！", two line breaks, "错误信息[number][text]": the message of a database failure in a
-// maintenance form.
-QString maintenanceErrorText(const db::Error &error);
 
 } // namespace forms

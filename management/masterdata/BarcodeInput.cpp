@@ -1,6 +1,6 @@
 #include "management/masterdata/BarcodeInput.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/db/Error.h"
 #include "platform/serial/BarcodeReader.h"
 #include "platform/serial/Serial.h"

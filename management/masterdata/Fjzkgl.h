@@ -4,14 +4,10 @@
 
 #include <QDialog>
 
-namespace db {
-class Error;
-}
 namespace forms {
 class DataGrid;
+class EntryList;
 }
-class QLineEdit;
-class QPushButton;
 
 class Fjzkgl : public QDialog {
     Q_OBJECT
@@ -22,14 +18,7 @@ public:
 private:
     // Shows the tiers of the operator the list stands on.
     void showTiers();
-    void addTier();
-    void voidTier();
-    // A check's message, the focus on its box.
-    void refuse(const QString &message, QLineEdit *box);
-    void showError(const db::Error &error);
 
     forms::DataGrid *datUser_;
-    forms::DataGrid *datZk_;
-    QLineEdit *txtTjbm_, *txtTjpm_, *txtTjyj_;
-    QPushButton *cmdAdd_, *cmdVoid_;
+    forms::EntryList *tiers_;
 };

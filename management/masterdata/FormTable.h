@@ -1,7 +1,7 @@
 // The forms of master data (goods, categories, codes, payment methods, warehouses, branches, suppliers, customers, discount tiers) that the main menu opens, by form name.
 #pragma once
 
-#include "management/forms/FormRegistry.h"
+#include "shared/FormTable.h"
 
 namespace masterdata {
 

@@ -1,6 +1,6 @@
 #include "management/masterdata/Gysxx.h"
 
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"

@@ -1,11 +1,11 @@
 #include "management/masterdata/Khzk.h"
 
-#include "management/core/MainDatabase.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"
 #include "management/masterdata/PartnerBoxes.h"
 #include "platform/text/Number.h"
+#include "platform/ui/UnexpectedError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,7 +105,7 @@ Khzk::Khzk(QWidget *parent) : QDialog(parent)
     editor->addCheck(forms::isFilled(b.txtName), QStringLiteral("请输入客户名称！"), b.txtName);
     // No duplicate test of its own: the table's key refuses an account number that is taken.
     editor->setDuplicateKeyMessage(QStringLiteral("客户帐号重复！\r\n\r\n请输入其他帐号。"), b.txtNo);
-    editor->setErrorText([](const db::Error &e) { return unknownErrorText(e.number(), e.message()); });
+    editor->setErrorText([](const db::Error &e) { return ui::unexpectedErrorText(e.number(), e.message()); });
     editor->setBoxTitle(ui::boxTitle(QStringLiteral("客户帐卡管理")));
     editor->setLogTexts(QStringLiteral("客户帐卡：["), QStringLiteral("作废客户帐卡：["), QStringLiteral("客户名称"));
     editor->setVoidQuestion(QStringLiteral("确认要作废当前客户帐卡吗?"));

@@ -1,10 +1,10 @@
 #include "management/masterdata/Shop.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"
+#include "management/records/Globals.h"
+#include "platform/ui/UnexpectedError.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ Shop::Shop(QWidget *parent) : QDialog(parent)
     editor->addCheck(forms::hasLength(txtNo, 4), QStringLiteral("请输入[4]位分店编码！"), txtNo);
     editor->addCheck(forms::isFilled(txtName), QStringLiteral("请输入分店名称！"), txtName);
     editor->addDuplicateCheck(QStringLiteral("分店编码重复！"));
-    editor->setErrorText([](const db::Error &e) { return unknownErrorText(e.number(), e.message()); });
+    editor->setErrorText([](const db::Error &e) { return ui::unexpectedErrorText(e.number(), e.message()); });
     editor->setLogTexts(QStringLiteral("分店信息：["), QStringLiteral("作废分店信息：["), QStringLiteral("分店名称"));
     editor->setVoidQuestion(QStringLiteral("确认要作废当前分店信息吗?"));
     // The shop's own branch code stands on every bill it sells and every report disk it sends.

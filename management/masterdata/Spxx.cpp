@@ -1,6 +1,6 @@
 #include "management/masterdata/Spxx.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MainMenu.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"

@@ -1,6 +1,6 @@
 #include "management/reports/BillQueries.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "shared/EnterChain.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "management/reports/Khqkcx2.h"
 
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "platform/db/Recordset.h"

@@ -1,11 +1,12 @@
 #include "management/reports/QueryForms.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/reports/ReportHandOver.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/UnexpectedError.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 #include "shared/EnterChain.h"
@@ -48,7 +49,7 @@ bool QueryResultForm::load()
 
 void QueryResultForm::tellFailure(int number, const QString &description)
 {
-    ui::message(this, unknownErrorText(number, description), ui::boxTitle(windowTitle()), ui::Buttons::Ok,
+    ui::message(this, ui::unexpectedErrorText(number, description), ui::boxTitle(windowTitle()), ui::Buttons::Ok,
                 ui::Icon::Information);
 }
 
@@ -256,25 +257,13 @@ void CriteriaForm::finishLayout()
 
 bool CriteriaForm::checkDates(QLineEdit *begin, QLineEdit *end, const DateChecks &checks)
 {
-    const auto refuse = [this](QLineEdit *box, const QString &message) {
-        ui::message(this, message, ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Information);
-        box->setFocus();
-        return false;
-    };
-    if (begin->text().trimmed().isEmpty())
-        return refuse(begin, checks.emptyBegin());
-    const std::optional<QDate> from = forms::readDate(begin->text());
-    if (!from)
-        return refuse(begin, checks.badBegin());
-    if (end->text().trimmed().isEmpty())
-        return refuse(end, checks.emptyEnd());
-    const std::optional<QDate> to = forms::readDate(end->text());
-    if (!to)
-        return refuse(end, checks.badEnd());
+    return checkDateRange(begin, end, checks.messages());
+}
+
+bool CriteriaForm::checkDateRange(QLineEdit *begin, QLineEdit *end, const forms::DateRangeMessages &messages)
+{
     // The range's order is not checked: a reversed range gives an empty report.
-    begin->setText(forms::dateText(*from));
-    end->setText(forms::dateText(*to));
-    return true;
+    return forms::checkDateRange(this, ui::boxTitle(windowTitle()), begin, end, messages);
 }
 
 void CriteriaForm::showResult(QueryResultForm &form)

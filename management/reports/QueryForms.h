@@ -4,6 +4,7 @@
 // query is a criteria form and a result form derived from these, each a thin file pair.
 #pragma once
 
+#include "management/forms/Criteria.h"
 #include "management/reports/Conditions.h"
 
 #include <QDialog>
@@ -110,6 +111,7 @@ struct DateChecks {
     QString emptyName() const { return emptySubject.isEmpty() ? subject : emptySubject; }
     QString badBegin() const { return QStringLiteral("%1开始日期%2输入错误！\r\n\r\n%3").arg(subject, wording, hint); }
     QString badEnd() const { return QStringLiteral("%1结束日期%2输入错误！\r\n\r\n%3").arg(subject, wording, hint); }
+    forms::DateRangeMessages messages() const { return {emptyBegin(), badBegin(), emptyEnd(), badEnd()}; }
 };
 
 // A criteria form: its fields in an etched frame (shapes A and B), drop-down lists with their "all"
@@ -166,6 +168,7 @@ protected:
     // button and the information icon, the focus then on the box in error; on success both boxes
     // are rewritten "yyyy-mm-dd".
     bool checkDates(QLineEdit *begin, QLineEdit *end, const DateChecks &checks);
+    bool checkDateRange(QLineEdit *begin, QLineEdit *end, const forms::DateRangeMessages &messages);
     // Shows the busy label (letting the window paint it), loads the result form, hides the label and
     // shows the form modally when it loaded.
     void showResult(QueryResultForm &form);

@@ -1,6 +1,6 @@
 #include "management/reports/ReportHandOver.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/com/ControlHost.h"
 
 #include <span>
@@ -117,6 +117,8 @@ bool ReportHandOver::setFieldValue(const QString &field, const QString &value)
 {
     return result(control_.call(dispid::SetFieldValue, {com::Variant(field), com::Variant(value)}));
 }
+
+bool ReportHandOver::moveFirst() { return result(control_.call(dispid::MoveFirst)); }
 
 bool ReportHandOver::moveNext() { return result(control_.call(dispid::MoveNext)); }
 

@@ -32,6 +32,7 @@ constexpr int SetAliasCell = 89;
 constexpr int GetRecordCount = 91;
 constexpr int GetFieldCount = 92;
 constexpr int SetFieldValue = 97;
+constexpr int MoveFirst = 98;
 constexpr int MoveNext = 99;
 constexpr int AppendRecord = 102;
 constexpr int RunScript = 152;
@@ -97,6 +98,7 @@ public:
     int fieldCount();
     bool appendRecord();
     bool setFieldValue(const QString &field, const QString &value);
+    bool moveFirst();
     bool moveNext();
     bool runScript(const QString &script);
 

@@ -1,7 +1,7 @@
 #include "management/reports/SalesFill.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 
 namespace reports {
 

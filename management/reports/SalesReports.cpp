@@ -1,6 +1,6 @@
 #include "management/reports/SalesReports.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/ReportHandOver.h"
 #include "management/reports/SupplierPicker.h"
 #include "shared/EnterChain.h"

@@ -1,6 +1,6 @@
 #include "management/reports/Xscx.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/SupplierPicker.h"
 #include "management/reports/Xscx2.h"
 #include "shared/EnterChain.h"

@@ -1,7 +1,7 @@
 // The forms of stock documents and queries that the main menu opens, by form name.
 #pragma once
 
-#include "management/forms/FormRegistry.h"
+#include "shared/FormTable.h"
 
 namespace stock {
 

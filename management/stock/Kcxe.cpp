@@ -1,6 +1,6 @@
 #include "management/stock/Kcxe.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"

@@ -1,7 +1,7 @@
 #include "management/stock/StockBill.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/PickList.h"

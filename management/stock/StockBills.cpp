@@ -1,6 +1,6 @@
 #include "management/stock/StockBills.h"
 
-#include "management/core/WriteLog.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shared/Amounts.h"

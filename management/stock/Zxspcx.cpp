@@ -1,6 +1,6 @@
 #include "management/stock/Zxspcx.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/SupplierPicker.h"
 #include "management/stock/Zxspcx2.h"
 #include "platform/text/Number.h"

@@ -1,7 +1,7 @@
 // The forms of store operations and data exchange that the main menu opens, by form name.
 #pragma once
 
-#include "management/forms/FormRegistry.h"
+#include "shared/FormTable.h"
 
 namespace storeops {
 

@@ -1,7 +1,7 @@
 #include "management/storeops/Load.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/storeops/DiskFolder.h"
 #include "management/storeops/ReportDisk.h"

@@ -1,6 +1,6 @@
 #include "management/storeops/Modem.h"
 
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/storeops/ModemTransfer.h"
 #include "platform/serial/Serial.h"

@@ -1,10 +1,10 @@
 #include "management/storeops/Postj.h"
 
 #include "management/core/BackupDatabase.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
-#include "management/core/MainDatabase.h"
-#include "management/core/WriteLog.h"
+#include "management/records/MainDatabase.h"
+#include "management/records/WriteLog.h"
 #include "management/forms/FormSupport.h"
 #include "management/storeops/DailyPosting.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 #include "management/storeops/Remotfs.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "platform/serial/Serial.h"
 #include "platform/ui/Ui.h"

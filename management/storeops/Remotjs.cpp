@@ -1,7 +1,7 @@
 #include "management/storeops/Remotjs.h"
 
-#include "management/core/Globals.h"
-#include "management/core/MainDatabase.h"
+#include "management/records/Globals.h"
+#include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/storeops/ModemTransfer.h"
 #include "platform/serial/Serial.h"

@@ -1,6 +1,6 @@
 #include "management/storeops/Sjfs.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/forms/FormSupport.h"
 #include "management/storeops/TillExchange.h"
 #include "platform/ui/Ui.h"

@@ -3,7 +3,7 @@
 namespace db {
 
 Error::Error(int jetNumber, const QString &message, int sqliteCode)
-    : std::runtime_error(message.toStdString()), number_(jetNumber), sqliteCode_(sqliteCode), message_(message)
+    : failures::NumberedError(jetNumber, message), sqliteCode_(sqliteCode)
 {
 }
 

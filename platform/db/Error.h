@@ -1,9 +1,9 @@
 // A database failure with the Jet error number the forms test for and SQLite's own message.
 #pragma once
 
-#include <QString>
+#include "platform/error/Failure.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace db {
 
@@ -54,29 +54,25 @@ constexpr int General = 3000;            // reserved error: anything else
 } // namespace jet
 
 // "[number][description]": a failure's detail as every program's messages show it.
-inline QString errorDetail(int number, const QString &description)
-{
-    return QStringLiteral("[%1][%2]").arg(QString::number(number), description);
-}
+inline QString errorDetail(int number, const QString &description) { return failures::detail(number, description); }
 
-class Error : public std::runtime_error {
+class Error : public failures::NumberedError {
 public:
     Error(int jetNumber, const QString &message, int sqliteCode = 0);
 
-    int number() const { return number_; }
     int sqliteCode() const { return sqliteCode_; }
-    QString message() const { return message_; }
 
     // "[number][message]" of this failure.
-    QString detail() const { return errorDetail(number_, message_); }
+    QString detail() const { return errorDetail(number(), message()); }
     // Whether another program holds the file: permission denied (70), opened by another user (3356)
     // or already in use (3045). Each gets the form's "in use" message.
-    bool isInUse() const { return number_ == jet::PermissionDenied || number_ == jet::InUse || number_ == jet::FileLocked; }
+    bool isInUse() const
+    {
+        return number() == jet::PermissionDenied || number() == jet::InUse || number() == jet::FileLocked;
+    }
 
 private:
-    int number_;
     int sqliteCode_;
-    QString message_;
 };
 
 } // namespace db

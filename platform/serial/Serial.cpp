@@ -7,11 +7,6 @@
 
 namespace serial {
 
-Error::Error(int number, const QString &message)
-    : std::runtime_error(message.toStdString()), number_(number), message_(message)
-{
-}
-
 QString devicePath(int port)
 {
     if (port < 1)

@@ -3,6 +3,8 @@
 // and opening a QSerialPort with them.
 #pragma once
 
+#include "platform/error/Failure.h"
+
 #include <QSerialPort>
 #include <QString>
 
@@ -20,15 +22,9 @@ constexpr int HardwareNotAvailable = 8010; // in use by another program, or no p
 constexpr int SetCommStateFailed = 8015;  // the device refused the line settings
 } // namespace errors
 
-class Error : public std::runtime_error {
+class Error : public failures::NumberedError {
 public:
-    Error(int number, const QString &message);
-    int number() const { return number_; }
-    QString message() const { return message_; }
-
-private:
-    int number_;
-    QString message_;
+    using NumberedError::NumberedError;
 };
 
 // The device path of port n (1, 2, ...): the environment variable SHOP_COMn when set, otherwise

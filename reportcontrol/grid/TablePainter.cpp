@@ -42,21 +42,50 @@ QString textLines(QString text)
 // Text in a box: lines break at word boundaries (anywhere inside a word too long for the box, and
 // between Chinese characters), lines that do not fit below the first are left out, and the last
 // shown line ends in an ellipsis when text remains.
-void drawTextBox(QPainter &painter, const QRect &box, int hAlign, const QString &rawText)
+// Whether a line surely fits `width` without shaping it: the characters' own advances with a pixel
+// for each against kerning (which draws pairs closer, almost never apart by as much). Short texts
+// in wide cells, most of a listing, are then drawn without being shaped twice.
+bool fitsUnshaped(const QFontMetrics &metrics, const QString &text, int width)
+{
+    if (text.size() > 64)
+        return false;
+    const int margin = 1;
+    int sum = 0;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate() || ch.category() == QChar::Mark_NonSpacing)
+            return false;
+        sum += metrics.horizontalAdvance(ch) + margin;
+        if (sum > width)
+            return false;
+    }
+    return true;
+}
+
+// `text` has its line breaks as textLines gives them; `advance`, when not negative, is the width of
+// its single line already measured with the painter's font (shaping a text costs more than drawing it).
+void drawTextBox(QPainter &painter, const QRect &box, int hAlign, const QString &text, const QFontMetrics &metrics,
+                 int advance = -1)
 {
     if (box.width() <= 0 || box.height() <= 0)
         return;
     const Qt::Alignment align = hAlign == 1 ? Qt::AlignHCenter : hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    const QString text = textLines(rawText);
-    const QFontMetrics metrics(painter.font(), painter.device());
+    const bool oneLine = !text.contains(QChar::LineSeparator);
     // A line that fits needs no clip (a clip costs a path on every page of a PDF).
-    if (!text.contains(QChar::LineSeparator) && metrics.horizontalAdvance(text) <= box.width()
-        && metrics.height() <= box.height()) {
+    if (oneLine && metrics.height() <= box.height()
+        && (advance >= 0 ? advance <= box.width() : fitsUnshaped(metrics, text, box.width()) || metrics.horizontalAdvance(text) <= box.width())) {
         painter.drawText(box, int(align | Qt::AlignTop | Qt::TextSingleLine), text);
         return;
     }
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
+    if (oneLine && metrics.height() <= box.height() && 2 * metrics.height() > box.height() + 2
+        && box.width() >= metrics.height()) {
+        // A line too wide for a box with room for one line only: the first line is all that shows,
+        // and it ends in an ellipsis, so the text need not be laid out in lines first.
+        painter.drawText(box, int(align | Qt::AlignTop | Qt::TextSingleLine), metrics.elidedText(text, Qt::ElideRight, box.width()));
+        painter.restore();
+        return;
+    }
     QTextLayout layout(text, painter.font(), painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -87,6 +116,64 @@ void drawTextBox(QPainter &painter, const QRect &box, int hAlign, const QString 
     }
     painter.restore();
 }
+
+// The border lines of a paint, abutting segments of one pen joined into one line as they come: a
+// printed page then carries a line per row and per column where it would carry one per cell.
+class BorderRuns {
+public:
+    explicit BorderRuns(QPainter &painter) : painter_(painter) {}
+    BorderRuns(const BorderRuns &) = delete;
+    BorderRuns &operator=(const BorderRuns &) = delete;
+    ~BorderRuns() { flush(); }
+
+    // The segment from `from` to `to` (one row or one column of pixels) with the cell's pen for
+    // the edge: 1 right, 2 bottom.
+    void add(QPoint from, QPoint to, const TableCell &cell, int edge)
+    {
+        const int width = edge == 2 ? cell.m_nBottomLineWidth : cell.m_nRightLineWidth;
+        const Colorref colour = edge == 2 ? cell.m_crBottomLine : cell.m_crRightLine;
+        if (open_ && width == width_ && colour == colour_ && continues(from)) {
+            to_ = to;
+            return;
+        }
+        flush();
+        open_ = true;
+        from_ = from;
+        to_ = to;
+        width_ = width;
+        colour_ = colour;
+    }
+
+    void flush()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        QPen pen(toQColor(colour_));
+        pen.setWidth(width_);
+        pen.setCapStyle(width_ > 1 ? Qt::SquareCap : Qt::FlatCap);
+        // A pen set again unchanged would still be written again into a printed page.
+        if (painter_.pen() != pen)
+            painter_.setPen(pen);
+        painter_.drawLine(from_, to_);
+    }
+
+private:
+    // The next segment starts one pixel on, down the same column or along the same row.
+    bool continues(QPoint from) const
+    {
+        const bool down = from_.x() == to_.x() && from.x() == to_.x() && from.y() == to_.y() + 1;
+        const bool along = from_.y() == to_.y() && from.y() == to_.y() && from.x() == to_.x() + 1;
+        return down || along;
+    }
+
+    QPainter &painter_;
+    bool open_ = false;
+    QPoint from_;
+    QPoint to_;
+    int width_ = 0;
+    Colorref colour_ = 0;
+};
 
 const Band *bandOf(const QList<Band> &bands, int index)
 {
@@ -256,6 +343,8 @@ void TablePainter::paint(QPainter &painter, const QRect &clip, const PaintOption
 void TablePainter::paintBorders(QPainter &painter, const QRect &clip, const PaintOptions &options) const
 {
     painter.save();
+    BorderRuns runs(painter);
+    BorderRuns aboveRuns(painter);
     for (const Band &cols : layout_.cols) {
         int x = cols.start;
         for (int c = cols.first; c <= cols.last && x <= clip.right() + 8; ++c) {
@@ -269,10 +358,8 @@ void TablePainter::paintBorders(QPainter &painter, const QRect &clip, const Pain
                     const int bottom = y + table_.rowHeight(r) - 1;
                     const TableCell *cell = table_.cellAt(r, c);
                     if (r >= table_.fixedRowCount() && cell->areaLastCol() == c && cell->m_bRightLine
-                        && bottom >= clip.top()) {
-                        QPoint pen(right, y);
-                        drawBorderSegment(painter, pen, right, bottom, *cell, 1);
-                    }
+                        && bottom >= clip.top())
+                        runs.add(QPoint(right, y), QPoint(right, bottom), *cell, 1);
                     y = bottom + 1;
                 }
             }
@@ -296,19 +383,17 @@ void TablePainter::paintBorders(QPainter &painter, const QRect &clip, const Pain
                     if (c < table_.fixedColCount() || right < clip.left())
                         continue;
                     const TableCell *cell = table_.cellAt(r, c);
-                    if (cell->areaLastRow() == r && cell->m_bBottomLine) {
-                        QPoint pen(left, bottom);
-                        drawBorderSegment(painter, pen, right, bottom, *cell, 2);
-                    }
+                    if (cell->areaLastRow() == r && cell->m_bBottomLine)
+                        runs.add(QPoint(left, bottom), QPoint(right, bottom), *cell, 2);
                     const TableCell *above = topLine ? table_.cellAt(r - 1, c) : nullptr;
-                    if (above && above->areaLastRow() == r - 1 && above->m_bBottomLine) {
-                        QPoint pen(left, top - 1);
-                        drawBorderSegment(painter, pen, right, top - 1, *above, 2);
-                    }
+                    if (above && above->areaLastRow() == r - 1 && above->m_bBottomLine)
+                        aboveRuns.add(QPoint(left, top - 1), QPoint(right, top - 1), *above, 2);
                 }
             }
         }
     }
+    runs.flush();
+    aboveRuns.flush();
     painter.restore();
 }
 
@@ -381,7 +466,10 @@ void TablePainter::drawCellText(const CellPaint &p, const CellText &t) const
         painter.setBrush(QColor(128, 128, 128));
         shadeRect(painter, rect);
     }
-    painter.setBrush(Qt::NoBrush);
+    // Pen and brush are set only when they change: a printed page carries every change (and the
+    // restore below every change back) as graphics state.
+    if (painter.brush().style() != Qt::NoBrush)
+        painter.setBrush(Qt::NoBrush);
 
     if (t.zeroWhenEmpty && text.isEmpty())
         text = QStringLiteral("0");
@@ -389,7 +477,8 @@ void TablePainter::drawCellText(const CellPaint &p, const CellText &t) const
         painter.restore();
         return;
     }
-    painter.setPen(colour);
+    if (const QPen pen(colour); painter.pen() != pen)
+        painter.setPen(pen);
     if (t.shown)
         text = t.shown(text);
     if (t.form) {
@@ -407,16 +496,20 @@ void TablePainter::drawCellText(const CellPaint &p, const CellText &t) const
         painter.setClipRect(rect, Qt::IntersectClip);
     const int hAlign = cell.horizontalAlign();
     const int vAlign = cell.verticalAlign();
-    if (hAlign <= 2) {
-        const QFontMetrics metrics(painter.font(), painter.device());
-        const int h = measureTextLines(&metrics, text, box.adjusted(0, 0, 1, 1));
+    const QFontMetrics metrics(painter.font(), painter.device());
+    const QString lines = textLines(text);
+    int advance = -1;
+    if (hAlign <= 2 && (vAlign == 1 || vAlign == 2)) {
+        // Text placed lower than the top is measured, once for the placing and the drawing.
+        advance = metrics.horizontalAdvance(QString(lines).remove(QChar::LineSeparator));
+        const int h = measureTextLines(advance, metrics.height(), box.adjusted(0, 0, 1, 1));
         const int height = box.bottom() + 1 - box.top();
         if (vAlign == 1)
             box.setTop(box.top() + std::max(0, height / 2 - h / 2));
-        else if (vAlign == 2)
+        else
             box.setTop(box.top() + std::max(0, height - h));
     }
-    drawTextBox(painter, box, hAlign <= 2 ? hAlign : 0, text);
+    drawTextBox(painter, box, hAlign <= 2 ? hAlign : 0, lines, metrics, advance);
     painter.restore();
 }
 
@@ -439,7 +532,9 @@ void TablePainter::drawBorderSegment(QPainter &painter, QPoint &penPos, int x, i
     QPen pen(toQColor(colour));
     pen.setWidth(width);
     pen.setCapStyle(width > 1 ? Qt::SquareCap : Qt::FlatCap);
-    painter.setPen(pen);
+    // A pen set again unchanged would still be written again into a printed page.
+    if (painter.pen() != pen)
+        painter.setPen(pen);
     painter.drawLine(penPos, QPoint(x, y));
     penPos = QPoint(x, y);
 }

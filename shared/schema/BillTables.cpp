@@ -8,13 +8,18 @@ using namespace columns;
 db::TableDef serverBillHeaders()
 {
     // Exactly these 17 columns in this order: the modem receiver inserts header rows by position.
+    // Both bill tables keep a day's rows in the order of their serial numbers, with the columns the
+    // live monitor narrows them by, so that its count and the order of its rows come from the index
+    // alone; the index serves every reader of a date or a range of dates as well. 分店编码 comes
+    // before 帐单预结 so that rows of equal date and number keep their order when a bill is
+    // pre-settled or released (a list ordered by date and number stays where it stood).
     return table("帐单头库",
                  {text("分店编码", Branch), text("记帐日期", Date), text("记帐时间", Time), text("POS_ID", Site),
                   text("序号", BillNumber), text("会员单位", MemberUnit), yesNo("一卡通"), text("优惠级别", PriceLevel),
                   currency("合计"), currency("折扣"), currency("实收"), currency("分担金额"), currency("营业外收入"),
                   text("结算方式", PayMethod), text("统计类别", StatCategory), text("操作员", Operator),
                   yesNo("帐单预结")},
-                 {"分店编码", "记帐日期", "POS_ID", "序号"}, {{"记帐日期"}});
+                 {"分店编码", "记帐日期", "POS_ID", "序号"}, {{"记帐日期", "序号", "POS_ID", "分店编码", "操作员", "帐单预结"}});
 }
 
 db::TableDef serverBillLines()
@@ -30,7 +35,7 @@ db::TableDef serverBillLines()
                   text("销售类别", SalesKind), text("操作员", Operator), yesNo("库存统计"), yesNo("库存记帐"),
                   yesNo("帐单预结"), text("仓库编码", Warehouse), yesNo("积分统计"), yesNo("记帐"),
                   text("销售类别2", SalesKind)},
-                 {}, {{"分店编码", "记帐日期", "POS_ID", "序号"}, {"记帐日期"}, {"编码"}});
+                 {}, {{"分店编码", "记帐日期", "POS_ID", "序号"}, {"记帐日期", "序号", "POS_ID", "分店编码", "操作员", "帐单预结"}, {"编码"}});
 }
 
 db::TableDef stationBillHeaders()

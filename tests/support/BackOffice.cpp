@@ -1,7 +1,7 @@
 #include "tests/support/BackOffice.h"
 
 #include "management/Forms.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Rights.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/EditingForms.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/db/Recordset.h"
 
 #include <QApplication>

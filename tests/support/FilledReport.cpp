@@ -13,16 +13,21 @@ namespace testing_support {
 
 FilledReport filledReport(QDialog &printForm, const QString &operatorAlias)
 {
+    auto *print = qobject_cast<reports::PrintForm *>(&printForm);
+    EXPECT_NE(print, nullptr) << "no print form";
+    if (!print)
+        return {};
+    EXPECT_TRUE(QTest::qWaitFor([print] { return print->reportLoaded(); }, 10000)) << "the report's load never ended";
+    return currentReport(printForm, operatorAlias);
+}
+
+FilledReport currentReport(QDialog &printForm, const QString &operatorAlias)
+{
     FilledReport report;
     auto *control = printForm.findChild<com::ControlHost *>(QStringLiteral("Vorlyn1"));
     EXPECT_NE(control, nullptr) << "no report control";
     if (!control)
         return report;
-    auto *print = qobject_cast<reports::PrintForm *>(&printForm);
-    EXPECT_NE(print, nullptr) << "no print form";
-    if (!print)
-        return report;
-    EXPECT_TRUE(QTest::qWaitFor([print] { return print->reportLoaded(); }, 10000)) << "the report's load never ended";
     report.select = control->get(QStringLiteral("DatabaseTableName")).bstr();
     report.connection = control->get(QStringLiteral("ConnectionString")).bstr();
     const int fields = control->call(QStringLiteral("GetFieldCount")).i2();

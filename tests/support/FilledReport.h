@@ -23,5 +23,8 @@ struct FilledReport {
 // Waits for the report control of a print form to finish its load and reads the report back through
 // the control's members; the operator's heading under the alias the template gives it.
 FilledReport filledReport(QDialog &printForm, const QString &operatorAlias = QStringLiteral("制表"));
+// The report as the print form's control holds it now, without waiting for a load (a form that
+// fills the records itself).
+FilledReport currentReport(QDialog &printForm, const QString &operatorAlias = QStringLiteral("制表"));
 
 } // namespace testing_support

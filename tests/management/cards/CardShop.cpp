@@ -5,7 +5,7 @@
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
 #include "management/cards/CardLedger.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/templates/InstalledTemplates.h"
 #include "platform/com/Activation.h"
 

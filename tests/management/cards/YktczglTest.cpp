@@ -3,7 +3,7 @@
 // period and order, and the search for one card's top-ups.
 #include "tests/management/cards/CardShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "tests/support/PdfText.h"
 
 #include <QApplication>

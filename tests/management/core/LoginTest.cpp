@@ -1,10 +1,10 @@
 // Logging in, changing the operator and the password, the log rows they write and the exit.
 #include "management/Forms.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/Login.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Pass.h"
-#include "management/core/WriteLog.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
 #include "tests/support/BackOffice.h"

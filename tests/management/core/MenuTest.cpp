@@ -1,7 +1,7 @@
 // The main window's menu as the operator meets it: every item in its place, and the rights that
 // show, hide and guard them.
 #include "management/Forms.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "platform/ui/LockKeys.h"
 #include "tests/support/BackOffice.h"

@@ -1,5 +1,5 @@
 // Which menu items an operator sees, from the operator's rights, and the guard where a form opens.
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "platform/db/Database.h"
 #include "shared/schema/OperatorRights.h"

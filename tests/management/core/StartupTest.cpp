@@ -1,6 +1,6 @@
 // Start-up of the back office against shops laid out by shopdb: the records it fills, the splash
 // window's compaction of Query, and the one message of each way it ends early.
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Parameters.h"
 #include "platform/db/Recordset.h"

@@ -1,6 +1,6 @@
 // A database failure that no window handles reaches the user as "未知错误！" with its number and
 // description, titled after the window in front, and the window stays open.
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Application.h"
 #include "tests/support/MessageRecorder.h"

@@ -6,7 +6,7 @@
 
 #include "management/core/Backup.h"
 #include "management/core/BackupDatabase.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/Restore.h"
 #include "platform/db/Recordset.h"
 

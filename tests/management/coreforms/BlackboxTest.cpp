@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "management/core/Blackbox.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 
 #include "management/Forms.h"
 #include "management/core/About.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/Jszc.h"
 #include "management/core/Tip.h"
 #include "platform/text/Gbk.h"

@@ -3,7 +3,7 @@
 // they were begun on, and the operator logged in kept from voiding themselves.
 #include "tests/support/EditingForms.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/User.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/secret/Password.h"

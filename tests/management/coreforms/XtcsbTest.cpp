@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/Forms.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/Xtcsb.h"

@@ -60,7 +60,11 @@ TEST_F(DiscountTierFormTest, AddChecksInOrderAndWritesNoLog)
     taken.alsoCheck = [this] { EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("分级折扣管理")); };
     EditingForm form;
     form.make = [] { return std::make_unique<Fjzkgl>(); };
-    form.bringToRecord = [](QDialog &dialog, const EditingCase &c) { pickOperator(dialog, c.what.left(4)); };
+    form.bringToRecord = [this](QDialog &dialog, const EditingCase &c) {
+        pickOperator(dialog, c.what.left(4));
+        if (c.what.endsWith(QStringLiteral("meanwhile")))
+            shop_.execute(QStringLiteral("insert into 分级折扣 values ('1002', '04', 900, 60)"));
+    };
     runEditingCases(shop_, recorder_, form,
                     {
                         refused("1002 one character", "1", "100", "5", "请输入[2位]折扣级别！", level),
@@ -72,6 +76,8 @@ TEST_F(DiscountTierFormTest, AddChecksInOrderAndWritesNoLog)
                         taken,
                         stored("1002 third tier", "03", "800", "50.5",
                                {{"01", "100", "5"}, {"02", "500", "30"}, {"03", "800", "50.5"}}),
+                        // Not in the list on show, but the table's key holds it: the same refusal.
+                        refused("1002 a tier another PC entered meanwhile", "04", "1000", "70", "折扣级别输入重复！", level),
                         // Tier codes are the operator's own.
                         stored("1001 the code another operator has", "01", "100", "2", {{"01", "100", "2"}}),
                     });

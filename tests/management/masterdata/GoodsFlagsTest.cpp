@@ -2,7 +2,7 @@
 // column of the goods being changed; a negative rate is refused; Esc closes the panel, then the form.
 #include "tests/support/BackOffice.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/masterdata/Tztjxx.h"
 #include "platform/db/Recordset.h"
 

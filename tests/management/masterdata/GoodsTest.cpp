@@ -4,7 +4,7 @@
 #include "tests/support/EditingForms.h"
 #include "tests/support/PtyPair.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/masterdata/Mnemonic.h"
 #include "management/masterdata/Spxx.h"
 #include "management/masterdata/Spxx2.h"

@@ -4,7 +4,7 @@
 #include "tests/support/EditingForms.h"
 
 #include "management/Forms.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MainMenu.h"
 #include "platform/db/RecordsetModel.h"
 

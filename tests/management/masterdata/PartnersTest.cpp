@@ -3,7 +3,7 @@
 // lines, the account number proposed, and the shop's own branch that cannot be voided.
 #include "tests/support/BackOffice.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/masterdata/Gysxx.h"
 #include "management/masterdata/Khzk.h"
 #include "management/masterdata/Shop.h"

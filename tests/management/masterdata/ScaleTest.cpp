@@ -3,7 +3,7 @@
 // in names harmless), the numbering of the file's columns, and the checks of the transfers.
 #include "tests/support/BackOffice.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/masterdata/Sctmcxx.h"
 #include "management/masterdata/Sctmcxx2.h"
 #include "platform/db/Recordset.h"

@@ -3,7 +3,7 @@
 // returns with and without the right to see pre-settled bills.
 #include "tests/management/reports/ReportShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 
 #include <QLineEdit>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #include "tests/management/reports/ReportShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/FormTable.h"
 #include "management/reports/QueryForms.h"
 #include "management/reports/templates/InstalledTemplates.h"
@@ -23,7 +23,11 @@ void ReportShop::SetUp()
     QString error;
     ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
     reports::installTemplates(shop_.backOfficeFolder() + QStringLiteral("/Report"));
+    seed();
+}
 
+void ReportShop::seed()
+{
     // Names with an apostrophe: a branch, a goods, a supplier and a customer.
     bills_ = std::make_unique<Bills>(shop_.misPath());
     bills_->addShop(QStringLiteral("0002"), QStringLiteral("东门'店"));
@@ -72,6 +76,8 @@ void ReportShop::query(QDialog &criteria, const QString &ok, std::function<void(
 }
 
 FilledReport ReportShop::filledReport(QDialog &printForm) { return testing_support::filledReport(printForm); }
+
+FilledReport ReportShop::currentReport(QDialog &printForm) { return testing_support::currentReport(printForm); }
 
 QList<QStringList> ReportShop::queryRows(const QString &sql) const
 {

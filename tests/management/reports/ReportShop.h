@@ -1,4 +1,5 @@
-// The sales and partner queries on a shop of two branches and two tills: bills of two days with a
+// The sales and partner queries on a shop of two branches and two tills (the seed of other report
+// tests may differ): bills of two days with a
 // sale and a return that net to nothing, a pre-settled bill, a sale of goods the goods list lacks,
 // bills of both branches under the same date, till and number, a bill charged to a customer, and
 // names with an apostrophe. The report control is registered for the test and the templates lie in
@@ -23,7 +24,10 @@ namespace testing_support {
 
 class ReportShop : public BackOfficeTest {
 protected:
+    // Registers the control, installs the templates and seeds the shop (seed()).
     void SetUp() override;
+    // The bills of the sales and partner queries, described above.
+    virtual void seed();
 
     // The form of that name from the reports' form table, shown.
     std::unique_ptr<QDialog> open(const QString &name);
@@ -33,6 +37,8 @@ protected:
     // Waits for the report control of a print form to finish its load and reads the report back
     // through the control's members.
     static FilledReport filledReport(QDialog &printForm);
+    // The report as the print form's control holds it now (a form that fills the records itself).
+    static FilledReport currentReport(QDialog &printForm);
     // The rows of a SELECT on the program folder's Query, each field as text.
     QList<QStringList> queryRows(const QString &sql) const;
 

@@ -3,7 +3,7 @@
 // the on-screen sales query with its sorts and total.
 #include "tests/management/reports/ReportShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/SalesReports.h"
 #include "platform/com/ControlHost.h"
 

@@ -6,6 +6,7 @@
 #include "management/cards/Yktczcx.h"
 #include "management/reports/PartnerQuery.h"
 #include "management/reports/SalesReports.h"
+#include "management/reports/SalesStatistics.h"
 #include "management/stock/BillPrint.h"
 #include "management/stock/LimitQuery.h"
 #include "management/stock/MovementQuery.h"
@@ -78,6 +79,9 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
         {"商品调拨单.vo", bill({"调出仓库", "调入仓库", "调拨类别", "经办"})},
         {"一卡通充值明细表.vO",
          {columns(mis, topUpSelect({"2003-01-01", "2003-12-31", "", 0, 0})), {"制表人", "制表日期", "单位名称"}}},
+        {"营业收入明细表.vO", {columns(mis, reports::incomeDetailSelect(true))}},
+        // Filled field by field by its form, two entries a line.
+        {"营业成本明细表.vO", {{"RQ1", "LB1", "CB1", "RQ2", "LB2", "CB2"}}},
         // A form filled by alias alone, without records.
         {"一卡通充值回单.vO", {{}, {"储值余额", "充值日期", "充值金额", "卡号", "备注", "姓名", "操作员"}}},
     };
@@ -134,7 +138,7 @@ TEST(TemplateDescriptions, TheDescriptionsGiveTheShippedBytesAgain)
         EXPECT_EQ(bytes, reports::templateFile(d.file));
         ++made;
     }
-    EXPECT_EQ(made, 19);
+    EXPECT_EQ(made, 21);
 }
 
 TEST(TemplateDescriptions, AFaultyLineIsNamed)

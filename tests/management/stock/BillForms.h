@@ -4,7 +4,7 @@
 
 #include "tests/support/BackOffice.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/stock/StockBills.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // a number; and the bill total follows every line saved or voided.
 #include "tests/management/stock/BillForms.h"
 
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // nothing, and a bill is posted once however many stations try.
 #include "tests/management/stock/BillForms.h"
 
-#include "management/core/MainDatabase.h"
+#include "management/records/MainDatabase.h"
 #include "platform/db/Recordset.h"
 
 #include <thread>

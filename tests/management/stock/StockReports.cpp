@@ -1,6 +1,6 @@
 #include "tests/management/stock/StockReports.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/reports/templates/InstalledTemplates.h"
 #include "platform/com/Activation.h"
 #include "platform/db/Recordset.h"

@@ -3,7 +3,7 @@
 // that cannot be reached between two others; till data with an apostrophe and empty fields; a fault
 // after the server's delete; a second press during a run.
 #include "management/Forms.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/storeops/TillExchange.h"
 #include "platform/db/Recordset.h"
 #include "tests/management/storeops/TillBills.h"

@@ -4,7 +4,7 @@
 // half-way. The receiver's rules for whole lines, foreign branches and other shop-days without a port.
 #include "tests/management/storeops/BranchDay.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/storeops/ModemTransfer.h"
 #include "tests/management/storeops/ModemLine.h"
 

@@ -3,8 +3,8 @@
 // the rows of a clean run.
 #include "tests/management/storeops/PostingShop.h"
 
-#include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/records/Globals.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/Files.h"
 
 #include <QCoreApplication>

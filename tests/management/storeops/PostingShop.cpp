@@ -1,7 +1,7 @@
 #include "tests/management/storeops/PostingShop.h"
 
-#include "management/core/Globals.h"
-#include "management/core/WriteLog.h"
+#include "management/records/Globals.h"
+#include "management/records/WriteLog.h"
 #include "platform/db/Recordset.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // a run stopped at any step leaves the main database as it was and can simply be run again.
 #include "tests/management/storeops/PostingShop.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "platform/db/Files.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "tests/management/storeops/PostingShop.h"
 
 #include "management/Forms.h"
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/core/MDIFrm.h"
 #include "management/core/MainMenu.h"
 

@@ -3,7 +3,7 @@
 // once, a refused day that leaves an older disk alone, crafted disks, and a fault half-way.
 #include "tests/management/storeops/BranchDay.h"
 
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 #include "management/storeops/ReportDisk.h"
 #include "platform/db/Error.h"
 

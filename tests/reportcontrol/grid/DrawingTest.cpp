@@ -296,6 +296,33 @@ TEST(Drawing, LongTextWrapsAndEndsInAnEllipsis)
     EXPECT_GT(ink.height(), 30);
 }
 
+// A cell with room for one line: a text wider than it shows its start and an ellipsis on that line,
+// inside the cell; a number that fits is drawn whole.
+TEST(Drawing, ALineTooWideForAOneLineCellEndsInAnEllipsis)
+{
+    auto grid = makeGrid(4, 3, QSize(300, 120));
+    grid->SetRowHeight(1, 24);
+    grid->SetRowHeight(2, 24);
+    grid->SetColWidth(1, 80);
+    setText(*grid, 1, 1, QStringLiteral("商品名称很长需要换行显示的一段文字"));
+    setText(*grid, 2, 1, QStringLiteral("65532"));
+    const QImage image = render(*grid);
+    const QRect cell = rectOf(*grid, 1, 1);
+    const QRect ink = inkBox(image, cell.adjusted(1, 1, -2, -2), isDark);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.height(), cell.height() - 2);
+    // The ellipsis ends the line near the cell's right edge, and nothing crosses into column B.
+    EXPECT_GT(ink.right(), cell.right() - 20);
+    const QRect next = rectOf(*grid, 1, 2);
+    EXPECT_EQ(countPixels(image, next.adjusted(1, 1, -2, -2), isDark), 0);
+    // The number is drawn whole: its ink starts at the left and is narrower than the cell.
+    const QRect numberCell = rectOf(*grid, 2, 1);
+    const QRect number = inkBox(image, numberCell.adjusted(1, 1, -2, -2), isDark);
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_LT(number.left(), numberCell.left() + 8);
+    EXPECT_LT(number.right(), numberCell.right() - 10);
+}
+
 TEST(Drawing, ZeroSizedRowsColumnsAndClientDrawSafely)
 {
     auto grid = makeGrid(5, 5, QSize(300, 150));

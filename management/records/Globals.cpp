@@ -1,4 +1,4 @@
-#include "management/core/Globals.h"
+#include "management/records/Globals.h"
 
 AppInfoRecord AppInfo;
 SiteInfoRecord SiteInfo;

@@ -10,9 +10,7 @@ QString misPath();
 // Opens the main database shared and writable; every form opens its own connection with it.
 db::Database openMis();
 
-// "未知错误！" + CR LF CR LF + "错误信息：[number][description]": the text of an unexpected failure.
-QString unknownErrorText(int number, const QString &description);
-
 // Tells the user of a failure that no window handled: "未知错误！" with the number and description,
-// titled after the window in front. Installed as the application's error handler.
+// titled after the window in front (the program's title when there is none). The back office's
+// error handler.
 void reportUnexpectedError(std::exception_ptr error);
