@@ -237,6 +237,23 @@ public:
     // windows under the cell by it.
     bool GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint16 &width, qint16 &height);
 
+    // Cells that bring more than text: ledger cells, charts, pictures and hyperlinks.
+    void SetCellFinancialHead(qint16 row, qint16 col);
+    void SetCellFinancialDetail(qint16 row, qint16 col);
+    void SetCellFinancialMoneyUp(qint16 row, qint16 col);
+    void DelCellFinancial(qint16 nRow, qint16 nCol);
+    void InsertCellChart(qint16 nRow, qint16 nCol, qint16 nChartType);
+    bool AddLinkChartCell(const QString &sChartCell, const QString &sLinkChartCell, const QString &sDisplayLable);
+    bool EditLinkChartCellLable(const QString &sChartCell, const QString &sLinkChartCell, const QString &sDisplayLable);
+    // A picture file; pictures fetched relative to a hosting page are not fetched here.
+    void InsertCellImage(qint16 nRow, qint16 nCol, const QString &ImageName, qint16 nDisplayType);
+    bool SetCellURL(qint16 row, qint16 col, const QString &strURL, const QString &strTip);
+    QString GetCellURL(qint16 row, qint16 col);
+    bool SetCellURLScript(qint16 row, qint16 col, const QString &strScript, qint16 nScriptType);
+    QString GetCellURLScript(qint16 row, qint16 col);
+    bool SetCellURLWindow(qint16 row, qint16 col, qint16 nOpenIEType, qint16 nOpenIEStyle, qint16 nIETop,
+                          qint16 nIELeft, qint16 nIEHeight, qint16 nIEWidth);
+
     // Printing and print preview through the grid; a job carries the name of the document the
     // control shows at that moment (GetCurFileName), however the document came.
     void Print(bool showDialog);

@@ -336,6 +336,23 @@ public:
     // The picture of an image cell from a picture file's bytes: it replaces the cell's picture, and
     // the cell becomes an image cell of that display kind with the text "Image".
     bool InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display);
+    // The picture of a file for an image cell: as InsertCellImageData from the file's bytes, the tag
+    // from the name's extension. A file that cannot be read or is no picture changes nothing.
+    bool InsertCellImage(int row, int col, const QString &fileName, int display);
+    // The picture of the cell's merged area goes; the cell keeps its kind and text.
+    void RemoveCellImage(int row, int col);
+    void RemoveAllCellImages();
+    // A new chart without points for the cell's merged area, replacing its chart and that chart's
+    // links to its data cells; the cell takes the kind and the text "Chart". False outside the table.
+    bool InsertCellChart(int row, int col, int kind);
+    // Appends a point that reads the data cell to the chart of the chart cell, which becomes a
+    // dependant of the data cell. False when either cell is outside the table or has no chart.
+    bool AddChartPoint(int chartRow, int chartCol, int dataRow, int dataCol, Colorref colour, const QString &label);
+    // The label of the first point of the chart that reads the data cell; false when there is none.
+    bool EditChartPointLabel(int chartRow, int chartCol, int dataRow, int dataCol, const QString &label);
+    // Opens the address of the cell's hyperlink with the desktop's browser; false when the cell
+    // has no link or an empty address, or the desktop refuses.
+    bool FollowLink(int row, int col);
 
     // --- Focus, selection and input ----------------------------------------------------------
     CellPos FocusCell(int row, int col);

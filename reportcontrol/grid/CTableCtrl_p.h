@@ -28,6 +28,8 @@
 
 namespace vorlyn {
 
+class CCellImage;
+
 class CTableCtrlPrivate : public TableObserver, public CellArt {
 public:
     explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
@@ -40,6 +42,8 @@ public:
     // window's ruler colours.
     QFont cellFont(const CellFontRecord *record) override;
     CellGraphic *cellGraphic(const TableCell &cell) override;
+    // The picture of stored bytes; bytes that are no picture get their message once, after the paint.
+    std::unique_ptr<CCellImage> decodePicture(const CellImageData &stored);
     QColor rulerColour(QPalette::ColorRole role) const override;
     // Invalidates the cell's rectangle over its merged area when it shows.
     void repaintCell(int row, int col);
@@ -160,6 +164,8 @@ public:
     void openCellControl(int row, int col, int kind);
     // Follows the hyperlink of the cell when the point is on its text; true when it did.
     bool followLink(const CellPos &cell, const QPoint &pt);
+    // The point is on the text of the cell's hyperlink (the hand cursor shows there).
+    bool onLinkText(const CellPos &cell, const QPoint &pt);
     // The rectangle of a cell over its whole merged area.
     bool mergedRect(int row, int col, QRect &rect) const;
     QFont fontFor(const CellFontRecord &record);

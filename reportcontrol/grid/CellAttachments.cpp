@@ -3,7 +3,9 @@
 // bring the windows and links along fill them in.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
-#include "reportcontrol/grid/cells/CellFamily.h"
+#include "reportcontrol/grid/cells/LinkCells.h"
+
+#include <QFontMetrics>
 
 namespace vorlyn {
 
@@ -19,17 +21,24 @@ void CTableCtrlPrivate::openCellControl(int, int, int)
     // No control window is registered for these kinds yet: the cell keeps its drawn text.
 }
 
-bool CTableCtrlPrivate::followLink(const CellPos &pos, const QPoint &pt)
+bool CTableCtrlPrivate::onLinkText(const CellPos &pos, const QPoint &pt)
 {
     const TableCell *cell = table.cellAt(pos.row, pos.col);
     QRect rect;
-    if (!cell || !mergedRect(pos.row, pos.col, rect))
+    if (!cell || !cell->m_pLink || !mergedRect(pos.row, pos.col, rect))
         return false;
-    if (familyOf(cell->m_nKind).hitTest(*cell, rect, pt) != CellHit::Link)
+    const QFontMetrics metrics(cellFont(cell->m_pLogFont.get()), q->viewport());
+    return OnLinkText(*cell, rect, pt, metrics);
+}
+
+bool CTableCtrlPrivate::followLink(const CellPos &pos, const QPoint &pt)
+{
+    if (!onLinkText(pos, pt))
         return false;
-    // Opening the address is the hyperlink cells' own; until they carry it out, a hit on a link's
-    // text is not followed.
-    return false;
+    // The window may go while the browser starts: the lock is let go meanwhile.
+    TableUnlocker unlocked(table.mutex());
+    q->FollowLink(pos.row, pos.col);
+    return true;
 }
 
 } // namespace vorlyn

@@ -14,8 +14,8 @@ public:
     virtual ~CellGraphic() = default;
     // The cell the object belongs to.
     virtual CellId cell() const = 0;
-    // keepRect: the rectangle is the cell's own, not widened over its merged area.
-    virtual void draw(QPainter &painter, const QRect &rect, bool keepRect) = 0;
+    // keepRect: the rectangle is the cell's own, not widened over its merged area; printing: on paper.
+    virtual void draw(QPainter &painter, const QRect &rect, bool keepRect, bool printing) = 0;
     // A data cell of a chart changed; the chart reads its value again. Pictures ignore it.
     virtual void UpdatePointValue(int row, int col)
     {

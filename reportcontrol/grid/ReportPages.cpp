@@ -1,7 +1,8 @@
 #include "reportcontrol/grid/ReportPages.h"
 
 #include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellPicture.h"
+#include "reportcontrol/grid/CCellImage.h"
+#include "reportcontrol/grid/cells/ChartCells.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/GridLayout.h"
@@ -190,12 +191,20 @@ QFont TableArt::cellFont(const CellFontRecord *record)
 
 CellGraphic *TableArt::cellGraphic(const TableCell &cell)
 {
+    if (CellKind::isChart(cell.m_nKind)) {
+        if (!FindCellChart(table_, cell.id()))
+            return nullptr;
+        std::shared_ptr<CCellChart> &chart = charts_[cell.id()];
+        if (!chart)
+            chart = std::make_shared<CCellChart>(table_, cell.id());
+        return chart.get();
+    }
     const CellImageData *stored = CellKind::isImage(cell.m_nKind) ? table_.cellImage(cell) : nullptr;
     if (!stored)
         return nullptr;
-    std::shared_ptr<CellPicture> &picture = pictures_[cell.id()];
-    if (!picture || picture->version() != stored->version)
-        picture = std::make_shared<CellPicture>(*stored);
+    std::shared_ptr<CCellImage> &picture = pictures_[cell.id()];
+    if (!picture || picture->version != stored->version)
+        picture = std::make_shared<CCellImage>(*stored);
     return picture.get();
 }
 

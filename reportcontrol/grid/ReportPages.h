@@ -19,7 +19,8 @@ class QPainter;
 
 namespace vorlyn {
 
-class CellPicture;
+class CCellChart;
+class CCellImage;
 class CellTable;
 
 class ReportPages {
@@ -60,7 +61,8 @@ public:
 private:
     const CellTable &table_;
     QHash<QByteArray, QFont> fonts_;
-    QHash<CellId, std::shared_ptr<CellPicture>> pictures_;
+    QHash<CellId, std::shared_ptr<CCellImage>> pictures_;
+    QHash<CellId, std::shared_ptr<CCellChart>> charts_;
 };
 
 // The paper a report's paper-size code names: -1 the printer's own (none), 256 a user size given in

@@ -2,14 +2,18 @@
 // sizing line, text heights and the automatic growing of rows.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
-#include "reportcontrol/grid/CellPicture.h"
+#include "reportcontrol/grid/CCellImage.h"
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/GridLayout.h"
 #include "reportcontrol/grid/TablePainter.h"
+#include "reportcontrol/grid/cells/ChartCells.h"
+
+#include "platform/ui/Ui.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -67,21 +71,58 @@ QFont CTableCtrlPrivate::cellFont(const CellFontRecord *record)
 
 CellGraphic *CTableCtrlPrivate::cellGraphic(const TableCell &cell)
 {
-    auto &list = CellKind::isChart(cell.m_nKind) ? charts : images;
-    const CellImageData *stored = CellKind::isImage(cell.m_nKind) ? table.cellImage(cell) : nullptr;
-    for (auto &graphic : list) {
+    if (CellKind::isChart(cell.m_nKind)) {
+        for (auto &chart : charts)
+            if (chart->cell() == cell.id())
+                return chart.get();
+        if (!FindCellChart(table, cell.id()))
+            return nullptr;
+        charts.push_back(std::make_unique<CCellChart>(table, cell.id()));
+        return charts.back().get();
+    }
+    if (!CellKind::isImage(cell.m_nKind))
+        return nullptr;
+    const QList<CellImageData> &stored = table.attachments().images;
+    for (auto &graphic : images) {
         if (graphic->cell() != cell.id())
             continue;
+        auto *picture = dynamic_cast<CCellImage *>(graphic.get());
+        if (!picture)
+            return graphic.get();
+        // Where the table kept the picture last time: checked at once instead of searched.
+        const qsizetype at = picture->storedIndex;
+        if (at >= 0 && at < stored.size() && stored[at].cell == cell.id() && stored[at].version == picture->version)
+            return graphic.get();
+        const CellImageData *now = table.cellImage(cell);
+        if (!now)
+            return graphic.get();
         // A picture decoded from bytes the table has replaced since is decoded again.
-        const auto *picture = dynamic_cast<const CellPicture *>(graphic.get());
-        if (stored && picture && picture->version() != stored->version)
-            graphic = std::make_unique<CellPicture>(*stored);
+        if (now->version != picture->version)
+            graphic = decodePicture(*now);
+        static_cast<CCellImage &>(*graphic).storedIndex = now - stored.data();
         return graphic.get();
     }
-    if (!stored)
+    const CellImageData *now = table.cellImage(cell);
+    if (!now)
         return nullptr;
-    list.push_back(std::make_unique<CellPicture>(*stored));
-    return list.back().get();
+    images.push_back(decodePicture(*now));
+    static_cast<CCellImage &>(*images.back()).storedIndex = now - stored.data();
+    return images.back().get();
+}
+
+std::unique_ptr<CCellImage> CTableCtrlPrivate::decodePicture(const CellImageData &stored)
+{
+    auto picture = std::make_unique<CCellImage>(stored);
+    // Bytes no reader takes (kept from a report so that saving loses nothing): said once for the
+    // picture, after the paint that found it.
+    if (picture->isBad() && hasWindow())
+        QMetaObject::invokeMethod(
+            q, [grid = QPointer<CTableCtrl>(q)] {
+                if (grid)
+                    ui::message(grid, QStringLiteral("渲染图像失败！"), ui::boxTitle(QStringLiteral("Vorlyn Control")));
+            },
+            Qt::QueuedConnection);
+    return picture;
 }
 
 QColor CTableCtrlPrivate::rulerColour(QPalette::ColorRole role) const

@@ -602,8 +602,9 @@ void CTableCtrlPrivate::hover(const QPoint &pt)
             return;
         }
     }
-    if (m_nMouseMode != MouseIdle)
-        q->viewport()->setCursor(Qt::ArrowCursor);
+    const bool onLink = onLinkText(q->CellFromPoint(pt.x(), pt.y()), pt);
+    if (m_nMouseMode != MouseIdle || onLink != (q->viewport()->cursor().shape() == Qt::PointingHandCursor))
+        q->viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_nMouseMode = MouseIdle;
 }
 

@@ -171,19 +171,6 @@ void CTableCtrl::ClearPendingCellControls()
     d->table.attachments().pendingControls.clear();
 }
 
-bool CTableCtrl::InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display)
-{
-    auto lock = Lock();
-    const TableCell *cell = d->table.cellAt(row, col);
-    if (!cell)
-        return false;
-    const CellId id = d->table.masterOf(*cell)->id();
-    std::erase_if(d->images, [id](const auto &image) { return image->cell() == id; });
-    cell = d->table.setCellImage(row, col, tag, bytes, display);
-    d->repaintCell(cell->row(), cell->col());
-    return true;
-}
-
 // --- Writing ---------------------------------------------------------------------------------------
 
 ReportFileData CTableCtrl::SnapshotReport() const

@@ -13,15 +13,19 @@ class GraphicCells final : public CellFamily {
 public:
     QString name() const override { return QStringLiteral("graphic"); }
 
-    void paint(const CellPaint &p) const override
-    {
-        if (CellGraphic *graphic = p.table.art().cellGraphic(p.cell))
-            graphic->draw(p.painter, p.rect, p.keepRect);
-    }
+    void paint(const CellPaint &p) const override { draw(p, false); }
+    void print(const CellPaint &p) const override { draw(p, true); }
 
     bool drawnWhenEmpty(bool pageBody) const override { return pageBody; }
 
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::None; }
+
+private:
+    static void draw(const CellPaint &p, bool printing)
+    {
+        if (CellGraphic *graphic = p.table.art().cellGraphic(p.cell))
+            graphic->draw(p.painter, p.rect, p.keepRect, printing);
+    }
 };
 
 } // namespace

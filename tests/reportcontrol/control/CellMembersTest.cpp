@@ -15,6 +15,7 @@ namespace {
 
 using namespace com;
 using control_test::Control;
+using control_test::PaintSpy;
 using vorlyn::CellTable;
 using vorlyn::TableCell;
 
@@ -318,30 +319,6 @@ TEST(CellMembers, CellRectGivesTheLeftAndBottomEdges)
     EXPECT_EQ(w + 1, grid.GetColWidth(2) + grid.GetColWidth(3));
     EXPECT_EQ(h + 1, grid.GetRowHeight(2) + grid.GetRowHeight(3));
 }
-
-// Collects what the grid's window is asked to repaint.
-class PaintSpy : public QObject {
-public:
-    explicit PaintSpy(QWidget *window) : window_(window) { window->installEventFilter(this); }
-    QRect take()
-    {
-        region_ = {};
-        QCoreApplication::processEvents();
-        return region_.boundingRect();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == window_ && event->type() == QEvent::Paint)
-            region_ += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-
-private:
-    QWidget *window_;
-    QRegion region_;
-};
 
 TEST(CellMembers, AChangeRepaintsTheCellOrItsMergedAreaOnly)
 {

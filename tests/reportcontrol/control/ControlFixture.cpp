@@ -3,6 +3,8 @@
 #include "platform/com/TypeInfo.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <stdexcept>
@@ -49,6 +51,20 @@ Control::~Control()
 {
     object.reset();
     host.reset();
+}
+
+QRegion PaintSpy::takeRegion()
+{
+    region_ = {};
+    QCoreApplication::processEvents();
+    return region_;
+}
+
+bool PaintSpy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_ && event->type() == QEvent::Paint)
+        region_ += static_cast<QPaintEvent *>(event)->region();
+    return false;
 }
 
 void clickCell(Control &c, int row, int col, bool twice)

@@ -9,6 +9,7 @@
 
 #include "platform/com/ConnectionPoint.h"
 
+#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 
@@ -44,6 +45,22 @@ struct Control {
     std::unique_ptr<QWidget> host;
     std::shared_ptr<vorlyn::VorlynObject> object;
     EventLog events;
+};
+
+// Collects what a window is asked to repaint.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget *window) : window_(window) { window->installEventFilter(this); }
+    // What was asked since the last take, once the pending events are handled.
+    QRegion takeRegion();
+    QRect take() { return takeRegion().boundingRect(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *window_;
+    QRegion region_;
 };
 
 // Clicks the middle of a cell, or double-clicks it as the window system delivers that: press,

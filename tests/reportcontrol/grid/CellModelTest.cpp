@@ -233,7 +233,7 @@ public:
     FakeChart(CellId cell, int *alive) : cell_(cell), alive_(alive) { ++*alive_; }
     ~FakeChart() override { --*alive_; }
     CellId cell() const override { return cell_; }
-    void draw(QPainter &, const QRect &, bool) override {}
+    void draw(QPainter &, const QRect &, bool, bool) override {}
 
 private:
     CellId cell_;

@@ -112,7 +112,7 @@ class Picture : public CellGraphic {
 public:
     explicit Picture(CellId id) : id_(id) {}
     CellId cell() const override { return id_; }
-    void draw(QPainter &, const QRect &, bool) override {}
+    void draw(QPainter &, const QRect &, bool, bool) override {}
 
 private:
     CellId id_;

@@ -1,0 +1,324 @@
+// Ledger cells, charts, pictures and hyperlinks through the control's dispatch interface as
+// scripts and the designer call them: the kinds they give, what follows rows and columns, what
+// a report file keeps of them, a repaint when a chart's data changes, and a click on a link.
+#include "ControlFixture.h"
+
+#include "reportcontrol/grid/CLinkCell.h"
+#include "reportcontrol/grid/CellKind.h"
+#include "reportcontrol/grid/CellObjects.h"
+#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/cells/ChartCells.h"
+
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ShellRecorder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace com;
+using control_test::Control;
+using control_test::PaintSpy;
+using vorlyn::CellTable;
+using vorlyn::TableCell;
+namespace CellKind = vorlyn::CellKind;
+
+Variant i2(int v) { return Variant(qint16(v)); }
+Variant text(const char *s) { return Variant(QString::fromUtf8(s)); }
+
+const TableCell &cellOf(Control &c, int row, int col) { return *c.ctrl().grid().table().cellAt(row, col); }
+
+TEST(CellObjects, LedgerMembersSetAndClearTheLedgerKinds)
+{
+    Control c;
+    CellTable &t = c.ctrl().grid().table();
+    c.call(QStringLiteral("InsertCellChart"), {i2(2), i2(2), i2(301)});
+    struct Step {
+        const char *member;
+        int row, col;
+        int kindBefore;
+        int kindAfter;
+    } steps[] = {
+        {"SetCellFinancialHead", 1, 1, 0, 201},
+        {"SetCellFinancialDetail", 1, 1, 201, 202},
+        {"SetCellFinancialMoneyUp", 1, 1, 202, 203},
+        {"DelCellFinancial", 1, 1, 203, 0},
+        {"SetCellFinancialDetail", 3, 3, 0, 202},
+        {"DelCellFinancial", 3, 3, 202, 0},
+        {"SetCellFinancialHead", 2, 2, 301, 201}, // a chart's kind is replaced, its chart stays listed
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.member);
+        EXPECT_EQ(cellOf(c, s.row, s.col).m_nKind, s.kindBefore);
+        c.call(QString::fromLatin1(s.member), {i2(s.row), i2(s.col)});
+        EXPECT_EQ(cellOf(c, s.row, s.col).m_nKind, s.kindAfter);
+    }
+    EXPECT_EQ(t.attachments().charts.size(), 1);
+
+    c.call(QStringLiteral("SetCellNumType"), {i2(4), i2(4), i2(101), i2(2), text("")});
+    c.call(QStringLiteral("DelCellFinancial"), {i2(4), i2(4)});
+    EXPECT_EQ(cellOf(c, 4, 4).m_nKind, 101) << "a number cell is no ledger cell";
+    // Outside the table nothing changes and nothing fails.
+    for (const char *member : {"SetCellFinancialHead", "SetCellFinancialDetail", "SetCellFinancialMoneyUp", "DelCellFinancial"})
+        EXPECT_NO_THROW(c.call(QString::fromLatin1(member), {i2(999), i2(1)})) << member;
+    // The second object answers TRUE for DelCellFinancial, as its type library says.
+    EXPECT_EQ(callMethod(c.ctrl().latrix(), QStringLiteral("DelCellFinancial"), {i2(1), i2(1)}), Variant(true));
+}
+
+TEST(CellObjects, ChartsTakeTheirPointsAndRepaintWhenTheirDataChanges)
+{
+    Control c;
+    vorlyn::SeedChartColours(7);
+    CellTable &t = c.ctrl().grid().table();
+    c.call(QStringLiteral("SetCell"), {i2(1), i2(1), text("10")});
+    c.call(QStringLiteral("SetCell"), {i2(1), i2(2), text("20")});
+    c.call(QStringLiteral("InsertCellChart"), {i2(3), i2(2), i2(301)});
+    EXPECT_EQ(cellOf(c, 3, 2).m_nKind, 301);
+    EXPECT_EQ(cellOf(c, 3, 2).m_strText, QStringLiteral("Chart"));
+
+    struct Call {
+        const char *member;
+        const char *chart;
+        const char *data;
+        const char *label;
+        bool answer;
+    } calls[] = {
+        {"AddLinkChartCell", "B3", "A1", "大米", true},
+        {"AddLinkChartCell", "B3", "B1", "面粉", true},
+        {"AddLinkChartCell", "B3", "A1", "again", true}, // the same data cell twice
+        {"AddLinkChartCell", "C3", "A1", "x", false},    // no chart there
+        {"AddLinkChartCell", "B3", "Z99", "x", false},   // no such cell
+        {"AddLinkChartCell", "B3", "", "x", false},
+        {"EditLinkChartCellLable", "B3", "B1", "小麦粉", true},
+        {"EditLinkChartCellLable", "B3", "C1", "x", false}, // no point reads C1
+        {"EditLinkChartCellLable", "C3", "A1", "x", false},
+    };
+    for (const Call &k : calls)
+        EXPECT_EQ(c.call(QString::fromLatin1(k.member), {text(k.chart), text(k.data), text(k.label)}), Variant(k.answer))
+            << k.member << " " << k.chart << " " << k.data;
+    EXPECT_EQ(c.call(QStringLiteral("GetChartLinkCells"), {text("B3")}), Variant(QString()));
+
+    ASSERT_EQ(t.attachments().charts.size(), 1);
+    const vorlyn::ChartDefinition &chart = t.attachments().charts.front();
+    ASSERT_EQ(chart.points.size(), 3);
+    EXPECT_EQ(chart.points[0].label, QStringLiteral("大米"));
+    EXPECT_EQ(chart.points[1].label, QStringLiteral("小麦粉"));
+    EXPECT_EQ(chart.points[1].value, 20);
+    // Colours come from the seeded sequence, three bytes a point.
+    vorlyn::SeedChartColours(7);
+    for (const vorlyn::ChartPoint &point : chart.points)
+        EXPECT_EQ(point.color, vorlyn::NextChartColour());
+
+    // An edit of a data cell repaints the chart cell.
+    vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
+    PaintSpy spy(grid.viewport());
+    spy.take();
+    QRect chartRect;
+    grid.CellRect(3, 2, chartRect);
+    c.call(QStringLiteral("SetCell"), {i2(1), i2(2), text("abc")});
+    EXPECT_TRUE(spy.takeRegion().contains(chartRect.center()));
+    EXPECT_EQ(vorlyn::ChartPointValue(t, chart.points[1].dataCell), 0);
+
+    // A chart inserted again is new and empty; its old points no longer repaint it.
+    c.call(QStringLiteral("InsertCellChart"), {i2(3), i2(2), i2(303)});
+    ASSERT_EQ(t.attachments().charts.size(), 1);
+    EXPECT_EQ(t.attachments().charts.front().kind, 303);
+    EXPECT_TRUE(t.attachments().charts.front().points.isEmpty());
+    EXPECT_EQ(c.ctrl().grid().GetLinkNodeText(1, 1), QString());
+    spy.take();
+    c.call(QStringLiteral("SetCell"), {i2(1), i2(1), text("5")});
+    EXPECT_FALSE(spy.takeRegion().contains(chartRect.center()));
+
+    // The chart follows its cell when a row goes in above it, and goes with its row.
+    c.call(QStringLiteral("AddLinkChartCell"), {text("B3"), text("A1"), text("大米")});
+    c.call(QStringLiteral("InsertRow"), {i2(2)});
+    EXPECT_EQ(cellOf(c, 4, 2).m_nKind, 303);
+    EXPECT_EQ(t.attachments().charts.front().cell, cellOf(c, 4, 2).id());
+    c.call(QStringLiteral("DeleteRow"), {i2(4)});
+    EXPECT_TRUE(t.attachments().charts.isEmpty());
+    grid.viewport()->repaint(); // nothing hangs on the freed cell
+}
+
+QString writePicture(const QTemporaryDir &dir, const QString &name, QColor colour, QSize size = QSize(8, 6))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    image.save(path, "PNG"); // also under a name without an extension
+    return path;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(CellObjects, PicturesReplaceSurviveBadLoadsFollowTheirCellsAndSaveTheirBytes)
+{
+    testing_support::MessageRecorder messages;
+    Control c;
+    CellTable &t = c.ctrl().grid().table();
+    QTemporaryDir dir;
+    const QString red = writePicture(dir, QStringLiteral("red.png"), Qt::red);
+    const QString blue = writePicture(dir, QStringLiteral("blue.jpeg"), Qt::blue);
+    const QString noDot = writePicture(dir, QStringLiteral("plain"), Qt::green);
+    QFile bad(dir.filePath(QStringLiteral("bad.gif")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("GIF89a but not really");
+    bad.close();
+    c.call(QStringLiteral("SetCell"), {i2(2), i2(2), text("old")});
+
+    const auto image = [&]() -> const vorlyn::CellImageData * { return t.cellImage(cellOf(c, 2, 2)); };
+    c.call(QStringLiteral("InsertCellImage"), {i2(2), i2(2), Variant("  " + red + " "), i2(401)});
+    ASSERT_TRUE(image());
+    EXPECT_EQ(image()->bytes, bytesOf(red));
+    EXPECT_EQ(image()->tag, QByteArray("png"));
+    EXPECT_EQ(cellOf(c, 2, 2).m_nKind, 401);
+    EXPECT_EQ(cellOf(c, 2, 2).m_strText, QStringLiteral("Image"));
+
+    // A bad picture and a missing file keep the picture the cell has.
+    for (const QString &name : {bad.fileName(), dir.filePath(QStringLiteral("missing.png")), QString()}) {
+        c.call(QStringLiteral("InsertCellImage"), {i2(2), i2(2), Variant(name), i2(402)});
+        ASSERT_TRUE(image()) << name.toStdString();
+        EXPECT_EQ(image()->bytes, bytesOf(red));
+        EXPECT_EQ(cellOf(c, 2, 2).m_nKind, 401);
+    }
+    c.call(QStringLiteral("InsertCellImage"), {i2(2), i2(2), Variant(blue), i2(402)});
+    EXPECT_EQ(t.attachments().images.size(), 1) << "one picture a cell";
+    EXPECT_EQ(image()->bytes, bytesOf(blue));
+    EXPECT_EQ(image()->tag, QByteArray("jpe")) << "a longer extension keeps its first three characters";
+    EXPECT_EQ(cellOf(c, 2, 2).m_nKind, 402);
+    c.call(QStringLiteral("InsertCellImage"), {i2(3), i2(3), Variant(noDot), i2(402)});
+    ASSERT_TRUE(t.cellImage(cellOf(c, 3, 3)));
+    EXPECT_EQ(t.cellImage(cellOf(c, 3, 3))->tag, QByteArray());
+    c.ctrl().grid().viewport()->repaint();
+    EXPECT_TRUE(messages.messages().empty());
+
+    // Saved, the report keeps the file's bytes as they were.
+    const QString report = dir.filePath(QStringLiteral("pictures.vo"));
+    ASSERT_EQ(c.call(QStringLiteral("SaveAs"), {Variant(report)}), Variant(true));
+    const vorlyn::ReportFileData saved = vorlyn::readReportFile(report);
+    ASSERT_EQ(saved.images.size(), 2u);
+    EXPECT_EQ(saved.images[0].picture, bytesOf(blue));
+    EXPECT_EQ(saved.images[0].display, 402);
+
+    // Pictures follow their cells and go with their row.
+    c.call(QStringLiteral("InsertRow"), {i2(1)});
+    ASSERT_TRUE(t.cellImage(cellOf(c, 3, 2)));
+    EXPECT_EQ(t.cellImage(cellOf(c, 3, 2))->bytes, bytesOf(blue));
+    c.call(QStringLiteral("DeleteRow"), {i2(3)});
+    EXPECT_EQ(t.attachments().images.size(), 1);
+    EXPECT_TRUE(t.cellImage(cellOf(c, 3, 3))) << "the picture below moved up with its row";
+    c.ctrl().grid().viewport()->repaint();
+}
+
+TEST(CellObjects, AnUnreadablePictureInAReportIsReportedOnceAfterThePaint)
+{
+    testing_support::MessageRecorder messages;
+    Control c;
+    // A report may carry bytes no reader takes: they are kept, and said once.
+    {
+        auto lock = c.ctrl().grid().Lock();
+        c.ctrl().grid().table().setCellImage(2, 2, "wmf", "not a picture", 402);
+    }
+    for (int i = 0; i < 3; ++i) {
+        c.ctrl().grid().viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages().front().text, QStringLiteral("渲染图像失败！"));
+}
+
+TEST(CellObjects, LinkMembersKeepTheirRules)
+{
+    Control c;
+    struct Call {
+        const char *member;
+        std::vector<Variant> args;
+        Variant answer;
+    };
+    const QString site = QStringLiteral("https://example.com/货品?id=1");
+    const Call calls[] = {
+        {"GetCellURL", {i2(2), i2(2)}, Variant(QString())},
+        {"SetCellURLScript", {i2(2), i2(2), text("f()"), i2(0)}, Variant(false)}, // no link yet
+        {"SetCellURLWindow", {i2(2), i2(2), i2(0), i2(2), i2(1), i2(1), i2(1), i2(1)}, Variant(false)},
+        {"SetCellURL", {i2(2), i2(2), text("HTTP://"), text("")}, Variant(true)}, // nothing to remove
+        {"SetCellURL", {i2(2), i2(2), Variant(site), text("提示")}, Variant(true)},
+        {"GetCellURL", {i2(2), i2(2)}, Variant(site)},
+        {"SetCellURLScript", {i2(2), i2(2), text("open()"), i2(1)}, Variant(true)},
+        {"GetCellURLScript", {i2(2), i2(2)}, text("open()")},
+        {"SetCellURLWindow", {i2(2), i2(2), i2(1), i2(6), i2(10), i2(20), i2(300), i2(400)}, Variant(true)},
+        {"SetCellURLWindow", {i2(2), i2(2), i2(1), i2(6), i2(-1), i2(20), i2(300), i2(400)}, Variant(false)},
+        {"SetCellURLWindow", {i2(2), i2(2), i2(1), i2(6), i2(10), i2(-1), i2(300), i2(400)}, Variant(false)},
+        {"SetCellURLWindow", {i2(2), i2(2), i2(1), i2(6), i2(10), i2(20), i2(0), i2(400)}, Variant(false)},
+        {"SetCellURLWindow", {i2(2), i2(2), i2(1), i2(6), i2(10), i2(20), i2(300), i2(0)}, Variant(false)},
+        {"SetCellURLWindow", {i2(2), i2(2), i2(0), i2(0), i2(0), i2(0), i2(1), i2(1)}, Variant(true)},
+        {"SetCellURL", {i2(999), i2(2), Variant(site), text("")}, Variant(false)},
+        {"GetCellURL", {i2(999), i2(2)}, Variant(QString())},
+        {"SetCellURLScript", {i2(2), i2(999), text("x"), i2(0)}, Variant(false)},
+        {"GetCellURLScript", {i2(-1), i2(2)}, Variant(QString())},
+        // A new address keeps the script and the window.
+        {"SetCellURL", {i2(2), i2(2), text("www.example.com"), text("")}, Variant(true)},
+        {"GetCellURLScript", {i2(2), i2(2)}, text("open()")},
+    };
+    for (const Call &k : calls)
+        EXPECT_EQ(invokeByName(c.dispatch(), QString::fromLatin1(k.member), DISPATCH_METHOD, k.args), k.answer) << k.member;
+    const vorlyn::CLinkCell &link = *cellOf(c, 2, 2).m_pLink;
+    EXPECT_EQ(link.m_nOpenIEType, 0);
+    EXPECT_EQ(link.m_nIEHeight, 1);
+    EXPECT_EQ(link.m_strTip, QString());
+
+    // "HTTP://" in any case removes the link.
+    EXPECT_EQ(c.call(QStringLiteral("SetCellURL"), {i2(2), i2(2), text("Http://"), text("")}), Variant(true));
+    EXPECT_FALSE(cellOf(c, 2, 2).m_pLink);
+    EXPECT_EQ(c.call(QStringLiteral("GetCellURLScript"), {i2(2), i2(2)}), Variant(QString()));
+}
+
+TEST(CellObjects, AClickOnALinkTextOpensItsAddressWithTheBrowser)
+{
+    testing_support::ShellRecorder shell;
+    Control c(nullptr, true, QSize(600, 300));
+    vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
+    grid.SetColWidth(2, 300);
+    c.call(QStringLiteral("SetCell"), {i2(2), i2(2), text("官网")});
+    c.call(QStringLiteral("SetCellAlign"), {i2(2), i2(2), i2(3)}); // right
+    const QString site = QStringLiteral("https://example.com/a b?x=1&y='2'");
+    c.call(QStringLiteral("SetCellURL"), {i2(2), i2(2), Variant(site), text("")});
+    c.call(QStringLiteral("SetCell"), {i2(3), i2(2), text("本地")});
+    c.call(QStringLiteral("SetCellURL"), {i2(3), i2(2), text("/etc/passwd"), text("")});
+    QRect rect;
+    grid.CellRect(2, 2, rect);
+    const QPoint onText(rect.right() - 3, rect.center().y());
+    const QPoint besideText(rect.left() + 3, rect.center().y());
+
+    // The hand shows over the text only.
+    QTest::mouseMove(grid.viewport(), besideText);
+    EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(grid.viewport(), onText);
+    EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(grid.viewport(), besideText);
+    EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, besideText);
+    EXPECT_TRUE(shell.opened().empty());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onText);
+    ASSERT_EQ(shell.opened().size(), 1u);
+    EXPECT_EQ(shell.opened().front(), QUrl(site));
+    EXPECT_TRUE(shell.started().empty()) << "no program or shell reads the address";
+
+    // A link to a local file is not followed.
+    grid.CellRect(3, 2, rect);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+    EXPECT_EQ(shell.opened().size(), 1u);
+}
+
+} // namespace
