@@ -90,6 +90,7 @@ CVorlynCtrl::CVorlynCtrl(QWidget *parent)
         update();
     });
     connect(&m_grid, &CTableCtrl::runCellScript, this, &CVorlynCtrl::OnRunCellScript);
+    connect(&m_grid, &CTableCtrl::runButtonScript, this, &CVorlynCtrl::OnRunButtonScript);
 }
 
 QString CVorlynCtrl::MessageTitle() { return ui::boxTitle(QStringLiteral("Vorlyn Control")); }

@@ -233,6 +233,15 @@ public:
     bool GetCellFixed(qint16 row, qint16 col);
     bool SetCellType(qint16 row, qint16 col, qint16 kind);
     void SetCellNumType(qint16 row, qint16 col, qint16 kind, qint16 decimals, const QString &format);
+    // The input mask of a masked text cell.
+    bool SetCellMask(qint16 nRow, qint16 nCol, const QString &sMask);
+    QString GetCellMask(qint16 nRow, qint16 nCol);
+    // The button of the focus cell clicked for the host (false when none shows), the list button of
+    // a cell, and an item's text of the open combo box while its change event runs.
+    bool ClickedInCellPlaceButton();
+    bool AddInCellListButton(qint16 row, qint16 col);
+    bool DeleteInCellListButton(qint16 row, qint16 col);
+    QString GetItemString(qint16 nIndex, qint16 nColumn);
     // x is the left edge (3 more inside the 3-D frame), y the bottom edge: hosts place their own
     // windows under the cell by it.
     bool GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint16 &width, qint16 &height);

@@ -124,6 +124,24 @@ void CVorlynCtrl::SetCellNumType(qint16 row, qint16 col, qint16 kind, qint16 dec
     members::SetCellNumType(m_grid, row, col, quint16(kind), quint16(decimals), format);
 }
 
+bool CVorlynCtrl::SetCellMask(qint16 nRow, qint16 nCol, const QString &sMask)
+{
+    return members::SetCellMask(m_grid, nRow, nCol, sMask);
+}
+
+QString CVorlynCtrl::GetCellMask(qint16 nRow, qint16 nCol) { return members::GetCellMask(m_grid, nRow, nCol); }
+
+bool CVorlynCtrl::ClickedInCellPlaceButton() { return m_grid.ClickedInCellPlaceButton(); }
+
+bool CVorlynCtrl::AddInCellListButton(qint16 row, qint16 col) { return members::AddInCellListButton(m_grid, row, col); }
+
+bool CVorlynCtrl::DeleteInCellListButton(qint16 row, qint16 col)
+{
+    return members::DeleteInCellListButton(m_grid, row, col);
+}
+
+QString CVorlynCtrl::GetItemString(qint16 nIndex, qint16 nColumn) { return m_grid.GetItemString(nIndex, nColumn); }
+
 bool CVorlynCtrl::GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint16 &width, qint16 &height)
 {
     if (!m_grid.IsValidCell(row, col))

@@ -209,9 +209,10 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
     }
     m_strCurDocPath = name;
     TakeDocumentFromGrid();
+    // The report's in-cell push buttons, each at its cell (the rectangle the file stored is not
+    // used); a save writes them from the table's button list.
+    m_grid.CreatePendingCellControls();
     StartDocument(userMode);
-    // The report's in-cell push buttons stay in the grid's pending list until the grid makes
-    // button windows; a save writes them from there.
     return true;
 }
 

@@ -122,6 +122,11 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
 
 CTableCtrl::~CTableCtrl()
 {
+    // The in-place windows go first: an editor losing the focus would end its edit into a grid
+    // half gone.
+    delete d->editor.data();
+    delete d->dropDown.data();
+    delete d->cellButton.data();
     WaitForSave();
     if (IsLoadRunning())
         StopTableLoad();
@@ -212,8 +217,7 @@ void CTableCtrlPrivate::forgetDocument()
     m_bFocusResult = true;
     m_bEditResult = true;
     resetGridProperties();
-    if (cellButton)
-        delete cellButton.data();
+    closeCellButton();
 }
 
 void CTableCtrlPrivate::resetGridProperties()
@@ -261,9 +265,7 @@ void CTableCtrl::ClearTableContents()
 void CTableCtrl::DestroyCellObjects()
 {
     auto lock = Lock();
-    for (const QPointer<QWidget> &control : std::as_const(d->inCellControls))
-        delete control.data();
-    d->inCellControls.clear();
+    DestroyCellControls();
     d->images.clear();
     d->table.attachments().images.clear();
     FreeCellCharts();
@@ -481,12 +483,13 @@ void CTableCtrl::OnCellEditNotify(const QString &text)
         cell->m_strText = text;
 }
 
-void CTableCtrl::SetCellButtonsEnabled(bool enabled)
+void CTableCtrl::OnCellEditNotify(QWidget *editor, CellId cell, const QString &text)
 {
     auto lock = Lock();
-    for (const QPointer<QWidget> &button : std::as_const(d->inCellControls))
-        if (button)
-            button->setEnabled(enabled);
+    if (d->editor == editor)
+        d->editor = nullptr;
+    if (TableCell *edited = d->table.cellById(cell))
+        edited->m_strText = text;
 }
 
 void CTableCtrl::OnButtonPressed(QWidget *button) { d->pressedButton = button; }
@@ -501,15 +504,6 @@ void CTableCtrl::OnFocusFirst()
 {
     auto lock = Lock();
     d->takeFirstEditableCell();
-}
-
-void CTableCtrl::OnAddButton(int row, int col)
-{
-    auto lock = Lock();
-    if (!d->hasWindow() || !d->table.isValidCell(row, col))
-        return;
-    // In-cell push buttons are created by the button cells; until a factory is installed there
-    // is nothing to place on the cell.
 }
 
 TableLoadSlot &CTableCtrl::LoadSlot() const { return d->loadSlot; }

@@ -3,6 +3,7 @@
 // focus, selection, sizing, editing and clipboard operations. It paints its cells itself.
 #pragma once
 
+#include "reportcontrol/grid/CellId.h"
 #include "reportcontrol/grid/CellRange.h"
 #include "reportcontrol/grid/Colorref.h"
 #include "reportcontrol/grid/PrintInfo.h"
@@ -325,9 +326,41 @@ public:
     ComboData *AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn);
     ComboData *FindComboData(int row, int col);
     QList<ComboData> ComboLists() const;
+    // The list of the combo box open on a cell, for the box's own use (null for none).
+    const ComboData *ComboDataOfCell(CellId cell) const;
     // The COMBOBOX element of report or XML data, at the document's cursor: every CELL element
     // gives the cell its alias names a new list with the rows that follow.
     void ImportComboBoxData(CXmlDoc &doc);
+    // --- In-place windows: list and date controls, in-cell push buttons, the cell button ------------
+    // The text of item `index`, column `column` of the combo box whose change event runs; empty at
+    // any other time.
+    QString GetItemString(int index, int column) const;
+    // The open combo box reports a user's selection (its cell already holds the new text): the
+    // event with the list's row and column counts, while GetItemString reads that box.
+    void OnInComboBoxChanged(QWidget *combo, int selectIndex);
+    // The list or date control open on the focus cell; null for none.
+    QWidget *DropDown() const;
+    // A push button over the cell (its kind becomes 501 and the cell is no longer drawn), with the
+    // caption and script, active; its window is a child of `parent` (the grid's client area when
+    // null). Nothing for a cell outside the table. The four numbers are not used: the button takes
+    // the cell's rectangle, merged area included. The table keeps the button (a save writes it).
+    void AddCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
+                        const QString &script, QWidget *parent = nullptr);
+    // Every push button window closes.
+    void DestroyCellControls();
+    // Every push button is shown at its cell's top left when the cell is in view, else hidden.
+    void RepositionCellControls();
+    QList<QWidget *> CellControls() const;
+    // The windows of the buttons a report brought (the entries of the table's button list that
+    // have none yet).
+    void CreatePendingCellControls();
+    // The click of the focus cell's button: the field, alias or in-place button event with the
+    // grid window and the cell's left (+3 inside the 3-D frame), bottom, width and height.
+    void FireCellButtonClick();
+    // The button of the focus cell (kinds 800-899); null when none shows.
+    QWidget *CellButton() const;
+    // With the cell button showing: its click, and true.
+    bool ClickedInCellPlaceButton();
     // In-cell push buttons read with a report, until the grid makes their windows.
     void AddPendingCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
                                const QString &script);
@@ -431,6 +464,9 @@ public:
     virtual void OnEndEdit(int key, int flags);
     // An in-place editor reports the edited text; it becomes the focus cell's text.
     void OnCellEditNotify(const QString &text);
+    // An in-place editor ends: the text becomes the text of the cell the edit started on (when
+    // that is still there), and the editor is no longer the grid's open one.
+    void OnCellEditNotify(QWidget *editor, CellId cell, const QString &text);
     void SetCellButtonsEnabled(bool enabled);
     void OnButtonPressed(QWidget *button);
     QWidget *PressedButton() const;
@@ -527,6 +563,9 @@ signals:
     void cellNotify(int code, int row, int col);
     // The left button was released over a valid clicked cell.
     void clickedCommand();
+    // An active in-cell push button was clicked (it is the pressed button now): the control runs
+    // its script. Emitted after the click has been handled.
+    void runButtonScript();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

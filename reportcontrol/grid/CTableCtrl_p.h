@@ -119,6 +119,14 @@ public:
     QPointer<QWidget> editor;                 // the in-place editor (child id 8)
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
     QPointer<QWidget> pressedButton;
+    QPointer<QWidget> dropDown;    // the list or date control of the focus cell (child id 2000)
+    QPointer<QWidget> activeCombo; // the combo box whose change event runs
+    // The push buttons follow their cells: a freed cell's button goes, the others move.
+    void dropFreedCellControls();
+    // After a scroll: the buttons of scrolled rows (columns) follow their cells; those of frozen
+    // ones stay. A vertical thumb position moves none.
+    void scrollInCellControls(Qt::Orientation orientation, ScrollCode code);
+    void openCellButton(int row, int col);
     QPointer<CViewPrintPreview> preview; // the print preview window of this grid
     mutable TableLoadSlot loadSlot;
     // Repaints and scroll-bar updates asked for by a worker, not yet carried out by the window's

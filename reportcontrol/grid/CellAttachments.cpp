@@ -3,22 +3,32 @@
 // bring the windows and links along fill them in.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
+#include "reportcontrol/grid/PrivateMessages.h"
+#include "reportcontrol/grid/cells/CellFamily.h"
 #include "reportcontrol/grid/cells/LinkCells.h"
+#include "reportcontrol/grid/editors/CellEditor.h"
 
 #include <QFontMetrics>
 
 namespace vorlyn {
 
-void CTableCtrlPrivate::placeInCellControls()
-{
-    for (const QPointer<QWidget> &control : std::as_const(inCellControls))
-        if (control)
-            control->update();
-}
+void CTableCtrlPrivate::placeInCellControls() { q->RepositionCellControls(); }
 
-void CTableCtrlPrivate::openCellControl(int, int, int)
+void CTableCtrlPrivate::openCellControl(int row, int col, int kind)
 {
-    // No control window is registered for these kinds yet: the cell keeps its drawn text.
+    if (CellKind::isButtonText(kind))
+        return openCellButton(row, col);
+    // A list or date control of the cell the focus left closes first.
+    if (dropDown) {
+        dropDown->hide();
+        dropDown->deleteLater();
+        dropDown = nullptr;
+    }
+    TableCell *cell = table.cellAt(row, col);
+    QRect rect;
+    if (!cell || !hasWindow() || !mergedRect(row, col, rect))
+        return;
+    dropDown = openCellEditor(familyOf(kind).preferredEditor(*cell), EditorStart{*q, rect, 0, kDropDownChildId, *cell, 0});
 }
 
 bool CTableCtrlPrivate::onLinkText(const CellPos &pos, const QPoint &pt)

@@ -337,4 +337,30 @@ void SetCellNumType(CTableCtrl &grid, int row, int col, int kind, int decimals, 
     });
 }
 
+bool SetCellMask(CTableCtrl &grid, int row, int col, const QString &mask)
+{
+    return changeCell(grid, row, col, Repaint::None, [&](TableCell &cell) {
+        cell.m_strFormat = mask;
+        cell.m_nKind = CellKind::Text;
+        cell.m_nFormatParam = mask.isEmpty() ? CellKind::NoFormatParam : CellKind::MaskedInput;
+    });
+}
+
+QString GetCellMask(const CTableCtrl &grid, int row, int col)
+{
+    auto lock = grid.Lock();
+    const TableCell *cell = grid.CellRecordAt(row, col);
+    return cell ? cell->m_strFormat : QString();
+}
+
+bool AddInCellListButton(CTableCtrl &grid, int row, int col)
+{
+    return changeCell(grid, row, col, Repaint::None, [](TableCell &cell) { cell.m_nKind = CellKind::ListButton; });
+}
+
+bool DeleteInCellListButton(CTableCtrl &grid, int row, int col)
+{
+    return changeCell(grid, row, col, Repaint::None, [](TableCell &cell) { cell.m_nKind = CellKind::Text; });
+}
+
 } // namespace vorlyn::members

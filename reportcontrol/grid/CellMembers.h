@@ -63,5 +63,14 @@ bool GetCellFixed(const CTableCtrl &grid, int row, int col);
 bool SetCellType(CTableCtrl &grid, int row, int col, int kind);
 // Kind, decimals and format text (prefix or mask) at once; nothing outside the table.
 void SetCellNumType(CTableCtrl &grid, int row, int col, int kind, int decimals, const QString &format);
+// The input mask: the cell becomes a text cell edited through it (an empty mask: a plain text cell
+// again). Nothing is repainted and an open editor keeps its mask.
+bool SetCellMask(CTableCtrl &grid, int row, int col, const QString &mask);
+// The format text whatever the kind (a number cell's prefix); empty outside the table.
+QString GetCellMask(const CTableCtrl &grid, int row, int col);
+// The list button of a cell (kind 801), shown when the cell next takes the focus; deleting it makes
+// the cell a text cell. Nothing is redrawn.
+bool AddInCellListButton(CTableCtrl &grid, int row, int col);
+bool DeleteInCellListButton(CTableCtrl &grid, int row, int col);
 
 } // namespace vorlyn::members

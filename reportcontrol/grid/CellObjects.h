@@ -27,7 +27,43 @@ struct ComboData {
     int hiddenColumn = -1;
     quint32 style = kFramedStyle;
     QList<QStringList> rows; // each row columnCount texts
+    int currentRow = 0;      // the row GetListCell and SetListCell address
+
+    // A row of empty texts, made the current row.
+    bool AddListRow()
+    {
+        rows.append(QStringList(qMax(columnCount, 0), QString()));
+        currentRow = int(rows.size()) - 1;
+        return true;
+    }
+    // False for a column outside the row (or no current row).
+    bool SetListCell(int column, const QString &text)
+    {
+        if (column < 0 || column >= columnCount || currentRow < 0 || currentRow >= rows.size())
+            return false;
+        QStringList &row = rows[currentRow];
+        while (row.size() <= column)
+            row.append(QString());
+        row[column] = text;
+        return true;
+    }
+    QString GetListCell(int column) const
+    {
+        if (column < 0 || column >= columnCount || currentRow < 0 || currentRow >= rows.size())
+            return {};
+        return rows[currentRow].value(column);
+    }
+    void FirstRow() { currentRow = 0; }
+    void NextRow() { ++currentRow; }
+    int RowCount() const { return int(rows.size()); }
+    void ClearList()
+    {
+        rows.clear();
+        columnCount = 0;
+        currentRow = 0;
+    }
 };
+using CComboListData = ComboData;
 
 // An in-cell push button of a loaded report, kept until the grid makes its window.
 struct PendingCellControl {

@@ -438,7 +438,7 @@ void CTableCtrlPrivate::scroll(Qt::Orientation orientation, ScrollCode code, int
         else
             q->viewport()->update(frozen, 0, clientWidth() - frozen, clientHeight());
     }
-    placeInCellControls();
+    scrollInCellControls(orientation, code);
 }
 
 void CTableCtrl::wheelEvent(QWheelEvent *event)
@@ -458,6 +458,7 @@ void CTableCtrl::resizeEvent(QResizeEvent *event)
 {
     UpdateScrollBars();
     QAbstractScrollArea::resizeEvent(event);
+    RepositionCellControls();
 }
 
 void CTableCtrl::scrollContentsBy(int, int)

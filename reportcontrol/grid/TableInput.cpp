@@ -35,8 +35,12 @@ Qt::KeyboardModifiers CTableCtrlPrivate::modifiers() const
 
 void CTableCtrlPrivate::closeCellButton()
 {
-    if (cellButton)
-        delete cellButton.data();
+    // It may be the button whose click is being handled: it goes after the current event.
+    if (cellButton) {
+        cellButton->hide();
+        cellButton->deleteLater();
+        cellButton = nullptr;
+    }
 }
 
 bool CTableCtrlPrivate::selectionValid() const
@@ -56,6 +60,9 @@ CellPos CTableCtrl::FocusCell(int row, int col)
     auto lock = Lock();
     CellTable &t = d->table;
     d->closeCellButton();
+    // An editor whose mask failed never had the focus to lose: it goes with the focus.
+    if (d->editor && !d->editor->isEnabled())
+        delete d->editor.data();
 
     CellPlace place;
     place.window = this;
@@ -410,7 +417,13 @@ bool CTableCtrl::CreateCellEditor(const QRect &rect, int align, int childId, Tab
     if (kind == CellEditorKind::None)
         return false;
     d->closeCellButton();
-    return AttachCellEditor(openCellEditor(kind, EditorStart{*this, rect, align, childId, *cell, character}));
+    QRect editRect = rect;
+    // A button text cell keeps its button at the right end, as wide as its first row is high.
+    if (CellKind::isButtonText(cell->m_nKind)) {
+        d->openCellButton(cell->row(), cell->col());
+        editRect.setRight(rect.right() - d->table.rowHeight(cell->row()));
+    }
+    return AttachCellEditor(openCellEditor(kind, EditorStart{*this, editRect, align, childId, *cell, character}));
 }
 
 bool CTableCtrl::AttachCellEditor(QWidget *editor)

@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/ComboLists.h"
 #include "reportcontrol/grid/ReportFile.h"
 #include "reportcontrol/grid/ReportTable.h"
+#include "reportcontrol/grid/editors/CInComboBox.h"
 #include "reportcontrol/internet/CQelInternet.h"
 
 #include "platform/ui/Ui.h"
@@ -131,6 +132,13 @@ bool CTableCtrl::OpenReportFromUrl(const QString &address, int *transferCode)
 ComboData *CTableCtrl::AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn)
 {
     auto lock = Lock();
+    // An open combo box on the cell closes before its list is replaced.
+    const TableCell *cell = d->table.cellAt(row, col);
+    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && cell && box->Cell() == cell->id()) {
+        box->hide();
+        box->deleteLater();
+        d->dropDown = nullptr;
+    }
     return d->table.attachComboData(row, col, columnCount, style, hiddenColumn);
 }
 

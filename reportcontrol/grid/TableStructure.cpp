@@ -18,6 +18,8 @@ void CTableCtrlPrivate::afterCellsFreed()
         focusMark = CellPos{};
     if (!selectionValid())
         m_sel = CellRange{};
+    if (onGuiThread())
+        dropFreedCellControls();
 }
 
 void CTableCtrlPrivate::rowInserted(int row)
@@ -56,6 +58,8 @@ void CTableCtrlPrivate::structureChanged()
     q->UpdateScrollBars();
     if (hasWindow())
         q->viewport()->update();
+    // The push buttons follow their cells to where the change moved them.
+    q->RepositionCellControls();
 }
 
 bool CTableCtrl::MergeCells(int r1, int c1, int r2, int c2)

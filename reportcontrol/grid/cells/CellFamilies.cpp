@@ -8,6 +8,10 @@ const CellFamily &textCells();
 const CellFamily &numberCells();
 const CellFamily &ledgerCells();
 const CellFamily &graphicCells();
+const CellFamily &pushButtonCells();
+const CellFamily &listCells();
+const CellFamily &dateCells();
+const CellFamily &buttonTextCells();
 
 namespace {
 
@@ -17,12 +21,16 @@ struct FamilyRow {
     const CellFamily &(*family)();
 };
 
-// The kinds of Part ranges: numbers, financial cells, charts, pictures.
+// The kinds by range: numbers, financial cells, charts, pictures, buttons, lists and dates.
 constexpr FamilyRow kFamilies[] = {
     {101, 199, numberCells},
     {201, 299, ledgerCells},
     {300, 399, graphicCells},
     {400, 499, graphicCells},
+    {501, 501, pushButtonCells},
+    {502, 502, listCells},
+    {503, 503, dateCells},
+    {800, 899, buttonTextCells},
 };
 
 } // namespace

@@ -1,7 +1,11 @@
 // The table of in-place editors: which editor opens for the editor kind a cell's family prefers.
-// The text, masked, list and date editors each come as a file of this folder and a row here; until
-// one has, its kind opens nothing and the cell keeps its text.
+// The text, masked, list and date editors each come as a file of this folder and a row here.
 #include "reportcontrol/grid/editors/CellEditor.h"
+
+#include "reportcontrol/grid/editors/CInCellDateEdit.h"
+#include "reportcontrol/grid/editors/CInCellEdit.h"
+#include "reportcontrol/grid/editors/CInCellMaskEdit.h"
+#include "reportcontrol/grid/editors/CInComboBox.h"
 
 #include <QWidget>
 
@@ -17,7 +21,12 @@ struct EditorRow {
 
 const std::vector<EditorRow> &editors()
 {
-    static const std::vector<EditorRow> rows = {};
+    static const std::vector<EditorRow> rows = {
+        {CellEditorKind::Text, [](const EditorStart &start) -> QWidget * { return new CInCellEdit(start); }},
+        {CellEditorKind::Masked, [](const EditorStart &start) -> QWidget * { return new CInCellMaskEdit(start); }},
+        {CellEditorKind::List, [](const EditorStart &start) -> QWidget * { return new CInComboBox(start); }},
+        {CellEditorKind::Date, [](const EditorStart &start) -> QWidget * { return new CInCellDateEdit(start); }},
+    };
     return rows;
 }
 

@@ -37,7 +37,13 @@ TEST(CellFamilies, EachKindToItsFamilyEditorAndDrawing)
         {401, false, "graphic", E::None, false, true},
         {402, false, "graphic", E::None, false, true},
         {500, false, "text", E::Text, false, false},
-        {801, false, "text", E::Text, false, false},
+        {501, false, "push button", E::None, false, false},
+        {502, false, "list", E::List, false, false},
+        {503, false, "date", E::Date, false, false},
+        {504, false, "text", E::Text, false, false},
+        {800, false, "button text", E::Text, false, false},
+        {801, false, "button text", E::Text, false, false},
+        {899, false, "button text", E::Text, false, false},
         {65535, false, "text", E::Text, false, false},
     };
     for (const Case &c : cases) {
@@ -50,10 +56,13 @@ TEST(CellFamilies, EachKindToItsFamilyEditorAndDrawing)
         EXPECT_EQ(family.preferredEditor(cell), c.editor);
         EXPECT_EQ(family.drawnWhenEmpty(false), c.drawnEmptyOnScreen);
         EXPECT_EQ(family.drawnWhenEmpty(true), c.drawnEmptyInPageBody);
-        // A click anywhere on a cell of today's families is a click on the cell.
+        // A click on a cell is a click on the cell, but for the button square at the right end of
+        // a button text cell.
         const QRect rect(10, 20, 60, 24);
-        for (const QPoint &at : {rect.topLeft(), rect.center(), rect.bottomRight()})
+        for (const QPoint &at : {rect.topLeft(), rect.center()})
             EXPECT_EQ(family.hitTest(cell, rect, at), CellHit::Body);
+        EXPECT_EQ(family.hitTest(cell, rect, rect.bottomRight()),
+                  CellKind::isButtonText(c.kind) ? CellHit::Button : CellHit::Body);
     }
 }
 
