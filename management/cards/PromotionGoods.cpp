@@ -86,8 +86,12 @@ PromotionGoodsList::PromotionGoodsList(const GoodsListSpec &spec, PromotionGoods
         put(QStringLiteral("原价"), listPrice_);
     }
     put(n.valueLabel, value_);
-    row->addWidget(add);
-    row->addWidget(remove);
+    // A goods code has at most six characters, all of them shown however narrow the window.
+    forms::fitsCharacters(code_, 6);
+    for (QPushButton *b : {add, remove}) {
+        forms::keepsPlaceWhenHidden(b);
+        row->addWidget(b);
+    }
 
     // The rows hang on their window (and bought goods); no duplicate test, no question, no log.
     entries_ = new forms::EntryList({list_, add, remove}, form);

@@ -111,7 +111,8 @@ db::Value EditField::value() const
     case Kind::Position:
         return QString::number(combo_->currentIndex() + 1);
     case Kind::Prefix:
-        return combo_->currentText().left(chars_);
+        // The entry's code without the blank that parts a shorter code from its name ("1 食品").
+        return combo_->currentText().left(chars_).trimmed();
     case Kind::Check:
         return check_->isChecked();
     }
@@ -141,10 +142,10 @@ void EditField::show(const db::Value &value)
         break;
     }
     case Kind::Prefix: {
-        const QString code = value.toString();
+        const QString code = value.toString().trimmed();
         int found = combo_->count() - 1;
         for (int i = 0; i < combo_->count(); ++i)
-            if (combo_->itemText(i).left(chars_) == code) {
+            if (combo_->itemText(i).left(chars_).trimmed() == code) {
                 found = i;
                 break;
             }

@@ -1,5 +1,6 @@
 #include "management/forms/FormSupport.h"
 
+#include "management/forms/GridColumns.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UnexpectedError.h"
@@ -17,6 +18,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
+#include <QApplication>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -158,6 +165,7 @@ QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(grid);
     return grid;
 }
 
@@ -198,10 +206,100 @@ QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
-    for (QWidget *b : buttons)
+    for (QWidget *b : buttons) {
+        keepsPlaceWhenHidden(b);
         row->addWidget(b);
+    }
     return row;
 }
+
+namespace {
+
+// Waits for the release of the mouse button whose press moved the focus, then runs its task after
+// the release has reached its control.
+class AfterRelease : public QObject {
+public:
+    AfterRelease(QWidget *form, std::function<void()> then) : QObject(form), then_(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && !done_) {
+            done_ = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), [then = std::move(then_)] { then(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+    bool done_ = false;
+};
+
+} // namespace
+
+void afterLeaving(QWidget *form, Qt::FocusReason reason, std::function<void()> then)
+{
+    if (reason == Qt::MouseFocusReason)
+        new AfterRelease(form, std::move(then));
+    else
+        then();
+}
+
+void keepsPlaceWhenHidden(QWidget *control)
+{
+    QSizePolicy policy = control->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    control->setSizePolicy(policy);
+}
+
+namespace {
+
+// Keeps a box's least width at what its characters need in the font it has now: a form sets its
+// font after building its boxes.
+class CharacterWidth : public QObject {
+public:
+    CharacterWidth(QLineEdit *box, int characters) : QObject(box), box_(box), characters_(characters)
+    {
+        box->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QStyleOptionFrame option;
+        option.initFrom(box_);
+        option.lineWidth = box_->hasFrame() ? box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box_) : 0;
+        const QMargins margins = box_->textMargins();
+        // The text, the margins a line edit keeps inside its frame on either side, and the caret.
+        const QFontMetrics metrics = box_->fontMetrics();
+        const int text = metrics.horizontalAdvance(QString(characters_, QLatin1Char('0'))) + margins.left()
+                       + margins.right() + 2 * 2 + 1;
+        const QSize size = box_->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, metrics.height()), box_);
+        box_->setMinimumWidth(size.width());
+    }
+
+    QLineEdit *box_;
+    int characters_;
+};
+
+} // namespace
+
+void fitsCharacters(QLineEdit *box, int characters) { new CharacterWidth(box, characters); }
 
 QLabel *programTitle(QWidget *parent)
 {

@@ -79,8 +79,17 @@ QTableView *readOnlyGrid(const QString &name, QAbstractItemModel *model, QWidget
 // Enter on the grid, or a double-click on one of its rows, calls `choose` (the pick lists' way of
 // taking a row). The filter lives as long as the grid.
 void onRowChosen(QTableView *grid, std::function<void()> choose);
-// The buttons in one row, pushed to the right.
+// The buttons in one row, pushed to the right. Each keeps its place when hidden, so that a button
+// shown or hidden as the form's state changes never moves another under the operator's mouse.
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons);
+// Runs `then` for a box that lost the focus for `reason`: at once, or, when a mouse press moved the
+// focus, once that click is over, so that a message shown on leaving a box does not take the
+// release of the click meant for the control pressed.
+void afterLeaving(QWidget *form, Qt::FocusReason reason, std::function<void()> then);
+// A control that keeps its place in its layout while it is hidden: the place stays empty.
+void keepsPlaceWhenHidden(QWidget *control);
+// A box at least wide enough to show `characters` digits of its font whole.
+void fitsCharacters(QLineEdit *box, int characters);
 
 // The large program name heading the About and support windows.
 QLabel *programTitle(QWidget *parent);

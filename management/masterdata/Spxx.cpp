@@ -203,6 +203,8 @@ void Spxx::buildEditor()
 {
     using Kind = helpers::KeyFilter::Kind;
     forms::RecordEditor &e = *editor_;
+    // Both forms' boxes bear the one title of the goods form, not their window's numbered caption.
+    e.setBoxTitle(ui::boxTitle(Title));
     e.setFrameWhileBrowsing(forms::RecordEditor::FrameWhileBrowsing::Disabled);
     e.setShowsRowWhileBrowsing(true);
     e.setAddKeepsBoxes(true);
@@ -267,16 +269,24 @@ void Spxx::buildEditor()
     e.addDuplicateCheck(QStringLiteral("商品编码重复！"));
     e.addCheck([this] { return stockCodeExists(); }, QStringLiteral("无此商品信息！\r\n\r\n请查询后重新确认！"), txtJzbm_);
 
-    // A new goods takes the points and stock flags and the delivery rate of its category.
+    // A new goods takes the points and stock flags and the delivery rate of its category, found by
+    // the code the category box stores.
     e.setOnWrite([this](db::Recordset &rs, forms::RecordEditor::Mode mode) {
         if (mode != forms::RecordEditor::Mode::Add)
             return;
-        const CategoryFlags flags = categories_.value(cboPzlb_->currentText().left(2));
+        const CategoryFlags flags = categories_.value(rs.value(QStringLiteral("品种类别")).toString());
         rs.setValue(QStringLiteral("积分统计"), flags.points);
         rs.setValue(QStringLiteral("库存统计"), flags.stock);
         rs.setValue(QStringLiteral("送货服务费率"), flags.deliveryRate);
     });
     e.setOnAdd([this] { proposeCode(); });
+    // A new goods keeps its own stock: until the operator types into the stock-code box (or picks a
+    // goods for it), that box follows every change of the code box.
+    connect(txtBm_, &QLineEdit::textChanged, this, [this](const QString &code) {
+        if (stockFollowsCode_ && editor_->mode() == forms::RecordEditor::Mode::Add)
+            txtJzbm_->setText(code);
+    });
+    connect(txtJzbm_, &QLineEdit::textEdited, this, [this] { stockFollowsCode_ = false; });
     e.setLogTexts(QStringLiteral("商品信息：["), QStringLiteral("作废商品信息：["), QStringLiteral("品名2"));
     e.setVoidQuestion(QStringLiteral("确认要作废当前商品信息吗?"));
     e.setVoidGuard([this] { return mayVoid(); });
@@ -294,7 +304,7 @@ void Spxx::readLists()
                                   "品种类别,供应商,库存编码,积分统计,库存统计,送货服务费率 from 商品信息 order by 编码"));
     db::Database &db = datSpxx_->database();
     for (db::Recordset rs = db.openRecordset(QStringLiteral("select * from 品种类别 order by 编码")); !rs.eof(); rs.moveNext()) {
-        const QString code = rs.value(Code).toString();
+        const QString code = rs.value(Code).toString().trimmed();
         cboPzlb_->addItem(code + QLatin1Char(' ') + rs.value(QStringLiteral("类别名称")).toString());
         categories_.insert(code, {rs.value(QStringLiteral("积分统计")), rs.value(QStringLiteral("库存统计")),
                                   rs.value(QStringLiteral("送货服务费率"))});
@@ -317,6 +327,7 @@ QString Spxx::proposedCode() const
 void Spxx::proposeCode()
 {
     const QString code = proposedCode();
+    stockFollowsCode_ = true;
     txtBm_->setText(code);
     txtJzbm_->setText(code);
     txtZj_->clear();
@@ -443,6 +454,7 @@ void Spxx::closeSupplierList()
 
 void Spxx::pickStockCode()
 {
+    stockFollowsCode_ = false;
     txtJzbm_->setText(fraSpcx_->list()->recordset().value(Code).toString());
     fraSpcx_->release();
     fraSpcx_->hide();
@@ -466,7 +478,9 @@ bool Spxx::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Only a move to another box, not the warning's own box taking the focus.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && numberIn(txtCb_) > numberIn(txtDj_[0]))
-            ui::message(this, QStringLiteral("成本价小于单价！"), Title, ui::Buttons::Ok, ui::Icon::Information);
+            forms::afterLeaving(this, reason, [this] {
+                ui::message(this, QStringLiteral("成本价小于单价！"), Title, ui::Buttons::Ok, ui::Icon::Information);
+            });
     }
     return QDialog::eventFilter(watched, event);
 }

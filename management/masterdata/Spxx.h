@@ -67,7 +67,8 @@ private:
     forms::PickList *fraGhdw_;
     forms::PickList *fraSpcx_;
     BarcodeInput *barcode_;
-    QHash<QString, CategoryFlags> categories_;
+    QHash<QString, CategoryFlags> categories_; // by the code the category box stores
+    bool stockFollowsCode_ = false;
 
     QWidget *fraSpxx_;
     QComboBox *cboPzlb_;

@@ -109,6 +109,9 @@ void CellTablePrivate::dropFreedCells(const CellTable &table)
     const auto freed = [&table](CellId id) { return !table.cellById(id); };
     attachments.images.removeIf([&](const CellImageData &image) { return freed(image.cell); });
     attachments.charts.removeIf([&](const ChartDefinition &chart) { return freed(chart.cell); });
+    // A point goes with its data cell.
+    for (ChartDefinition &chart : attachments.charts)
+        chart.points.removeIf([&](const ChartPoint &point) { return freed(point.dataCell); });
     attachments.comboLists.removeIf([&](const ComboData &list) { return freed(list.cell); });
     attachments.pendingControls.removeIf([&](const PendingCellControl &c) { return freed(c.cell); });
     pageSetup.notPrinted.removeIf(freed);

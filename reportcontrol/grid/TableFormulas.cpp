@@ -1,6 +1,8 @@
 // The grid's formula operations: the model computes, the grid repaints what changed.
 #include "reportcontrol/grid/CTableCtrl_p.h"
 
+#include "reportcontrol/grid/cells/ChartCells.h"
+
 namespace vorlyn {
 
 void CTableCtrlPrivate::cellRecalculated(int row, int col)
@@ -28,6 +30,8 @@ void CTableCtrlPrivate::chartCellChanged(int row, int col)
     const TableCell *cell = table.cellAt(row, col);
     if (!cell)
         return;
+    // The points take their data cells' values (the ones a saved report keeps).
+    RefreshPointValues(table, cell->id());
     for (const auto &chart : charts)
         if (chart->cell() == cell->id())
             chart->UpdatePointValue(row, col);

@@ -11,11 +11,15 @@
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/grid/TablePainter.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QLine>
 #include <QList>
 #include <QLocale>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPen>
 
@@ -178,9 +182,49 @@ QPen rulePen(LedgerColumn::Rule rule)
     return QPen(Qt::NoPen);
 }
 
-// Draws the columns of rect from the right: the rules, grouped by pen, then the characters, each
-// centred in its column (null: none). A run of characters of one width (digits, the unit labels) is
-// drawn as one text spaced to the column width: one text run instead of eleven on screen and paper.
+// The raw font of the last font the ledger was drawn in, per thread: looked up once, not per cell.
+const QRawFont &rawFontOf(const QFont &font)
+{
+    thread_local QFont lastFont;
+    thread_local QRawFont raw;
+    thread_local bool made = false;
+    if (!made || (!font.isCopyOf(lastFont) && (lastFont != font || lastFont.resolveMask() != font.resolveMask()))) {
+        lastFont = font;
+        raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+        made = true;
+    }
+    return raw;
+}
+
+// Draws each character centred in its column, vertically centred in rect, as one glyph run; false
+// when the painter is not a raster one or the font lacks a glyph (the caller draws the text).
+bool drawAsGlyphs(QPainter &painter, const QFont &font, const QString &chars, const QList<int> &columns, int right,
+                  const QRect &rect)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QRawFont &raw = rawFontOf(font);
+    if (!raw.isValid())
+        return false;
+    QList<quint32> glyphs = raw.glyphIndexesForString(chars);
+    if (glyphs.size() != chars.size() || glyphs.contains(0u))
+        return false;
+    // As a text box centres a line: the line's height (ascent and descent) in the middle.
+    const qreal baseline = rect.top() + (rect.height() - (raw.ascent() + raw.descent())) / 2 + raw.ascent();
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions(glyphs.size());
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        positions[i] = QPointF(right - kLedgerColumnWidth * columns[i] + (kLedgerColumnWidth - advances[i].x()) / 2, baseline);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    return true;
+}
+
+// Draws the columns of rect from the right: the rules, then the characters, each centred in its
+// column (null: none).
 template<typename CharOf>
 void drawLedger(QPainter &painter, const QRect &rect, CharOf charOf)
 {
@@ -188,74 +232,82 @@ void drawLedger(QPainter &painter, const QRect &rect, CharOf charOf)
     const int count = LedgerColumnCount(rect.x(), right);
     if (count == 0)
         return;
-    const QPen textPen = painter.pen();
-    QList<QLine> rules[3]; // thin, thick, red
+    // The rules: thin, thick and red. On screen a rule is the column of pixels it covers (two wide:
+    // the one left of its line too), filled rather than stroked; paper keeps the thin rule one
+    // device pixel wide.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    QRect rules[3][kLedgerColumns];
+    int ruleCount[3] = {};
     for (int k = 1; k <= count; ++k) {
         const int x = right - kLedgerColumnWidth * k;
-        if (const LedgerColumn::Rule rule = kColumns[k - 1].rule; rule != LedgerColumn::None)
-            rules[rule].append(QLine(x, rect.top(), x, rect.bottom()));
-    }
-    // On screen a rule is the column of pixels it covers (two wide: the one left of its line too),
-    // filled rather than stroked; paper keeps the thin rule one device pixel wide.
-    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-    if (!raster && !rules[LedgerColumn::Thin].isEmpty()) {
-        painter.setPen(rulePen(LedgerColumn::Thin));
-        painter.drawLines(rules[LedgerColumn::Thin]);
-        painter.setPen(textPen);
+        const LedgerColumn::Rule rule = kColumns[k - 1].rule;
+        if (rule == LedgerColumn::None)
+            continue;
+        const int width = rule == LedgerColumn::Thin ? (raster ? 1 : 0) : 2;
+        rules[rule][ruleCount[rule]++] = QRect(x + 1 - std::max(width, 1), rect.top(), width, rect.height());
     }
     for (LedgerColumn::Rule rule : {LedgerColumn::Thin, LedgerColumn::Thick, LedgerColumn::Red}) {
-        const int width = rule == LedgerColumn::Thin ? 1 : 2;
-        if (rule == LedgerColumn::Thin && !raster)
+        if (ruleCount[rule] == 0)
             continue;
-        const QColor colour = rulePen(rule).color();
-        for (const QLine &line : std::as_const(rules[rule]))
-            painter.fillRect(QRect(line.x1() + 1 - width, line.y1(), width, line.y2() - line.y1() + 1), colour);
-    }
-
-    // The characters from the leftmost column on; runs end at an empty column.
-    const QFont font = painter.font();
-    const QFontMetricsF metrics(font, painter.device());
-    const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
-    QString run;
-    int runStart = 0; // column k of the run's first character
-    qreal advance = -1;
-    bool even = true;
-    const auto flush = [&] {
-        if (run.isEmpty())
-            return;
-        const int left = right - kLedgerColumnWidth * runStart;
-        if (even) {
-            QFont spaced = font;
-            spaced.setLetterSpacing(QFont::AbsoluteSpacing, kLedgerColumnWidth - advance);
-            painter.setFont(spaced);
-            painter.drawText(QPointF(left + (kLedgerColumnWidth - advance) / 2, baseline), run);
-            painter.setFont(font);
-        } else {
-            for (int i = 0; i < run.size(); ++i) {
-                const qreal w = metrics.horizontalAdvance(run[i]);
-                painter.drawText(QPointF(left + kLedgerColumnWidth * i + (kLedgerColumnWidth - w) / 2, baseline), QString(run[i]));
+        if (raster) {
+            const QColor colour = rulePen(rule).color();
+            for (int i = 0; i < ruleCount[rule]; ++i)
+                painter.fillRect(rules[rule][i], colour);
+            continue;
+        }
+        // On paper the rules of one pen are one path: one drawing operation, not one a rule.
+        QPainterPath path;
+        for (int i = 0; i < ruleCount[rule]; ++i) {
+            if (rule == LedgerColumn::Thin) {
+                path.moveTo(rules[rule][i].left(), rect.top());
+                path.lineTo(rules[rule][i].left(), rect.bottom());
+            } else {
+                path.addRect(rules[rule][i]);
             }
         }
-        run.clear();
-        advance = -1;
-        even = true;
-    };
-    for (int k = count; k >= 1; --k) {
-        const QChar ch = charOf(k);
-        if (ch.isNull()) {
-            flush();
-            continue;
-        }
-        const qreal w = metrics.horizontalAdvance(ch);
-        if (run.isEmpty()) {
-            runStart = k;
-            advance = w;
-        } else if (w != advance) {
-            even = false;
-        }
-        run += ch;
+        if (rule == LedgerColumn::Thin)
+            painter.strokePath(path, rulePen(rule));
+        else
+            painter.fillPath(path, rulePen(rule).color());
     }
-    flush();
+
+    // Each character centred in its column: one glyph run placed by hand, no text layout, when the
+    // font has a glyph for every character; else a run of characters of one width spaced to the
+    // column width, or each character on its own.
+    const QFont font = painter.font();
+    QString chars;
+    QList<int> columns;
+    for (int k = count; k >= 1; --k)
+        if (const QChar ch = charOf(k); !ch.isNull()) {
+            chars += ch;
+            columns.append(k);
+        }
+    if (chars.isEmpty())
+        return;
+    if (drawAsGlyphs(painter, font, chars, columns, right, rect))
+        return;
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    // Runs of neighbouring columns whose characters are of one width, each drawn as one text
+    // spaced to the column width (one text object on paper instead of one a character).
+    for (qsizetype i = 0; i < chars.size();) {
+        const qreal w = metrics.horizontalAdvance(chars[i]);
+        qsizetype end = i + 1;
+        while (end < chars.size() && columns[end] == columns[end - 1] - 1 && metrics.horizontalAdvance(chars[end]) == w)
+            ++end;
+        const int left = right - kLedgerColumnWidth * columns[i];
+        const QPointF at(left + (kLedgerColumnWidth - w) / 2, baseline);
+        if (end - i == 1) {
+            painter.drawText(at, QString(chars[i]));
+        } else {
+            QFont spaced = font;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, kLedgerColumnWidth - w);
+            painter.setFont(spaced);
+            painter.drawText(at, chars.mid(i, end - i));
+            painter.setFont(font);
+        }
+        i = end;
+    }
 }
 
 class LedgerCells final : public CellFamily {

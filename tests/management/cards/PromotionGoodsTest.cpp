@@ -322,3 +322,29 @@ TEST_F(PromotionGoodsTest, AFormWhoseKindHasNoWindowSaysSoAndOffersNoButtons)
         EXPECT_EQ(recorder_.messages().size(), 1u) << recorder_.lastMessage().toStdString();
     }
 }
+
+// Every code box shows a whole goods code on the small screen: "020003", not ")20003".
+TEST_F(PromotionGoodsTest, EachCodeBoxShowsAWholeCode)
+{
+    const struct {
+        const char *form, *box;
+    } cases[] = {{"Hoursales", "txtTjbm"}, {"Zpcx", "txtZpcxbm"}, {"Zpcx", "txtZpbm"}, {"Billsales", "txtZpbm"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.box);
+        std::unique_ptr<QDialog> form = open(QString::fromUtf8(c.form));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto *box = control<QLineEdit>(form.get(), QString::fromLatin1(c.box));
+        box->setText(QStringLiteral("020003"));
+        // The caret at the start and at the end lie a whole text apart when nothing is scrolled away
+        // (a box scrolls its text as it paints).
+        const auto caretAt = [box](int position) {
+            box->setCursorPosition(position);
+            box->repaint();
+            return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int end = caretAt(6);
+        const int start = caretAt(0);
+        EXPECT_GE(end - start, box->fontMetrics().horizontalAdvance(QStringLiteral("020003")));
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "management/masterdata/Fjzkgl.h"
 
+#include <QCoreApplication>
 #include <QTableView>
 
 using namespace testing_support;
@@ -107,4 +108,18 @@ TEST_F(DiscountTierFormTest, TiersAreVoidedAtOnce)
     empty.show();
     EXPECT_FALSE(control<QWidget>(&empty, "cmdTj(0)")->isVisible());
     EXPECT_FALSE(control<QWidget>(&empty, "cmdTj(1)")->isVisible());
+}
+
+// 作废 shows with an operator's tiers in its own place: 增加 stays where the operator's mouse is.
+TEST_F(DiscountTierFormTest, AddKeepsItsPlaceWhenVoidShows)
+{
+    Fjzkgl form;
+    form.show();
+    QWidget *add = control<QWidget>(&form, "cmdTj(0)");
+    ASSERT_FALSE(control<QWidget>(&form, "cmdTj(1)")->isVisible()) << "1001 has no tier";
+    const QPoint before = add->mapTo(&form, QPoint());
+    pickOperator(form, "1002");
+    ASSERT_TRUE(control<QWidget>(&form, "cmdTj(1)")->isVisible());
+    QCoreApplication::processEvents(); // the layout places what was shown
+    EXPECT_EQ(add->mapTo(&form, QPoint()), before);
 }

@@ -12,8 +12,11 @@
 #include "platform/serial/BarcodeReader.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -48,6 +51,25 @@ protected:
     }
 
     static QString text(QDialog &form, const QString &box) { return control<QLineEdit>(&form, box)->text(); }
+
+    // Shows the form as the operator's window and changes 010001.
+    static void changeInActiveWindow(Spxx &form)
+    {
+        form.show();
+        // Only the active window's boxes are told that they lose the focus.
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        pick(form, QStringLiteral("010001"));
+        click(&form, QStringLiteral("cmdSpxx(1)"));
+    }
+
+    // Changes 010001 to a cost of 12 and types 10 into 单价1, which keeps the focus.
+    static void costAbovePrice(Spxx &form)
+    {
+        ASSERT_NO_FATAL_FAILURE(changeInActiveWindow(form));
+        type(&form, QStringLiteral("txtCb"), QStringLiteral("12"));
+        type(&form, QStringLiteral("txtDj1"), QStringLiteral("10"));
+    }
 
     // Presses Enter in the box that has the focus.
     static void enter(QDialog &form)
@@ -203,14 +225,7 @@ TEST_F(GoodsTest, EnterThroughAStoredGoodsOverwritesNothingAndOnePriceTypedFills
 TEST_F(GoodsTest, APriceBelowTheCostIsWarnedAboutOnLeavingItsBox)
 {
     Spxx form;
-    form.show();
-    // Only the active window's boxes are told that they lose the focus.
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    pick(form, QStringLiteral("010001"));
-    click(&form, QStringLiteral("cmdSpxx(1)"));
-    type(&form, QStringLiteral("txtCb"), QStringLiteral("12"));
-    type(&form, QStringLiteral("txtDj1"), QStringLiteral("10"));
+    ASSERT_NO_FATAL_FAILURE(costAbovePrice(form));
     enter(form);
     ASSERT_EQ(recorder_.messages().size(), 1u);
     EXPECT_EQ(recorder_.messages()[0].text, QStringLiteral("成本价小于单价！"));
@@ -224,11 +239,7 @@ TEST_F(GoodsTest, APriceBelowTheCostIsWarnedAboutOnLeavingItsBox)
 
     recorder_.clear();
     Spxx2 withoutCost;
-    withoutCost.show();
-    withoutCost.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&withoutCost));
-    pick(withoutCost, QStringLiteral("010001"));
-    click(&withoutCost, QStringLiteral("cmdSpxx(1)"));
+    ASSERT_NO_FATAL_FAILURE(changeInActiveWindow(withoutCost));
     type(&withoutCost, QStringLiteral("txtDj1"), QStringLiteral("9"));
     enter(withoutCost);
     EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
@@ -389,4 +400,135 @@ TEST_F(GoodsTest, AScanFromTheReaderFindsTheGoodsOrFillsTheBarcodeWithoutItsLine
     reader.send("1234567890123\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder_.messages().empty(); }));
     EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("无此商品信息！"));
+}
+
+// A new goods keeps its own stock: the stock-code box follows the code typed over the proposal
+// until the operator types into it.
+TEST_F(GoodsTest, TheStockCodeFollowsTheCodeUntilItIsTypedInto)
+{
+    Spxx form;
+    form.show();
+    pick(form, QStringLiteral("020001"));
+    click(&form, QStringLiteral("cmdSpxx(0)"));
+    ASSERT_EQ(text(form, QStringLiteral("txtJzbm")), QStringLiteral("020002"));
+    type(&form, QStringLiteral("txtBm"), QStringLiteral("020099"));
+    EXPECT_EQ(text(form, QStringLiteral("txtJzbm")), QStringLiteral("020099"));
+    click(&form, Save);
+    EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(goods("库存编码", "020099"), QStringLiteral("020099")) << "its own stock, not the proposal's goods";
+
+    // A packaged goods: the stock code typed stays whatever the code becomes.
+    click(&form, QStringLiteral("cmdSpxx(0)"));
+    type(&form, QStringLiteral("txtJzbm"), QStringLiteral("020001"));
+    type(&form, QStringLiteral("txtBm"), QStringLiteral("020120"));
+    EXPECT_EQ(text(form, QStringLiteral("txtJzbm")), QStringLiteral("020001"));
+    click(&form, Save);
+    EXPECT_EQ(goods("库存编码", "020120"), QStringLiteral("020001"));
+
+    // Changing a goods leaves its stock code as stored.
+    pick(form, QStringLiteral("020120"));
+    click(&form, QStringLiteral("cmdSpxx(1)"));
+    type(&form, QStringLiteral("txtBm"), QStringLiteral("020121"));
+    EXPECT_EQ(text(form, QStringLiteral("txtJzbm")), QStringLiteral("020001"));
+}
+
+// Both goods forms title their boxes 【商品信息管理】; a category of a one-character code is stored
+// as that code, and a new goods in it takes the category's flags and rate.
+TEST_F(GoodsTest, BothFormsTitleTheirBoxesAlikeAndAOneCharacterCategoryKeepsItsCode)
+{
+    shop_.execute(QStringLiteral("insert into 品种类别 (编码,类别名称,积分统计,库存统计,送货服务费率) "
+                                 "values ('7','散装',false,false,3.5)"));
+    for (bool withCost : {true, false}) {
+        SCOPED_TRACE(withCost ? "Spxx" : "Spxx2");
+        recorder_.clear();
+        std::unique_ptr<Spxx> form = withCost ? std::make_unique<Spxx>() : std::make_unique<Spxx2>();
+        form->show();
+        pick(*form, QStringLiteral("010002")); // a new goods starts as a copy of the one on screen
+        click(form.get(), QStringLiteral("cmdSpxx(0)"));
+        auto *category = control<QComboBox>(form.get(), QStringLiteral("cboPzlb"));
+        const int bulk = category->findText(QStringLiteral("7 散装"));
+        ASSERT_GE(bulk, 0);
+        category->setCurrentIndex(bulk);
+        type(form.get(), QStringLiteral("txtBm"), QStringLiteral("07001"));
+        click(form.get(), Save);
+        ASSERT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("请输入[6]位商品编码！")});
+        EXPECT_EQ(recorder_.messages()[0].title, QStringLiteral("【商品信息管理】")) << "a check";
+
+        const QString code = withCost ? QStringLiteral("070001") : QStringLiteral("070002");
+        type(form.get(), QStringLiteral("txtBm"), code);
+        click(form.get(), Save);
+        ASSERT_EQ(recorder_.messages().size(), 1u) << recorder_.lastMessage().toStdString();
+        EXPECT_EQ(shop_.rows(QStringLiteral("select 品种类别,积分统计,库存统计,送货服务费率 from 商品信息 where 编码 = '%1'").arg(code)),
+                  (QList<QStringList>{{"7", "False", "False", "3.5"}}));
+        pick(*form, QStringLiteral("010001"));
+        pick(*form, code);
+        EXPECT_EQ(category->currentText(), QStringLiteral("7 散装")) << "the goods shows its category";
+
+        click(form.get(), QStringLiteral("cmdSpxx(4)"));
+        ASSERT_EQ(recorder_.messages().size(), 2u);
+        EXPECT_EQ(recorder_.messages()[1].text, QStringLiteral("确认要作废当前商品信息吗?"));
+        EXPECT_EQ(recorder_.messages()[1].title, QStringLiteral("【商品信息管理】")) << "the void question";
+    }
+}
+
+// The warning on leaving 单价1 waits for the click that left it: the click still does its work.
+TEST_F(GoodsTest, ThePriceWarningLetsTheClickThatLeftTheBoxThrough)
+{
+    Spxx form;
+    ASSERT_NO_FATAL_FAILURE(costAbovePrice(form));
+    ASSERT_EQ(form.focusWidget()->objectName(), QStringLiteral("txtDj1"));
+
+    auto *save = control<QWidget>(&form, Save);
+    QTest::mousePress(save, Qt::LeftButton);
+    EXPECT_TRUE(recorder_.messages().empty()) << "no box while the button is held: it would take the release";
+    QTest::mouseRelease(save, Qt::LeftButton);
+    EXPECT_EQ(goods("成本", "010001"), QStringLiteral("12")) << "the click saved";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder_.messages().empty(); }));
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("成本价小于单价！")});
+}
+
+// Buttons keep their own places: one shown or hidden as the mode changes moves no other.
+TEST_F(GoodsTest, AButtonShownOrHiddenMovesNoOther)
+{
+    Spxx form;
+    form.show();
+    const auto at = [&](const char *name) { return control<QWidget>(&form, QString::fromLatin1(name))->mapTo(&form, QPoint()); };
+    const QPoint add = at("cmdSpxx(0)"), remove = at("cmdSpxx(4)"), exit = at("cmdEXit");
+    click(&form, QStringLiteral("cmdSpxx(0)"));
+    ASSERT_TRUE(control<QWidget>(&form, Save)->isVisible());
+    QCoreApplication::processEvents(); // the layout places what was shown
+    EXPECT_EQ(at("cmdSpxx(3)").x() < remove.x(), true) << "取消 in its own place, left of 作废's";
+    EXPECT_EQ(at("cmdEXit"), exit);
+    click(&form, QStringLiteral("cmdSpxx(3)"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at("cmdSpxx(0)"), add);
+    EXPECT_EQ(at("cmdSpxx(4)"), remove);
+}
+
+// The grid's columns show captions and values whole when the window is wide enough, and share a
+// narrower window without cutting a caption.
+TEST_F(GoodsTest, GridColumnsFitTheirCaptionsAndValues)
+{
+    Spxx form;
+    form.show();
+    auto *grid = control<QTableView>(&form, QStringLiteral("grdSpxx"));
+    const int columns = grid->model()->columnCount();
+    form.resize(2400, form.height());
+    QCoreApplication::processEvents();
+    for (int c = 0; c < columns - 1; ++c) {
+        SCOPED_TRACE(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(grid->columnWidth(c), static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(c)) << "its values";
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c));
+    }
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "no scrolling while everything fits";
+
+    form.resize(1000, form.height());
+    QCoreApplication::processEvents();
+    int captions = 0;
+    for (int c = 0; c < columns; ++c) {
+        captions += grid->horizontalHeader()->sectionSizeHint(c);
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+    }
+    ASSERT_LE(captions, grid->viewport()->width()) << "the narrower window still holds every caption";
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the columns share the width";
 }

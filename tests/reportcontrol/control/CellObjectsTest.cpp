@@ -126,6 +126,14 @@ TEST(CellObjects, ChartsTakeTheirPointsAndRepaintWhenTheirDataChanges)
     c.call(QStringLiteral("SetCell"), {i2(1), i2(2), text("abc")});
     EXPECT_TRUE(spy.takeRegion().contains(chartRect.center()));
     EXPECT_EQ(vorlyn::ChartPointValue(t, chart.points[1].dataCell), 0);
+    EXPECT_EQ(chart.points[1].value, 0) << "the point keeps the value a saved report writes";
+
+    // A point goes with its data cell's column; the chart keeps the others.
+    c.call(QStringLiteral("DeleteCol"), {i2(1)});
+    ASSERT_EQ(t.attachments().charts.front().points.size(), 1);
+    EXPECT_EQ(t.attachments().charts.front().points[0].label, QStringLiteral("小麦粉"));
+    c.call(QStringLiteral("InsertCol"), {i2(1)});
+    grid.CellRect(3, 2, chartRect);
 
     // A chart inserted again is new and empty; its old points no longer repaint it.
     c.call(QStringLiteral("InsertCellChart"), {i2(3), i2(2), i2(303)});
