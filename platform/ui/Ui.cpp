@@ -75,6 +75,8 @@ public:
     {
         QInputDialog dialog(parent);
         prepareInputDialog(dialog, in);
+        if (in.position)
+            dialog.move(*in.position);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue();
@@ -217,9 +219,10 @@ Button message(QWidget *parent, const QString &text, const QString &title, Butto
     return responder().message(parent, Message{text, title, buttons, icon, defaultButton});
 }
 
-std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title, const QString &defaultText)
+std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title, const QString &defaultText,
+                                std::optional<QPoint> position)
 {
-    return responder().input(parent, Input{prompt, title, defaultText});
+    return responder().input(parent, Input{prompt, title, defaultText, position});
 }
 
 int runModal(QDialog *dialog) { return responder().runModal(dialog); }

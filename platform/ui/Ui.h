@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,8 @@ struct Input {
     QString prompt;
     QString title;
     QString defaultText;
+    // Where the box's top-left corner goes, in screen coordinates; unset: centred on its parent.
+    std::optional<QPoint> position = std::nullopt;
 };
 
 enum class FileMode { Open, Save, Directory };
@@ -83,7 +86,7 @@ QString boxTitle(const QString &windowTitle);
 Button message(QWidget *parent, const QString &text, const QString &title,
                Buttons buttons = Buttons::Ok, Icon icon = Icon::None, Button defaultButton = Button::None);
 std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
-                                const QString &defaultText = {});
+                                const QString &defaultText = {}, std::optional<QPoint> position = {});
 int runModal(QDialog *dialog);
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
 QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);

@@ -1,0 +1,150 @@
+// The report control as the designer calls it: its members by dispatch id, with C++ arguments and
+// results. The designer never includes a header of the grid or the control; every call goes through
+// the control's dispatch interface and throws com::Exception with the member's error text.
+#pragma once
+
+#include "platform/com/Dispatch.h"
+
+#include <QColor>
+#include <QString>
+
+namespace com {
+class ControlHost;
+}
+class QWidget;
+
+namespace ledgeron {
+
+// The dispatch ids of the members the designer calls.
+namespace dispid {
+constexpr com::DispId FileName = 1;
+constexpr com::DispId NotScrollRows = 7;
+constexpr com::DispId NotScrollCols = 8;
+constexpr com::DispId FixedCellSelect = 11;
+constexpr com::DispId PrintPreview = 31;
+constexpr com::DispId InsertRow = 32;
+constexpr com::DispId SetCellColor = 35;
+constexpr com::DispId SetCellBkColor = 36;
+constexpr com::DispId ShellWeb = 40;
+constexpr com::DispId GetCurRow = 43;
+constexpr com::DispId GetCurCol = 44;
+constexpr com::DispId InsertCol = 53;
+constexpr com::DispId Redraw = 54;
+constexpr com::DispId MergeSelectedRange = 61;
+constexpr com::DispId SetCellFinancialDetail = 63;
+constexpr com::DispId SetCellFinancialHead = 64;
+constexpr com::DispId SetCellFinancialMoneyUp = 65;
+constexpr com::DispId SetCellFormula = 66;
+constexpr com::DispId GetCellFormula = 67;
+constexpr com::DispId SaveAs = 69;
+constexpr com::DispId CreateTable = 72;
+constexpr com::DispId DeleteRow = 73;
+constexpr com::DispId DeleteCol = 74;
+constexpr com::DispId SetCellFixed = 76;
+constexpr com::DispId DelCellFinancial = 80;
+constexpr com::DispId UnMergedCell = 123;
+constexpr com::DispId SetRangeBorder = 133;
+constexpr com::DispId SetCellAlign = 134;
+constexpr com::DispId GetSelectStartCell = 137;
+constexpr com::DispId GetSelectEndCell = 138;
+constexpr com::DispId SetCellFont = 145;
+constexpr com::DispId SetCellFontStyle = 146;
+constexpr com::DispId RunScript = 152;
+constexpr com::DispId EditCopy = 161;
+constexpr com::DispId EditCut = 162;
+constexpr com::DispId EditPaste = 163;
+constexpr com::DispId ChToRow = 164;
+constexpr com::DispId ChToCol = 165;
+constexpr com::DispId GetCellBkColor = 174;
+constexpr com::DispId GetCellFontStyle = 175;
+constexpr com::DispId GetCellFixed = 176;
+constexpr com::DispId ShowDlgOpenFile = 188;
+constexpr com::DispId GetCellColor = 198;
+constexpr com::DispId GetCellFontName = 225;
+constexpr com::DispId GetCellFontSize = 226;
+} // namespace dispid
+
+// The ProgID the designer creates the control by.
+QString vorlynProgId();
+// A report control created by its ProgID and embedded in `parent`, named `objectName`. Throws
+// com::Exception when the control cannot be created.
+com::ControlHost *createVorlyn(QWidget *parent, const QString &objectName);
+
+// A cell rectangle of the selection given as "A1"-style names.
+struct CellRange {
+    int startRow = -1;
+    int startCol = -1;
+    int endRow = -1;
+    int endCol = -1;
+    bool valid() const { return startRow >= 0 && startCol >= 0 && endRow >= startRow && endCol >= startCol; }
+};
+
+// OLE colours (0x00BBGGRR) and Qt's.
+qint32 oleColour(const QColor &colour);
+QColor fromOleColour(qint32 colour);
+
+class VorlynCalls {
+public:
+    explicit VorlynCalls(com::ControlHost &control) : control_(control) {}
+
+    QString fileName();
+    void setFileName(const QString &name);
+    void setNotScrollRows(int rows);
+    void setNotScrollCols(int cols);
+    void setFixedCellSelect(bool on);
+
+    bool createTable(int rows, int cols);
+    bool saveAs(const QString &name);
+    bool printPreview();
+    bool runScript(const QString &script);
+    bool shellWeb(const QString &address);
+    QString showDlgOpenFile(const QString &folder, const QString &filters, bool open);
+
+    int curRow();
+    int curCol();
+    QString selectStartCell();
+    QString selectEndCell();
+    int chToRow(const QString &name);
+    int chToCol(const QString &name);
+    // The selection from its start cell to its end cell, through ChToRow and ChToCol.
+    CellRange selection();
+
+    int insertRow(int row);
+    int insertCol(int col);
+    bool deleteRow(int row);
+    bool deleteCol(int col);
+    void mergeSelectedRange();
+    bool unMergedCell(int row, int col);
+    void redraw();
+
+    void editCut();
+    void editCopy();
+    void editPaste();
+
+    QString cellFormula(int row, int col);
+    void setCellFormula(int row, int col, const QString &formula);
+    bool cellFixed(int row, int col);
+    bool setCellFixed(int row, int col, bool fixed);
+    bool setCellFont(int row, int col, const QString &face, int size);
+    bool setCellFontStyle(int row, int col, int style);
+    QString cellFontName(int row, int col);
+    int cellFontSize(int row, int col);
+    int cellFontStyle(int row, int col);
+    bool setCellAlign(int row, int col, int align);
+    bool setRangeBorder(const QString &start, const QString &end, int kind);
+    qint32 cellColor(int row, int col);
+    qint32 cellBkColor(int row, int col);
+    bool setCellColor(int row, int col, qint32 colour);
+    bool setCellBkColor(int row, int col, qint32 colour);
+
+    // The ledger kinds of a cell: head (unit captions), body (digit columns), capital amount, none.
+    void setCellFinancialHead(int row, int col);
+    void setCellFinancialDetail(int row, int col);
+    void setCellFinancialMoneyUp(int row, int col);
+    void delCellFinancial(int row, int col);
+
+private:
+    com::ControlHost &control_;
+};
+
+} // namespace ledgeron
