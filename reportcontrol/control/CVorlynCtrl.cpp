@@ -160,6 +160,33 @@ void CVorlynCtrl::CopyPropertiesToGrid()
             property.toGrid(*this);
 }
 
+void CVorlynCtrl::SetDefaultFont(const com::FontDisp &font)
+{
+    if (!font.object) {
+        m_defaultFont->setDesc(defaultFontDesc());
+        return;
+    }
+    // Any font object: its members are read by name, as a host's own font answers them.
+    com::FontDesc desc = defaultFontDesc();
+    const auto read = [&](const char *name, auto apply) {
+        try {
+            apply(com::getProperty(font.object, QString::fromLatin1(name)));
+        } catch (const std::exception &) {
+            // A member the object lacks keeps the default.
+        }
+    };
+    read("Name", [&](const com::Variant &v) { desc.name = v.bstr(); });
+    read("Size", [&](const com::Variant &v) { desc.size = v.cy(); });
+    read("Weight", [&](const com::Variant &v) { desc.weight = v.i2(); });
+    read("Charset", [&](const com::Variant &v) { desc.charset = v.i2(); });
+    read("Italic", [&](const com::Variant &v) { desc.italic = v.boolean(); });
+    read("Underline", [&](const com::Variant &v) { desc.underline = v.boolean(); });
+    read("Strikethrough", [&](const com::Variant &v) { desc.strikethrough = v.boolean(); });
+    m_defaultFont->setDesc(desc);
+    ApplyDefaultFontToTable();
+    update();
+}
+
 void CVorlynCtrl::ApplyDefaultFontToTable()
 {
     const com::FontDesc &font = m_defaultFont->desc();

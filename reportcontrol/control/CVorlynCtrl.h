@@ -8,6 +8,7 @@
 #include "reportcontrol/control/ScriptHost.h"
 #include "reportcontrol/control/UserMenu.h"
 
+#include "reportcontrol/grid/CCellFileReader.h"
 #include "reportcontrol/grid/CHostedTableCtrl.h"
 #include "reportcontrol/grid/GridEvents.h"
 
@@ -98,6 +99,9 @@ public:
     void SetRunStartScript(bool on);
     com::DispatchPtr GetVorlyn() const;
     com::FontDisp GetDefaultFont() const { return com::FontDisp{m_defaultFont}; }
+    // Takes the given font's description (the control's default one for Nothing); a given font
+    // also becomes the table's default face, height and weight.
+    void SetDefaultFont(const com::FontDisp &font);
 
     // --- Methods of _DVorlyn ------------------------------------------------------------------
     qint16 GetRowCount();
@@ -110,9 +114,32 @@ public:
     void SetTableBkColor(com::OleColor colour);
     com::OleColor GetTableBkColor();
     bool Save();
-    // Saves the table in the format the name's extension chooses: ".vo" a report file. The result
-    // is the save's own: FALSE when the file could not be written (the old file then stands).
+    // Saves the table in the format the name's extension chooses: ".vo" a report file, ".htm" an
+    // HTML page, ".xls" a workbook. The result is the save's own: FALSE when the file could not be
+    // written (the old file then stands).
     bool SaveAs(const QString &voFileName);
+    // Cell texts of another report file, kept from OpenFileCell until CloseFileCell or the next
+    // open; only cells within this table's size can be read. The sums use a reader of their own.
+    bool OpenFileCell(const QString &fileName);
+    QString GetFileCell(qint16 row, qint16 col);
+    bool CloseFileCell();
+    QString SumDirFile(const QString &rootDir, const QString &fileName, qint16 row, qint16 col);
+    QString SumDirFile2(const QString &rootDir, const QString &fileName, const QString &rowCol);
+    QString ExportXML(qint16 type);
+    // Imports a Vorlyn document; FALSE only when it does not parse or has another root. Its
+    // COMMANDS run with the caller's trust: from untrusted code they stay restricted.
+    bool ImportXML(const QString &lpXML);
+    // The system dialogs, modal on the caller's thread; a cancelled one answers 0, "" or FALSE and
+    // changes nothing. The font dialog's choice (its colour chosen right after it) is kept for the
+    // GetDlgFont members, which answer "", 0, black and FALSE before any choice.
+    com::OleColor ShowDlgColor(com::OleColor defColor);
+    QString ShowDlgOpenFile(const QString &lpFilePath, const QString &szFilters, bool bOpenOrSave);
+    bool ShowDlgFont(const QString &sFontName, qint16 nFontSize, com::OleColor cFontColor);
+    QString GetDlgFontName();
+    qint16 GetDlgFontSize();
+    com::OleColor GetDlgFontColor();
+    bool GetDlgFontBold();
+    QString GetSystemAllFontName();
     bool CreateTable(qint16 nRows, qint16 nCols);
     bool SetCellFocus(qint16 row, qint16 col);
     qint16 GetCellType(qint16 row, qint16 col);
@@ -494,6 +521,14 @@ private:
     bool m_bModified = false;
     std::shared_ptr<com::Font> m_defaultFont;
     UserMenu m_userMenu;
+    CCellFileReader m_fileCells;
+    struct DialogFont {
+        QString name;
+        qint16 size = 0; // a character height in pixels
+        quint32 colour = 0;
+        bool bold = false;
+    } m_dlgFont;
+    QString m_fontNames; // the installed families, joined once
     ScriptHost m_scripts{*this};
 
     // The persisted properties.

@@ -9,10 +9,16 @@
 
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/GridMembers.h"
+#include "reportcontrol/grid/HtmlExport.h"
+#include "reportcontrol/grid/SheetExport.h"
+#include "reportcontrol/grid/XmlExport.h"
+#include "reportcontrol/grid/XmlImport.h"
 
 #include "platform/com/PropertyFrame.h"
 #include "platform/net/Http.h"
+#include "platform/text/Gbk.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -315,12 +321,56 @@ bool CVorlynCtrl::SaveAs(const QString &voFileName)
     const qsizetype dot = file.indexOf(u'.');
     const QString extension = (dot < 0 ? file.left(3) : file.mid(dot + 1, 3)).toLower();
     if (extension == QLatin1String("htm"))
-        notImplementedYet(QStringLiteral("Saving a report as an HTML page"));
+        return WriteHtmlFile(m_grid.table(), voFileName);
     if (extension == QLatin1String("vo"))
         return SaveReportFile(voFileName);
     if (extension == QLatin1String("xls"))
-        notImplementedYet(QStringLiteral("Saving a report as a spreadsheet"));
+        return ExportToExcel(m_grid.table(), voFileName, slash < 0 ? QStringLiteral("新建Vorlyn报表") : file);
     return false;
+}
+
+bool CVorlynCtrl::OpenFileCell(const QString &fileName) { return m_fileCells.OpenFile(fileName); }
+
+QString CVorlynCtrl::GetFileCell(qint16 row, qint16 col)
+{
+    {
+        auto lock = m_grid.Lock();
+        if (!m_grid.table().isValidCell(row, col))
+            return QString();
+    }
+    return m_fileCells.FindCellText(row, col);
+}
+
+bool CVorlynCtrl::CloseFileCell() { return m_fileCells.Close(); }
+
+QString CVorlynCtrl::SumDirFile(const QString &rootDir, const QString &fileName, qint16 row, qint16 col)
+{
+    return CCellFileReader().SumDir(rootDir, fileName, row, col);
+}
+
+QString CVorlynCtrl::SumDirFile2(const QString &rootDir, const QString &fileName, const QString &rowCol)
+{
+    return CCellFileReader().SumDir2(rootDir, fileName, rowCol);
+}
+
+QString CVorlynCtrl::ExportXML(qint16 type)
+{
+    auto lock = m_grid.Lock();
+    return ExportXml(m_grid.table(), type);
+}
+
+bool CVorlynCtrl::ImportXML(const QString &lpXML)
+{
+    ui::WaitCursor wait;
+    XmlImportHooks hooks;
+    const ScriptTrust trust = UntrustedScriptRunning() ? ScriptTrust::Untrusted : ScriptTrust::Trusted;
+    hooks.runScript = [this, trust](const QString &script) { m_scripts.RunScript(script, trust); };
+    hooks.loadDone = [this](int firstRow, int lastRow) { m_grid.OnLoadDone(firstRow, lastRow); };
+    hooks.groupRows = hooks.multiRows = [](CXmlDoc &) {
+        notImplementedYet(QStringLiteral("Filling grouped and multi-row reports from XML"));
+    };
+    hooks.autoMergeField = m_grid.AutoMergeField();
+    return ImportXml(m_grid.table(), text::toGbk(lpXML), hooks);
 }
 
 bool CVorlynCtrl::SaveReportFile(const QString &path)

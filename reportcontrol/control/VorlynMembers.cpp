@@ -646,9 +646,9 @@ struct VorlynPropertyTable {
             // Nothing loads the library: LoadLib accepts it and does nothing.
             gridValue<&C::m_strDefaultLibFileName, &G::SetDefaultLibFileName, 20>(25, "DefaultLibFileName", Variant(none)),
             gridValue<&C::m_nFocusCellShape, &G::SetFocusCellShape, 26>(28, "FocusCellShape", Variant(qint16(0))),
-            // Setting the default font comes with the font dialogs; the second object reads Nothing.
+            // The second object reads Nothing.
             {{30, 27, "DefaultFont", com::MemberKind::Property, "", "IFontDisp*", nullptr, true},
-             com::bindProperty<&C::GetDefaultFont>(30),
+             com::bindProperty<&C::GetDefaultFont, &C::SetDefaultFont>(30),
              com::bindProperty<&L::GetDefaultFont, &L::SetDefaultFont>(27),
              Variant(),
              &exchangeFont,

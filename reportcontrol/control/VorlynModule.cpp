@@ -1,6 +1,7 @@
 // The entry points of libvorlyn.so, the only symbols it exports: self-registration, the class
 // objects of the control and its property page, and whether the library may be unloaded.
 #include "reportcontrol/control/CVorlynPropPage.h"
+#include "reportcontrol/control/HtmlObject.h"
 #include "reportcontrol/control/VorlynIds.h"
 #include "reportcontrol/control/VorlynObject.h"
 
@@ -51,6 +52,14 @@ com::HResult registerPropertyPage(com::Registry &registry)
     return registry.registerClass(classEntry(ids::kPropPageClsid, ids::kPropPageProgId, ids::kPropPageTypeName));
 }
 
+// The HTML writer made by its class factory has no table to write (see CHtml).
+const std::shared_ptr<com::SimpleClassFactory> &htmlFactory()
+{
+    static const auto factory =
+        std::make_shared<com::SimpleClassFactory>([]() -> std::shared_ptr<com::Unknown> { return std::make_shared<CHtml>(); });
+    return factory;
+}
+
 const std::shared_ptr<com::SimpleClassFactory> &controlFactory()
 {
     static const auto factory =
@@ -75,7 +84,8 @@ __attribute__((visibility("default"))) com::HResult DllRegisterServer()
     if (com::failed(registry.registerTypeLib({ids::kTypeLib, ids::kTypeLibVersion, 0, ids::kTypeLibHelpString,
                                                ids::kTypeLibHelpFile, libraryPath()})))
         return com::SELFREG_E_TYPELIB;
-    if (com::failed(registerControl(registry)) || com::failed(registerPropertyPage(registry)))
+    if (com::failed(registerControl(registry)) || com::failed(registerPropertyPage(registry)) ||
+        com::failed(registry.registerClass(classEntry(kHtmlClsid, kHtmlProgId, QStringLiteral("CHtml")))))
         return com::SELFREG_E_CLASS;
     return com::S_OK;
 }
@@ -85,7 +95,8 @@ __attribute__((visibility("default"))) com::HResult DllUnregisterServer()
     com::Registry registry;
     if (com::failed(registry.unregisterTypeLib(ids::kTypeLib, ids::kTypeLibVersion, 0)))
         return com::SELFREG_E_TYPELIB;
-    if (com::failed(registry.unregisterClass(ids::kVorlynClsid)) || com::failed(registry.unregisterClass(ids::kPropPageClsid)))
+    if (com::failed(registry.unregisterClass(ids::kVorlynClsid)) || com::failed(registry.unregisterClass(ids::kPropPageClsid)) ||
+        com::failed(registry.unregisterClass(kHtmlClsid)))
         return com::SELFREG_E_CLASS;
     return com::S_OK;
 }
@@ -100,6 +111,8 @@ __attribute__((visibility("default"))) com::HResult DllGetClassObject(const com:
         factory = controlFactory();
     else if (*clsid == ids::kPropPageClsid)
         factory = propertyPageFactory();
+    else if (*clsid == kHtmlClsid)
+        factory = htmlFactory();
     else
         return com::CLASS_E_CLASSNOTAVAILABLE;
     *out = factory->queryInterface(*iid);
@@ -108,7 +121,7 @@ __attribute__((visibility("default"))) com::HResult DllGetClassObject(const com:
 
 __attribute__((visibility("default"))) com::HResult DllCanUnloadNow()
 {
-    return VorlynObject::liveCount() == 0 ? com::S_OK : com::S_FALSE;
+    return VorlynObject::liveCount() == 0 && CHtml::liveCount() == 0 ? com::S_OK : com::S_FALSE;
 }
 }
 

@@ -20,16 +20,19 @@ struct FieldWrite {
 };
 
 // The field-to-column map of the fill, taken when it starts: every field name to its column, a
-// later entry of the same name winning for both. Entries without a linked field write nothing.
-std::vector<FieldWrite> fieldWrites(const CellTable &table, RecordSource &source, const QString &autoMergeField)
+// later entry of the same name winning for both. Entries without a linked field write nothing,
+// unless the fields are asked by their own names.
+std::vector<FieldWrite> fieldWrites(const CellTable &table, RecordSource &source, const RecordFillOptions &options)
 {
+    const QString &autoMergeField = options.autoMergeField;
     QHash<QString, int> columns;
     for (const FieldNameEntry &field : table.fieldNames())
         columns.insert(field.name, field.column);
     std::vector<FieldWrite> writes;
     for (const FieldNameEntry &field : table.fieldNames())
-        if (!field.linkedField.isEmpty())
-            writes.push_back({columns.value(field.name), source.fieldIndex(field.linkedField),
+        if (options.byFieldName || !field.linkedField.isEmpty())
+            writes.push_back({columns.value(field.name),
+                              source.fieldIndex(options.byFieldName ? field.name : field.linkedField),
                               !autoMergeField.isEmpty() && field.name.compare(autoMergeField, Qt::CaseInsensitive) == 0});
     return writes;
 }
@@ -82,7 +85,7 @@ RecordFillResult fillRecordRange(CellTable &table, RecordSource &source, const R
         const RecordRange &range = table.recordRange();
         if (range.firstRow > range.lastRow)
             return result;
-        writes = fieldWrites(table, source, options.autoMergeField);
+        writes = fieldWrites(table, source, options);
         firstRow = range.firstRow;
         table.recordRange().currentRow = firstRow;
     }

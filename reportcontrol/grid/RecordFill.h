@@ -27,6 +27,8 @@ public:
 struct RecordFillOptions {
     // The field whose runs of equal values are merged; empty: none.
     QString autoMergeField;
+    // Every field is asked of the source by its own name (XML data), not by its linked field.
+    bool byFieldName = false;
     // Asked once per record, without the table lock: true ends the fill after the record it is on.
     std::function<bool()> shouldStop;
 };

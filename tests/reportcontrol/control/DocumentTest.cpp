@@ -102,7 +102,7 @@ TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
 
     struct Case {
         QString name;
-        QVariant result; // true or false; null: the format is not built yet
+        QVariant result; // true or false; null: the format is not built
     };
     const Case cases[] = {
         {QStringLiteral("a.vo"), true},
@@ -113,9 +113,11 @@ TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
         {QStringLiteral("vo"), true}, // a name without a dot is judged by its first three characters
         {QStringLiteral("notes"), false},
         {QStringLiteral("no/folder/d.vo"), false}, // the save's own result
-        {QStringLiteral("a.htm"), QVariant()},
-        {QStringLiteral("a.html"), QVariant()},
-        {QStringLiteral("a.xls"), QVariant()},
+        {QStringLiteral("a.htm"), true},
+        {QStringLiteral("a.html"), true},
+        {QStringLiteral("a.xls"), true}, // the newer workbook format under the name as given
+        {QStringLiteral("no/folder/a.htm"), false},
+        {QStringLiteral("no/folder/a.xls"), false},
     };
     for (const Case &k : cases) {
         const QString path = dir.filePath(k.name);
@@ -227,3 +229,42 @@ TEST(Documents, CraftedFilesAreRefusedAsDamagedReports)
         EXPECT_EQ(c.ctrl().grid().RowCount(), 50) << i << ": a blank table";
     }
 }
+
+namespace {
+
+// Cells of other report files as a host reads them: reports saved by the control itself into one
+// folder per shop, a cell read from one of them and summed over all.
+TEST(Documents, CellsOfOtherReportFilesAreReadAndSummed)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *shop, *amount;
+    } shops[] = {{"shop1", "1.5"}, {"shop2", "2"}, {"shop3", "abc"}, {"old.d", "100"}};
+    for (const auto &s : shops) {
+        Control saved;
+        saved.call(QStringLiteral("CreateTable"), {Variant(qint16(5)), Variant(qint16(4))});
+        saved.ctrl().grid().SetCellText(2, 3, QString::fromLatin1(s.amount));
+        saved.ctrl().grid().SetCellText(1, 1, QStringLiteral("门店"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(s.shop)));
+        ASSERT_EQ(saved.call(QStringLiteral("SaveAs"), {Variant(dir.filePath(QString::fromLatin1(s.shop) + QStringLiteral("/day.vo")))}),
+                  Variant(true));
+    }
+
+    Control c;
+    c.call(QStringLiteral("CreateTable"), {Variant(qint16(3)), Variant(qint16(3))});
+    EXPECT_EQ(c.call(QStringLiteral("OpenFileCell"), {Variant(dir.filePath(QStringLiteral("shop1/day.vo")))}), Variant(true));
+    EXPECT_EQ(c.call(QStringLiteral("GetFileCell"), {Variant(qint16(1)), Variant(qint16(1))}), Variant(QStringLiteral("门店")));
+    EXPECT_EQ(c.call(QStringLiteral("GetFileCell"), {Variant(qint16(2)), Variant(qint16(3))}), Variant(QString()))
+        << "beyond this table's own size";
+    EXPECT_EQ(c.call(QStringLiteral("SumDirFile"), {Variant(dir.path() + u'/'), Variant("day.vo"), Variant(qint16(2)), Variant(qint16(3))}),
+              Variant(QStringLiteral("3.500")));
+    EXPECT_EQ(c.call(QStringLiteral("SumDirFile2"), {Variant(dir.path()), Variant("day.vo"), Variant("c2")}),
+              Variant(QStringLiteral("3.500")));
+    EXPECT_EQ(c.call(QStringLiteral("GetFileCell"), {Variant(qint16(1)), Variant(qint16(1))}), Variant(QStringLiteral("门店")))
+        << "the sums leave the open file alone";
+    EXPECT_EQ(c.call(QStringLiteral("CloseFileCell")), Variant(true));
+    EXPECT_EQ(c.call(QStringLiteral("GetFileCell"), {Variant(qint16(1)), Variant(qint16(1))}), Variant(QString()));
+    EXPECT_EQ(c.call(QStringLiteral("OpenFileCell"), {Variant(dir.filePath(QStringLiteral("none.vo")))}), Variant(false));
+}
+
+} // namespace

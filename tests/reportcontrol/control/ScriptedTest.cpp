@@ -592,6 +592,10 @@ TEST(Scripted, UntrustedCodeReadsNothingLocalAndSendsNothingOut)
          [&](Control &) { return QString::number(report.requestsFor("/secret")); }, QStringLiteral("0"), QStringLiteral("1")},
         {QStringLiteral("SetCell 1, 1, HttpPost(\"%1\", \"pw=1\")").arg(url("/post")), QString(), QStringLiteral("POST pw=1")},
         {QStringLiteral("SetCell 1, 1, Vorlyn.HttpGetText(\"%1\")").arg(url("/secret")), QString(), QStringLiteral("库存秘密")},
+        // XML commands run with the trust of the code that imports them.
+        {QStringLiteral("ImportXML \"<Vorlyn><COMMANDS><COMMAND>SetCell 1, 1, HttpGetText(\"\"%1\"\")</COMMAND></COMMANDS></Vorlyn>\"")
+             .arg(url("/secret")),
+         QString(), QStringLiteral("库存秘密")},
         {QStringLiteral("SetCell 1, 1, ConnectionString & DatabaseTableName"), QString(),
          connection + QStringLiteral("select 密码 from 操作员表")},
         {QStringLiteral("ConnectionString = \"Data Source=Other\" : Vorlyn.DatabaseTableName = \"x\" : SetCell 1, 1, \"set\""),

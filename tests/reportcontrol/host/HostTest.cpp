@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using namespace com;
@@ -242,6 +244,23 @@ TEST_F(Host, APrintFormPrintsThroughRunScript)
     const QStringList pages = testing_support::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(testing_support::pdfShows(pages[0], QStringLiteral("食用油")));
+}
+
+// The HTML writer is registered with the library's classes; made by its ProgID it has no table,
+// so it writes nothing and says so.
+TEST_F(Host, TheHtmlWriterMadeByProgIdHasNoTableAndWritesNothing)
+{
+    Registry registry;
+    const auto entry = registry.findClass(QUuid(0xCF6878E4, 0xCA03, 0x4B4F, 0x94, 0x78, 0x61, 0xB4, 0x46, 0x34, 0x60, 0xB7));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->progId, QStringLiteral("ToHtml.Html"));
+    const auto html = createInstance<Dispatch>(QStringLiteral("ToHtml.Html"));
+    ASSERT_TRUE(html);
+    const QString page = dir.filePath(QStringLiteral("page.htm"));
+    EXPECT_EQ(callMethod(html, QStringLiteral("ToHtmlFile"), {Variant(""), Variant(page)}), Variant(false));
+    EXPECT_EQ(callMethod(html, QStringLiteral("ToHtmlString"), {Variant("")}), Variant(QString()));
+    EXPECT_EQ(invokeById(html, 2, DISPATCH_METHOD, std::array{Variant("")}), Variant(QString()));
+    EXPECT_FALSE(QFile::exists(page));
 }
 
 TEST(Library, ExportsOnlyTheEntryPointsOfASelfRegisteringLibrary)
