@@ -6,6 +6,7 @@
 #include "designer/VorlynCalls.h"
 
 #include "platform/com/ControlHost.h"
+#include "platform/error/Failure.h"
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/LockKeys.h"
 #include "platform/ui/Ui.h"
@@ -109,18 +110,15 @@ QString programTitle() { return QStringLiteral("Ledgeron系统"); }
 
 QString unknownErrorText(std::exception_ptr error, const QString &lead)
 {
-    qint64 number = 0;
-    QString description;
+    // The control's failures carry their own code; any other failure is told as every program tells it.
+    failures::Detail detail = failures::describe(error);
     try {
         std::rethrow_exception(error);
     } catch (const com::Exception &e) {
-        number = e.code();
-        description = e.description();
-    } catch (const std::exception &e) {
-        description = QString::fromLocal8Bit(e.what());
+        detail = {e.code(), e.description()};
     } catch (...) {
     }
-    return lead + QStringLiteral("\r\n\r\n错误信息[%1][%2]").arg(number).arg(description);
+    return lead + QStringLiteral("\r\n\r\n错误信息") + failures::detail(detail.number, detail.description);
 }
 
 Main::Main(QWidget *parent) : QMainWindow(parent)
