@@ -10,6 +10,7 @@
 #include "cashier/TillSettings.h"
 #include "platform/db/Recordset.h"
 
+#include <QFileInfo>
 #include <QTime>
 
 #include <cmath>
@@ -150,24 +151,46 @@ std::optional<db::Currency> BillCommit::writeBill(const Request &request)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
     if (changeToCard)
         storeChange(station, server->path(), *request.changeCard, request.storedChange);
+    // What earlier rounds found on the server goes into the same write of the station.
+    const ServerHolds noted = session_.unnoted();
+    noteOnStation(station, noted);
     t.commit();
+    markedNow_ = !noted.bills.empty();
+    session_.unnoted() = {};
     if (!changeToCard)
         return std::nullopt;
     return server->scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {*request.changeCard}).toCurrency();
 }
 
-void copySettledBillsToBackup(db::Database &station)
+void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held)
 {
-    db::Database misb = db::Database::open(programFolder() + QStringLiteral("/Misb"));
     const QString from = inFile(station.path());
     // Every settled bill of the date that Misb lacks, this one and any a stopped till missed.
     const QString missing = QStringLiteral(" where 记帐日期=? and 结帐=True and 序号 not in (select 序号 from 帐单头库 where 记帐日期=?)");
     const db::Params date{TillSettings.BusinessDate, TillSettings.BusinessDate};
-    db::Transaction t(misb);
+    // Misb's file alone is written: the station's is only read.
+    db::Transaction t(misb, db::TransactionLocks::OwnFile);
     misb.execute(QStringLiteral("insert into 帐单库 select * from 帐单库") + from + missing, date);
     misb.execute(QStringLiteral("insert into 帐单头库 select * from 帐单头库") + from + missing, date);
+    noteInBackup(misb, held);
     t.commit();
 }
+
+namespace {
+
+// Marks in Misb the bills the server holds, for a till that keeps no second copy of new bills but
+// may hold older ones there.
+void noteInExistingBackup(BillSession &session, const ServerHolds &held)
+{
+    if (held.bills.empty() || !QFileInfo::exists(programFolder() + QStringLiteral("/Misb")))
+        return;
+    db::Database &misb = session.backup();
+    db::Transaction t(misb);
+    noteInBackup(misb, held);
+    t.commit();
+}
+
+} // namespace
 
 void BillCommit::printReceipt(const Request &request, db::Currency storedToCard)
 {
@@ -228,6 +251,8 @@ BillCommit::Result BillCommit::commit(const Request &request)
     }
     r.committed = true;
     step(CommitStep::BillWritten);
+    if (markedNow_)
+        step(CommitStep::BillMarked);
     if (r.changeBalance) {
         r.storedToCard = request.storedChange;
         step(CommitStep::ChangeStored);
@@ -237,22 +262,18 @@ BillCommit::Result BillCommit::commit(const Request &request)
         TillPrinter::instance().OpenCashDrawer(tell, drawerProgress);
 
     // A till whose data path is its own folder keeps its bills and points where they are.
+    ServerHolds held;
     if (isServer(TillSettings.CurrentDataPath) && !isStationFolder(TillSettings.CurrentDataPath)) {
-        std::optional<db::Error> unreachable;
+        TransferReport report;
         try {
             db::Database server = openServer(TillSettings.CurrentDataPath);
-            r.pointsBalance = bookWaitingPoints(server, station, TillSettings.BillNumber, hook);
+            report = sendToServer(server, station, BillsPerCommit, TillSettings.BillNumber, hook);
         } catch (const db::Error &e) {
-            r.transferNote = QStringLiteral("网络中断，积分卡暂不统计！");
-            // A share that did not answer is not asked again for the bills: one wait is enough.
-            if (e.number() == db::jet::DiskOrNetworkError)
-                unreachable = e;
+            report.failure = e; // a share that does not answer is asked once, not once for each use
         }
-        TransferReport report;
-        if (unreachable)
-            report.failure = unreachable;
-        else
-            report = transferSettledBills(TillSettings.CurrentDataPath, hook);
+        r.pointsBalance = report.pointsBalance;
+        held = report.held;
+        session_.unnoted().add(held);
         if (report.serverBusy)
             r.transferNote = QStringLiteral("服务器忙，帐单将于下次结帐或下班时结转！");
         else if (report.refused > 0)
@@ -263,13 +284,15 @@ BillCommit::Result BillCommit::commit(const Request &request)
         }
     }
 
-    if (TillSettings.BackupBills == QStringLiteral("Y")) {
-        try {
-            copySettledBillsToBackup(station);
+    try {
+        if (TillSettings.BackupBills == QStringLiteral("Y")) {
+            copySettledBillsToBackup(session_.backup(), station, held);
             step(CommitStep::BackupCopied);
-        } catch (const db::Error &) {
-            tell(settlementError(std::current_exception()));
+        } else {
+            noteInExistingBackup(session_, held);
         }
+    } catch (const db::Error &) {
+        tell(settlementError(std::current_exception()));
     }
 
     if (TillSettings.PrintEnabled)

@@ -5,11 +5,13 @@
 // The order keeps the money safe: a card is charged only after the bill notes the charge, so that
 // a bill that does not commit gives it back; gift lines, the header, the settled lines, the points
 // record and the change put on a card are written in one transaction (over the station and the
-// server when there is change for a card); then the drawer, the points onto the server, the copy
-// of the day's settled bills to the server, the second copy in Misb and the receipt, each of which
-// can fail without undoing the sale.
+// server when there is change for a card), together with the marks of what earlier rounds found on
+// the server; then the drawer, one transaction on the server with the waiting points and a few of
+// the settled bills it lacks (BillTransfer.h), one on Misb with the second copy and the receipt,
+// each of which can fail without undoing the sale. So a commit writes each file once.
 #pragma once
 
+#include "cashier/BillTransfer.h"
 #include "cashier/CardBookings.h"
 #include "cashier/CommitSteps.h"
 #include "cashier/Notice.h"
@@ -77,12 +79,13 @@ private:
     BillSession &session_;
     Settlement &settlement_;
     bool billGifts_ = false;
+    bool markedNow_ = false; // the bill's write marked bills the server took earlier
 };
 
 // Copies into Misb every settled bill of the business date that it lacks (the shop keeps this
 // second copy when BFDRXSXX is "Y"): the bill just settled, and any that a till stopped before
-// copying. All or nothing, in one transaction on Misb.
-void copySettledBillsToBackup(db::Database &station);
+// copying; and marks there the bills the server holds. All or nothing, in one transaction on Misb.
+void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held);
 
 // "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement tells a failure.
 Notice settlementError(std::exception_ptr failure);

@@ -113,7 +113,7 @@ void BillSession::open()
     // A till stopped between a bill's commit and its second copy catches up now.
     if (TillSettings.BackupBills == QStringLiteral("Y")) {
         try {
-            copySettledBillsToBackup(station_);
+            copySettledBillsToBackup(backup(), station_, {});
         } catch (const db::Error &e) {
             message_ = QStringLiteral("帐单备份错误：") + errorDetail(e);
             tone_ = Tone::Refused;
@@ -128,6 +128,13 @@ void BillSession::open()
     emit changed();
 }
 
+db::Database &BillSession::backup()
+{
+    if (!backup_.isOpen())
+        backup_ = db::Database::open(programFolder() + QStringLiteral("/Misb"));
+    return backup_;
+}
+
 void BillSession::close()
 {
     pick_.close();
@@ -137,6 +144,8 @@ void BillSession::close()
     header_.close();
     lines_.close();
     promotions_.reset();
+    if (backup_.isOpen())
+        backup_.close();
     if (station_.isOpen())
         station_.close();
 }

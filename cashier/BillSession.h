@@ -4,6 +4,7 @@
 // settlement work on it; the windows Zdgl and Zdgl2 only show it and pass the cashier's keys on.
 #pragma once
 
+#include "cashier/BillTransfer.h"
 #include "cashier/DeviceInput.h"
 #include "cashier/LinePricing.h"
 #include "cashier/Notice.h"
@@ -43,6 +44,9 @@ public:
     void open();
     void close();
     db::Database &station() { return station_; }
+    // The station's Misb (the second copy of the bills), opened at its first use and kept while the
+    // session is open; CannotFindFile (3024) for a till that has none.
+    db::Database &backup();
 
     // ---- what the window shows
     QString billNumber() const;
@@ -142,6 +146,10 @@ public:
     // level 1, no delivery, and the settled total `shownTotal` in the total label.
     void settled(db::Currency shownTotal);
 
+    // What the server holds of the station's that the station has yet to note (see BillTransfer.h):
+    // the commit of the next bill notes it with the bill.
+    ServerHolds &unnoted() { return unnoted_; }
+
     // ---- devices and timers
     void scaleTick(const ScaleReading &reading);
     void promotionTick();
@@ -193,6 +201,7 @@ private:
 
     Options options_;
     db::Database station_;
+    db::Database backup_;
     db::Recordset lines_, header_, tiers_, gifts_, members_, pick_;
     std::unique_ptr<Promotions> promotions_;
     std::map<QString, db::Recordset::Bookmark> firstLines_;
@@ -208,6 +217,7 @@ private:
     Tone tone_ = Tone::Keep;
     int silentScaleTicks_ = 0;
     std::function<QTime()> clock_;
+    ServerHolds unnoted_;
 };
 
 } // namespace till

@@ -134,51 +134,75 @@ void recordPoints(db::Database &station, const QString &card, db::Currency point
                     {card, TillSettings.BusinessDate, clock(), TillSite.Code, number, points, TillOperator.Code});
 }
 
-std::optional<db::Currency> bookWaitingPoints(db::Database &server, db::Database &station, const QString &number,
-                                              const StepHook &hook)
+PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, const QString &number, int limit)
 {
     struct Waiting {
-        QString card, date, time, site, bill, operatorCode;
+        QString card, time, operatorCode;
+        PointsKey key;
         db::Currency points;
     };
     std::vector<Waiting> waiting;
     {
+        // The bill just settled first, for the balance the customer is shown; then the oldest.
         db::Recordset rs = station.openRecordset(
-            QStringLiteral("select distinct 卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员 from 一卡通积分信息"));
-        for (; !rs.eof(); rs.moveNext())
-            waiting.push_back({rs.value(QStringLiteral("卡号")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),
-                               rs.value(QStringLiteral("记帐时间")).toString(), rs.value(QStringLiteral("POS_ID")).toString(),
-                               rs.value(QStringLiteral("序号")).toString(), rs.value(QStringLiteral("操作员")).toString(),
+            QStringLiteral("select distinct 卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员 from 一卡通积分信息 "
+                           "order by iif(记帐日期=? and 序号=?,0,1),记帐日期,序号"),
+            {TillSettings.BusinessDate, number});
+        for (; !rs.eof() && (limit < 0 || int(waiting.size()) < limit); rs.moveNext())
+            waiting.push_back({rs.value(QStringLiteral("卡号")).toString(), rs.value(QStringLiteral("记帐时间")).toString(),
+                               rs.value(QStringLiteral("操作员")).toString(),
+                               {rs.value(QStringLiteral("POS_ID")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),
+                                rs.value(QStringLiteral("序号")).toString()},
                                rs.value(QStringLiteral("合计")).toCurrency()});
     }
-    std::optional<db::Currency> balance;
+    PointsBooking result;
     for (const Waiting &w : waiting) {
-        const db::Params bill{w.site, w.date, w.bill};
-        {
-            db::Transaction t(server);
-            if (server.scalar(QStringLiteral("select count(*) from 一卡通信息 where 积分 = True and 卡号=?"), {w.card}).toInt() ==
-                0)
-                continue; // the day closing reports a card the server does not know
-            const bool booked =
-                server.scalar(QStringLiteral("select count(*) from 一卡通积分信息 where %1").arg(QString::fromUtf8(BillOfTill)),
-                              bill)
-                    .toInt() > 0;
+        const db::Params bill{w.key.site, w.key.date, w.key.number};
+        db::Transaction t(server);
+        if (server.scalar(QStringLiteral("select count(*) from 一卡通信息 where 积分 = True and 卡号=?"), {w.card}).toInt() == 0)
+            continue; // the day closing reports a card the server does not know
+        const bool booked =
+            server.scalar(QStringLiteral("select count(*) from 一卡通积分信息 where %1").arg(QString::fromUtf8(BillOfTill)), bill)
+                .toInt() > 0;
+        try {
             if (!booked) {
                 server.execute(QStringLiteral("update 一卡通信息 set 积分余额 = 积分余额 + ? where 卡号=?"), {w.points, w.card});
                 server.execute(QStringLiteral("insert into 一卡通积分信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
                                               "values (?,?,?,?,?,?,?)"),
-                               {w.card, w.date, w.time, w.site, w.bill, w.points, w.operatorCode});
+                               {w.card, w.key.date, w.time, w.key.site, w.key.number, w.points, w.operatorCode});
             }
-            const db::Currency now =
-                server.scalar(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号=?"), {w.card}).toCurrency();
-            t.commit();
-            if (!booked && w.bill == number && w.date == TillSettings.BusinessDate)
-                balance = now;
+        } catch (const db::Error &e) {
+            if (!refusedValue(e))
+                throw;
+            result.refused.push_back(w.key); // the record's own values: the others go on
+            continue;
         }
-        step(hook, CommitStep::PointsBooked);
-        station.execute(QStringLiteral("delete from 一卡通积分信息 where %1").arg(QString::fromUtf8(BillOfTill)), bill);
+        const db::Currency now = server.scalar(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号=?"), {w.card}).toCurrency();
+        t.commit();
+        if (!booked && w.key.number == number && w.key.date == TillSettings.BusinessDate)
+            result.balance = now;
+        result.booked.push_back(w.key);
     }
-    return balance;
+    return result;
+}
+
+void forgetBookedPoints(db::Database &station, const std::vector<PointsKey> &booked)
+{
+    for (const PointsKey &k : booked)
+        station.execute(QStringLiteral("delete from 一卡通积分信息 where %1").arg(QString::fromUtf8(BillOfTill)),
+                        {k.site, k.date, k.number});
+}
+
+std::optional<db::Currency> bookWaitingPoints(db::Database &server, db::Database &station, const QString &number,
+                                              const StepHook &hook)
+{
+    const PointsBooking booking = bookPointsOnServer(server, station, number);
+    if (!booking.booked.empty())
+        step(hook, CommitStep::PointsBooked);
+    db::Transaction t(station);
+    forgetBookedPoints(station, booking.booked);
+    t.commit();
+    return booking.balance;
 }
 
 QString welcomeText() { return QStringLiteral(" 欢迎再次    光  临"); }

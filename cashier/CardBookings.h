@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace till {
 
@@ -55,11 +56,30 @@ void storeChange(db::Database &station, const QString &serverMis, const QString 
 // Notes the points a settled bill earned on a card in the station's 一卡通积分信息; the caller runs it
 // inside the transaction that settles the bill.
 void recordPoints(db::Database &station, const QString &card, db::Currency points, const QString &number);
-// Books every points record waiting in the station on the server, one bill at a time: the card's
-// 积分余额 grows and the record moves over in one server transaction, unless the server has the
-// bill's record already (a booking whose station record outlived it), and the station's record goes.
-// A card the server does not know keeps its record in the station. Returns the new balance of the
-// card booked for bill `number` of the business date, when it was booked now.
+
+// A bill's points record: the till's site, the bill's date and number (the server keeps one a bill).
+struct PointsKey {
+    QString site, date, number;
+    bool operator==(const PointsKey &) const = default;
+};
+struct PointsBooking {
+    std::vector<PointsKey> booked;          // records the server holds now, to go from the station
+    std::vector<PointsKey> refused;         // records the server refused: they stay in the station
+    std::optional<db::Currency> balance;    // the new balance of the card of bill `number`, booked now
+};
+// Books the points records waiting in the station on the server, one record at a time inside the
+// caller's server transaction when there is one: the card's 积分余额 grows and the record is added
+// there, unless the server has the bill's record already (a booking whose station record outlived
+// it). A card the server does not know keeps its record waiting; so does a record the server
+// refuses (a value it does not take). The station is only read: its records go by
+// forgetBookedPoints once the server's transaction is committed. The record of bill `number` of
+// the business date goes first, then at most `limit` - 1 others (-1: all).
+PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, const QString &number = {}, int limit = -1);
+// Removes the records the server holds from the station's 一卡通积分信息.
+void forgetBookedPoints(db::Database &station, const std::vector<PointsKey> &booked);
+// Books every points record waiting in the station on the server and removes it from the station
+// (see bookPointsOnServer). Returns the new balance of the card booked for bill `number` of the
+// business date, when it was booked now.
 std::optional<db::Currency> bookWaitingPoints(db::Database &server, db::Database &station, const QString &number = {},
                                               const StepHook &hook = {});
 

@@ -11,9 +11,10 @@ enum class CommitStep {
     CardCharged,  // the server has charged the stored-value card
     BillWritten,  // gift lines, header, settled lines and the points record are in the station
     ChangeStored, // the bill written put its change on the card (in the same transaction)
-    PointsBooked, // the bill's points are on the server and gone from the station
-    BillCopied,   // the server holds a copy of the bill
-    BillMarked,   // the station marks the bill transferred
+    PointsBooked, // the server holds the points waiting on the station (the station notes it later)
+    BillCopied,   // the server holds a copy of the bill (in the same transaction as the points)
+    BillMarked,   // the station marks transferred the bills the server took (with the next bill's
+                  // write, or at once at the day closing)
     BackupCopied, // Misb holds the second copy
     Printed,      // the receipt is out
 };

@@ -90,23 +90,47 @@ void deleteOldBills(db::Database &station, const QString &oldest)
     deleteBills(misb, QString(), oldest);
 }
 
-void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &closedDate, const QString &nextDate)
+void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate)
 {
     db::Transaction t(server);
     server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
-    if (isStationFolder(server.folder())) {
-        // The server's file is the station's own: its row is the till's.
-        server.execute(QStringLiteral("update 收银日期信息 set 统计日期=? where 编码=?"), {closedDate, TillSite.Code});
-    } else {
-        // The station's own row, written with the server's in one transaction over both files.
+    if (!isStationFolder(server.folder())) {
+        // The station's own row, written with the server's in one transaction over both files; the
+        // day it closed stays as it was until the closing is finished.
         const QString station = inFile(stationMis);
-        server.execute(QStringLiteral("delete from 收银日期信息") + station + QStringLiteral(" where 编码=?"), {TillSite.Code});
-        server.execute(QStringLiteral("insert into 收银日期信息") + station +
-                           QStringLiteral(" (编码,站点名称,站点信息,记帐日期,统计日期) values (?,?,?,?,?)"),
-                       {TillSite.Code, TillSite.Name, TillSite.Info, nextDate, closedDate});
+        if (server.execute(QStringLiteral("update 收银日期信息") + station + QStringLiteral(" set 站点名称=?,站点信息=?,记帐日期=? where 编码=?"),
+                           {TillSite.Name, TillSite.Info, nextDate, TillSite.Code}) == 0)
+            server.execute(QStringLiteral("insert into 收银日期信息") + station +
+                               QStringLiteral(" (编码,站点名称,站点信息,记帐日期,统计日期) values (?,?,?,?,'')"),
+                           {TillSite.Code, TillSite.Name, TillSite.Info, nextDate});
     }
     t.commit();
 }
+
+namespace {
+
+// The business date moved by days; a date that is no date stops the closing before it writes one.
+QString dayAfter(const QString &date, int days)
+{
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw db::Error(db::jet::TypeMismatch, QStringLiteral("The business date '%1' is no date.").arg(date));
+    return d.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The day whose closing moved the till's date on to its own business date, when that closing is
+// unfinished.
+std::optional<QString> unfinishedClosing(const std::optional<TillDates> &own)
+{
+    if (!own)
+        return std::nullopt;
+    const QString day = dayAfter(own->business, -1);
+    if (own->closed == day)
+        return std::nullopt;
+    return day;
+}
+
+} // namespace
 
 std::optional<TillDates> ownTillDates(db::Database &station)
 {
@@ -115,6 +139,16 @@ std::optional<TillDates> ownTillDates(db::Database &station)
     if (row.eof())
         return std::nullopt;
     return TillDates{row.value(QStringLiteral("记帐日期")).toString(), row.value(QStringLiteral("统计日期")).toString()};
+}
+
+QString dayToClose(db::Database &station)
+{
+    const std::optional<TillDates> own = ownTillDates(station);
+    const std::optional<QString> unfinished = own && own->business == TillSettings.BusinessDate ? unfinishedClosing(own) : std::nullopt;
+    if (unfinished && station.scalar(QStringLiteral("select count(*) from 帐单头库 where 记帐日期=?"), {TillSettings.BusinessDate})
+                              .toInt() == 0)
+        return *unfinished;
+    return TillSettings.BusinessDate;
 }
 
 void backUpStation()
@@ -131,15 +165,6 @@ void compactStation()
 
 namespace {
 
-// The business date moved by days; a date that is no date stops the closing before it writes one.
-QString dayAfter(const QString &date, int days)
-{
-    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw db::Error(db::jet::TypeMismatch, QStringLiteral("The business date '%1' is no date.").arg(date));
-    return d.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // What the copy of the bills could not do, as the failure the closing stops with.
 void requireAllSent(const TransferReport &sent)
 {
@@ -153,11 +178,11 @@ void requireAllSent(const TransferReport &sent)
 
 } // namespace
 
-void closeDayOnline(const QString &found, const std::function<void(int box, int percent)> &done, const Tell &tell)
+void closeDayOnline(const QString &found, const QString &day, const std::function<void(int box, int percent)> &done,
+                    const Tell &tell)
 {
-    const QString date = TillSettings.BusinessDate;
-    const QString oldest = dayAfter(date, -7);
-    const QString next = dayAfter(date, 1);
+    const QString oldest = dayAfter(day, -7);
+    const QString next = dayAfter(day, 1);
     db::Database server = openServer(found);
     done(2, 15);
     // A till whose data path is its own folder is its own server: nothing to copy or move.
@@ -190,14 +215,35 @@ void closeDayOnline(const QString &found, const std::function<void(int box, int 
     station.close();
     done(9, 81);
 
-    advanceBusinessDate(server, stationMis, date, next);
+    // A closing that finishes a day whose closing moved the date on already leaves the date as it is.
+    if (day == TillSettings.BusinessDate) {
+        advanceBusinessDate(server, stationMis, next);
+        TillSettings.BusinessDate = next;
+    }
     // The day is closed from here on, whatever fails later: a second closing would skip a day.
-    TillSettings.BusinessDate = next;
     TillSettings.DayClosed = true;
     done(10, -1);
 
     server.close();
     done(11, 84);
+}
+
+void finishDayClosing(const std::function<void(int percent)> &progress)
+{
+    backUpStation();
+    progress(89);
+    compactStation();
+    progress(95);
+    backUpStation();
+    // Only now is the closing that moved the date on finished: one cut off before this point is
+    // finished by the next, which then moves no date.
+    attempt([] {
+        db::Database station = openStation();
+        const std::optional<QString> unfinished = unfinishedClosing(ownTillDates(station));
+        if (unfinished)
+            station.execute(QStringLiteral("update 收银日期信息 set 统计日期=? where 编码=?"), {*unfinished, TillSite.Code});
+    });
+    progress(100);
 }
 
 } // namespace till

@@ -41,18 +41,27 @@ void dropShiftTables(db::Database &station);
 // (when the till keeps one) all of them.
 void deleteOldBills(db::Database &station, const QString &oldest);
 
-// Sets the till's business date to `nextDate` and the day it closed last to `closedDate`, in its row
-// of 收银日期信息: 记帐日期 on the server, 记帐日期 and 统计日期 in the station's Mis `stationMis`, in
-// one transaction over both: an offline start then knows the till's own dates.
-void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &closedDate, const QString &nextDate);
+// Sets the till's business date to `nextDate` in its row of 收银日期信息: 记帐日期 on the server and
+// in the station's Mis `stationMis`, in one transaction over both: an offline start then knows the
+// till's own date. The day closed (统计日期) follows when the closing is finished (see
+// finishDayClosing).
+void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate);
 
 // The till's own dates as its last online day closing left them in the station: the business date
-// to sell on and the day closed; none before a first closing.
+// to sell on and the last day whose closing finished (empty before); none before a first closing.
+// A closed day other than the one before the business date means that the closing which moved
+// the date on was cut off before it finished.
 struct TillDates {
     QString business;
     QString closed;
 };
 std::optional<TillDates> ownTillDates(db::Database &station);
+
+// The day a closing completes: the business date, unless the closing that moved the date on to it
+// was cut off before it finished (during its backup or compaction) and nothing has been sold on
+// the new date since: then the day before, which a closing run again finishes without moving the
+// date on a second time.
+QString dayToClose(db::Database &station);
 
 // Copies Mis and Misb to Mis_bak and Misb_bak through the backup API (a copy replaces its file
 // only once it is whole).
@@ -62,11 +71,20 @@ void backUpStation();
 // Neither reports a failure: an action that fails leaves its file as it was and the next is tried.
 void compactStation();
 
-// The online steps of the day closing of the business date, against the server's Mis in `found`:
-// the bills the server lacks, the log, the site's row, the card points, the work tables, the old
-// bills and the next business date (BusinessDate and DayClosed set). `done(box, percent)` follows
-// each step with its box of the closing window (2 to 11) and the progress (-1: as it was); a card
-// the server does not know is told. A failure goes to the caller, the steps done staying done.
-void closeDayOnline(const QString &found, const std::function<void(int box, int percent)> &done, const Tell &tell);
+// The online steps of the day closing of `day` (see dayToClose), against the server's Mis in
+// `found`: the bills the server lacks, the log, the site's row, the card points, the work tables,
+// the old bills and, when `day` is the business date, the next business date (BusinessDate set);
+// DayClosed is set. `done(box, percent)` follows each step with its box of the closing window (2 to
+// 11) and the progress (-1: as it was); a card the server does not know is told. A failure goes to
+// the caller, the steps done staying done.
+void closeDayOnline(const QString &found, const QString &day, const std::function<void(int box, int percent)> &done,
+                    const Tell &tell);
+
+// The last steps of every closing, online or not: the backup, the compaction, the backup again,
+// and then the station's note that the closing which moved the date on is finished (its 统计日期),
+// so that a closing cut off before this point is finished by the next one without moving the date
+// on again. `progress(percent)` follows each step; failures of the backup and the compaction are
+// not reported (see above).
+void finishDayClosing(const std::function<void(int percent)> &progress);
 
 } // namespace till

@@ -118,12 +118,13 @@ void Postj::closeDay()
     for (QPushButton *button : cmdOk_)
         button->setEnabled(false);
     QCoreApplication::processEvents();
-    const QString date = TillSettings.BusinessDate;
     try {
         std::optional<QString> unsettled;
+        QString date;
         {
             db::Database station = openStation();
             unsettled = firstUnsettledBillDate(station);
+            date = dayToClose(station);
         }
         tick(0);
         if (unsettled) {
@@ -134,6 +135,8 @@ void Postj::closeDay()
             Mainmenu::openBillForm(this);
             return;
         }
+        // A closing cut off after it moved the date on is finished for the day it was closing.
+        lblDate_->setText(QStringLiteral("[") + date + QStringLiteral("]"));
 
         WriteOperationLog(QStringLiteral("【下班操作】部门：") + TillSite.Info + QStringLiteral(" 统计日期：【") + date +
                               QStringLiteral("】"),
@@ -142,7 +145,7 @@ void Postj::closeDay()
 
         TillSettings.CurrentDataPath = FindDataPath();
         if (isServer(TillSettings.CurrentDataPath)) {
-            closeDayOnline(TillSettings.CurrentDataPath, [this](int box, int percent) {
+            closeDayOnline(TillSettings.CurrentDataPath, date, [this](int box, int percent) {
                 // The menu shows the next date as soon as the day is closed.
                 if (box == 10)
                     if (Mainmenu *menu = Mainmenu::of(this))
@@ -164,12 +167,12 @@ void Postj::closeDay()
         return;
     }
 
-    backUpStation();
-    Bar_->setValue(89);
-    compactStation();
-    Bar_->setValue(95);
-    backUpStation();
-    tick(12, 100);
+    finishDayClosing([this](int percent) {
+        if (percent == 100)
+            tick(12, 100);
+        else
+            Bar_->setValue(percent);
+    });
 
     inform(this, QStringLiteral("下班操作完成，当前营业结束！\r\n\r\n请按回车键，退出下班操作！"));
     cmdOk_[1]->setEnabled(true);

@@ -14,6 +14,7 @@
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
 #include "cashier/WriteOperationLog.h"
+#include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/Number.h"
@@ -200,6 +201,8 @@ void settleBusinessDate(Mainmenu *menu)
             throw Ended{};
         return;
     }
+    // What commits over two files cut off elsewhere left in the server's folder.
+    db::removeStaleSuperJournals(db::resolvePath(TillSettings.CurrentDataPath));
     db::Recordset date = mis.openRecordset(QStringLiteral("select * from 收银日期信息 where 编码 = ?"), {TillSite.Code});
     if (date.eof())
         endWith(QStringLiteral("当前销售点未进行Setvane，请重新定义！"), programTitle(), ui::Icon::Warning);

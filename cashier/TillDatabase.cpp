@@ -131,6 +131,20 @@ bool isStationFolder(const QString &folder)
 
 QString inFile(const QString &path) { return exchange::inFile(path); }
 
+bool refusedValue(const db::Error &e)
+{
+    switch (e.number()) {
+    case db::jet::FieldTooSmall:
+    case db::jet::FieldRequired:
+    case db::jet::ValidationRule:
+    case db::jet::TypeMismatch:
+    case db::jet::Overflow:
+        return true;
+    default:
+        return false;
+    }
+}
+
 db::Database openServer(const QString &folder)
 {
     if (!db::folderReachable(db::resolvePath(folder), ServerProbeMs))

@@ -38,6 +38,10 @@ bool isStationFolder(const QString &folder);
 // (BadFileName, 52).
 QString inFile(const QString &path);
 
+// Whether a failure belongs to the values of the row written (too wide, missing, refused by a rule,
+// of the wrong type): the file works, it just does not take this row.
+bool refusedValue(const db::Error &e);
+
 // Opens the server's Mis in a folder FindDataPath found earlier, once the folder answers within
 // ServerProbeMs: a share that went dead since then fails here with DiskOrNetworkError (3043)
 // instead of freezing the cashier in the open.

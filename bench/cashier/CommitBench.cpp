@@ -6,11 +6,16 @@
 // The floor is the same rows written in raw SQLite with prepared statements, one transaction per
 // file: the station's header and lines settled and marked, the 21 rows inserted on the server and
 // the 21 in Misb.
+//
+// FirstCommitBackOnline: the first such commit after 200 bills were settled offline, against a
+// usual one (nothing waiting) in the same run: the backlog goes over a few bills a commit, so the
+// cashier waits only for those (the goal: at most 50 ms more than usual).
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
 #include "bench/support/QuietResponder.h"
 #include "cashier/BillCommit.h"
 #include "cashier/BillSession.h"
+#include "cashier/BillTransfer.h"
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
@@ -90,52 +95,92 @@ private:
     sqlite3_stmt *settle_, *settleLines_, *markLines_, *markHeader_, *serverLine_, *serverHeader_, *misbLine_, *misbHeader_;
 };
 
+// A shop of two tills with 20 goods, the first till's cashier at work on its sales window.
+struct CommitBench {
+    CommitBench()
+    {
+        schema::ShopOptions options;
+        options.folder = dir.filePath(QStringLiteral("shop"));
+        options.tills = 2;
+        options.businessDate = QString::fromLatin1(Day);
+        shop = schema::layOutShop(options);
+        for (const QString &till : shop.tills) {
+            db::Database mis = db::Database::open(till + QStringLiteral("/Mis"));
+            db::Transaction t(mis);
+            mis.execute(QStringLiteral("insert into 结算方式 (编码,结算方式,统计类别) values ('01','现金','1')"));
+            for (int i = 1; i <= Lines; ++i)
+                mis.execute(QStringLiteral("insert into 商品信息 (编码,品名,折合数量,成本,单价1,单价2,单价3,单价4,促销单价,积分统计,库存统计) "
+                                           "values (?,?,1,6,10,10,10,10,10,True,True)"),
+                            {code(i), QStringLiteral("商品%1").arg(i)});
+            t.commit();
+        }
+        previous = ui::setResponder(&quiet);
+        qputenv("SHOP_PROGRAM_DIR", shop.tills[0].toUtf8());
+        using namespace till;
+        TillSettings = {};
+        TillSettings.BusinessDate = QString::fromLatin1(Day);
+        TillSettings.DataPath = TillSettings.CurrentDataPath = shop.data;
+        TillSettings.GoodsCodeLength = 6;
+        TillSettings.RoundingMode = 1;
+        TillSettings.MaxLineQuantity = db::Currency(1000);
+        TillSettings.BranchCode = QStringLiteral("0001");
+        TillSettings.BackupBills = QStringLiteral("Y");
+        TillSettings.WarehouseCode = QStringLiteral("01");
+        TillSite.Code = QStringLiteral("01");
+        TillOperator = {};
+        TillOperator.Code = QStringLiteral("1001");
+        TillOperator.CashierLevel = QStringLiteral("4");
+        session.open();
+    }
+    ~CommitBench()
+    {
+        session.close();
+        ui::setResponder(previous);
+    }
+
+    // Enters a bill of 20 lines and commits it in cash; the milliseconds of the settlement and the
+    // commit, or a negative number when it was not committed or left bills for later.
+    double sellAndCommit()
+    {
+        for (int i = 1; i <= Lines; ++i)
+            session.enterGoods(code(i));
+        QElapsedTimer clock;
+        clock.start();
+        till::Settlement settlement(1, session.settlementLines(), {});
+        settlement.enter(db::Currency());
+        till::BillCommit commit(session, settlement);
+        const till::BillCommit::Result r = commit.commit({QStringLiteral("01 现金        1"), std::nullopt, std::nullopt, {}});
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (!r.committed || !r.transferNote.isEmpty()) {
+            failure = quiet.failure + r.transferNote;
+            return -1;
+        }
+        return ms;
+    }
+    int serverBills(const char *where = "1=1")
+    {
+        db::Database server = db::Database::open(shop.data + QStringLiteral("/Mis"));
+        return int(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID='01' and %1").arg(QString::fromLatin1(where))).toInt());
+    }
+
+    QTemporaryDir dir;
+    schema::ShopFolders shop;
+    QuietResponder quiet;
+    ui::Responder *previous = nullptr;
+    till::BillSession session{till::BillSession::Options{true}};
+    QString failure;
+};
+
 void SettleAndCommit(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    schema::ShopOptions options;
-    options.folder = dir.filePath(QStringLiteral("shop"));
-    options.tills = 2;
-    options.businessDate = QString::fromLatin1(Day);
-    const schema::ShopFolders shop = schema::layOutShop(options);
-    for (const QString &till : shop.tills) {
-        db::Database mis = db::Database::open(till + QStringLiteral("/Mis"));
-        db::Transaction t(mis);
-        mis.execute(QStringLiteral("insert into 结算方式 (编码,结算方式,统计类别) values ('01','现金','1')"));
-        for (int i = 1; i <= Lines; ++i)
-            mis.execute(QStringLiteral("insert into 商品信息 (编码,品名,折合数量,成本,单价1,单价2,单价3,单价4,促销单价,积分统计,库存统计) "
-                                       "values (?,?,1,6,10,10,10,10,10,True,True)"),
-                        {code(i), QStringLiteral("商品%1").arg(i)});
-        t.commit();
-    }
-    QuietResponder quiet;
-    ui::Responder *previous = ui::setResponder(&quiet);
-    qputenv("SHOP_PROGRAM_DIR", shop.tills[0].toUtf8());
-    using namespace till;
-    TillSettings = {};
-    TillSettings.BusinessDate = QString::fromLatin1(Day);
-    TillSettings.DataPath = TillSettings.CurrentDataPath = shop.data;
-    TillSettings.GoodsCodeLength = 6;
-    TillSettings.RoundingMode = 1;
-    TillSettings.MaxLineQuantity = db::Currency(1000);
-    TillSettings.BranchCode = QStringLiteral("0001");
-    TillSettings.BackupBills = QStringLiteral("Y");
-    TillSettings.WarehouseCode = QStringLiteral("01");
-    TillSite.Code = QStringLiteral("01");
-    TillOperator = {};
-    TillOperator.Code = QStringLiteral("1001");
-    TillOperator.CashierLevel = QStringLiteral("4");
-
-    BillSession session(BillSession::Options{true});
-    session.open();
+    CommitBench bench;
+    const schema::ShopFolders &shop = bench.shop;
     // The floor writes the second till's files, with the same rows under the second site.
     RawCommit raw(shop.tills[1] + QStringLiteral("/Mis"), shop.data + QStringLiteral("/Mis"), shop.tills[1] + QStringLiteral("/Misb"));
     std::vector<double> model, floor;
     int committed = 0;
     for (auto _ : state) {
-        for (int i = 1; i <= Lines; ++i)
-            session.enterGoods(code(i));
-        const QByteArray number = session.billNumber().toLatin1();
+        const QByteArray number = bench.session.billNumber().toLatin1();
         {
             // The second till's open bill, as bill entry left it.
             db::Database other = db::Database::open(shop.tills[1] + QStringLiteral("/Mis"));
@@ -150,37 +195,83 @@ void SettleAndCommit(benchmark::State &state)
             t.commit();
         }
 
-        QElapsedTimer clock;
-        clock.start();
-        Settlement settlement(1, session.settlementLines(), {});
-        settlement.enter(db::Currency());
-        BillCommit commit(session, settlement);
-        const BillCommit::Result r = commit.commit({QStringLiteral("01 现金        1"), std::nullopt, std::nullopt, {}});
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        model.push_back(ms);
-        if (!r.committed || !r.transferNote.isEmpty()) {
-            state.SkipWithError(("not committed: " + quiet.failure + r.transferNote).toStdString().c_str());
+        const double ms = bench.sellAndCommit();
+        if (ms < 0) {
+            state.SkipWithError(("not committed: " + bench.failure).toStdString().c_str());
             break;
         }
+        state.SetIterationTime(ms / 1000);
+        model.push_back(ms);
         ++committed;
 
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         raw.commit(number);
         floor.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    ui::setResponder(previous);
-    session.close();
     if (model.empty())
         return;
-    db::Database server = db::Database::open(shop.data + QStringLiteral("/Mis"));
-    if (server.scalar(QStringLiteral("select count(*) from 帐单库 where POS_ID='01'")).toInt() != committed * Lines)
-        state.SkipWithError("the server does not hold every line the till committed");
+    if (bench.serverBills() != committed)
+        state.SkipWithError("the server does not hold every bill the till committed");
     if (raw.serverLines() != int(floor.size()) * Lines)
         state.SkipWithError("the raw path wrote fewer lines than it was timed for");
     reportAgainstFloor(state, "commit", model, floor);
 }
 
+void FirstCommitBackOnline(benchmark::State &state)
+{
+    constexpr int Backlog = 200;
+    constexpr const char *OfflineDay = "2003-05-19";
+    CommitBench bench;
+    std::vector<double> back, usual;
+    int offlineNumber = 0;
+    for (auto _ : state) {
+        const double usualMs = bench.sellAndCommit();
+        // 200 bills of the day before, settled while the server was away.
+        {
+            db::Database station = db::Database::open(bench.shop.tills[0] + QStringLiteral("/Mis"));
+            db::Transaction t(station);
+            for (int b = 0; b < Backlog; ++b) {
+                const QString number = QStringLiteral("%1").arg(++offlineNumber, 4, 10, QLatin1Char('0'));
+                station.execute(QStringLiteral("insert into 帐单头库 (记帐日期,记帐时间,序号,优惠级别,合计,实收,结算方式,统计类别,"
+                                               "操作员,结帐,结转) values (?,'12:00',?,'1',200,200,'01','1','1001',True,False)"),
+                                {QString::fromLatin1(OfflineDay), number});
+                for (int i = 1; i <= Lines; ++i)
+                    station.execute(QStringLiteral("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
+                                                   "成本小计,销售类别,操作员,结帐,结转) values (?,'12:00',?,?,6,10,10,1,10,10,6,'零','1001',"
+                                                   "True,False)"),
+                                    {QString::fromLatin1(OfflineDay), number, code(i)});
+            }
+            t.commit();
+        }
+        const int before = bench.serverBills();
+        const double backMs = bench.sellAndCommit();
+        if (usualMs < 0 || backMs < 0) {
+            state.SkipWithError(("not committed: " + bench.failure).toStdString().c_str());
+            break;
+        }
+        if (bench.serverBills() - before != till::BillsPerCommit) {
+            state.SkipWithError("the first commit back online did not take the new bill and a few of the backlog");
+            break;
+        }
+        state.SetIterationTime(backMs / 1000);
+        back.push_back(backMs);
+        usual.push_back(usualMs);
+        // The day closing's copy takes the rest, untimed.
+        if (till::transferSettledBills(bench.shop.data).failure) {
+            state.SkipWithError("the backlog did not go over");
+            break;
+        }
+    }
+    if (back.empty())
+        return;
+    state.counters["back_ms"] = median(back);
+    state.counters["usual_ms"] = median(usual);
+    state.counters["back/usual"] = median(back) / median(usual);
+    state.counters["extra_ms"] = median(back) - median(usual);
+}
+
 } // namespace
 
 BENCHMARK(SettleAndCommit)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstCommitBackOnline)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);

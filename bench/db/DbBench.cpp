@@ -271,6 +271,98 @@ void InsertThroughRecordset(benchmark::State &state)
 }
 BENCHMARK(InsertThroughRecordset)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The till's bill lines as the station keeps them: 26 columns, a form setting 19 of them in an order
+// of its own (not the columns'), 10 000 rows through AddNew against the same rows in raw SQLite.
+db::TableDef billLines()
+{
+    using db::ColumnType;
+    const auto text = [](const char *name, int width) { return db::ColumnDef{QString::fromUtf8(name), ColumnType::Text, width, false, {}}; };
+    const auto money = [](const char *name) { return db::ColumnDef{QString::fromUtf8(name), ColumnType::Currency, 0, false, {}}; };
+    const auto flag = [](const char *name) { return db::ColumnDef{QString::fromUtf8(name), ColumnType::YesNo, 0, false, {}}; };
+    db::TableDef t;
+    t.name = QStringLiteral("帐单库");
+    t.columns = {text("记帐日期", 10), text("记帐时间", 8), text("序号", 4), text("编码", 13), money("成本"), money("单价"),
+                 money("单价2"), money("单价3"), money("单价4"), money("优惠价"), money("数量"), money("小计"), money("优惠小计"),
+                 money("成本小计"), text("销售类别", 2), text("销售类别2", 2), text("操作员", 6), flag("库存统计"), flag("积分统计"),
+                 flag("称重商品"), {QStringLiteral("送货服务费率"), ColumnType::Double, 0, false, {}},
+                 {QStringLiteral("限购数量"), ColumnType::Double, 0, false, {}}, text("仓库编码", 4), flag("结帐"), flag("帐单预结"),
+                 flag("结转")};
+    t.indexes = {{QStringLiteral("记帐日期"), {QStringLiteral("记帐日期"), QStringLiteral("序号")}, false, false}};
+    return t;
+}
+
+void InsertBillLinesThroughRecordset(benchmark::State &state)
+{
+    constexpr int Rows = 10000;
+    // Set in this order, as the bill entry does: the keys, the goods, the amounts, the kind.
+    const char *const set[] = {"记帐日期", "序号", "记帐时间", "编码", "操作员", "仓库编码", "成本", "单价", "单价2", "单价3",
+                               "单价4", "优惠价", "数量", "小计", "优惠小计", "成本小计", "销售类别", "库存统计", "积分统计"};
+    QStringList names;
+    QString columns, marks;
+    for (const char *name : set) {
+        marks += QStringLiteral("%1?%2").arg(names.isEmpty() ? QString() : QStringLiteral(",")).arg(names.size() + 1);
+        columns += (names.isEmpty() ? QString() : QStringLiteral(",")) + QString::fromUtf8(name);
+        names << QString::fromUtf8(name);
+    }
+    std::vector<db::Params> rows(Rows);
+    for (int n = 0; n < Rows; ++n) {
+        db::Params &v = rows[size_t(n)];
+        v = {db::Value(QStringLiteral("2003-05-20")), db::Value(QStringLiteral("%1").arg(n / 20, 4, 10, QLatin1Char('0'))),
+             db::Value(QStringLiteral("12:00")), db::Value(QStringLiteral("%1").arg(n % 5000, 6, 10, QLatin1Char('0'))),
+             db::Value(QStringLiteral("1001")), db::Value(QStringLiteral("01"))};
+        for (int i = 0; i < 10; ++i)
+            v.emplace_back(db::Currency::fromTenThousandths(15000 + (n % 1000) * 125 + i));
+        v.insert(v.end(), {db::Value(QStringLiteral("零")), db::Value(true), db::Value(n % 2 == 0)});
+    }
+    QTemporaryDir dir;
+    db::Database station = db::Database::create(dir.path() + QStringLiteral("/Mis"));
+    db::createTable(station, billLines());
+    Raw raw(station.path());
+    sideBySide(
+        state,
+        [&] {
+            db::Transaction t = station.transaction();
+            db::Recordset rs = station.openRecordset(QStringLiteral("帐单库"));
+            for (const db::Params &row : rows) {
+                rs.addNew();
+                for (size_t i = 0; i < row.size(); ++i)
+                    rs.setValue(names[qsizetype(i)], row[i]);
+                rs.update();
+            }
+            t.commit();
+        },
+        [&] {
+            raw.exec("BEGIN IMMEDIATE");
+            sqlite3_stmt *s = raw.prepare(QStringLiteral("INSERT INTO 帐单库 (%1) VALUES (%2)").arg(columns, marks).toUtf8());
+            for (const db::Params &row : rows) {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    const db::Value &v = row[i];
+                    const int at = int(i) + 1;
+                    if (v.type() == db::Value::Type::Text) {
+                        const QByteArray utf8 = v.toString().toUtf8();
+                        sqlite3_bind_text(s, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                    } else if (v.type() == db::Value::Type::Bool) {
+                        sqlite3_bind_int(s, at, v.toBool() ? 1 : 0);
+                    } else {
+                        const std::int64_t t = v.toCurrency().tenThousandths();
+                        if (t % db::Currency::Scale == 0)
+                            sqlite3_bind_int64(s, at, t / db::Currency::Scale);
+                        else
+                            sqlite3_bind_double(s, at, double(t) / double(db::Currency::Scale));
+                    }
+                }
+                raw.check(sqlite3_step(s));
+                sqlite3_reset(s);
+            }
+            sqlite3_finalize(s);
+            raw.exec("COMMIT");
+        },
+        [&] { raw.exec("DELETE FROM 帐单库"); });
+    if (station.scalar(QStringLiteral("select count(*) from 帐单库")).toInt() != 0)
+        state.SkipWithError("the rows were not cleared between the runs");
+}
+BENCHMARK(InsertBillLinesThroughRecordset)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // Both raw: the shop table with its width checks against the plain table.
 void SchemaChecksAndTriggers(benchmark::State &state)
 {

@@ -63,6 +63,8 @@ bool readShop()
     // A data folder on a server that is switched off must not freeze the program.
     if (!db::folderReachable(db::resolvePath(AppInfo.DataPath), 5000))
         throw db::Error(db::jet::BadPath, QStringLiteral("数据路径不可用：") + AppInfo.DataPath);
+    // What commits over two files cut off by a stop left in the data folder.
+    db::removeStaleSuperJournals(db::resolvePath(AppInfo.DataPath));
     db::Database mis = openMis();
     db::Recordset serial = mis.openRecordset(QStringLiteral("Serial"));
     AppInfo.UserName = serial.value(QStringLiteral("用户名称")).toString();

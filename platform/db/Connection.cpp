@@ -365,6 +365,40 @@ void Connection::doneWaiting()
     }
 }
 
+void Connection::beginOnOwnFile()
+{
+    // BEGIN IMMEDIATE locks every attached file as well; without one it locks the own file alone.
+    if (attached.empty() || mode == OpenMode::ReadOnly) {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    if (lockingTableGeneration != schemaGeneration) {
+        Statement st(*this, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                           "ESCAPE '\\' LIMIT 1"));
+        lockingTable = st.step() ? st.raw(0).toString() : QString();
+        lockingTableGeneration = schemaGeneration;
+    }
+    if (lockingTable.isEmpty()) {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    exec(QStringLiteral("BEGIN DEFERRED"));
+    try {
+        // A write that changes no row takes the write lock of the file it names, and of no other.
+        exec(QStringLiteral("DELETE FROM main.") + quoteIdentifier(lockingTable) + QStringLiteral(" WHERE 0"));
+    } catch (const Error &e) {
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const Error &) {
+        }
+        if (e.number() != jet::TableNotFound)
+            throw;
+        // Another program dropped the table since: the next begin looks again.
+        lockingTableGeneration = ~std::uint64_t(0);
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
 void Connection::wrote()
 {
     if (version)

@@ -186,6 +186,10 @@ struct Connection {
     std::uint64_t ticket = 0;
     FileQueue::Clock::time_point waitingSince;
     int busyTimeoutMs = BusyTimeoutMs;
+    // A table of the connection's own file, named in the write that takes the file's lock alone
+    // (see beginOnOwnFile), as found under one schema generation.
+    QString lockingTable;
+    std::uint64_t lockingTableGeneration = ~std::uint64_t(0);
     // What the layer's aggregate shop_keys(rowid) gathered in the statement that ran it last: a
     // whole table's rowids in one step instead of one step a row.
     std::vector<std::int64_t> gatheredKeys;
@@ -209,6 +213,9 @@ struct Connection {
     void awaitTurn();
     // The call that waited is over, whatever it gave: the next in the queue goes.
     void doneWaiting();
+    // Begins a transaction holding the write lock of the connection's own file only (see
+    // TransactionLocks::OwnFile).
+    void beginOnOwnFile();
     // The connection's own DDL ran: statements prepared before it are dropped.
     void schemaChanged();
     // The translation of a statement (see sql::translate), from the cache when it holds one.

@@ -215,9 +215,9 @@ Recordset Database::openRecordset(const QString &sqlOrTable, const Params &param
     return Recordset(openRecordsetState(c_, sqlOrTable, params, type));
 }
 
-Transaction Database::transaction()
+Transaction Database::transaction(TransactionLocks locks)
 {
-    return Transaction(*this);
+    return Transaction(*this, locks);
 }
 
 bool Database::tableExists(const QString &table) const
@@ -248,15 +248,18 @@ std::vector<ColumnInfo> Database::columns(const QString &table) const
 
 // ---- Transaction
 
-Transaction::Transaction(Database &db) : c_(db.connection())
+Transaction::Transaction(Database &db, TransactionLocks locks) : c_(db.connection())
 {
     Connection &c = live(c_);
     if (c.transactionDepth == 0) {
-        // IMMEDIATE takes the write lock at the start, waiting out other writers, so that two
+        // The write lock is taken at the start, waiting out other writers, so that two
         // connections never deadlock upgrading their read locks; writers of this process take
         // their turns in the order they came.
         c.awaitTurn();
-        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (locks == TransactionLocks::OwnFile)
+            c.beginOnOwnFile();
+        else
+            c.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         savepoint_ = QStringLiteral("tx%1").arg(++c.savepointCounter);
         c.exec(QStringLiteral("SAVEPOINT ") + savepoint_);

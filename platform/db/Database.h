@@ -20,6 +20,15 @@ namespace db {
 
 class Recordset;
 class Transaction;
+
+// What an outermost transaction locks as it begins. AllFiles: its own file and every file attached
+// to the connection through "in 'path'", so that it may write any of them. OwnFile: its own file
+// only; a file it names through "in" is read without that file's write lock (another program may
+// write it meanwhile), and one it writes all the same is locked at that write. A transaction that
+// writes one file then commits that file alone: SQLite writes a super-journal (with a sync of it
+// and of its folder, and a file left behind when a stop cuts the commit short) only for a
+// transaction whose files are all write-locked.
+enum class TransactionLocks { AllFiles, OwnFile };
 struct Connection; // private state, shared with recordsets and transactions
 
 enum class OpenMode { Shared, ReadOnly, Exclusive };
@@ -96,7 +105,7 @@ public:
     // once, waiting up to a few seconds for another writer (RecordLocked, 3218, after that).
     // Several connections (a till's file and the server's) each need their own; commit them in
     // turn. A file attached through "in 'path'" is covered by the connection's transaction.
-    Transaction transaction();
+    Transaction transaction(TransactionLocks locks = TransactionLocks::AllFiles);
 
     // Tables of the file (saved queries, createView, are no tables).
     bool tableExists(const QString &table) const;
@@ -116,7 +125,7 @@ private:
 // the connection for the statement that names it.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    explicit Transaction(Database &db, TransactionLocks locks = TransactionLocks::AllFiles);
     ~Transaction();
     Transaction(Transaction &&) noexcept;
     Transaction(const Transaction &) = delete;

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -371,6 +373,79 @@ void compactInPlace(const QString &path, const QString &tempName, const Compacti
     temp.commit(file, true);
     if (hook)
         hook(CompactionStep::Renamed);
+}
+
+namespace {
+
+// The name of the super-journal a rollback journal names at its end (SQLite's layout: the name,
+// its length and checksum as big-endian 32-bit numbers, the journal magic), or nothing.
+QByteArray superJournalNamed(const QString &journal)
+{
+    static const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = f.size();
+    if (size < 16 || !f.seek(size - 16))
+        return {};
+    const QByteArray tail = f.read(16);
+    if (tail.size() != 16 || std::memcmp(tail.constData() + 8, magic, 8) != 0)
+        return {};
+    const auto be32 = [&](int at) {
+        const auto *b = reinterpret_cast<const unsigned char *>(tail.constData() + at);
+        return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+    };
+    const quint32 length = be32(0);
+    if (length == 0 || qint64(length) > size - 16 || length > 4096 || !f.seek(size - 16 - length))
+        return {};
+    const QByteArray name = f.read(length);
+    if (name.size() != int(length))
+        return {};
+    // The checksum sums the name's characters as SQLite's (signed) char does.
+    quint32 sum = be32(4);
+    for (char c : name)
+        sum -= quint32(static_cast<signed char>(c));
+    return sum == 0 ? name : QByteArray();
+}
+
+} // namespace
+
+int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds)
+{
+    static const QRegularExpression superJournal(QStringLiteral("-mj[0-9A-Fa-f]{8,9}$"));
+    int removed = 0;
+    QDir dir;
+    try {
+        dir.setPath(absolutePath(folder));
+    } catch (const Error &) {
+        return 0; // a path the share rule refuses: nothing of it is touched
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!superJournal.match(file.fileName()).hasMatch() || file.isSymLink())
+            continue;
+        if (file.lastModified().toUTC().secsTo(now) < minimumAgeSeconds)
+            continue; // perhaps a commit under way
+        QFile f(file.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray listed = f.read(64 * 1024);
+        f.close();
+        bool named = false;
+        for (const QByteArray &journal : listed.split('\0')) {
+            if (journal.isEmpty())
+                continue;
+            const QByteArray names = superJournalNamed(QFile::decodeName(journal));
+            // Compared by the file's own name: the journal holds the path as its writer saw it.
+            if (!names.isEmpty() && QFileInfo(QFile::decodeName(names)).fileName() == file.fileName())
+                named = true;
+        }
+        if (!named && QFile::remove(file.filePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        syncPath(dir.path(), true);
+    return removed;
 }
 
 namespace {

@@ -55,6 +55,15 @@ void compactDatabase(const QString &from, const QString &to, const CompactionHoo
 // complete, so a failure leaves it as it was. InUse (3356) when another connection has it open.
 void compactInPlace(const QString &path, const QString &tempName, const CompactionHook &hook = {});
 
+// Removes the super-journals that SQLite left in a folder when a commit over several files was cut
+// off (a stop, a kill, a vanished share) before any of its journals named one: nothing will ever
+// read or remove those. A super-journal goes only when no journal it lists exists here and names
+// it (the rule SQLite itself follows when it rolls a journal back) and when it is at least
+// `minimumAgeSeconds` old, so that the one of a commit under way on another PC is left alone.
+// Called when a program opens the server's data folder; failures are ignored. Returns the number
+// removed.
+int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds = 600);
+
 // Whether a folder can be reached within msTimeout milliseconds; a folder on a dead network mount
 // answers false in time instead of blocking the caller. At most one probe of a folder runs at a
 // time: callers meanwhile wait for its answer.

@@ -413,6 +413,8 @@ void RecordsetState::load()
     writeStatements.clear();
     writes.clear();
     nextField = 0;
+    setOrder.clear(); // the fields may have changed
+    setCount = 0;
     mode = Recordset::EditMode::None;
     pending.clear();
     deleted = false;
@@ -1179,6 +1181,7 @@ void Recordset::addNew()
     RecordsetState &s = writable(s_);
     s.mode = EditMode::Add;
     s.pending.clear();
+    s.setCount = 0;
 }
 
 void Recordset::edit()
@@ -1189,6 +1192,7 @@ void Recordset::edit()
     s.currentValues(); // the row must still be there
     s.mode = EditMode::Edit;
     s.pending.clear();
+    s.setCount = 0;
 }
 
 void Recordset::setValue(const QString &name, const Value &value)
@@ -1196,9 +1200,19 @@ void Recordset::setValue(const QString &name, const Value &value)
     RecordsetState &s = open(s_);
     if (s.mode == EditMode::None)
         updateWithoutEdit();
-    const int i = fieldIndex(name);
-    if (i < 0)
-        throw Error(jet::ItemNotFound, QStringLiteral("Item not found in this collection: %1.").arg(name));
+    const size_t at = s.setCount++;
+    int i = -1;
+    if (at < s.setOrder.size() && s.setOrder[at].first == name) {
+        i = s.setOrder[at].second;
+    } else {
+        i = fieldIndex(name);
+        if (i < 0)
+            throw Error(jet::ItemNotFound, QStringLiteral("Item not found in this collection: %1.").arg(name));
+        if (at < s.setOrder.size())
+            s.setOrder[at] = {name, i};
+        else if (at == s.setOrder.size() && at < 256)
+            s.setOrder.emplace_back(name, i);
+    }
     const FieldMeta &f = s.fields[size_t(i)];
     if (f.ref < 0 || f.column.isEmpty())
         throw Error(jet::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(name));

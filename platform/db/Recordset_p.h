@@ -168,6 +168,10 @@ struct RecordsetState {
     QHash<QString, int> fieldByName;
     std::vector<char> firstOfName;
     mutable size_t nextField = 0;
+    // The fields an edit or an add set, in the order it set them: the next row's sets them in the
+    // same order, whatever the columns' own, and finds each by a compare instead of a hash.
+    std::vector<std::pair<QString, int>> setOrder;
+    size_t setCount = 0; // the fields set since addNew() or edit()
     // The writes made through the recordset, prepared once by table and the fields they set: a
     // form sets the same fields row after row.
     struct WriteStatement {
@@ -249,6 +253,8 @@ struct RecordsetState {
 
     template <typename F> void notify(F f)
     {
+        if (listeners.empty())
+            return; // a recordset without a view: no copy of the list for each row added
         for (RecordsetListener *l : std::vector<RecordsetListener *>(listeners))
             f(*l);
     }

@@ -1,6 +1,7 @@
 #include "tests/cashier/CommitShop.h"
 
 #include "cashier/BillSession.h"
+#include "platform/db/Recordset.h"
 #include "cashier/BillTransfer.h"
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/TillDialogs.h"
@@ -73,7 +74,22 @@ void CommitShop::expectConsistent() const
     const QString stationBills = QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and 结帐=True");
     const QString serverBills = QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and POS_ID='01' and 分店编码='0001'");
     EXPECT_EQ(stationValue(stationBills, till).toInt(), serverValue(serverBills, till).toInt());
-    EXPECT_EQ(stationValue(stationBills + QStringLiteral(" and 结转=False"), till).toInt(), 0);
+    // The station marks a bill transferred with its next write after the server took it: what it
+    // has not marked yet is the last round's, and on the server.
+    db::Database mis = db::Database::open(station() + QStringLiteral("/Mis"));
+    const auto onServer = [&](const char *table, const QString &site, const QString &date, const QString &number) {
+        return serverValue(QStringLiteral("select count(*) from %1 where POS_ID=? and 记帐日期=? and 序号=?").arg(QString::fromUtf8(table)),
+                           {site, date, number})
+            .toInt();
+    };
+    int unmarked = 0;
+    for (db::Recordset rs = mis.openRecordset(QStringLiteral("select 记帐日期,序号 from 帐单头库 where 结帐=True and 结转=False"));
+         !rs.eof(); rs.moveNext(), ++unmarked)
+        EXPECT_EQ(onServer("帐单头库", QStringLiteral("01"), rs.value(QStringLiteral("记帐日期")).toString(),
+                           rs.value(QStringLiteral("序号")).toString()),
+                  1)
+            << "bill " << rs.value(QStringLiteral("序号")).toString().toStdString() << " unmarked and not on the server";
+    EXPECT_LE(unmarked, BillsPerCommit);
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期=? and 结帐=True"), till).toInt(),
               serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期=? and POS_ID='01' and 仓库编码='01'"), till)
                   .toInt());
@@ -93,7 +109,12 @@ void CommitShop::expectConsistent() const
         stationValue(QStringLiteral("select sum(实收) from 帐单头库 where 结帐=True and 统计类别='2'")).toCurrency();
     EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
               *db::Currency::parse(QString::fromLatin1(StoredValueStart)) - paidByCard);
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), 0) << "points left on the till";
+    // Points records left on the till are the last round's, booked on the server.
+    for (db::Recordset rs = mis.openRecordset(QStringLiteral("select POS_ID,记帐日期,序号 from 一卡通积分信息")); !rs.eof(); rs.moveNext())
+        EXPECT_EQ(onServer("一卡通积分信息", rs.value(QStringLiteral("POS_ID")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),
+                           rs.value(QStringLiteral("序号")).toString()),
+                  1)
+            << "points left on the till for bill " << rs.value(QStringLiteral("序号")).toString().toStdString();
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(),
               serverValue(QStringLiteral("select count(*) from (select distinct POS_ID,记帐日期,序号 from 一卡通积分信息)")).toInt())
         << "a bill's points booked twice";

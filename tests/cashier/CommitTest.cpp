@@ -9,6 +9,7 @@
 #include "cashier/TillSettings.h"
 #include "platform/db/Files.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/DurableWrites.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,17 +37,20 @@ TEST_F(CommitTest, AnOnlineBillReachesTheServerOnceWithTheTillsCodes)
     EXPECT_FALSE(session->hasLines());
     EXPECT_EQ(session->message(), QStringLiteral("【0001】帐单结帐完毕！"));
     EXPECT_EQ(header("结帐", "0001").toBool(), true);
-    EXPECT_EQ(header("结转", "0001").toBool(), true);
     EXPECT_EQ(header("实收", "0001").toCurrency(), money("40"));
     EXPECT_EQ(header("结算方式", "0001").toString(), QStringLiteral("01"));
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 结帐=True and 结转=True")).toInt(), 2);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 结帐=True")).toInt(), 2);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 分店编码='0001' and POS_ID='01' and 序号='0001'")).toInt(), 1);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 分店编码='0001' and POS_ID='01' and 仓库编码='01'")).toInt(), 2);
     db::Database misb = db::Database::open(station() + QStringLiteral("/Misb"));
     EXPECT_EQ(misb.scalar(QStringLiteral("select 结转 from 帐单头库 where 序号='0001'")).toBool(), true);
     EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单库 where 序号='0001'")).toInt(), 2);
 
+    // The station marks the bill with its next write: the settlement of the next bill.
+    EXPECT_EQ(header("结转", "0001").toBool(), false);
     ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(header("结转", "0001").toBool(), true);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 序号='0001' and 结转=True")).toInt(), 2);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 2);
     EXPECT_EQ(misb.scalar(QStringLiteral("select count(*) from 帐单头库")).toInt(), 2);
     expectConsistent();
@@ -69,6 +73,54 @@ TEST_F(CommitTest, BillsSettledOfflineFollowWithTheFirstCommitThatFindsTheServer
     expectConsistent();
 }
 
+// A commit writes each file once: the station (the bill, and the marks of the bill the server took
+// before), the server (the bill and the card's points) and Misb (the second copy), each in a commit
+// of its own file: no file is locked, synced or super-journalled for a read.
+TEST_F(CommitTest, ACommitWritesEachFileOnce)
+{
+    testing_support::DurableWrites disk; // before the session opens its files, gone after it closes them
+    auto session = openSession();
+    ASSERT_TRUE(sellAndSettle(*session, {0, "0", QStringLiteral("8001")}).committed);
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    disk.reset();
+    ASSERT_TRUE(settle(*session, {0, "0", QStringLiteral("8001")}).committed);
+    EXPECT_EQ(disk.syncs(station() + QStringLiteral("/Mis")), 1);
+    EXPECT_EQ(disk.syncs(data() + QStringLiteral("/Mis")), 1);
+    EXPECT_EQ(disk.syncs(station() + QStringLiteral("/Misb")), 1);
+    EXPECT_EQ(disk.superJournals(), 0);
+    EXPECT_EQ(header("结转", "0001").toBool(), true);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通积分信息 where 序号='0002'")).toInt(), 1);
+    expectConsistent();
+    session->close();
+}
+
+// Back online after bills sold offline, a commit takes the bill just settled and a few of the
+// oldest waiting, so the cashier does not wait for the backlog; the next commits (and the day
+// closing) take the rest, each bill once.
+TEST_F(CommitTest, ABacklogGoesOverAFewBillsACommit)
+{
+    auto session = openSession();
+    TillSettings.CurrentDataPath = station();
+    constexpr int Offline = BillsPerCommit + 3;
+    for (int i = 0; i < Offline; ++i)
+        ASSERT_TRUE(sellAndSettle(*session, {0, "0", QStringLiteral("8001")}).committed);
+
+    TillSettings.CurrentDataPath = data();
+    ASSERT_TRUE(sellAndSettle(*session, {0, "0", QStringLiteral("8001")}).committed);
+    const QString last = QStringLiteral("%1").arg(Offline + 1, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), BillsPerCommit);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 序号=?"), {last}).toInt(), 1)
+        << "the bill just settled goes first";
+    EXPECT_EQ(serverValue(QStringLiteral("select max(序号) from 帐单头库 where 序号<>?"), {last}).toString(),
+              QStringLiteral("%1").arg(BillsPerCommit - 1, 4, 10, QLatin1Char('0')))
+        << "then the oldest";
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), BillsPerCommit);
+
+    ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), Offline + 2);
+    expectConsistent();
+}
+
 TEST_F(CommitTest, ABillTheServerRefusesIsLoggedAndHoldsUpNoOther)
 {
     onServer(QStringLiteral("create trigger refuse before insert on 帐单头库 when new.序号 = '0002' "
@@ -80,7 +132,8 @@ TEST_F(CommitTest, ABillTheServerRefusesIsLoggedAndHoldsUpNoOther)
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 序号='0002'")).toInt(), 0)
         << "the refused bill's lines went back with its header";
     EXPECT_EQ(header("结转", "0002").toBool(), false);
-    EXPECT_EQ(header("结转", "0003").toBool(), true);
+    EXPECT_EQ(header("结转", "0001").toBool(), true);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 序号='0003'")).toInt(), 1);
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志 where 摘要 like '*0002*结转*'")).toInt(), 1)
         << "logged once, however often it is tried";
 
@@ -166,7 +219,7 @@ TEST_F(CommitTest, AServerShareThatStopsAnsweringIsAskedOnceAndTheCashierGoesOn)
 
         share->comeBack();
         ASSERT_TRUE(sellAndSettle(*session, {}).committed);
-        EXPECT_EQ(header("结转", bill).toBool(), true);
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 序号=?"), {bill}).toInt(), 1);
         expectConsistent();
     }
 }

@@ -4,6 +4,7 @@
 // closing completes; an open bill sends the cashier back to bill entry.
 #include "cashier/BillSession.h"
 #include "cashier/BillTransfer.h"
+#include "cashier/DayClosing.h"
 #include "cashier/Mainmenu.h"
 #include "cashier/Postj.h"
 #include "cashier/TillDatabase.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -25,7 +27,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace till;
 
@@ -244,6 +248,94 @@ TEST_F(DayEnd, AFaultAtAnyStepLeavesFilesThatASecondClosingCompletes)
     }
 }
 
+// A till that closes its day (as the window does) and is killed at the point of the closing it is
+// told, by its progress: 89 after the first backup, 95 after the compaction.
+TEST(KilledClosingTill, DISABLED_ClosesItsDayUntilKilled)
+{
+    const QString station = qEnvironmentVariable("TILL_KILLED_CLOSING_STATION");
+    if (station.isEmpty())
+        GTEST_SKIP() << "runs only as a child of DayEnd";
+    const int killAt = qEnvironmentVariableIntValue("TILL_KILLED_CLOSING_AT");
+    qputenv("SHOP_PROGRAM_DIR", station.toUtf8());
+    SalesShop::cashierAtWork(qEnvironmentVariable("TILL_KILLED_CLOSING_DATA"));
+    TillSettings.BranchCode = QStringLiteral("0001");
+    TillSettings.BackupBills = QStringLiteral("Y");
+    TillSettings.PrintEnabled = false;
+    TillSettings.CurrentDataPath = TillSettings.DataPath;
+    testing_support::MessageRecorder boxes;
+    const auto at = [killAt](int percent) {
+        if (percent == killAt) {
+            std::printf("killed at %d\n", percent);
+            std::fflush(stdout);
+            ::kill(::getpid(), SIGKILL);
+        }
+    };
+    QString day;
+    {
+        db::Database mis = openStation();
+        day = dayToClose(mis);
+    }
+    closeDayOnline(TillSettings.DataPath, day, [&](int, int percent) { at(percent); }, logNotices());
+    finishDayClosing(at);
+}
+
+// A closing killed after it moved the date on, during its backup or compaction, is finished by the
+// next closing: that one knows the day it completes and moves the date no further. A day sold on
+// since is closed as any day.
+TEST_F(DayEnd, AClosingKilledAfterTheDateMovedIsFinishedWithoutClosingAnotherDay)
+{
+    const struct Case {
+        int killAt;
+        bool soldSince;
+        const char *date;
+    } cases[] = {{89, false, "2003-05-21"}, {95, true, "2003-05-22"}};
+    for (const Case &c : cases) {
+        SetUp();
+        SCOPED_TRACE(testing::Message() << "killed at " << c.killAt);
+        sellTheDay();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TILL_KILLED_CLOSING_STATION"), station());
+        env.insert(QStringLiteral("TILL_KILLED_CLOSING_DATA"), data());
+        env.insert(QStringLiteral("TILL_KILLED_CLOSING_AT"), QString::number(c.killAt));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(station());
+        child.start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("KilledClosingTill.DISABLED_ClosesItsDayUntilKilled"));
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray said = child.readAllStandardOutput();
+        ASSERT_TRUE(child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL && said.contains("killed at"))
+            << said.toStdString() << child.readAllStandardError().toStdString();
+        ASSERT_EQ(serverDate(), QStringLiteral("2003-05-21")) << "the date moved before the kill";
+
+        // The till starts again on the server's date, with no closing in this login yet.
+        TillSettings.BusinessDate = serverDate();
+        TillSettings.DayClosed = false;
+        if (c.soldSince) {
+            auto session = openSession();
+            ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+        }
+        recorder_.clear();
+        auto window = closeDay();
+        EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("下班操作完成，当前营业结束！\r\n\r\n请按回车键，退出下班操作！"));
+        EXPECT_EQ(serverDate(), QString::fromLatin1(c.date));
+        EXPECT_EQ(TillSettings.BusinessDate, QString::fromLatin1(c.date));
+        EXPECT_TRUE(TillSettings.DayClosed);
+        const QString closed = QDate::fromString(QString::fromLatin1(c.date), QStringLiteral("yyyy-MM-dd")).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(stationValue(QStringLiteral("select 记帐日期 || ' ' || 统计日期 from 收银日期信息 where 编码='01'")).toString(),
+                  QString::fromLatin1(c.date) + QLatin1Char(' ') + closed);
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 操作日志 where 摘要=?"),
+                              {QStringLiteral("【下班操作】部门：前台收银 统计日期：【%1】").arg(closed)})
+                      .toInt(),
+                  1)
+            << "the closing names the day it completes";
+        EXPECT_TRUE(QFile::exists(station() + QStringLiteral("/Mis_bak")));
+        EXPECT_FALSE(QFile::exists(station() + QStringLiteral("/MisBAK")));
+        if (!c.soldSince)
+            expectDayClosed();
+    }
+}
+
 TEST_F(DayEnd, ABillSoldOfflineAfterTheClosingReachesTheServerOnceWhateverItsDate)
 {
     {
@@ -297,9 +389,9 @@ TEST_F(DayEnd, ABillSoldOfflineAfterTheClosingReachesTheServerOnceWhateverItsDat
     EXPECT_EQ(serverValue(bill, {billNumber}).toInt(), 1);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期='2003-05-20' and 序号=?"), {billNumber}).toInt(), 1);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期='2003-05-21'")).toInt(), 1);
-    EXPECT_EQ(stationBills("结帐=True and 结转=False"), 0);
     const TransferReport again = transferSettledBills(data());
-    EXPECT_EQ(again.copied + again.alreadyThere, 0);
+    EXPECT_EQ(again.copied, 0);
+    EXPECT_EQ(stationBills("结帐=True and 结转=False"), 0);
     EXPECT_EQ(serverValue(bill, {billNumber}).toInt(), 1);
 }
 

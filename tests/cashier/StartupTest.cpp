@@ -8,11 +8,13 @@
 #include "cashier/TillOperator.h"
 #include "cashier/TillSettings.h"
 #include "cashier/TillSite.h"
+#include "tests/support/DurableWrites.h"
 #include "tests/support/TillShop.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace till;
 
@@ -91,6 +93,21 @@ TEST_F(Startup, OnlineFillsTheRecordsTakesTheServersDateAndShowsTheMenu)
     EXPECT_EQ(serverValue(QStringLiteral("select 站点信息 from 网络使用状态 where 编码 = '01' and 操作员 = '1001'")).toString(),
               QStringLiteral("前台收银"));
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志")).toInt(), 0);
+}
+
+// Online, the till clears the server's folder of the super-journals that commits cut off before
+// any journal named them left there; one of a commit perhaps under way stays.
+TEST_F(Startup, OnlineClearsTheServersFolderOfStaleSuperJournals)
+{
+    const QString stale = data() + QStringLiteral("/Mis-mj1A2B3C94F");
+    const QString recent = data() + QStringLiteral("/Mis-mj0A0B0C912");
+    testing_support::plantSuperJournal(stale, {data() + QStringLiteral("/Mis-journal"), station() + QStringLiteral("/Mis-journal")}, 3600);
+    testing_support::plantSuperJournal(recent, {data() + QStringLiteral("/Mis-journal")}, 0);
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(recent));
 }
 
 TEST_F(Startup, ReadsTheNineteenParametersWithTheirConversions)

@@ -5,6 +5,7 @@
 #include "management/core/Parameters.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/BackOffice.h"
+#include "tests/support/DurableWrites.h"
 
 #include <QTest>
 
@@ -52,6 +53,22 @@ TEST_F(Startup, FillsTheRecordsShowsTheMainWindowAndLogsIn)
     EXPECT_EQ(frame.panelText(8), QStringLiteral("技术支持：电话 8888"));
     EXPECT_TRUE(QFileInfo::exists(shop_.backOfficeFolder() + QStringLiteral("/Query")));
     EXPECT_FALSE(QFileInfo::exists(shop_.backOfficeFolder() + QStringLiteral("/QueryBAK")));
+}
+
+// The back office clears its data folder of the super-journals that commits cut off before any
+// journal named them left there; one of a commit perhaps under way stays.
+TEST_F(Startup, ClearsTheDataFolderOfStaleSuperJournals)
+{
+    const QString folder = shop_.dataFolder();
+    const QString stale = folder + QStringLiteral("/Mis-mj1A2B3C94F");
+    const QString recent = folder + QStringLiteral("/Mis-mj0A0B0C912");
+    plantSuperJournal(stale, {folder + QStringLiteral("/Mis-journal")}, 3600);
+    plantSuperJournal(recent, {folder + QStringLiteral("/Mis-journal")}, 0);
+    queueStart();
+    auto session = start();
+    ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(recent));
 }
 
 TEST_F(Startup, ReadsTheParametersAsAppInfoKeepsThem)

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "platform/db/Files.h"
+#include "tests/support/DurableWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -402,6 +404,63 @@ TEST_F(Files, AKilledCompactionLeavesEveryFileWhole)
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("-copy")));
     EXPECT_EQ(rowsIn(mis), Rows);
+}
+
+// A commit over two files cut off by a kill: before any journal names its super-journal (which
+// nothing will ever remove), or once the first journal names it (needed for that journal's
+// rollback). The clean-up removes the first only, and only once it is old enough not to be a
+// commit under way; the files then open as they were before the commit.
+TEST_F(Files, StaleSuperJournalsGoAndNeededOnesStay)
+{
+    makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}}).close();
+    makeShop(QStringLiteral("TillMis"), {{"000001", "大米", 2.5}}).close();
+    const auto killedCommit = [&](testing_support::DurableWrites::Kind stopAt) {
+        const pid_t child = fork();
+        if (child == 0) {
+            testing_support::DurableWrites disk;
+            disk.beforeSync = [stopAt](testing_support::DurableWrites::Kind kind, const QString &) {
+                if (kind == stopAt)
+                    _exit(0);
+            };
+            try {
+                db::Database server = db::Database::open(path(QStringLiteral("Mis")));
+                const QString till = QStringLiteral(" in '%1'").arg(path(QStringLiteral("TillMis")));
+                server.scalar(QStringLiteral("select count(*) from 商品信息") + till);
+                db::Transaction t(server);
+                server.execute(QStringLiteral("update 商品信息 set 品名 = '香米'"));
+                server.execute(QStringLiteral("update 商品信息") + till + QStringLiteral(" set 品名 = '香米'"));
+                t.commit();
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const auto superJournals = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("Mis-mj*")}, QDir::Files);
+    };
+    ASSERT_TRUE(killedCommit(testing_support::DurableWrites::Kind::SuperJournal));
+    const QStringList stale = superJournals();
+    ASSERT_EQ(stale.size(), 1);
+    EXPECT_EQ(db::removeStaleSuperJournals(dir.path()), 0) << "young: perhaps a commit under way";
+    ASSERT_TRUE(killedCommit(testing_support::DurableWrites::Kind::Database));
+    ASSERT_EQ(superJournals().size(), 2);
+    const time_t hourAgo = time(nullptr) - 3600;
+    for (const QString &name : superJournals()) {
+        const utimbuf times{hourAgo, hourAgo};
+        ASSERT_EQ(utime(QFile::encodeName(dir.filePath(name)).constData(), &times), 0);
+    }
+    EXPECT_EQ(db::removeStaleSuperJournals(dir.path()), 1);
+    EXPECT_FALSE(superJournals().contains(stale.front()));
+    EXPECT_EQ(superJournals().size(), 1) << "the one a journal names stays";
+
+    for (const char *file : {"Mis", "TillMis"}) {
+        db::Database d = db::Database::open(path(QString::fromLatin1(file)));
+        EXPECT_EQ(d.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米")) << file;
+    }
+    EXPECT_TRUE(superJournals().isEmpty()) << "SQLite removes the needed one once it rolled back";
 }
 
 } // namespace

@@ -305,6 +305,47 @@ TEST_F(Dynaset, EditsWriteTheColumnTheyNameWhateverItsNameHolds)
     EXPECT_EQ(mis.scalar(QStringLiteral("select [%1%3] from 折扣 where 编码 = '000001'")).toString(), QStringLiteral("半价"));
 }
 
+// Rows added one after the other with their fields set in orders of their own (the columns' or not,
+// a field set twice, a name in another case, a field left out) each get the values named; and a
+// recordset read again after its table changed finds its fields anew.
+TEST_F(Dynaset, AddedRowsTakeTheFieldsTheyNameInAnyOrder)
+{
+    mis.execute(QStringLiteral("create table 明细 (编码 text(6), 品名 text(10), 单价 currency, 数量 double)"));
+    Recordset rs = mis.openRecordset(QStringLiteral("明细"));
+    const std::vector<std::vector<std::pair<const char *, Value>>> rows = {
+        {{"数量", Value(1.5)}, {"编码", Value("000001")}, {"单价", Value(2)}},
+        {{"数量", Value(2.5)}, {"编码", Value("000002")}, {"单价", Value(3)}},
+        {{"编码", Value("000003")}, {"数量", Value(3.5)}, {"品名", Value("盐")}, {"单价", Value(4)}},
+        {{"数量", Value(4.5)}, {"编码", Value("000004")}, {"编码", Value("000005")}, {"单价", Value(5)}},
+        {{"数量", Value(5.5)}, {"编码", Value("000006")}},
+        {{"数量", Value(6.5)}, {"编码", Value("000007")}, {"单价", Value(7)}},
+    };
+    for (const auto &row : rows) {
+        rs.addNew();
+        for (const auto &[name, value] : row)
+            rs.setValue(QString::fromUtf8(name), value);
+        rs.update();
+    }
+    rs.addNew();
+    rs.setValue(QStringLiteral("数量"), Value(7.5));
+    rs.setValue(QStringLiteral("编码"), Value("000008"));
+    EXPECT_EQ(errorOf([&] { rs.setValue(QStringLiteral("单位"), Value("个")); }), db::jet::ItemNotFound);
+    rs.update();
+    EXPECT_EQ(codes(mis, QStringLiteral("select * from 明细 order by 编码")), QStringLiteral("000001,000002,000003,000005,000006,000007,000008"));
+    EXPECT_EQ(codes(mis, QStringLiteral("select * from 明细 order by 编码"), QStringLiteral("数量")), QStringLiteral("1.5,2.5,3.5,4.5,5.5,6.5,7.5"));
+    EXPECT_EQ(codes(mis, QStringLiteral("select * from 明细 where 单价 is not null order by 编码"), QStringLiteral("单价")), QStringLiteral("2,3,4,5,7"));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 品名 from 明细 where 编码 = '000003'")).toString(), QStringLiteral("盐"));
+
+    mis.execute(QStringLiteral("alter table 明细 drop column 品名"));
+    rs.requery();
+    rs.addNew();
+    rs.setValue(QStringLiteral("数量"), Value(8.5));
+    rs.setValue(QStringLiteral("编码"), Value("000009"));
+    rs.setValue(QStringLiteral("单价"), Value(9));
+    rs.update();
+    EXPECT_EQ(mis.scalar(QStringLiteral("select 单价 from 明细 where 编码 = '000009'")), Value(db::Currency(9)));
+}
+
 // A table without rowids cannot be a dynaset: it opens as a snapshot, read-only.
 TEST_F(Dynaset, ATableWithoutRowidsOpensAsASnapshot)
 {

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "tests/support/DurableWrites.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,54 @@ TEST_F(Transactions, CoverTheAttachedFileOfTheSameConnection)
     }
     EXPECT_EQ(till.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
     EXPECT_EQ(mis.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("香米"));
+}
+
+// A copy out of another file locks only the file it writes: the source stays open to its own writer
+// meanwhile, and the commit syncs the one file without a super-journal. A write to the source all
+// the same is one commit over both.
+TEST_F(Transactions, OnTheirOwnFileLeaveTheFilesTheyReadToOthers)
+{
+    makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}}).close();
+    makeShop(QStringLiteral("TillMis")).close();
+    testing_support::DurableWrites disk;
+    const QString server = path(QStringLiteral("Mis"));
+    const QString fromServer = QStringLiteral("insert into 商品信息 select * from 商品信息 in '%1'").arg(server);
+    db::Database till = db::Database::open(path(QStringLiteral("TillMis")));
+    db::Database other = db::Database::open(server);
+    till.scalar(QStringLiteral("select count(*) from 商品信息 in '%1'").arg(server)); // attached before
+    disk.reset();
+    {
+        db::Transaction t(till, db::TransactionLocks::OwnFile);
+        // Under a lock on the server's file this write would wait for the commit below.
+        other.execute(QStringLiteral("update 商品信息 set 品名 = '香米'"));
+        till.execute(fromServer);
+        t.commit();
+    }
+    EXPECT_EQ(disk.syncs(path(QStringLiteral("TillMis"))), 1);
+    EXPECT_EQ(disk.syncs(server), 1) << "the other connection's own commit";
+    EXPECT_EQ(disk.superJournals(), 0);
+    EXPECT_EQ(till.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("香米"));
+
+    disk.reset();
+    {
+        db::Transaction t(till, db::TransactionLocks::OwnFile);
+        till.execute(QStringLiteral("delete from 商品信息"));
+        till.execute(QStringLiteral("delete from 商品信息 in '%1'").arg(server));
+        t.commit();
+    }
+    EXPECT_EQ(disk.syncs(path(QStringLiteral("TillMis"))), 1);
+    EXPECT_EQ(disk.syncs(server), 1);
+    EXPECT_EQ(disk.superJournals(), 1);
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 0);
+
+    // By default the transaction holds every file of the connection: the same copy commits over both.
+    disk.reset();
+    {
+        db::Transaction t(till);
+        till.execute(fromServer);
+        t.commit();
+    }
+    EXPECT_EQ(disk.superJournals(), 1);
 }
 
 TEST_F(Transactions, TwoConnectionsWriteTheSameFileInTurn)
