@@ -8,6 +8,7 @@
 #include "reportcontrol/control/ScriptHost.h"
 #include "reportcontrol/control/UserMenu.h"
 
+#include "reportcontrol/grid/BandRecords.h"
 #include "reportcontrol/grid/CCellFileReader.h"
 #include "reportcontrol/grid/CHostedTableCtrl.h"
 #include "reportcontrol/grid/GridEvents.h"
@@ -362,14 +363,20 @@ public:
     void NotePlantedScript();
 
     // --- Filling from a database -------------------------------------------------------------
-    // Starts the fill the report defines: the table loader on a worker thread, registered before
-    // this returns, which writes one record per row of the record range and ends with
-    // OnAfterVOComplete; nothing without field names. Takes the binding as it stands now. OpenDoc
-    // calls it after opening a report while DatabaseActive is TRUE.
+    // Starts the fill the report defines, taking the binding as it stands now: for a multi-row band
+    // the multi-row fill on a worker thread, for a group band the group fill on this thread (with
+    // field names), else the table loader on a worker thread (with field names), which writes one
+    // record per row of the record range. A worker is registered before this returns. Each ends
+    // with OnAfterVOComplete when it is complete. OpenDoc calls it after opening a report while
+    // DatabaseActive is TRUE.
     void StartDataLoad();
     // Stops a running load and waits for its end; nothing when none runs. OpenDoc calls it before
     // it opens another report.
     void StopDataLoad();
+    // The group band around the record range (its rows the detail rows of each group); false, and
+    // nothing changed, for rows that are not body rows in order around the set record range.
+    bool SetGroupRange(qint16 startRow, qint16 endRow);
+    bool GetGroupRange(qint16 &startRow, qint16 &endRow);
     // The caption of the control's message boxes.
     static QString MessageTitle();
 
@@ -467,6 +474,10 @@ private:
     // The trigger: in user mode a TRUE starts a load and falls back to FALSE; in design mode the
     // value is only kept.
     void OnDatabaseActiveChanged();
+    // The group fill of a grouped report, on this thread: the query must be ordered by the field
+    // that makes the groups. OnAfterVOComplete follows when the fill is complete, never after a
+    // refusal or a failure, which the user is told of.
+    void RunGroupFill(const GroupRangeRecord &band);
     // Rebuilds the grid as an empty rows x cols table (each at least 2) with one ruler row and
     // column, and forgets the script, the binding and the library of the last document.
     void ResetForNewDocument(int rows, int cols);

@@ -1,8 +1,7 @@
 #include "reportcontrol/control/TableLoader.h"
 
-#include "reportcontrol/control/AdoError.h"
 #include "reportcontrol/control/CADODataBase.h"
-#include "reportcontrol/control/CADORecordset.h"
+#include "reportcontrol/control/RecordsetSource.h"
 
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/RecordFill.h"
@@ -11,32 +10,6 @@
 #include <mutex>
 
 namespace vorlyn {
-
-namespace {
-
-// The records of an open record set, as the fill walks them.
-class RecordsetSource final : public RecordSource {
-public:
-    explicit RecordsetSource(CADORecordset &records) : records_(records) {}
-
-    int fieldIndex(const QString &name) override { return records_.FieldIndex(name); }
-    bool atEnd() override { return records_.IsEof(); }
-    void moveNext() override { records_.MoveNext(); }
-    std::optional<QString> fieldText(int index) override { return records_.FieldText(index); }
-
-private:
-    CADORecordset &records_;
-};
-
-// The text the user is told of a failure while the records are read.
-QString readFailureText(const QString &source, const std::exception &e)
-{
-    if (const auto *ado = dynamic_cast<const AdoError *>(&e))
-        return QStringLiteral("Query = ") + source + QLatin1Char('\n') + ado->detail("CADORecordset");
-    return QStringLiteral("Query = ") + source + QLatin1Char('\n') + QString::fromUtf8(e.what());
-}
-
-} // namespace
 
 void LoadTableFromDatabase(CellTable &table, const TableLoadJob &job)
 {

@@ -188,6 +188,8 @@ const com::DispatchTable<CVorlynCtrl> &vorlynDispatchTable()
                 bindMethod<&C::DeleteAllNotPrintCell>(200),
                 bindMethod<&C::SetCellNumType>(201),
                 bindMethod<&C::SetSupportNotPrint>(202),
+                bindMethod<&C::SetGroupRange>(203),
+                bindMethod<&C::GetGroupRange>(204),
                 bindMethod<&C::SetGroupPrintStyle>(205),
                 bindMethod<&C::GetGroupPrintStyle>(206),
                 bindMethod<&C::SetCellURLScript>(207),

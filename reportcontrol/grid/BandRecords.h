@@ -21,6 +21,8 @@ struct GroupRecord {
     quint16 carried13 = 0;
     friend bool operator==(const GroupRecord &, const GroupRecord &) = default;
 };
+// The group band of a grid as the group fill and its members know it.
+using GroupRangeRecord = GroupRecord;
 
 // The multi-row band definition, 10 bytes, and the binding texts it is stored with.
 struct MultiRowsRecord {

@@ -54,6 +54,8 @@ public:
     // freed cells go, the scroll bars and the picture follow.
     void rowInserted(int row) override;
     void rowDeleted(int row) override;
+    void rowsInserted(int row, int count) override;
+    void rowsDeleted(int row, int count) override;
     void colDeleted(int col) override;
     void shapeChanged() override;
     void areaChanged(int r1, int c1, int r2, int c2) override;

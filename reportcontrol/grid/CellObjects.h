@@ -1,7 +1,8 @@
 // What a report keeps on its cells besides their records: the lists of combo-box cells, the
 // in-cell push buttons read with a report and waiting for their windows, the pictures of image
-// cells, charts carried until the chart cells draw them, and the fill bands. Each names its cell by
-// identity, so it follows the cell when rows and columns move and goes with it.
+// cells, charts carried until the chart cells draw them, and the fill bands with what the fills keep
+// of them. Each names its cell by identity, so it follows the cell when rows and columns move and
+// goes with it.
 #pragma once
 
 #include "reportcontrol/grid/BandRecords.h"
@@ -14,9 +15,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace vorlyn {
+
+struct FilledBand; // BandFill.h
 
 // The list of a combo-box cell: rows of column texts, one column possibly hidden.
 struct ComboData {
@@ -104,6 +108,9 @@ struct CellAttachments {
     QList<ChartDefinition> charts;
     std::optional<GroupRecord> group;
     std::optional<MultiRowsRecord> multiRows; // its binding texts are the table's
+    // The band as the report gave it, kept by the first fill, so that the next fill starts from the
+    // report's band and not from the rows a fill wrote; never stored.
+    std::shared_ptr<FilledBand> filledBand;
 
     void clear() { *this = CellAttachments(); }
 };

@@ -214,6 +214,7 @@ void CellTable::clear()
             freeCell(std::move(cell));
     d->rowList.clear();
     d->groupTotals.clear();
+    d->groupSpans.clear();
     d->attachments.clear();
     d->pageSetup.notPrinted.clear();
     d->pageSetup.pageBreaks.clear();
@@ -298,8 +299,7 @@ const QList<FieldNameEntry> &CellTable::fieldNames() const { return d->fieldName
 QHash<QString, QString> &CellTable::groupTotals() { return d->groupTotals; }
 QList<GroupSpan> &CellTable::groupSpans() { return d->groupSpans; }
 const QList<GroupSpan> &CellTable::groupSpans() const { return d->groupSpans; }
-bool CellTable::hasFillBand() const { return d->fillBand; }
-void CellTable::setFillBand(bool defined) { d->fillBand = defined; }
+bool CellTable::hasFillBand() const { return d->attachments.group || d->attachments.multiRows; }
 
 bool CellTable::isRecordCell(int row, int col) const
 {

@@ -41,6 +41,17 @@ public:
     // A row went in at `row` (insertRow, appendRecordRow) or was deleted from there.
     virtual void rowInserted(int row) { (void)row; }
     virtual void rowDeleted(int row) { (void)row; }
+    // `count` rows went in at `row` at once (insertRows), or were deleted from there (deleteRows).
+    virtual void rowsInserted(int row, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            rowInserted(row);
+    }
+    virtual void rowsDeleted(int row, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            rowDeleted(row);
+    }
     // A column was deleted at `col`.
     virtual void colDeleted(int col) { (void)col; }
     // Rows or columns were added at the end, or a column inserted.
@@ -155,8 +166,8 @@ public:
     // The groups or record blocks the fill engines wrote; they count the records while a band is set.
     QList<GroupSpan> &groupSpans();
     const QList<GroupSpan> &groupSpans() const;
+    // The report defines a group band or a multi-row band (attachments().group, .multiRows).
     bool hasFillBand() const;
-    void setFillBand(bool defined);
 
     // --- What hangs on cells, and the page ----------------------------------------------------------
     CellAttachments &attachments();
@@ -200,6 +211,8 @@ public:
     // Computes every cell that depends on (row, col), depth first, each chain to its end, once
     // around a cycle.
     void recalcDependents(int row, int col);
+    // The cell at (row, col) and what depends on it are recomputed, or noted while deferred.
+    void recalcWithDependents(int row, int col);
     // Empties the link lists of the body cells and registers every formula again.
     void rebuildFormulaLinks();
     bool isSingleRowFormula(const TableCell *cell) const;
@@ -235,6 +248,14 @@ public:
     int insertRow(int row);
     void appendRow();
     bool deleteRow(int row);
+    // Many rows at once, for the fills that write thousands: `count` rows of plain cells opened at
+    // `row` (rowCount() appends), the rows below moving down, merged areas reaching over them growing
+    // and the record range following, or `count` rows deleted from `row` as deleteRow deletes one.
+    // Neither rebuilds the formula links the way insertRow does: formulas stay bound to their cells,
+    // and the caller rebuilds the links once when it is done (rebuildFormulaLinks). -1 or false when
+    // refused (the rulers, a position outside the table, more rows than the table may hold).
+    int insertRows(int row, int count);
+    bool deleteRows(int row, int count);
     int insertCol(int col);
     // A column of plain cells at the right end (the first body column of a table without one).
     void appendCol();
@@ -277,9 +298,9 @@ private:
     // A cell made by a structural change: thin black borders whatever the header says.
     CellPtr createPlainCell(int row, int col);
     void freeCell(CellPtr cell);
-    // Puts a row of plain cells at row, moving the rows below down; merged areas that reach over
-    // it grow.
-    void openRow(int row);
+    // Puts `count` rows of plain cells at row, moving the rows below down; merged areas that reach
+    // over them grow.
+    void openRows(int row, int count = 1);
     // Writes one merged area into every cell of its rectangle.
     void writeArea(int masterRow, int masterCol, int spanRows, int spanCols);
     // Keep the column header names in step with the columns.
@@ -287,16 +308,14 @@ private:
     void removeColumnHeader(int col);
     void copyFormat(TableCell &to, const TableCell &from) const;
     void copyBorders(TableCell &to, const TableCell &from) const;
-    // Before the row or column at index is freed: operands bound to its cells move to the nearest
-    // kept cell of their range or read "#REF!", aliases of its cells go. Returns the cells that
-    // read the doomed cells.
-    QList<CellId> releaseCells(bool rows, int index);
+    // Before the rows or columns first..last are freed: operands bound to their cells move to the
+    // nearest kept cell of their range or read "#REF!", aliases of their cells go. Returns the cells
+    // that read the doomed cells.
+    QList<CellId> releaseCells(bool rows, int first, int last);
     // After a deletion: link lists lose freed cells, the cells that read them are recomputed, and
     // nothing hangs on a freed cell any more.
     void afterRelease(const QList<CellId> &dependants);
 
-    // The cell at (row, col) and what depends on it are recomputed, or noted while deferred.
-    void recalcWithDependents(int row, int col);
     // The noted cells and their dependants, each once, every cell after the cells it reads.
     void computeNoted(const std::vector<CellId> &noted);
 

@@ -140,7 +140,7 @@ bool CellTable::recordRangeSet() const
 
 int CellTable::recordCount() const
 {
-    if (d->fillBand)
+    if (hasFillBand())
         return int(d->groupSpans.size());
     const RecordRange &range = d->recordRange;
     if (range.firstRow == -1 && range.firstCol == -1)

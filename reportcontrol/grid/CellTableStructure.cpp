@@ -4,6 +4,8 @@
 
 #include "reportcontrol/grid/CellNames.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace vorlyn {
@@ -101,33 +103,37 @@ bool CellTable::unMergedCell(int row, int col)
     return true;
 }
 
-void CellTable::openRow(int row)
+void CellTable::openRows(int row, int count)
 {
-    // Areas that reach from above into the row that moves down grow by the new row.
+    // Areas that reach from above into the row that moves down grow by the new rows.
     std::vector<Area> crossing;
     if (row < d->rows)
         for (int c = 0; c < d->cols; ++c)
             if (const TableCell *cell = cellAt(row, c); cell->m_bCovered && cell->m_nMasterRow < row)
                 addArea(crossing, *cell);
 
-    d->rowHeights.insert(row, quint32(std::max(d->defRowHeight, 0)));
-    d->rowList.insert(d->rowList.begin() + row, TableRow{});
-    ++d->rows;
-    auto &cells = d->rowList[size_t(row)].cells_;
-    cells.reserve(size_t(d->cols));
-    for (int c = 0; c < d->cols; ++c)
-        cells.push_back(createPlainCell(row, c));
-    for (int r = row + 1; r < d->rows; ++r)
+    d->rowHeights.insert(row, quint32(std::max(d->defRowHeight, 0)), count);
+    std::vector<TableRow> opened(static_cast<size_t>(count));
+    d->rowList.insert(d->rowList.begin() + row, std::make_move_iterator(opened.begin()),
+                      std::make_move_iterator(opened.end()));
+    d->rows += count;
+    for (int r = row; r < row + count; ++r) {
+        auto &cells = d->rowList[size_t(r)].cells_;
+        cells.reserve(size_t(d->cols));
+        for (int c = 0; c < d->cols; ++c)
+            cells.push_back(createPlainCell(r, c));
+    }
+    for (int r = row + count; r < d->rows; ++r)
         for (int c = 0; c < d->cols; ++c) {
             TableCell *cell = cellAt(r, c);
             cell->m_nRow = r;
             if (!isMerged(*cell))
                 cell->m_nMasterRow = quint16(r);
             else if (cell->m_nMasterRow >= row)
-                ++cell->m_nMasterRow;
+                cell->m_nMasterRow = quint16(cell->m_nMasterRow + count);
         }
     for (const Area &a : crossing)
-        writeArea(a.row, a.col, a.spanRows + 1, a.spanCols);
+        writeArea(a.row, a.col, a.spanRows + count, a.spanCols);
 }
 
 int CellTable::insertRow(int row)
@@ -138,7 +144,7 @@ int CellTable::insertRow(int row)
     if (d->cols == 0)
         buildColumns(1);
 
-    openRow(row);
+    openRows(row);
 
     // The new row takes the formats of the row below it.
     setRowHeight(row, rowHeight(row + 1));
@@ -188,6 +194,20 @@ void CellTable::appendRow()
         d->observer->shapeChanged();
 }
 
+int CellTable::insertRows(int row, int count)
+{
+    if (row < 1 || row > d->rows || count < 1 || count > kMaxCount - d->rows)
+        return -1;
+    if (d->cols == 0)
+        buildColumns(1);
+    openRows(row, count);
+    for (int i = 0; i < count; ++i)
+        adjustRangeForRowInsert(row);
+    if (d->observer)
+        d->observer->rowsInserted(row, count);
+    return row;
+}
+
 bool CellTable::appendRecordRow()
 {
     RecordRange &range = d->recordRange;
@@ -196,7 +216,7 @@ bool CellTable::appendRecordRow()
     if (!recordRangeSet() || last < 1 || last >= d->rows || d->rows >= kMaxCount)
         return false;
     const int row = last + 1;
-    openRow(row);
+    openRows(row);
     setRowHeight(row, rowHeight(last));
     for (int c = 0; c < d->cols; ++c) {
         TableCell &added = *cellAt(row, c);
@@ -236,41 +256,55 @@ bool CellTable::deleteRow(int row)
     if (row == d->recordRange.lastRow)
         for (int c = 0; c < d->cols; ++c)
             extendColumnRanges(*cellAt(row - 1, c), *cellAt(row, c), false);
+    return deleteRows(row, 1);
+}
 
+bool CellTable::deleteRows(int row, int count)
+{
+    if (row < 1 || count < 1 || count > d->rows - row)
+        return false;
+    const int last = row + count - 1;
     std::vector<Area> areas;
-    for (int c = 0; c < d->cols; ++c)
-        if (const TableCell *cell = cellAt(row, c); isMerged(*cell))
-            addArea(areas, *cell);
-    // An area headed from the deleted row is headed by the cell below, which takes its text.
+    for (int r = row; r <= last; ++r)
+        for (int c = 0; c < d->cols; ++c)
+            if (const TableCell *cell = cellAt(r, c); isMerged(*cell))
+                addArea(areas, *cell);
+    // An area headed from the deleted rows and reaching below them is headed by its first row below
+    // them, which takes the text.
     for (const Area &a : areas)
-        if (a.row == row && a.spanRows > 0)
-            cellAt(row + 1, a.col)->m_strText = cellAt(row, a.col)->m_strText;
+        if (a.row >= row && a.row + a.spanRows > last)
+            cellAt(last + 1, a.col)->m_strText = cellAt(a.row, a.col)->m_strText;
 
-    const QList<CellId> dependants = releaseCells(true, row);
-    for (auto &cell : d->rowList[size_t(row)].cells_)
-        freeCell(std::move(cell));
-    d->rowList.erase(d->rowList.begin() + row);
-    d->rowHeights.erase(row);
-    --d->rows;
+    const QList<CellId> dependants = releaseCells(true, row, last);
+    for (int r = row; r <= last; ++r)
+        for (auto &cell : d->rowList[size_t(r)].cells_)
+            freeCell(std::move(cell));
+    d->rowList.erase(d->rowList.begin() + row, d->rowList.begin() + last + 1);
+    d->rowHeights.erase(row, count);
+    d->rows -= count;
     if (row < d->fixedRows)
-        --d->fixedRows;
+        d->fixedRows -= std::min(count, d->fixedRows - row);
     for (int r = row; r < d->rows; ++r)
         for (int c = 0; c < d->cols; ++c) {
             TableCell *cell = cellAt(r, c);
             cell->m_nRow = r;
             if (!isMerged(*cell))
                 cell->m_nMasterRow = quint16(r);
-            else if (cell->m_nMasterRow > row)
-                --cell->m_nMasterRow;
+            else if (cell->m_nMasterRow > last)
+                cell->m_nMasterRow = quint16(cell->m_nMasterRow - count);
         }
-    for (const Area &a : areas)
-        if (a.spanRows > 0)
-            writeArea(a.row, a.col, a.spanRows - 1, a.spanCols);
+    for (const Area &a : areas) {
+        // What is left of the area: its rows above the deleted ones and those below them.
+        const int kept = a.spanRows + 1 - (std::min(a.row + a.spanRows, last) - std::max(a.row, row) + 1);
+        if (kept > 0)
+            writeArea(a.row < row ? a.row : row, a.col, kept - 1, a.spanCols);
+    }
 
-    adjustRangeForRowDelete(row);
+    for (int i = 0; i < count; ++i)
+        adjustRangeForRowDelete(row);
     afterRelease(dependants);
     if (d->observer)
-        d->observer->rowDeleted(row);
+        d->observer->rowsDeleted(row, count);
     return true;
 }
 
@@ -377,7 +411,7 @@ bool CellTable::deleteCol(int col)
         if (a.col == col && a.spanCols > 0)
             cellAt(a.row, col + 1)->m_strText = cellAt(a.row, col)->m_strText;
 
-    const QList<CellId> dependants = releaseCells(false, col);
+    const QList<CellId> dependants = releaseCells(false, col, col);
     for (int r = 0; r < d->rows; ++r) {
         auto &cells = d->rowList[size_t(r)].cells_;
         freeCell(std::move(cells[size_t(col)]));
@@ -407,20 +441,25 @@ bool CellTable::deleteCol(int col)
     return true;
 }
 
-QList<CellId> CellTable::releaseCells(bool rows, int index)
+QList<CellId> CellTable::releaseCells(bool rows, int first, int last)
 {
-    const auto doomed = [rows, index](const TableCell &cell) { return (rows ? cell.row() : cell.col()) == index; };
+    const auto indexOf = [rows](const TableCell &cell) { return rows ? cell.row() : cell.col(); };
+    const auto doomed = [&](const TableCell &cell) { return first <= indexOf(cell) && indexOf(cell) <= last; };
     QList<CellId> dependants;
+    QSet<CellId> seen;
     const int count = rows ? d->cols : d->rows;
-    for (int i = 0; i < count; ++i) {
-        const TableCell *cell = rows ? cellAt(index, i) : cellAt(i, index);
-        for (CellId id : cell->m_aLinkNodes)
-            if (const TableCell *dependant = cellById(id); dependant && !doomed(*dependant) && !dependants.contains(id))
-                dependants.append(id);
-    }
+    for (int index = first; index <= last; ++index)
+        for (int i = 0; i < count; ++i) {
+            const TableCell *cell = rows ? cellAt(index, i) : cellAt(i, index);
+            for (CellId id : cell->m_aLinkNodes)
+                if (const TableCell *dependant = cellById(id); dependant && !doomed(*dependant) && !seen.contains(id)) {
+                    seen.insert(id);
+                    dependants.append(id);
+                }
+        }
 
-    // An operand bound to a doomed cell moves to the next cell of its range toward the range's other
-    // end; a single reference, or a range with nothing left, reads "#REF!" (which counts 0).
+    // An operand bound to a doomed cell moves to the next kept cell of its range toward the range's
+    // other end; a single reference, or a range with nothing left, reads "#REF!" (which counts 0).
     for (TableRow &row : d->rowList)
         for (auto &owned : row.cells_) {
             TableCell &cell = *owned;
@@ -440,12 +479,10 @@ QList<CellId> CellTable::releaseCells(bool rows, int index)
                 const TableCell *replacement = nullptr;
                 if (partner && !doomed(*partner)) {
                     // Only a range in order has cells left between the deleted end and the other.
-                    const int from = rows ? bound->row() : bound->col();
-                    const int to = rows ? partner->row() : partner->col();
-                    if (isStart ? from < to : from > to) {
-                        const int step = isStart ? 1 : -1;
-                        replacement = rows ? cellAt(from + step, bound->col()) : cellAt(bound->row(), from + step);
-                    }
+                    const int to = indexOf(*partner);
+                    const int next = isStart ? last + 1 : first - 1;
+                    if (isStart ? next <= to : next >= to)
+                        replacement = rows ? cellAt(next, bound->col()) : cellAt(bound->row(), next);
                 }
                 if (replacement) {
                     tokens[k].cell = replacement->id();

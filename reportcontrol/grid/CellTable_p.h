@@ -21,14 +21,14 @@ public:
         dirty_ = true;
     }
     void assign(int n, quint32 first, quint32 rest);
-    void insert(int i, quint32 size)
+    void insert(int i, quint32 size, int n = 1)
     {
-        sizes_.insert(sizes_.begin() + i, size);
+        sizes_.insert(sizes_.begin() + i, size_t(n), size);
         dirty_ = true;
     }
-    void erase(int i)
+    void erase(int i, int n = 1)
     {
-        sizes_.erase(sizes_.begin() + i);
+        sizes_.erase(sizes_.begin() + i, sizes_.begin() + i + n);
         dirty_ = true;
     }
     void clear()
@@ -83,7 +83,6 @@ public:
     QList<FieldNameEntry> fieldNames;
     QHash<QString, QString> groupTotals;
     QList<GroupSpan> groupSpans;
-    bool fillBand = false;
     CellAttachments attachments;
     PageSetup pageSetup;
     quint64 imageVersions = 0;

@@ -43,6 +43,7 @@ struct GroupSpan {
     quint16 group = 0;
     quint16 firstRow = 0;
     quint16 lastRow = 0;
+    friend bool operator==(const GroupSpan &, const GroupSpan &) = default;
 };
 
 } // namespace vorlyn

@@ -37,6 +37,24 @@ void CTableCtrlPrivate::rowDeleted(int row)
     structureChanged();
 }
 
+void CTableCtrlPrivate::rowsInserted(int row, int count)
+{
+    if (m_focus.row >= row)
+        m_focus.row += count;
+    structureChanged();
+}
+
+void CTableCtrlPrivate::rowsDeleted(int row, int count)
+{
+    // A focus on a deleted row stays at its index, on the row that followed the deleted ones.
+    if (m_focus.row >= row + count)
+        m_focus.row -= count;
+    else if (m_focus.row > row)
+        m_focus.row = row;
+    afterCellsFreed();
+    structureChanged();
+}
+
 void CTableCtrlPrivate::colDeleted(int)
 {
     afterCellsFreed();

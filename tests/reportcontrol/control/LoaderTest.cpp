@@ -311,6 +311,14 @@ private:
     int calls_ = 0;
 };
 
+// Starts the report's fill with `hold` watching the table, and waits until it holds the worker.
+void startHeld(HostedControl &c, HoldInRecord &hold)
+{
+    c.grid().table().setObserver(&hold);
+    c.put(QStringLiteral("DatabaseActive"), Variant(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held.load(); }, 60000));
+}
+
 TEST(TableLoader, ASecondTriggerStopsTheRunningLoadAfterItsRecordAndStartsAnew)
 {
     WorkFile file;
@@ -319,9 +327,7 @@ TEST(TableLoader, ASecondTriggerStopsTheRunningLoadAfterItsRecordAndStartsAnew)
     makeListing(c, 1);
     bind(c, file.connection(), kSelect);
     HoldInRecord hold(c.grid(), 3);
-    c.grid().table().setObserver(&hold);
-    c.put(QStringLiteral("DatabaseActive"), Variant(true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held.load(); }, 60000));
+    startHeld(c, hold);
 
     // The window's thread keeps the table while the first load ends and the second is started.
     auto lock = c.grid().Lock();
@@ -392,26 +398,6 @@ TEST(TableLoader, FailuresAreToldAndEndTheLoadWithoutItsEvent)
         EXPECT_EQ(recorder.messages()[0].title, vorlyn::CVorlynCtrl::MessageTitle());
         EXPECT_TRUE(completions(c).isEmpty());
     }
-}
-
-TEST(TableLoader, GroupedReportsAreNotFilledYet)
-{
-    WorkFile file;
-    HostedControl c;
-    makeListing(c, 1);
-    {
-        auto lock = c.grid().Lock();
-        c.grid().table().setFillBand(true);
-    }
-    bind(c, file.connection(), kSelect);
-    try {
-        c.put(QStringLiteral("DatabaseActive"), Variant(true));
-        FAIL() << "a grouped report was filled";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.code(), E_NOTIMPL);
-    }
-    EXPECT_EQ(c.get(QStringLiteral("DatabaseActive")), Variant(false));
-    EXPECT_FALSE(c.grid().IsLoadRunning());
 }
 
 TEST(TableLoader, ANewTableOrTheControlGoingAwayEndsTheLoadFirst)
@@ -499,6 +485,146 @@ TEST(TableLoader, AGoodsListFromTheShopsMainDatabase)
     const int single = shop.scalar(QStringLiteral("select count(*) from (select 品种类别 from 商品信息 group by 品种类别 "
                                                   "having count(*) = 1)")).toInt();
     EXPECT_EQ(int(runs.size()), categories - single);
+}
+
+// A grouped sales report made through the members: a header row 5 with the category in the alias
+// named after the order field, the detail row 6 (the record range A6:C6), a footer row 7 summing
+// the group's quantities, and the grand total of the field 数量 below.
+void makeGroupedReport(Control &c)
+{
+    c.call(QStringLiteral("CreateTable"), {Variant(qint16(9)), Variant(qint16(4))});
+    c.call(QStringLiteral("SetVoRecordRange"), {Variant("A6"), Variant("C6")});
+    const char *fields[] = {"类别", "编码", "数量"};
+    for (int col = 1; col <= 3; ++col) {
+        const QString name = QString::fromUtf8(fields[col - 1]);
+        c.call(QStringLiteral("AddFieldName"), {Variant(qint16(col)), Variant(name), Variant("")});
+        c.call(QStringLiteral("ADOFieldLinkToVoField"), {Variant(name), Variant(name)});
+    }
+    c.call(QStringLiteral("AddCellAlias"), {Variant("A5"), Variant("类别"), Variant("")});
+    c.call(QStringLiteral("SetCell"), {Variant(qint16(7)), Variant(qint16(2)), Variant("小计")});
+    c.call(QStringLiteral("SetCellFormula"), {Variant(qint16(7)), Variant(qint16(3)), Variant("SUM(C6:C6)")});
+    c.call(QStringLiteral("SetCellFormula"), {Variant(qint16(8)), Variant(qint16(3)), Variant("SUMG(\"数量\")")});
+}
+
+TEST(BandFills, AGroupedReportIsFilledBeforeThePutReturns)
+{
+    WorkFile file;
+    file.add({{"A1", 1, "甲"}, {"A2", 2, "甲"}, {"A3", 4, "乙"}});
+    testing_support::MessageRecorder recorder;
+    HostedControl c;
+    makeGroupedReport(c);
+    qint16 start = 0, end = 0;
+    EXPECT_EQ(c.call(QStringLiteral("GetGroupRange"), {Variant::ref(&start), Variant::ref(&end)}), Variant(false));
+    // The band must enclose the record row.
+    EXPECT_EQ(c.call(QStringLiteral("SetGroupRange"), {Variant(qint16(7)), Variant(qint16(8))}), Variant(false));
+    EXPECT_EQ(c.call(QStringLiteral("SetGroupRange"), {Variant(qint16(5)), Variant(qint16(7))}), Variant(true));
+    EXPECT_EQ(c.call(QStringLiteral("GetGroupRange"), {Variant::ref(&start), Variant::ref(&end)}), Variant(true));
+    EXPECT_EQ((std::pair{start, end}), (std::pair<qint16, qint16>{5, 7}));
+
+    bind(c, file.connection(), QStringLiteral("select 编码, 数量, 类别 from 销售明细 order by 类别 desc, 序号"));
+    c.put(QStringLiteral("DatabaseActive"), Variant(true));
+    // No waiting: the group fill runs within the put.
+    EXPECT_EQ(completions(c), (QStringList{QStringLiteral("Vorlyn.OnAfterVOComplete(6,5,0)"),
+                                           QStringLiteral("OnAfterVOComplete(6,5,0)")}));
+    EXPECT_TRUE(recorder.messages().empty());
+    EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(2)));
+    QStringList rows;
+    for (int row = 5; row < c.grid().RowCount(); ++row)
+        rows << QStringList{cell(c, row, 1), cell(c, row, 2), cell(c, row, 3)}.join(u'|');
+    EXPECT_EQ(rows, (QStringList{"甲||", "甲|A1|1", "甲|A2|2", "|小计|3", "乙||", "乙|A3|4", "|小计|4", "||7"}));
+
+    // What cannot be filled is told, and nothing is reported complete: a query without its
+    // ORDER BY, and one that cannot be opened.
+    const QStringList filled = rows;
+    const struct {
+        const char *source;
+        const char *told;
+    } refusals[] = {
+        {"select 编码, 数量, 类别 from 销售明细", "SQL语句中必须存在 Order by，才能进行分组处理！"},
+        {"select 无此列 from 销售明细 order by 类别", "打开表错误!"},
+    };
+    for (const auto &k : refusals) {
+        SCOPED_TRACE(k.source);
+        recorder.clear();
+        c.events.entries.clear();
+        c.put(QStringLiteral("DatabaseTableName"), Variant(QString::fromUtf8(k.source)));
+        c.put(QStringLiteral("DatabaseActive"), Variant(true));
+        EXPECT_EQ(recorder.lastMessage(), QString::fromUtf8(k.told));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(completions(c).isEmpty());
+        EXPECT_EQ(cell(c, 6, 2), QStringLiteral("A1"));
+    }
+}
+
+// A goods list printing each record on its row 3 (a one-row multi-row band, as a report file
+// defines it) above a totals row.
+void makeMultiRowList(HostedControl &c)
+{
+    c.call(QStringLiteral("CreateTable"), {Variant(qint16(6)), Variant(qint16(4))});
+    c.call(QStringLiteral("AddCellAlias"), {Variant("A3"), Variant("编码"), Variant("")});
+    c.call(QStringLiteral("AddCellAlias"), {Variant("B3"), Variant("数量"), Variant("")});
+    c.call(QStringLiteral("SetCell"), {Variant(qint16(4)), Variant(qint16(1)), Variant("合计")});
+    c.call(QStringLiteral("SetCellFormula"), {Variant(qint16(4)), Variant(qint16(2)), Variant("SUM(\"数量\")")});
+    auto lock = c.grid().Lock();
+    vorlyn::MultiRowsRecord band;
+    band.firstRow = 3;
+    band.lastRow = 3;
+    c.grid().table().attachments().multiRows = band;
+}
+
+TEST(BandFills, AMultiRowReportFillsOnTheWorkerAndASecondTriggerStartsItAnew)
+{
+    WorkFile file;
+    file.addMany(100, "甲");
+    HostedControl c;
+    makeMultiRowList(c);
+    bind(c, file.connection(), kSelect);
+    // The worker is held once it has placed a few records.
+    HoldInRecord hold(c.grid(), 3);
+    startHeld(c, hold);
+
+    auto lock = c.grid().Lock();
+    c.put(QStringLiteral("DatabaseTableName"), Variant(QStringLiteral("select top 2 编码, 数量 from 销售明细 order by 序号 desc")));
+    c.put(QStringLiteral("DatabaseActive"), Variant(true));
+    lock.unlock();
+    waitForLoad(c);
+    c.grid().table().setObserver(nullptr);
+
+    // The stopped fill reported nothing; the new one filled the report as a first fill would.
+    const QStringList done = completions(c);
+    ASSERT_EQ(done.size(), 2);
+    EXPECT_TRUE(done.last().endsWith(QStringLiteral(",2)"))) << done.last().toStdString();
+    EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(2)));
+    EXPECT_EQ(c.grid().RowCount(), 7);
+    EXPECT_EQ((QStringList{cell(c, 3, 1), cell(c, 4, 1), cell(c, 5, 1), cell(c, 5, 2), cell(c, 6, 1)}),
+              (QStringList{QStringLiteral("甲10099"), QStringLiteral("甲10098"), QStringLiteral("合计"),
+                           QStringLiteral("2.000000"), QString()}));
+}
+
+// Blocks arrive while the window paints and scrolls and the host polls the records: under
+// ThreadSanitizer this proves the multi-row worker shares the grid only under its lock.
+TEST(BandFills, BlocksArriveWhileTheWindowPaintsAndTheHostPolls)
+{
+    WorkFile file;
+    file.addMany(2000, "丙");
+    HostedControl c;
+    makeMultiRowList(c);
+    bind(c, file.connection(), kSelect);
+    c.put(QStringLiteral("DatabaseActive"), Variant(true));
+    int polls = 0;
+    while (completions(c).isEmpty()) {
+        const qint16 count = c.call(QStringLiteral("GetRecordCount")).i2();
+        ASSERT_GE(count, 0);
+        ASSERT_LE(count, 2000);
+        c.grid().viewport()->repaint();
+        c.grid().OnVScroll(vorlyn::ScrollCode::PageDown);
+        QCoreApplication::processEvents();
+        ASSERT_LT(++polls, 10'000'000);
+    }
+    waitForLoad(c);
+    EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(2000)));
+    EXPECT_EQ(cell(c, 2002, 1), QStringLiteral("丙11999"));
+    EXPECT_EQ(cell(c, 2003, 2), QStringLiteral("2000.000000"));
 }
 
 } // namespace

@@ -218,7 +218,7 @@ TEST(MemberTable, EveryMemberAnswersWithItsTypesOrSaysItIsNotBuiltYet)
     QTemporaryDir dir;
     testing_support::ScopedEnv pdf("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("report.pdf")));
     Surface s;
-    int built = 0, pending = 0;
+    int built = 0;
     for (const DispatchPtr &object : {s.own, s.second}) {
         for (const MemberInfo &m : object->typeInfo()->members()) {
             const std::string where = (object->typeInfo()->name() + u'.' + m.name).toStdString();
@@ -230,7 +230,6 @@ TEST(MemberTable, EveryMemberAnswersWithItsTypesOrSaysItIsNotBuiltYet)
             HResult hr = object->invoke(m.id, flags, args, &result, &excep);
             if (hr == DISP_E_EXCEPTION && excep.scode == E_NOTIMPL) {
                 EXPECT_TRUE(excep.description.endsWith(QStringLiteral("is not implemented yet"))) << where;
-                ++pending;
                 continue;
             }
             ASSERT_EQ(hr, S_OK) << where << ": " << invokeErrorText(hr, excep).toStdString();
@@ -244,8 +243,8 @@ TEST(MemberTable, EveryMemberAnswersWithItsTypesOrSaysItIsNotBuiltYet)
                 << where << " put: " << invokeErrorText(hr, excep).toStdString();
         }
     }
+    // Every member may be built by now: none has to be left saying it is not.
     EXPECT_GT(built, 0);
-    EXPECT_GT(pending, 0);
 }
 
 TEST(MemberTable, VorlynIsReachableButUnlistedAndReadOnly)

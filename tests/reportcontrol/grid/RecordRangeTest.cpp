@@ -196,7 +196,7 @@ TEST_F(Listing, NamesAreFoundWithoutRegardToCase)
     // A fresh table counts its corner cell as a range of one record; a band counts its groups.
     grid.ResetTable(4, 4, 1, 1);
     EXPECT_EQ(GetRecordCount(grid), 1);
-    grid.table().setFillBand(true);
+    grid.table().attachments().group = GroupRecord{};
     grid.table().groupSpans() = {{0, 2, 3}, {1, 4, 5}};
     EXPECT_EQ(GetRecordCount(grid), 2);
 }

@@ -1,12 +1,16 @@
 // A report printed to PDF through the page object with no window: a listing on the model's table,
-// cut into three pages by its page breaks, read back as text.
+// cut into three pages by its page breaks, and a grouped report cut between its groups, read back
+// as text.
 #include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/GroupFill.h"
 #include "reportcontrol/grid/ReportPages.h"
 #include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/xml/CXmlDoc.h"
 
 #include "tests/support/PdfText.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +75,64 @@ TEST(ReportPages, AListingPrintsToPdfWithoutAWindow)
     EXPECT_TRUE(pdfShows(pages[1], QStringLiteral("矿泉水5")));
     EXPECT_FALSE(pdfShows(pages[1], QStringLiteral("矿泉水6")));
     EXPECT_TRUE(pdfShows(pages[1], QStringLiteral("10006")));
+}
+
+// Twelve groups of three records, each group a header row with its key, the records and a
+// footer with their sum: more than a page holds.
+TEST(ReportPages, AGroupedReportBreaksPagesOnlyBetweenGroups)
+{
+    CellTable table;
+    {
+        std::lock_guard lock(table.mutex());
+        table.reset(6, 4, 1, 1);
+        table.setCellText(1, 1, QStringLiteral("分组销售"));
+        table.addCellAlias(2, 1, QStringLiteral("key"), QString());
+        table.addFieldName(2, QStringLiteral("item"), QString(), QStringLiteral("item"), 0);
+        table.addFieldName(3, QStringLiteral("amount"), QString(), QStringLiteral("amount"), 0);
+        table.recordRange() = RecordRange{3, 2, 3, 3, 0, 3};
+        table.setCellFormula(4, 3, QStringLiteral("SUM(C3:C3)"));
+        ASSERT_TRUE(SetGroupRange(table, 2, 4));
+    }
+    QByteArray xml = "<V><GROUP_ROWDATA><ORDER_FIELD>key</ORDER_FIELD>";
+    for (int g = 1; g <= 12; ++g)
+        for (int i = 0; i < 3; ++i)
+            xml += QStringLiteral("<ROW><key>%1</key><item>%2</item><amount>%3</amount></ROW>")
+                       .arg(80000 + g).arg(70000 + g * 10 + i).arg(30000 + g * 10 + i).toLatin1();
+    xml += "</GROUP_ROWDATA></V>";
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.LoadDocument(xml));
+    ASSERT_TRUE(doc.FindElement());
+    ASSERT_TRUE(doc.EnterElement());
+    CGroupFill fill(table);
+    ASSERT_TRUE(fill.InitGroupFill(*table.attachments().group));
+    ASSERT_EQ(fill.FillGroupFromXml(doc).end, BandFillResult::End::Done);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("分组.pdf"));
+    ASSERT_TRUE(PrintTableToPdf(table, pdf));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 2);
+    const auto pageOf = [&](const QString &text) {
+        int found = -1;
+        for (int p = 0; p < pages.size(); ++p)
+            if (pdfShows(pages[p], text)) {
+                EXPECT_EQ(found, -1) << text.toStdString() << " on two pages";
+                found = p;
+            }
+        return found;
+    };
+    QSet<int> pagesUsed;
+    for (int g = 1; g <= 12; ++g) {
+        SCOPED_TRACE(g);
+        // A group's header, records and subtotal are on one page.
+        const int page = pageOf(QString::number(80000 + g));
+        ASSERT_GE(page, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(pageOf(QString::number(70000 + g * 10 + i)), page);
+        EXPECT_EQ(pageOf(QString::number(90003 + g * 30)), page);
+        pagesUsed.insert(page);
+    }
+    EXPECT_EQ(pagesUsed.size(), pages.size());
 }
 
 } // namespace

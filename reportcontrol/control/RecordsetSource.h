@@ -1,0 +1,31 @@
+// An open record set as the fills of the model walk it, and what the user is told when its records
+// cannot be read to their end.
+#pragma once
+
+#include "reportcontrol/control/CADORecordset.h"
+
+#include "reportcontrol/grid/RecordFill.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace vorlyn {
+
+class RecordsetSource final : public RecordSource {
+public:
+    explicit RecordsetSource(CADORecordset &records) : records_(records) {}
+
+    int fieldIndex(const QString &name) override { return records_.FieldIndex(name); }
+    bool atEnd() override { return records_.IsEof(); }
+    void moveNext() override { records_.MoveNext(); }
+    std::optional<QString> fieldText(int index) override { return records_.FieldText(index); }
+
+private:
+    CADORecordset &records_;
+};
+
+// "Query = <source>" and the failure's detail, as the data layer words its errors.
+QString readFailureText(const QString &source, const std::exception &e);
+
+} // namespace vorlyn
