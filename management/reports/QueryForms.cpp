@@ -54,24 +54,34 @@ void QueryResultForm::tellFailure(int number, const QString &description)
 }
 
 PrintForm::PrintForm(const QString &name, const QString &caption, const QString &buttons, QWidget *parent)
+    : PrintForm(name, caption, buttons + QStringLiteral("(0)"), buttons + QStringLiteral("(1)"), parent)
+{
+}
+
+PrintForm::PrintForm(const QString &name, const QString &caption, const QString &printButton, const QString &exitButton,
+                     QWidget *parent)
     : QueryResultForm(name, caption, parent)
 {
-    auto *print = forms::arrayButton(buttons, 0, QStringLiteral("打印(&P)"), this);
-    auto *exit = forms::arrayButton(buttons, 1, QStringLiteral("退出(&X)"), this);
+    print_ = named<QPushButton>(printButton, QStringLiteral("打印(&P)"), this);
+    exit_ = named<QPushButton>(exitButton, QStringLiteral("退出(&X)"), this);
+    for (QPushButton *b : {print_, exit_})
+        b->setAutoDefault(false);
     layout_ = new QVBoxLayout(this);
-    layout_->addLayout(forms::buttonRow({print, exit}));
-    connect(print, &QPushButton::clicked, this, [this] {
+    layout_->addLayout(forms::buttonRow({print_, exit_}));
+    connect(print_, &QPushButton::clicked, this, [this] {
         if (control_)
             ReportHandOver(*control_).printPreview();
     });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
     resize(960, 640);
 }
+
+void PrintForm::placeControl(com::ControlHost *control) { layout_->insertWidget(0, control, 1); }
 
 void PrintForm::prepare()
 {
     control_ = createReportControl(this);
-    layout_->insertWidget(0, control_, 1);
+    placeControl(control_);
     control_->on(QStringLiteral("OnAfterVOComplete"), [this](std::span<const com::Variant>) {
         loaded_ = true;
         emit reportComplete();
@@ -97,11 +107,12 @@ CriteriaForm::CriteriaForm(const QString &name, const QString &caption, QWidget 
 
 ListChoice CriteriaForm::choice(const QComboBox *list) { return {list->currentIndex(), list->currentText()}; }
 
-QComboBox *CriteriaForm::addList(const QString &name, const QString &all, const QString &select)
+QComboBox *CriteriaForm::addList(const QString &name, const QString &all, const QString &select, const QStringList &fixed)
 {
     auto *box = named<QComboBox>(name, a_);
     box->addItem(all);
-    lists_.append({box, all, select});
+    box->addItems(fixed);
+    lists_.append({box, all, select, fixed});
     return box;
 }
 
@@ -132,9 +143,9 @@ QComboBox *CriteriaForm::paymentList(const QString &name)
     return addList(name, QStringLiteral("所有结算方式"), QStringLiteral("select 编码,结算方式 from 结算方式 order by 编码"));
 }
 
-QComboBox *CriteriaForm::tableList(const QString &name, const QString &all, const QString &select)
+QComboBox *CriteriaForm::tableList(const QString &name, const QString &all, const QString &select, const QStringList &fixed)
 {
-    return addList(name, all, select);
+    return addList(name, all, select, fixed);
 }
 
 QComboBox *CriteriaForm::fixedList(const QString &name, const QStringList &entries)
@@ -150,6 +161,7 @@ void CriteriaForm::loadLists()
     for (const List &list : std::as_const(lists_)) {
         list.box->clear();
         list.box->addItem(list.all);
+        list.box->addItems(list.fixed);
         for (db::Recordset rs = mis.openRecordset(list.select, {}, db::RecordsetType::Snapshot); !rs.eof(); rs.moveNext())
             list.box->addItem(rs.value(0).toString() + QLatin1Char(' ') + rs.value(1).toString());
         list.box->setCurrentIndex(0);

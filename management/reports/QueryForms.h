@@ -61,20 +61,36 @@ public:
     PrintForm(const QString &name, const QString &caption, const QString &buttons, QWidget *parent);
 
     com::ControlHost *control() const { return control_; }
-    // Whether the control has loaded the report's rows (its load ended after the hand-over).
+    // Whether the control has loaded the report's rows (its load ended after the hand-over, or
+    // after the last expectLoad()).
     bool reportLoaded() const { return loaded_; }
 
 signals:
     void reportComplete();
 
 protected:
+    // A print form whose two buttons bear names of their own ("cmdSpxx(6)" 打印, "cmdSpxx(5)" 退出)
+    // among further buttons of the same array.
+    PrintForm(const QString &name, const QString &caption, const QString &printButton, const QString &exitButton,
+              QWidget *parent);
+
     // Creates the control, then hands the report over (handOver).
     void prepare() final;
     // The form's fill and hand-over: work tables filled, then ReportHandOver::run or its steps.
     virtual void handOver(ReportHandOver &handOver) = 0;
+    // Where the control goes: over the form above its buttons, unless a form places it itself.
+    virtual void placeControl(com::ControlHost *control);
+    // A form that starts a further load of the same control (another SELECT) waits for that one.
+    void expectLoad() { loaded_ = false; }
+
+    QPushButton *printButton() const { return print_; }
+    QPushButton *exitButton() const { return exit_; }
+    QVBoxLayout *formLayout() const { return layout_; }
 
 private:
     QVBoxLayout *layout_;
+    QPushButton *print_;
+    QPushButton *exit_;
     com::ControlHost *control_ = nullptr;
     bool loaded_ = false;
 };
@@ -86,9 +102,13 @@ struct DateChecks {
     QString subject;
     QString wording;
     QString hint = QStringLiteral("日期格式：[yyyy-mm-dd]");
+    // The subject of the two messages of an empty box, when a query words them otherwise ("统计"
+    // beside "入库统计").
+    QString emptySubject = {};
 
-    QString emptyBegin() const { return QStringLiteral("请输入%1开始日期！").arg(subject); }
-    QString emptyEnd() const { return QStringLiteral("请输入%1结束日期！").arg(subject); }
+    QString emptyBegin() const { return QStringLiteral("请输入%1开始日期！").arg(emptyName()); }
+    QString emptyEnd() const { return QStringLiteral("请输入%1结束日期！").arg(emptyName()); }
+    QString emptyName() const { return emptySubject.isEmpty() ? subject : emptySubject; }
     QString badBegin() const { return QStringLiteral("%1开始日期%2输入错误！\r\n\r\n%3").arg(subject, wording, hint); }
     QString badEnd() const { return QStringLiteral("%1结束日期%2输入错误！\r\n\r\n%3").arg(subject, wording, hint); }
     forms::DateRangeMessages messages() const { return {emptyBegin(), badBegin(), emptyEnd(), badEnd()}; }
@@ -115,8 +135,9 @@ protected:
     QComboBox *paymentList(const QString &name = QStringLiteral("cboJsfs"));
     // A list of fixed entries (the first one chosen).
     QComboBox *fixedList(const QString &name, const QStringList &entries);
-    // A list of "all" and every row of the SELECT, each "<first column> <second column>".
-    QComboBox *tableList(const QString &name, const QString &all, const QString &select);
+    // A list of "all", the fixed entries, then every row of the SELECT, each "<first column>
+    // <second column>".
+    QComboBox *tableList(const QString &name, const QString &all, const QString &select, const QStringList &fixed = {});
     // Fills the lists from the main database, opened for the fill and closed again. Errors:
     // db::Error (the form cannot open).
     void loadLists();
@@ -159,8 +180,9 @@ private:
         QComboBox *box;
         QString all;
         QString select;
+        QStringList fixed;
     };
-    QComboBox *addList(const QString &name, const QString &all, const QString &select);
+    QComboBox *addList(const QString &name, const QString &all, const QString &select, const QStringList &fixed = {});
 
     QFrame *a_;
     QFrame *b_;

@@ -78,9 +78,13 @@ void ReportHandOver::openTemplate(const QString &file) { put(dispid::FileName, t
 
 void ReportHandOver::setSource(const QString &connection, const QString &select)
 {
-    put(dispid::ConnectionString, connection);
-    put(dispid::DatabaseTableName, select);
+    setConnection(connection);
+    setSelect(select);
 }
+
+void ReportHandOver::setConnection(const QString &connection) { put(dispid::ConnectionString, connection); }
+
+void ReportHandOver::setSelect(const QString &select) { put(dispid::DatabaseTableName, select); }
 
 void ReportHandOver::setHeadings(const Headings &headings, const QString &operatorAlias)
 {
@@ -104,6 +108,8 @@ void ReportHandOver::startLoad()
 bool ReportHandOver::printPreview() { return result(control_.call(dispid::PrintPreview)); }
 
 int ReportHandOver::recordCount() { return control_.call(dispid::GetRecordCount).converted(com::VT_I4).i4(); }
+
+int ReportHandOver::fieldCount() { return control_.call(dispid::GetFieldCount).converted(com::VT_I4).i4(); }
 
 bool ReportHandOver::appendRecord() { return result(control_.call(dispid::AppendRecord)); }
 

@@ -30,6 +30,7 @@ constexpr int DatabaseTableName = 21;
 constexpr int PrintPreview = 31;
 constexpr int SetAliasCell = 89;
 constexpr int GetRecordCount = 91;
+constexpr int GetFieldCount = 92;
 constexpr int SetFieldValue = 97;
 constexpr int MoveFirst = 98;
 constexpr int MoveNext = 99;
@@ -79,6 +80,8 @@ public:
     // control's table, and the load starts with what is set at that moment).
     void openTemplate(const QString &file);
     void setSource(const QString &connection, const QString &select);
+    void setConnection(const QString &connection);
+    void setSelect(const QString &select);
     // Each alias the template lacks is left out. A template may name its operator's cell otherwise
     // ("制表人").
     void setHeadings(const Headings &headings, const QString &operatorAlias = QStringLiteral("制表"));
@@ -90,6 +93,9 @@ public:
     // loaded so far; a script for the control's engine ("Vorlyn.Print False").
     bool printPreview();
     int recordCount();
+    // The number of field-bound cells of the template's record range: 0 for a template that loads
+    // nothing (none opened, or one without a record range).
+    int fieldCount();
     bool appendRecord();
     bool setFieldValue(const QString &field, const QString &value);
     bool moveFirst();

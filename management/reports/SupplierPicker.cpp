@@ -72,7 +72,10 @@ void SupplierPicker::open()
 {
     fraGys_->show();
     fraGys_->raise();
-    datGys_->grid()->setFocus();
+    if (searchFirst_)
+        txtCx_->setFocus();
+    else
+        datGys_->grid()->setFocus();
 }
 
 void SupplierPicker::search()

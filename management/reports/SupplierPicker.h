@@ -33,6 +33,8 @@ public:
     QFrame *frame() const { return fraGys_; }
     // The field the focus moves to when the frame closes.
     void setNext(QWidget *next) { next_ = next; }
+    // "…" puts the focus on the search box instead of the grid.
+    void setSearchFirst(bool on) { searchFirst_ = on; }
 
     // The chosen supplier's code; empty when none is chosen (txtGys is empty).
     QString supplierCode() const;
@@ -52,6 +54,7 @@ private:
     QLineEdit *txtCx_;
     forms::DataGrid *datGys_;
     QPointer<QWidget> next_;
+    bool searchFirst_ = false;
 };
 
 } // namespace reports

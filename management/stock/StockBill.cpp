@@ -8,6 +8,7 @@
 #include "management/forms/RecordEditor.h"
 #include "management/masterdata/BarcodeInput.h"
 #include "management/masterdata/GoodsLookup.h"
+#include "management/stock/BillPrint.h"
 #include "management/stock/GoodsBrowser.h"
 #include "management/stock/GoodsMatches.h"
 #include "platform/text/Number.h"
@@ -117,6 +118,7 @@ StockBill::StockBill(const BillTraits &traits, QWidget *parent) : QDialog(parent
 
     buildPopUps();
     buildHelp();
+    printer_ = new BillPrinter(this, traits.task);
     buildEnterChains();
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
@@ -186,8 +188,7 @@ void StockBill::buildToolbar(QToolBar *bar)
     bar->addSeparator();
     action("Delete", "单品作废", &StockBill::voidSelectedLine);
     action("Modify", "修改表头", &StockBill::modify);
-    // Bills print once their report templates are made; until then the button stays off.
-    action("Print", "打印", nullptr)->setEnabled(false);
+    action("Print", "打印", &StockBill::print);
     action("Update", "记帐", &StockBill::post);
     bar->addSeparator();
     action("Help", "帮助", &StockBill::help);
@@ -750,6 +751,32 @@ void StockBill::modify()
     } catch (const db::Error &e) {
         return toolbarError(e);
     }
+    finishAction(false);
+}
+
+void StockBill::print()
+{
+    // A bill without lines (the empty month, a new bill before its first line) prints nothing.
+    if (!shown_ || datPz_->isEmpty())
+        return;
+    // The boxes as shown; a list's entry without its two-character code keeps the blank after it.
+    const auto name = [](const QComboBox *box) { return box->currentText().mid(2); };
+    QList<std::pair<QString, QString>> aliases;
+    if (transfer()) {
+        aliases = {{QStringLiteral("调出仓库"), name(cboCkc_)}, {QStringLiteral("调入仓库"), name(cboCkr_)}};
+    } else {
+        aliases = {{QStringLiteral("供货单位"), txtGhdw_->text()}, {traits_.warehouseLabel, name(cboCk_)}};
+    }
+    aliases.append({{QStringLiteral("记帐日期"), txtDate_->text()},
+                    {traits_.kindLabel, name(cboLb_)},
+                    {QStringLiteral("记帐单号"), txtZh_->text()}});
+    if (stockIn())
+        aliases.append({{QStringLiteral("采购"), txtCg_->text()}, {QStringLiteral("验收"), txtYs_->text()}});
+    else
+        aliases.append({QStringLiteral("经办"), txtJbr_->text()});
+    aliases.append({QStringLiteral("制单"), txtZd_->text()});
+    if (!printer_->print(traits_.kind, *shown_, datPz_->recordset().recordCount(), aliases))
+        return;
     finishAction(false);
 }
 

@@ -27,6 +27,7 @@ class PickList;
 
 namespace stock {
 
+class BillPrinter;
 class GoodsBrowser;
 class GoodsMatches;
 
@@ -116,6 +117,7 @@ private:
     void find();
     void voidSelectedLine();
     void modify();
+    void print();
     void post();
     void help();
     // The end of an action that ran to its end: the add mode and the entry boxes.
@@ -189,6 +191,7 @@ private:
     GoodsBrowser *fraSpxx_;
     GoodsMatches *fraTm_;
     BarcodeInput *barcode_ = nullptr;
+    BillPrinter *printer_;
 };
 
 } // namespace stock

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +43,15 @@ void typeKeys(QWidget *box, const QString &text)
         else
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void choose(QWidget *form, const QString &list, const QString &entry)
+{
+    auto *box = control<QComboBox>(form, list);
+    ASSERT_NE(box, nullptr);
+    const int index = box->findText(entry);
+    ASSERT_GE(index, 0) << entry.toStdString() << " is no entry of " << list.toStdString();
+    box->setCurrentIndex(index);
 }
 
 void click(QWidget *form, const QString &button)

@@ -35,6 +35,10 @@ void type(QWidget *form, const QString &box, const QString &text);
 // Types the text key by key into whatever has the box's focus: a character outside ASCII arrives
 // as the text of a key without a key code, as an input method delivers it.
 void typeKeys(QWidget *box, const QString &text);
+// Chooses the entry of the drop-down list by its text; fails the test when the list has no such
+// entry.
+void choose(QWidget *form, const QString &list, const QString &entry);
+inline void choose(QWidget &form, const QString &list, const QString &entry) { choose(&form, list, entry); }
 // Clicks the button with the mouse; fails the test when it is hidden or disabled.
 void click(QWidget *form, const QString &button);
 // Clicks into the row of the grid (a QAbstractItemView), in its first column.

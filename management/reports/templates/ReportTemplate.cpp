@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 
 namespace reportgen {
@@ -273,17 +274,25 @@ TemplateDescription parseDescription(const QString &text, const QString &source)
                 if (other.alias.compare(words[1], Qt::CaseInsensitive) == 0)
                     throw DescriptionError(lineError(source, line, QStringLiteral("the alias %1 is named twice").arg(words[1])));
             d.aliases.push_back({words[1], words[2]});
+        } else if (key == QLatin1String("headings")) {
+            expect(2, 2);
+            if (words[1] != QLatin1String("none") && words[1] != QLatin1String("standard"))
+                throw DescriptionError(lineError(source, line, QStringLiteral("the headings are \"none\" or \"standard\"")));
+            d.headings = words[1] == QLatin1String("standard");
         } else {
             throw DescriptionError(lineError(source, line, QStringLiteral("unknown line \"%1\"").arg(key)));
         }
     }
     if (d.file.isEmpty() || d.title.isEmpty() || !paperSeen)
         throw DescriptionError(QStringLiteral("%1: a description gives file, title and paper").arg(source));
-    if (!d.aliases.isEmpty()) {
-        if (!d.columns.isEmpty())
-            throw DescriptionError(QStringLiteral("%1: a template is a listing of columns or a form of aliases, not both").arg(source));
+    // A form of aliases alone.
+    if (!d.aliases.isEmpty() && d.columns.isEmpty())
         return d;
-    }
+    if (d.headings)
+        for (const TemplateAlias &a : std::as_const(d.aliases))
+            for (const QString &heading : {kShopAlias, d.operatorAlias, kDateAlias})
+                if (a.alias.compare(heading, Qt::CaseInsensitive) == 0)
+                    throw DescriptionError(QStringLiteral("%1: the alias %2 is a heading's").arg(source, a.alias));
     // The heading row needs two labels and two values beside each other.
     if (d.columns.size() < 4)
         throw DescriptionError(QStringLiteral("%1: a template has four columns at least").arg(source));
@@ -354,37 +363,67 @@ vorlyn::ReportFileData buildForm(const TemplateDescription &d)
 
 vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
 {
-    if (!d.aliases.isEmpty())
+    if (d.columns.isEmpty())
         return buildForm(d);
     bool totals = false;
     for (const TemplateColumn &c : d.columns)
         totals = totals || c.sum;
-    // Rows: the title, the shop and date, the headings, the record row, the totals, the operator.
-    const int titleRow = 1, shopRow = 2, headingRow = 3, recordRow = 4;
-    const int totalRow = totals ? 5 : -1;
-    const int footRow = totals ? 6 : 5;
+    // Rows: the title, the shop and date, the cells of the header two to a row, the headings, the
+    // record row, the totals, the operator.
+    int row = 1;
+    const int titleRow = row++;
+    const int shopRow = d.headings ? row++ : -1;
+    const int firstAliasRow = row;
+    row += int((d.aliases.size() + 1) / 2);
+    const int headingRow = row++;
+    const int recordRow = row++;
+    const int totalRow = totals ? row++ : -1;
+    const int footRow = d.headings ? row++ : -1;
     const int lastTableRow = totals ? totalRow : recordRow;
     const int firstCol = kMarginColumn + 1;
     const int lastCol = firstCol + int(d.columns.size()) - 1;
 
-    Sheet sheet(footRow + 1, lastCol + 1);
+    Sheet sheet(row, lastCol + 1);
     sheet.setWidth(kMarginColumn, 8);
-    for (int i = 0; i < d.columns.size(); ++i)
+    int tableWidth = 0;
+    for (int i = 0; i < d.columns.size(); ++i) {
         sheet.setWidth(firstCol + i, d.columns[i].width);
-    sheet.setHeight(shopRow, 26);
+        tableWidth += d.columns[i].width;
+    }
     sheet.setHeight(headingRow, 26);
     title(sheet, titleRow, firstCol, lastCol, d.title);
 
-    const int shopLabelLast = runTo(sheet, firstCol, 1, lastCol - 3, 72);
-    sheet.merge(shopRow, firstCol, shopLabelLast);
-    sheet.text(shopRow, firstCol, QStringLiteral("单位名称："));
-    rightHeading(sheet, shopRow, lastCol, shopLabelLast + 2, QStringLiteral("制表日期："), kDateAlias,
-                 QStringLiteral("营业日期"));
-    const int shopLast = sheet.cell(shopRow, lastCol).masterCol - 1;
-    const int labelFirst = sheet.cell(shopRow, shopLast).masterCol;
-    sheet.merge(shopRow, shopLabelLast + 1, labelFirst - 1);
-    sheet.align(shopRow, shopLabelLast + 1, kAlignLeft);
-    sheet.alias(shopRow, shopLabelLast + 1, kShopAlias, QStringLiteral("商店名称"));
+    if (d.headings) {
+        sheet.setHeight(shopRow, 26);
+        const int shopLabelLast = runTo(sheet, firstCol, 1, lastCol - 3, 72);
+        sheet.merge(shopRow, firstCol, shopLabelLast);
+        sheet.text(shopRow, firstCol, QStringLiteral("单位名称："));
+        rightHeading(sheet, shopRow, lastCol, shopLabelLast + 2, QStringLiteral("制表日期："), kDateAlias,
+                     QStringLiteral("营业日期"));
+        const int shopLast = sheet.cell(shopRow, lastCol).masterCol - 1;
+        const int labelFirst = sheet.cell(shopRow, shopLast).masterCol;
+        sheet.merge(shopRow, shopLabelLast + 1, labelFirst - 1);
+        sheet.align(shopRow, shopLabelLast + 1, kAlignLeft);
+        sheet.alias(shopRow, shopLabelLast + 1, kShopAlias, QStringLiteral("商店名称"));
+    }
+
+    // The header's cells: the first of a row over the left half of the table, the second over the
+    // right half; each its label, then the cell bearing its alias.
+    const int leftLast = std::max(firstCol + 1, runTo(sheet, firstCol, 1, lastCol - 2, tableWidth / 2));
+    for (int i = 0; i < d.aliases.size(); ++i) {
+        const TemplateAlias &a = d.aliases[i];
+        const int aliasRow = firstAliasRow + i / 2;
+        const int from = i % 2 == 0 ? firstCol : leftLast + 1;
+        const int to = i % 2 == 0 ? leftLast : lastCol;
+        const int labelLast = runTo(sheet, from, 1, to - 1, 72);
+        sheet.setHeight(aliasRow, 26);
+        sheet.merge(aliasRow, from, labelLast);
+        sheet.text(aliasRow, from, a.label + QStringLiteral("："));
+        sheet.align(aliasRow, from, kAlignRight);
+        sheet.merge(aliasRow, labelLast + 1, to);
+        sheet.align(aliasRow, labelLast + 1, kAlignLeft);
+        sheet.alias(aliasRow, labelLast + 1, a.alias, a.label);
+    }
 
     for (int i = 0; i < d.columns.size(); ++i) {
         const TemplateColumn &c = d.columns[i];
@@ -414,11 +453,12 @@ vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
         sheet.merge(totalRow, firstCol, firstCol + int(firstSum) - 1);
         sheet.text(totalRow, firstCol, QStringLiteral("合    计"));
     }
-    rightHeading(sheet, footRow, lastCol, firstCol, d.operatorAlias + QStringLiteral("："), d.operatorAlias,
-                 QStringLiteral("操作员"));
+    if (d.headings)
+        rightHeading(sheet, footRow, lastCol, firstCol, d.operatorAlias + QStringLiteral("："), d.operatorAlias,
+                     QStringLiteral("操作员"));
 
-    // Borders: every cell of the table, its top edge under the shop row and its left edge on the
-    // margin column.
+    // Borders: every cell of the table, its top edge under the row above it and its left edge on
+    // the margin column.
     for (int r = headingRow; r <= lastTableRow; ++r) {
         for (int c = firstCol; c <= lastCol; ++c) {
             sheet.cell(r, c).bottomLine = 1;
@@ -427,7 +467,7 @@ vorlyn::ReportFileData buildTemplate(const TemplateDescription &d)
         sheet.cell(r, kMarginColumn).rightLine = 1;
     }
     for (int c = firstCol; c <= lastCol; ++c)
-        sheet.cell(shopRow, c).bottomLine = 1;
+        sheet.cell(headingRow - 1, c).bottomLine = 1;
 
     ReportFileData r = sheet.data();
     r.header.m_nNotScrollRows = quint16(headingRow);

@@ -2,8 +2,10 @@
 // file, the title, the paper and the columns (field, heading, width, number format, total). The
 // template it gives is a listing the print forms fill through the report control: title, the heading
 // cells "单位名称", "制表日期" and "制表" (aliases), column headings, one record row whose fields are
-// the SELECT's columns, a total row of SUM formulas, borders and the page set-up. A description of
-// aliases instead of columns gives a form filled cell by cell (a receipt): the title, then one row per
+// the SELECT's columns, a total row of SUM formulas, borders and the page set-up. A listing may carry
+// cells of its own above the table (a bill's header: supplier, warehouse, date, ...), each an alias
+// beside its label, two to a row; and it may leave out the three heading cells. A description of
+// aliases without columns gives a form filled cell by cell (a receipt): the title, then one row per
 // alias, its label beside the cell that bears it.
 //
 // A description, line by line (a line starting with '#' is a comment; words are separated by blanks):
@@ -14,7 +16,9 @@
 //   column  数量小计 销售数量 90 0.000 sum
 //           field (a column of the SELECT), heading, width in pixels, format, and "sum" for a total
 //   operator 制表人                 the alias (and label) of the operator's cell; "制表" unless given
-//   alias   卡号 卡号               a form's cell: its alias and the label before it
+//   alias   卡号 卡号               a cell bearing an alias, with the label before it: above the table of
+//                                  a listing, two to a row; a form's cells without columns one to a row
+//   headings none                  no "单位名称", "制表日期" and "制表" cells ("standard" keeps them)
 //
 // Formats: "text" (left-aligned as stored), "0", "0.00", "0.000" (fixed decimals), "#,##0.00"
 // (thousands separators, two decimals); numbers are right-aligned.
@@ -66,7 +70,8 @@ struct TemplateDescription {
     int paperCode = 9; // the printer's paper code: 9 A4, 8 A3
     QList<TemplateColumn> columns; // a listing
     QString operatorAlias = kOperatorAlias;
-    QList<TemplateAlias> aliases; // a form
+    QList<TemplateAlias> aliases; // a listing's cells above its table; without columns a form
+    bool headings = true;         // a listing's shop, date and operator cells
 };
 
 // Reads a description; `source` names it in messages. Errors: DescriptionError.

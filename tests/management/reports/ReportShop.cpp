@@ -101,13 +101,4 @@ QStringList ReportShop::gridColumn(QDialog &form, const QString &grid, int colum
     return values;
 }
 
-void ReportShop::choose(QDialog &form, const QString &list, const QString &entry)
-{
-    auto *box = control<QComboBox>(&form, list);
-    ASSERT_NE(box, nullptr);
-    const int index = box->findText(entry);
-    ASSERT_GE(index, 0) << entry.toStdString() << " is no entry of " << list.toStdString();
-    box->setCurrentIndex(index);
-}
-
 } // namespace testing_support

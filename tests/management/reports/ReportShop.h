@@ -44,8 +44,6 @@ protected:
 
     // The values of a column of a grid (a QTableView), row by row, as its model holds them.
     static QStringList gridColumn(QDialog &form, const QString &grid, int column);
-    // Selects an entry of a list by its text.
-    static void choose(QDialog &form, const QString &list, const QString &entry);
 
     QTemporaryDir registryDir_;
     std::unique_ptr<ScopedEnv> registry_;

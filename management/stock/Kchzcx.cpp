@@ -1,0 +1,7 @@
+#include "management/stock/Kchzcx.h"
+
+#include "management/stock/Kchzcx2.h"
+
+Kchzcx::Kchzcx(QWidget *parent) : stock::StockCriteriaForm(stock::StockReport::Summary, parent) {}
+
+std::unique_ptr<reports::QueryResultForm> Kchzcx::printForm() { return std::make_unique<Kchzcx2>(*this); }

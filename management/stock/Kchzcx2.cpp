@@ -1,0 +1,5 @@
+#include "management/stock/Kchzcx2.h"
+
+#include "management/stock/Kchzcx.h"
+
+Kchzcx2::Kchzcx2(Kchzcx &criteria) : stock::StockPrint(criteria) {}

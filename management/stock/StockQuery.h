@@ -1,0 +1,56 @@
+// The stock detail and the stock summary queries are one design: a criteria form of category and
+// codes (the detail also of warehouse and supplier) and a print form that hands the report control
+// the stock rows straight from the main database (detail) or summed per goods in Query (summary).
+// Kcmxcx and Kchzcx (with their print forms) only choose which.
+#pragma once
+
+#include "management/stock/StockConditions.h"
+#include "management/stock/StockQueries.h"
+
+class QComboBox;
+
+namespace reports {
+class SupplierPicker;
+}
+
+namespace stock {
+
+enum class StockReport { Detail, Summary };
+
+class StockCriteriaForm : public reports::CriteriaForm {
+    Q_OBJECT
+public:
+    StockReport report() const { return report_; }
+    StockCriteria criteria() const;
+
+protected:
+    StockCriteriaForm(StockReport report, QWidget *parent);
+    virtual std::unique_ptr<reports::QueryResultForm> printForm() = 0;
+
+private:
+    void query() final;
+
+    StockReport report_;
+    QComboBox *cboPzlb_;
+    QLineEdit *txtBm1_;
+    QLineEdit *txtBm2_;
+    QComboBox *cboCk_ = nullptr;
+    reports::SupplierPicker *picker_ = nullptr;
+};
+
+class StockPrint : public StockPrintForm {
+    Q_OBJECT
+protected:
+    explicit StockPrint(StockCriteriaForm &criteria);
+
+private:
+    void handOver(reports::ReportHandOver &handOver) final;
+    StockCriteriaForm &criteria_;
+};
+
+// The SELECT the report control gets: the stock rows with their goods, typed values as literals
+// (detail); the summed rows of Query with the goods copy (summary).
+QString stockDetailSelect(const StockCriteria &criteria);
+QString stockSummarySelect();
+
+} // namespace stock
