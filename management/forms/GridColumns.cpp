@@ -44,11 +44,12 @@ std::vector<int> cutToFit(const std::vector<int> &natural, const std::vector<int
 
 class ColumnFitter : public QObject {
 public:
-    explicit ColumnFitter(QTableView *grid) : QObject(grid), grid_(grid)
+    explicit ColumnFitter(QTableView *grid)
+        : QObject(grid), grid_(grid), viewport_(grid->viewport()), captions_(grid->horizontalHeader()->viewport())
     {
         grid->horizontalHeader()->setResizeContentsPrecision(RowsMeasured);
-        grid->viewport()->installEventFilter(this);
-        grid->horizontalHeader()->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
+        captions_->installEventFilter(this);
         follow();
     }
 
@@ -77,13 +78,14 @@ public:
     }
 
 protected:
+    // The grid itself is not asked here: its parts still get events while it is being destroyed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == grid_->horizontalHeader()->viewport()) {
+        if (watched == captions_) {
             // A drag on the captions: the operator sizes the columns from now on.
             if (event->type() == QEvent::MouseButtonPress)
                 userSized_ = true;
-        } else if (event->type() == QEvent::Resize && grid_->viewport()->width() != fittedWidth_) {
+        } else if (watched == viewport_ && event->type() == QEvent::Resize && viewport_->width() != fittedWidth_) {
             fit();
         }
         return false;
@@ -108,6 +110,8 @@ private:
     }
 
     QTableView *grid_;
+    QPointer<QWidget> viewport_;
+    QPointer<QWidget> captions_;
     QPointer<QAbstractItemModel> model_;
     int fittedWidth_ = -1;
     bool fitting_ = false;
