@@ -157,10 +157,10 @@ struct CommitBench {
         }
         return ms;
     }
-    int serverBills(const char *where = "1=1")
+    int serverBills()
     {
         db::Database server = db::Database::open(shop.data + QStringLiteral("/Mis"));
-        return int(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID='01' and %1").arg(QString::fromLatin1(where))).toInt());
+        return int(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID = ?"), {QStringLiteral("01")}).toInt());
     }
 
     QTemporaryDir dir;

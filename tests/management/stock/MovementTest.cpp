@@ -65,7 +65,7 @@ TEST_F(MovementTest, StockInLinesReachTheReportWithTheirGoodsNames)
     EXPECT_EQ(report.select, stock::movementSelect(stock::Movement::StockIn));
     EXPECT_EQ(report.fields, (QStringList{"记帐日期", "记帐单号", "记帐单位", "编码", "品名", "规格", "单位", "单价", "数量", "小计",
                                           "采购员", "备注"}));
-    // The goods that is gone is listed without name, specification and unit. (The control writes a
+    // The goods that is gone is listed without its name, size (规格) and unit. (The control writes a
     // whole double with its point.)
     EXPECT_EQ(records(report), (QStringList{"2003-05-10|1|0001|010001|方便面|105g|袋|2.0000|10.|20.0000|张三|",
                                             "2003-05-10|1|0001|020001|矿泉水|550ml|瓶|2.0000|24.|48.0000|张三|",

@@ -159,8 +159,8 @@ TEST_F(SitesTest, TillDateChecksRowsAndLogLines)
         });
 }
 
-// Piece-01's rule (no void of a site with a row in 网络使用状态) gives way to the form's own: a site
-// is voided once it is no longer enabled.
+// The site form's own rule decides a void, not whether the site has a row in 网络使用状态: a site is
+// voided once it is no longer enabled.
 TEST_F(SitesTest, AnEnabledSiteIsNotVoided)
 {
     auto form = open(QStringLiteral("Possz"));
