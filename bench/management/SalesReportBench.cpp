@@ -3,6 +3,7 @@
 // the control created and handed the template and the SELECT, its worker thread done), against the
 // floor of the same rows, the bill lines summed per goods with their names, read by raw sqlite3 in
 // the same run.
+#include "bench/management/ReportRun.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/records/Globals.h"
@@ -78,47 +79,12 @@ Shop &shop()
     return s;
 }
 
-// Answers the print form's modal run once its control has loaded the last row, and keeps the
-// number of rows it holds.
-class ReportWaiter : public QuietResponder {
-public:
-    int rows = -1;
-    int runModal(QDialog *dialog) override
-    {
-        auto *print = qobject_cast<reports::PrintForm *>(dialog);
-        if (!print)
-            return QuietResponder::runModal(dialog);
-        dialog->show();
-        while (!print->reportLoaded())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        rows = print->control()->call(QStringLiteral("GetRecordCount")).i2();
-        dialog->hide();
-        return QDialog::Rejected;
-    }
-};
+using bench_reports::ReportWaiter;
 
-// The report's rows read by sqlite3 alone: the lines of the range summed per goods, with the goods'
-// names, every column read as text.
+// The report's rows read by sqlite3 alone over the whole range of days.
 int rawRows(const char *sql)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2((shop().folders.data + QStringLiteral("/Mis")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    const QByteArray from = day(0).toUtf8(), to = day(Days - 1).toUtf8();
-    sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
-    int rows = 0;
-    qint64 bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            bytes += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)).size();
-    }
-    benchmark::DoNotOptimize(bytes);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
+    return bench_reports::rawRows(shop().folders.data + QStringLiteral("/Mis"), sql, day(0).toUtf8(), day(Days - 1).toUtf8());
 }
 
 template <class Form>

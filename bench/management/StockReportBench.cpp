@@ -3,6 +3,7 @@
 // OK (the shortage: through its 报表预览) to the last row in the report control, against the floor
 // of the same rows read by raw sqlite3 in the same run; and a 200-line stock bill from the click on
 // 打印 to its print preview on screen, against the floor of its lines read by sqlite3.
+#include "bench/management/ReportRun.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/records/Globals.h"
@@ -116,50 +117,12 @@ Shop &shop()
     return s;
 }
 
-// Runs the print form that the criteria form shows: `drive` starts what loads the report (nothing
-// for most forms), then the wait for the control's last row, whose row count is kept.
-class ReportWaiter : public QuietResponder {
-public:
-    std::function<void(QDialog &)> drive;
-    int rows = -1;
-    int runModal(QDialog *dialog) override
-    {
-        auto *print = qobject_cast<reports::PrintForm *>(dialog);
-        if (!print)
-            return QuietResponder::runModal(dialog);
-        dialog->show();
-        if (drive)
-            drive(*dialog);
-        while (!print->reportLoaded())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        rows = print->control()->call(QStringLiteral("GetRecordCount")).i2();
-        dialog->hide();
-        return QDialog::Rejected;
-    }
-};
+using bench_reports::ReportWaiter;
 
-// The rows of a statement read by sqlite3 alone, every column as text; the dates bound when given.
+// The rows of a statement read by sqlite3 alone; the dates bound when given.
 int rawRows(const char *sql, const char *from = nullptr, const char *to = nullptr)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2((shop().folders.data + QStringLiteral("/Mis")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (from)
-        sqlite3_bind_text(st, 1, from, -1, SQLITE_STATIC);
-    if (to)
-        sqlite3_bind_text(st, 2, to, -1, SQLITE_STATIC);
-    int rows = 0;
-    qint64 chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            chars += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)).size();
-    }
-    benchmark::DoNotOptimize(chars);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
+    return bench_reports::rawRows(shop().folders.data + QStringLiteral("/Mis"), sql, QByteArray(from), QByteArray(to));
 }
 
 struct Floor {

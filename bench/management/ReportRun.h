@@ -1,0 +1,67 @@
+// What the back office's report benchmarks share: a print form run until its control holds the
+// last row, and the floor's rows read with sqlite3 alone.
+#pragma once
+
+#include "bench/support/QuietResponder.h"
+#include "management/reports/QueryForms.h"
+#include "platform/com/ControlHost.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace bench_reports {
+
+// Runs the print form that a criteria form shows: `drive` starts what loads the report (nothing for
+// most forms), then the wait for the control's last row, whose row count is kept.
+class ReportWaiter : public QuietResponder {
+public:
+    std::function<void(QDialog &)> drive;
+    int rows = -1;
+    int runModal(QDialog *dialog) override
+    {
+        auto *print = qobject_cast<reports::PrintForm *>(dialog);
+        if (!print)
+            return QuietResponder::runModal(dialog);
+        dialog->show();
+        if (drive)
+            drive(*dialog);
+        while (!print->reportLoaded())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        rows = print->control()->call(QStringLiteral("GetRecordCount")).i2();
+        dialog->hide();
+        return QDialog::Rejected;
+    }
+};
+
+// The rows of a statement over the file at `path` read by sqlite3 alone, every column as text; the
+// two dates bound when given.
+inline int rawRows(const QString &path, const char *sql, const QByteArray &from = {}, const QByteArray &to = {})
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (!from.isNull())
+        sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+    if (!to.isNull())
+        sqlite3_bind_text(st, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+    int rows = 0;
+    qint64 chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            chars += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)).size();
+    }
+    benchmark::DoNotOptimize(chars);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace bench_reports
