@@ -386,7 +386,7 @@ public:
     bool EditChartPointLabel(int chartRow, int chartCol, int dataRow, int dataCol, const QString &label);
     // Opens the address of the cell's hyperlink with the desktop's browser; false when the cell
     // has no link or an empty address, or the desktop refuses.
-    bool FollowLink(int row, int col);
+    virtual bool FollowLink(int row, int col);
 
     // --- Focus, selection and input ----------------------------------------------------------
     CellPos FocusCell(int row, int col);
