@@ -1,7 +1,9 @@
 // Numbers read from text the way the shop's settings and parameters are read.
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
+#include <QtGlobal>
 
 namespace text {
 
@@ -9,5 +11,10 @@ namespace text {
 // skipped, then an optional sign, digits, a decimal point and an exponent (E or D) are taken up to
 // the first other character. 0 when the text does not start with a number.
 double leadingNumber(QStringView text);
+
+// The decimal integer at the start of the bytes, as the C library's atoi reads it: blanks, an
+// optional sign, digits up to the first other byte; 0 when there are none. Its size is held
+// within +-2^32, so it never overflows and still reads as beyond any int.
+qint64 leadingInteger(QByteArrayView bytes);
 
 } // namespace text
