@@ -88,6 +88,10 @@ public:
     quint64 imageVersions = 0;
     TableObserver *observer = nullptr;
 
+    // The cell at a position known to lie inside the table: what the table's own loops over rows
+    // and columns read, without the bounds test and the call of CellTable::cellAt.
+    TableCell *at(int row, int col) const { return rowList[size_t(row)].at(col); }
+
     // Takes off every attachment, mark and page break that names a freed cell.
     void dropFreedCells(const CellTable &table);
     quint64 recalcs = 0;
