@@ -136,7 +136,7 @@ CellPtr CellTable::createCell(int row, int col)
         d->freeSlots.pop_back();
     } else {
         slot = quint32(d->identities.size());
-        d->identities.push_back({});
+        d->identities.add();
     }
     CellTablePrivate::Slot &entry = d->identities[slot];
     entry.cell = cell.get();
