@@ -87,35 +87,6 @@ void paint(CTableCtrl &grid, QImage &image)
     grid.DrawTable(&painter);
 }
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// The path and its floor in CPU time too: on a loaded machine the wall ratio wanders, the CPU
-// ratio much less.
-class CpuRatio {
-public:
-    template <class Path, class Floor>
-    void time(Path &&path, Floor &&floor)
-    {
-        const double t0 = cpuSeconds();
-        path();
-        const double t1 = cpuSeconds();
-        floor();
-        const double t2 = cpuSeconds();
-        path_ += t1 - t0;
-        floor_ += t2 - t1;
-    }
-    void report(benchmark::State &state) const { state.counters["cpu_ratio"] = floor_ > 0 ? path_ / floor_ : 0; }
-
-private:
-    double path_ = 0;
-    double floor_ = 0;
-};
-
 int pixelsOf(const QImage &image, QColor colour)
 {
     int n = 0;
@@ -134,17 +105,13 @@ void BM_RepaintViewportOfDrawnCells(benchmark::State &state)
     QImage floorImage(text->viewport()->size(), QImage::Format_RGB32);
     paint(*drawn, image); // the first paint decodes the pictures in view
     PathAndFloor timing;
-    CpuRatio cpu;
-    for (auto _ : state) {
+    for (auto _ : state)
         timing.time([&] { paint(*drawn, image); }, [&] { paint(*text, floorImage); });
-        cpu.time([&] { paint(*drawn, image); }, [&] { paint(*text, floorImage); });
-    }
     if (pixelsOf(image, kPictureColour) < 1000 || pixelsOf(image, QColor(200, 0, 0)) < 50)
         return state.SkipWithError("the pictures or the charts were not drawn");
     if (pixelsOf(floorImage, Qt::black) < 100)
         return state.SkipWithError("the text cells were not drawn");
     timing.report(state, "repaint");
-    cpu.report(state);
 }
 BENCHMARK(BM_RepaintViewportOfDrawnCells)->Arg(1'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
@@ -188,19 +155,15 @@ void BM_PrintLedgerPagesToPdf(benchmark::State &state)
     ledgerPages(ledger, kPages, true);
     ledgerPages(text, kPages, false);
     PathAndFloor timing;
-    CpuRatio cpu;
     for (auto _ : state) {
         bool written = true;
         timing.time([&] { written = PrintTableToPdf(ledger, pdf) && written; },
                     [&] { written = PrintTableToPdf(text, floorPdf) && written; });
-        cpu.time([&] { written = PrintTableToPdf(ledger, pdf) && written; },
-                 [&] { written = PrintTableToPdf(text, floorPdf) && written; });
         if (!written || pdfPageCount(pdf) < kPages || pdfPageCount(floorPdf) < kPages)
             return state.SkipWithError("the pages did not reach the PDF");
     }
     state.counters["pages"] = pdfPageCount(pdf);
     timing.report(state, "print");
-    cpu.report(state);
 }
 BENCHMARK(BM_PrintLedgerPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

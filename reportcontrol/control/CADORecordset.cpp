@@ -223,6 +223,24 @@ QString decimalText(double value, int scale)
     return text;
 }
 
+// The text of the common values of a listing without going through their typed value: a text
+// in a column that holds no dates (its own text), and a whole number that fits 32 bits in a
+// column that is no floating-point one (its digits). None for any other value, which takes the
+// typed road; both give what that road gives.
+std::optional<QString> plainText(const db::ColumnInfo &info, const db::Value &v)
+{
+    using T = db::Value::Type;
+    using C = db::ColumnType;
+    if (v.type() == T::Text && info.type != C::DateTime)
+        return withoutTrailingBlanks(v.toString());
+    if (v.type() == T::Integer && info.type != C::Single && info.type != C::Double) {
+        const qint64 n = v.toInt();
+        if (fits(n, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()))
+            return QString::number(n);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> adoValueText(const AdoValue &a, const QString &dateFormat)
@@ -371,17 +389,20 @@ bool CADORecordset::GetFieldValue(const QString &fieldName, QString &text, const
 
 std::optional<QString> CADORecordset::FieldText(int index, const QString &dateFormat)
 {
-    AdoValue value;
     try {
         const bool known = index >= 0 && size_t(index) < columns_.size();
-        value = typedValue(known ? columns_[size_t(index)] : recordset_.fieldInfo(index), recordset_.value(index));
+        const db::Value read = recordset_.value(index);
+        if (known)
+            if (std::optional<QString> text = plainText(columns_[size_t(index)], read))
+                return text;
+        const AdoValue value = typedValue(known ? columns_[size_t(index)] : recordset_.fieldInfo(index), read);
+        QString text;
+        shownText(value, text, dateFormat);
+        return text;
     } catch (const db::Error &e) {
         keep(AdoError::from(e));
         return std::nullopt;
     }
-    QString text;
-    shownText(value, text, dateFormat);
-    return text;
 }
 
 bool CADORecordset::shownText(const AdoValue &value, QString &text, const QString &dateFormat)

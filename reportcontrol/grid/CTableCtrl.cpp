@@ -44,7 +44,7 @@ void reportHandlerError(GridEvents &events, std::exception_ptr error)
 
 int CTableCtrlPrivate::clientWidth() const { return q->viewport()->width(); }
 int CTableCtrlPrivate::clientHeight() const { return q->viewport()->height(); }
-bool CTableCtrlPrivate::onGuiThread() const { return QThread::currentThread() == q->thread(); }
+bool CTableCtrlPrivate::onGuiThread() const { return QThread::currentThreadId() == guiThread; }
 // A worker does not look at the widget: what it asks for depends on a window only by a queued
 // call, and the window's thread looks again when it runs it.
 bool CTableCtrlPrivate::hasWindow() const { return !onGuiThread() || q->testAttribute(Qt::WA_WState_Created); }

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -32,7 +33,7 @@ class CCellImage;
 
 class CTableCtrlPrivate : public TableObserver, public CellArt {
 public:
-    explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid) {}
+    explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid), guiThread(QThread::currentThreadId()) {}
 
     // A recomputed cell is repainted where it shows; a chart takes its new data.
     void cellRecalculated(int row, int col) override;
@@ -135,6 +136,9 @@ public:
     // thread: one queued call serves them all.
     enum Refresh : int { RefreshPaint = 1, RefreshScrollBars = 2 };
     std::atomic<int> pendingRefresh{0};
+    // The thread the grid was made on, which a widget never leaves: a filling worker asks whether it
+    // is on it for every cell it writes, so the answer is a compare rather than a look-up.
+    const Qt::HANDLE guiThread;
     QString autoMergeField; // the field whose runs of equal values the loader merges
     // A host's record writes: how many of their members are running, and whether the table's
     // recalculation waits for them.

@@ -89,7 +89,8 @@ bool CellTable::isValidCell(int row, int col) const
 
 TableCell *CellTable::cellAt(int row, int col) const
 {
-    if (!isValidCell(row, col))
+    // The bounds written out rather than asked of isValidCell: every cell read goes through here.
+    if (row < 0 || row >= d->rows || col < 0 || col >= d->cols)
         return nullptr;
     const TableRow &r = d->rowList[size_t(row)];
     return col < r.size() ? r.at(col) : nullptr;
@@ -135,7 +136,7 @@ CellPtr CellTable::createCell(int row, int col)
         d->freeSlots.pop_back();
     } else {
         slot = quint32(d->identities.size());
-        d->identities.push_back({});
+        d->identities.add();
     }
     CellTablePrivate::Slot &entry = d->identities[slot];
     entry.cell = cell.get();

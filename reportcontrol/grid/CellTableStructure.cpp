@@ -109,23 +109,26 @@ void CellTable::openRows(int row, int count)
     std::vector<Area> crossing;
     if (row < d->rows)
         for (int c = 0; c < d->cols; ++c)
-            if (const TableCell *cell = cellAt(row, c); cell->m_bCovered && cell->m_nMasterRow < row)
+            if (const TableCell *cell = d->at(row, c); cell->m_bCovered && cell->m_nMasterRow < row)
                 addArea(crossing, *cell);
 
     d->rowHeights.insert(row, quint32(std::max(d->defRowHeight, 0)), count);
-    std::vector<TableRow> opened(static_cast<size_t>(count));
-    d->rowList.insert(d->rowList.begin() + row, std::make_move_iterator(opened.begin()),
-                      std::make_move_iterator(opened.end()));
+    // The rows from `row` on move down, leaving empty rows behind them: a record row appended above
+    // the footer allocates nothing but its cells.
+    std::vector<TableRow> &rows = d->rowList;
+    rows.resize(rows.size() + size_t(count));
+    std::move_backward(rows.begin() + row, rows.end() - count, rows.end());
     d->rows += count;
     for (int r = row; r < row + count; ++r) {
-        auto &cells = d->rowList[size_t(r)].cells_;
+        auto &cells = rows[size_t(r)].cells_;
+        cells.clear();
         cells.reserve(size_t(d->cols));
         for (int c = 0; c < d->cols; ++c)
             cells.push_back(createPlainCell(r, c));
     }
     for (int r = row + count; r < d->rows; ++r)
         for (int c = 0; c < d->cols; ++c) {
-            TableCell *cell = cellAt(r, c);
+            TableCell *cell = d->at(r, c);
             cell->m_nRow = r;
             if (!isMerged(*cell))
                 cell->m_nMasterRow = quint16(r);
@@ -219,16 +222,19 @@ bool CellTable::appendRecordRow()
     openRows(row);
     setRowHeight(row, rowHeight(last));
     for (int c = 0; c < d->cols; ++c) {
-        TableCell &added = *cellAt(row, c);
-        const TableCell &source = *cellAt(last, c);
+        const TableCell &source = *d->at(last, c);
+        // A cell with neither a formula nor cells reading it (most record fields) carries nothing on.
+        if (source.m_aFormula.isEmpty() && source.m_aLinkNodes.isEmpty())
+            continue;
+        TableCell &added = *d->at(row, c);
         if (isSingleRowFormula(&source))
             rebaseRowFormula(added, source);
         extendColumnRanges(added, source, true);
     }
     // The new record row takes the formats of the last one.
     for (int c = 0; c < d->cols;) {
-        TableCell &added = *cellAt(row, c);
-        const TableCell &source = *cellAt(last, c);
+        TableCell &added = *d->at(row, c);
+        const TableCell &source = *d->at(last, c);
         if (added.m_bCovered || source.m_bCovered || source.m_nSpanRows > 0) {
             ++c;
             continue;
@@ -238,7 +244,7 @@ bool CellTable::appendRecordRow()
         if (span > 0 && c + span < d->cols) {
             writeArea(row, c, 0, span);
             for (int k = 1; k <= span; ++k)
-                copyBorders(*cellAt(row, c + k), *cellAt(last, c + k));
+                copyBorders(*d->at(row, c + k), *d->at(last, c + k));
         }
         c += span + 1;
     }

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace vorlyn {
@@ -47,12 +48,36 @@ private:
     mutable bool dirty_ = true;
 };
 
-class CellTablePrivate {
+// The identity slots of a table's cells: the cell a slot holds and the generation its identity
+// carries. Kept in chunks that stay where they are, so that a listing adding hundreds of thousands
+// of cells never copies the slots it has into fresh memory as one growing array would.
+class CellSlots {
 public:
     struct Slot {
         TableCell *cell = nullptr;
         quint32 generation = 0;
     };
+
+    size_t size() const { return size_; }
+    Slot &operator[](size_t slot) { return chunks_[slot / kChunk][slot % kChunk]; }
+    const Slot &operator[](size_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
+    // A new empty slot at the end; its number is the size before.
+    Slot &add()
+    {
+        if (size_ % kChunk == 0)
+            chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+        return (*this)[size_++];
+    }
+
+private:
+    static constexpr size_t kChunk = 4096;
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    size_t size_ = 0;
+};
+
+class CellTablePrivate {
+public:
+    using Slot = CellSlots::Slot;
 
     mutable TableMutex mutex;
     TablePropertyRecord header;
@@ -72,7 +97,7 @@ public:
     SizeList rowHeights;
     SizeList colWidths;
     QStringList colHeaders;
-    std::vector<Slot> identities;
+    CellSlots identities;
     std::vector<quint32> freeSlots;
     QString tableScript;
     QString connectionString;
@@ -87,6 +112,10 @@ public:
     PageSetup pageSetup;
     quint64 imageVersions = 0;
     TableObserver *observer = nullptr;
+
+    // The cell at a position known to lie inside the table: what the table's own loops over rows
+    // and columns read, without the bounds test and the call of CellTable::cellAt.
+    TableCell *at(int row, int col) const { return rowList[size_t(row)].at(col); }
 
     // Takes off every attachment, mark and page break that names a freed cell.
     void dropFreedCells(const CellTable &table);

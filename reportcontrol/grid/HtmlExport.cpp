@@ -10,7 +10,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace vorlyn {
@@ -20,49 +22,87 @@ namespace {
 constexpr qsizetype kPieceBytes = 2000;
 constexpr Colorref kNoBackground = 0xFF000000;
 
-void appendNumber(QByteArray &out, qint64 n) { out += QByteArray::number(n); }
-
-void appendHex2(QByteArray &out, quint8 v)
+// The page is written piece by piece into room the byte array makes at its end, rather than by a
+// call of the byte array's own append for each piece: a listing's page has millions of pieces.
+char *room(QByteArray &out, qsizetype n)
 {
-    static const char digits[] = "0123456789abcdef";
-    out += digits[v >> 4];
-    out += digits[v & 0x0F];
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+void put(QByteArray &out, const char *bytes, qsizetype n)
+{
+    if (n > 0) // an empty piece may have no bytes at all to point at
+        std::memcpy(room(out, n), bytes, size_t(n));
+}
+
+template <size_t N> void put(QByteArray &out, const char (&text)[N]) { put(out, text, qsizetype(N - 1)); }
+
+void put(QByteArray &out, QByteArrayView bytes) { put(out, bytes.data(), bytes.size()); }
+
+void appendNumber(QByteArray &out, qint64 n)
+{
+    char digits[24];
+    put(out, digits, std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
 }
 
 void appendColour(QByteArray &out, Colorref c)
 {
-    appendHex2(out, redOf(c));
-    appendHex2(out, greenOf(c));
-    appendHex2(out, blueOf(c));
+    static const char digits[] = "0123456789abcdef";
+    char *p = room(out, 6);
+    for (const quint8 v : {redOf(c), greenOf(c), blueOf(c)}) {
+        *p++ = digits[v >> 4];
+        *p++ = digits[v & 0x0F];
+    }
 }
 
 // ` bgcolor="#rrggbb"`
 void appendBackground(QByteArray &out, Colorref c)
 {
-    out += " bgcolor=\"#";
+    put(out, " bgcolor=\"#");
     appendColour(out, c);
-    out += '"';
+    put(out, "\"");
 }
 
-// GBK bytes of a text with the characters that would open markup or an entity, or close the
-// quoted attribute a face name sits in, written as entities.
-void appendEscaped(QByteArray &out, const QString &text)
+bool isMarkup(char ch) { return ch == '<' || ch == '>' || ch == '&' || ch == '\'' || ch == '"'; }
+
+// GBK bytes with the characters that would open markup or an entity, or close the quoted attribute
+// a face name sits in, written as entities.
+void appendEscapedBytes(QByteArray &out, QByteArrayView bytes)
 {
-    const QByteArray bytes = text::toGbk(text);
-    if (std::none_of(bytes.begin(), bytes.end(), [](char ch) { return ch == '<' || ch == '>' || ch == '&' || ch == '\'' || ch == '"'; })) {
-        out += bytes;
+    if (std::none_of(bytes.begin(), bytes.end(), isMarkup)) {
+        put(out, bytes);
         return;
     }
     for (const char ch : bytes) {
         switch (ch) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '\'': out += "&#39;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
+        case '<': put(out, "&lt;"); break;
+        case '>': put(out, "&gt;"); break;
+        case '&': put(out, "&amp;"); break;
+        case '\'': put(out, "&#39;"); break;
+        case '"': put(out, "&quot;"); break;
+        default: *room(out, 1) = ch;
         }
     }
+}
+
+// A text as escaped GBK bytes. A text of ASCII alone (numbers, codes) is its own GBK: it is taken
+// as it stands, without the code page's conversion.
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+    if (!ascii) {
+        appendEscapedBytes(out, text::toGbk(text));
+        return;
+    }
+    char bytes[64];
+    if (text.size() > qsizetype(sizeof bytes)) {
+        appendEscapedBytes(out, text.toLatin1());
+        return;
+    }
+    std::transform(text.begin(), text.end(), bytes, [](QChar ch) { return char(ch.unicode()); });
+    appendEscapedBytes(out, QByteArrayView(bytes, text.size()));
 }
 
 // A picture's file extension as it may appear in a file name: letters and digits only, so a stored
@@ -87,66 +127,74 @@ int imageIndexOf(const CellTable &table, const TableCell &cell)
     return -1;
 }
 
-void appendCell(const CellTable &table, const TableCell &cell, int row, QByteArray &out, QByteArray &align,
-                QByteArray &valign)
+// What the cells of a page share: the row's height as text, and the alignment the cell before
+// had (a cell of an unknown code keeps it).
+struct RowWriting {
+    char height[16];
+    qsizetype heightSize = 0;
+    QByteArrayView align = "", valign = "";
+};
+
+void appendCell(const CellTable &table, const TableCell &cell, QByteArray &out, RowWriting &row)
 {
     qint64 width = 0;
     for (int c = cell.m_nMasterCol; c <= cell.areaLastCol(); ++c)
         width += std::max(table.colWidth(c), 0);
-    const QByteArray widthText = QByteArray::number(width);
-    const QByteArray heightText = QByteArray::number(table.rowHeight(row));
+    char widthText[24];
+    const qsizetype widthSize = std::to_chars(widthText, widthText + sizeof widthText, width).ptr - widthText;
+    const QByteArrayView heightText(row.height, row.heightSize);
 
     switch (cell.horizontalAlign()) {
-    case 0: align = "left"; break;
-    case 1: align = "center"; break;
-    case 2: align = "right"; break;
+    case 0: row.align = "left"; break;
+    case 1: row.align = "center"; break;
+    case 2: row.align = "right"; break;
     default: break; // an unknown code keeps the previous cell's
     }
     switch (cell.verticalAlign()) {
-    case 0: valign = "top"; break;
-    case 1: valign = "center"; break;
-    case 2: valign = "bottom"; break;
+    case 0: row.valign = "top"; break;
+    case 1: row.valign = "center"; break;
+    case 2: row.valign = "bottom"; break;
     default: break;
     }
 
-    out += "<td width=\"";
-    out += widthText;
-    out += "\" height=\"";
-    out += heightText;
-    out += "\" valign=\"";
-    out += valign;
-    out += "\" align=\"";
-    out += align;
-    out += "\" style=\"";
+    put(out, "<td width=\"");
+    put(out, widthText, widthSize);
+    put(out, "\" height=\"");
+    put(out, heightText);
+    put(out, "\" valign=\"");
+    put(out, row.valign);
+    put(out, "\" align=\"");
+    put(out, row.align);
+    put(out, "\" style=\"");
     if (cell.m_bRightLine) {
-        out += "border-right-style: solid; border-right-width: ";
+        put(out, "border-right-style: solid; border-right-width: ");
         appendNumber(out, cell.m_nRightLineWidth);
-        out += ';';
+        put(out, ";");
     }
-    out += ' ';
+    put(out, " ");
     if (cell.m_bBottomLine) {
-        out += "border-bottom-style: solid; border-bottom-width: ";
+        put(out, "border-bottom-style: solid; border-bottom-width: ");
         appendNumber(out, cell.m_nBottomLineWidth);
-        out += ';';
+        put(out, ";");
     }
-    out += " padding: 0\" ";
+    put(out, " padding: 0\" ");
     if (cell.m_nSpanCols > 0) {
-        out += "colspan='";
+        put(out, "colspan='");
         appendNumber(out, cell.m_nSpanCols + 1);
-        out += '\'';
+        put(out, "'");
     }
-    out += ' ';
+    put(out, " ");
     if (cell.m_nSpanRows > 0) {
-        out += "rowspan='";
+        put(out, "rowspan='");
         appendNumber(out, cell.m_nSpanRows + 1);
-        out += '\'';
+        put(out, "'");
     }
-    out += ' ';
+    put(out, " ");
     if (cell.m_crBack != kNoBackground)
         appendBackground(out, cell.m_crBack);
-    out += '>';
+    put(out, ">");
 
-    out += "<span style='font-family:";
+    put(out, "<span style='font-family:");
     int size = 10;
     bool bold = false;
     if (cell.m_pLogFont) {
@@ -154,32 +202,38 @@ void appendCell(const CellTable &table, const TableCell &cell, int row, QByteArr
         size = std::abs(cell.m_pLogFont->lfHeight) - 2;
         bold = cell.m_pLogFont->lfWeight == kWeightBold;
     }
-    out += ";font-size:";
+    put(out, ";font-size:");
     appendNumber(out, size);
-    out += bold ? "pt; color:#" : "pt;color:#";
+    if (bold)
+        put(out, "pt; color:#");
+    else
+        put(out, "pt;color:#");
     appendColour(out, cell.m_crText);
-    out += bold ? ";font-weight:bold'>" : "'>";
+    if (bold)
+        put(out, ";font-weight:bold'>");
+    else
+        put(out, "'>");
 
     if (cell.m_nKind == CellKind::ImageNatural) {
-        out += "<img border=\"0\" src=\"";
+        put(out, "<img border=\"0\" src=\"");
         const int index = imageIndexOf(table, cell);
         if (index >= 0) {
-            out += "Images/voImage";
+            put(out, "Images/voImage");
             appendNumber(out, index);
-            out += '.';
-            out += imageExtension(table.attachments().images[index].tag).toLatin1();
+            put(out, ".");
+            put(out, imageExtension(table.attachments().images[index].tag).toLatin1());
         }
-        out += "\" width=\"";
-        out += widthText;
-        out += "\" height=\"";
-        out += heightText;
-        out += "\">";
+        put(out, "\" width=\"");
+        put(out, widthText, widthSize);
+        put(out, "\" height=\"");
+        put(out, heightText);
+        put(out, "\">");
     } else if (cell.m_strText.isEmpty()) {
-        out += "\xA1\xA1"; // the full-width blank
+        put(out, "\xA1\xA1"); // the full-width blank
     } else {
         appendEscaped(out, cell.m_strText);
     }
-    out += "</span></td>\r\n";
+    put(out, "</span></td>\r\n");
 }
 
 } // namespace
@@ -212,22 +266,25 @@ bool BuildHtmlRows(const CellTable &table, QIODevice *out, QByteArray &rest)
 {
     std::lock_guard lock(table.mutex());
     rest.clear();
-    QByteArray align, valign;
+    RowWriting row;
     for (int r = table.fixedRowCount(); r < table.rowCount(); ++r) {
-        rest += "<tr style='mso-height-source:userset;height:";
-        appendNumber(rest, qint64(table.rowHeight(r)) - 30);
-        rest += "pt'>\r\n";
+        const int height = table.rowHeight(r);
+        row.heightSize = std::to_chars(row.height, row.height + sizeof row.height, height).ptr - row.height;
+        put(rest, "<tr style='mso-height-source:userset;height:");
+        appendNumber(rest, qint64(height) - 30);
+        put(rest, "pt'>\r\n");
         for (int c = table.fixedColCount(); c < table.colCount(); ++c) {
             const TableCell *cell = table.cellAt(r, c);
             if (!cell || cell->m_bCovered)
                 continue;
-            appendCell(table, *cell, r, rest, align, valign);
+            appendCell(table, *cell, rest, row);
         }
-        rest += "</tr>\r\n";
+        put(rest, "</tr>\r\n");
         if (out && rest.size() > kPieceBytes) {
             if (out->write(rest) != rest.size())
                 return false;
-            rest.clear();
+            // The next piece is written into the same room.
+            rest.resize(0);
         }
     }
     return true;

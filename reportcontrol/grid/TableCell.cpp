@@ -21,10 +21,12 @@ static_assert(alignof(TableCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "a slab's 
 namespace {
 
 // The slabs of tables that are gone, kept up to a bound for the next table: a listing loaded again
-// reuses memory already mapped instead of faulting tens of megabytes in afresh. Never destroyed,
-// so that a table outliving the program's statics can still hand its slabs back.
+// reuses memory already mapped instead of faulting tens of megabytes in afresh, which costs a load
+// at the grid's full height more than writing its records. The bound holds such a listing of seven
+// columns beside the ruler. Never destroyed, so that a table outliving the program's statics can
+// still hand its slabs back.
 struct SlabCache {
-    static constexpr size_t kMaxSlabs = 1024; // about 60 MB of cells
+    static constexpr size_t kMaxSlabs = 2048; // about 110 MB of cells
 
     std::mutex mutex;
     std::vector<std::unique_ptr<std::byte[]>> slabs;

@@ -46,18 +46,20 @@ public:
     quint16 m_nBottomLineWidth = 1;
     Colorref m_crRightLine = kBlack;
     Colorref m_crBottomLine = kBlack;
+    // (The small fields come first, the texts and lists after them, so that no padding lies
+    // between: a full listing holds hundreds of thousands of cells.)
+    Colorref m_crBack = kWhite;
+    Colorref m_crText = kBlack; // in effect only while the cell has its own font record
+    quint16 m_nAlign = 0;       // low four bits horizontal (0 left, 1 centre, 2 right), high byte vertical
+    quint8 m_bNotDrawn = 0;     // a control window covers the cell
     QString m_strText; // the value as text; numbers are formatted only for display
     QString m_strScript;
     QList<FormulaToken> m_aFormula; // empty: no formula
     QList<CellId> m_aLinkNodes;     // cells whose formulas read this cell
     QString m_strFormat;            // number prefix, or the input mask of a masked text cell
     QString m_strField;             // stored and copied with the format, no further meaning
-    Colorref m_crBack = kWhite;
-    Colorref m_crText = kBlack; // in effect only while the cell has its own font record
-    quint16 m_nAlign = 0;       // low four bits horizontal (0 left, 1 centre, 2 right), high byte vertical
     std::unique_ptr<CellFontRecord> m_pLogFont; // null: the grid's default font
     std::shared_ptr<CLinkCell> m_pLink;
-    quint8 m_bNotDrawn = 0; // a control window covers the cell
 
     CellId id() const { return m_id; }
     // The cell's present position, kept by the table when rows and columns move.

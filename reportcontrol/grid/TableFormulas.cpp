@@ -17,10 +17,11 @@ void CTableCtrlPrivate::cellChanged(int row, int col)
 
 void CTableCtrlPrivate::repaintCell(int row, int col)
 {
-    if (!hasWindow())
-        return;
-    // On a filling worker the repaint is only requested; RedrawCell posts it to the window's thread.
-    if (onGuiThread() && !q->IsCellInView(row, col))
+    // On a filling worker, for every cell it writes, the repaint is only requested: the window's
+    // thread paints what is in view when it gets to it.
+    if (!onGuiThread())
+        return refreshLater(RefreshPaint);
+    if (!hasWindow() || !q->IsCellInView(row, col))
         return;
     q->RedrawCell(row, col);
 }

@@ -44,7 +44,12 @@ bool TableLoadSlot::IsRunning() const
 
 bool TableLoadSlot::IsRegistered(const WorkerPtr &worker) const
 {
-    return worker && current() == worker && !worker->ended.load(std::memory_order_acquire);
+    if (!worker || worker->ended.load(std::memory_order_acquire))
+        return false;
+    // Compared in place: a worker asks this for every record, and a copy of the registration would
+    // count its references up and down each time.
+    std::lock_guard<std::mutex> g(slotMutex_);
+    return slot_ == worker;
 }
 
 void TableLoadSlot::Stop()

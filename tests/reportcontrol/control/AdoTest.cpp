@@ -122,6 +122,9 @@ TEST_F(AdoFixture, FieldValuesAsTextByDeclaredType)
         QString text = QStringLiteral("before");
         EXPECT_EQ(rs.GetFieldValue(field, text, QString::fromUtf8(c.dateFormat)), c.ok) << c.field << " row " << c.row;
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.field << " row " << c.row;
+        // The loader's read by index gives the same text.
+        EXPECT_EQ(rs.FieldText(rs.FieldIndex(field), QString::fromUtf8(c.dateFormat)), QString::fromUtf8(c.text))
+            << c.field << " row " << c.row;
     }
 }
 
