@@ -163,4 +163,9 @@ void killAtWrite(int n, const QByteArray &pathPart)
     sqlite3_vfs_register(&layer, 1);
 }
 
+int writesSeen()
+{
+    return watch.seen;
+}
+
 } // namespace testing_support

@@ -12,5 +12,8 @@ namespace testing_support {
 // database or a journal. It says "killed at write <n> of <file>" first. Call it before the first
 // database is opened; once in a process.
 void killAtWrite(int n, const QByteArray &pathPart = {});
+// The changes counted since: what a child that was not killed tells, so that a campaign learns how
+// many writes a piece of work makes.
+int writesSeen();
 
 } // namespace testing_support
