@@ -1,6 +1,7 @@
 // The daily posting killed (SIGKILL) at a random statement, over and over on one shop day, and at
 // each of its file steps and in the middle of its copy and its compaction: each time the posting is
 // started again, and the shop ends with exactly the rows and the files of a clean run.
+// SHOP_CAMPAIGN_KILLS sets the number of random kills (a short campaign in ctest).
 #include "tests/management/storeops/PostingShop.h"
 
 #include "management/records/Globals.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -170,7 +172,9 @@ TEST_F(PostingKilled, EachRerunEndsWithTheRowsAndFilesOfACleanRun)
     const quint32 seed = QRandomGenerator::global()->generate();
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << clean.statements << " statements");
     QRandomGenerator random(seed);
-    for (int round = 0; round < Kills / AtOnce; ++round) {
+    int afterCommit = 0;
+    const int kills = testing_support::campaignKills(Kills);
+    for (int round = 0; round < (kills + AtOnce - 1) / AtOnce; ++round) {
         std::vector<std::unique_ptr<QProcess>> children;
         std::vector<int> killAt;
         for (int i = 0; i < AtOnce; ++i) {
@@ -183,8 +187,10 @@ TEST_F(PostingKilled, EachRerunEndsWithTheRowsAndFilesOfACleanRun)
             expectKilledThenRunAgain(*children[i], folder, where);
             EXPECT_EQ(filesIn(folder), clean.files) << where;
             EXPECT_EQ(differences(clean.rows, rowsIn(folder)), QStringList()) << where;
+            afterCommit += killAt[i] > clean.statements - 3;
         }
     }
+    std::printf("posting campaign: %d kills, %d of them among the file steps\n", (kills + AtOnce - 1) / AtOnce * AtOnce, afterCommit);
 }
 
 // A posting killed after its commit, before or inside one of its file steps: started again, it makes
