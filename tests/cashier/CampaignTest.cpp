@@ -22,7 +22,6 @@
 #include "tests/support/KillAtWrite.h"
 #include "tests/support/MessageRecorder.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -290,9 +289,8 @@ protected:
         if (killAtStep >= 0)
             env.insert(QStringLiteral("TILL_CAMPAIGN_KILL_AT"), QString::number(killAtStep));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child->setProcessEnvironment(env);
         child->setWorkingDirectory(shop_.tills[index]);
-        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("CampaignTill.DISABLED_SellsUntilItsBillsAreSettled"));
+        testing_support::startChild(*child, "CampaignTill.DISABLED_SellsUntilItsBillsAreSettled", env);
         EXPECT_TRUE(child->waitForStarted());
         return child;
     }
@@ -311,8 +309,7 @@ protected:
         for (const auto &[name, value] : settings)
             env.insert(QString::fromLatin1(name), value);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child->setProcessEnvironment(env);
-        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments(entry));
+        testing_support::startChild(*child, entry, env);
         EXPECT_TRUE(child->waitForStarted());
         return child;
     }
@@ -594,7 +591,7 @@ TEST_F(Campaign, TillsSellAndCloseTheDayWhileTheBackOfficeReceivesAllKilledAtRan
     // gives none when the till's part is done all the same), with the receives going on beside
     // them. `ended` tells whether a child that ended of itself finished its till's part.
     const auto runTills = [&](const std::function<std::unique_ptr<QProcess>(int till)> &start, bool receiving,
-                              const std::function<bool(int till, const QByteArray &said)> &ended) {
+                              const std::function<bool(int till, const QByteArray &said)> &ended, int &kills) {
         std::vector<std::unique_ptr<QProcess>> tills(Tills);
         std::vector<QByteArray> said(Tills);
         for (int i = 0; i < Tills; ++i)
@@ -611,7 +608,7 @@ TEST_F(Campaign, TillsSellAndCloseTheDayWhileTheBackOfficeReceivesAllKilledAtRan
                     if (p.exitStatus() == QProcess::CrashExit) {
                         ASSERT_TRUE(testing_support::plannedKill(p, said[i].right(200)))
                             << "till " << i + 1 << ": " << said[i].right(2000).toStdString() << p.readAllStandardError().toStdString();
-                        ++tillKills;
+                        ++kills;
                         said[i].clear();
                         tills[i] = start(i);
                     } else {
@@ -632,7 +629,7 @@ TEST_F(Campaign, TillsSellAndCloseTheDayWhileTheBackOfficeReceivesAllKilledAtRan
 
     quint32 tillSeed = 1000;
     const auto selling = [&](int till) { return std::unique_ptr<QProcess>(startTill(till, ++tillSeed, 8)); };
-    runTills(selling, true, [](int, const QByteArray &) { return true; });
+    runTills(selling, true, [](int, const QByteArray &) { return true; }, tillKills);
     while (keepReceiving(false)) {
         receive->waitForFinished(60000);
     }
@@ -641,7 +638,7 @@ TEST_F(Campaign, TillsSellAndCloseTheDayWhileTheBackOfficeReceivesAllKilledAtRan
     const QString away = shop_.data + QStringLiteral(".away");
     ASSERT_TRUE(QDir().rename(shop_.data, away));
     bills_ += 3 * length;
-    runTills(selling, false, [](int, const QByteArray &) { return true; });
+    runTills(selling, false, [](int, const QByteArray &) { return true; }, tillKills);
     ASSERT_TRUE(QDir().rename(away, shop_.data));
 
     // The closings: each till killed `length` times at random, then left to finish. A closing killed
@@ -664,7 +661,6 @@ TEST_F(Campaign, TillsSellAndCloseTheDayWhileTheBackOfficeReceivesAllKilledAtRan
             const char *kind = "TILL_CLOSING_KILL";
             QString at;
             if (attempts[till]++ < length) {
-                ++closingKills;
                 if (random.bounded(2u) == 0) {
                     at = QString::number(1 + random.bounded(quint32(ClosingPoints)));
                 } else {
@@ -685,7 +681,8 @@ TEST_F(Campaign, TillsSellAndCloseTheDayWhileTheBackOfficeReceivesAllKilledAtRan
             }
             EXPECT_TRUE(said.contains(QByteArray(Closed) + Day)) << "till " << till + 1 << ": " << said.right(2000).toStdString();
             return true;
-        });
+        },
+        closingKills);
     while (keepReceiving(false)) {
         receive->waitForFinished(60000);
     }

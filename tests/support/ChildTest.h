@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QtGlobal>
 #include <QProcess>
 #include <QString>
@@ -19,6 +20,21 @@ namespace testing_support {
 inline QStringList childTestArguments(const char *suiteAndTest)
 {
     return {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QString::fromLatin1(suiteAndTest)};
+}
+
+// Starts this executable as the child `entry` with the environment given.
+inline void startChild(QProcess &child, const char *entry, const QProcessEnvironment &env)
+{
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), childTestArguments(entry));
+}
+
+// Runs the child to its end (a minute at most) and returns what it said.
+inline QByteArray runChild(QProcess &child, const char *entry, const QProcessEnvironment &env)
+{
+    startChild(child, entry, env);
+    child.waitForFinished(60000);
+    return child.readAllStandardOutput();
 }
 
 // How many kills a kill campaign makes: `ctestDefault`, short enough for every run of the tests,
@@ -51,6 +67,15 @@ inline bool plannedKill(const QProcess &child, const QByteArray &said)
         return false;
     const QByteArray text = said.endsWith('\n') ? said.chopped(1) : said;
     return text.mid(text.lastIndexOf('\n') + 1).startsWith(KilledAt);
+}
+
+// Whether a child of a campaign ended as planned: killed where it said, or, when its kill was to
+// come at a write of the engine that its work never reached (`mayFinish`), done whole.
+inline bool endedAsPlanned(const QProcess &child, const QByteArray &said, bool mayFinish)
+{
+    if (mayFinish && child.state() == QProcess::NotRunning && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+        return true;
+    return plannedKill(child, said);
 }
 
 } // namespace testing_support

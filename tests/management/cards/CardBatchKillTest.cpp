@@ -10,7 +10,6 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/KillAtWrite.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -106,14 +105,9 @@ TEST_F(CardBatchKilled, ABatchKilledAnywhereAddsAllItsNewCardsOrNone)
         }
         SCOPED_TRACE(where + ", batch " + std::to_string(start) + " x " + std::to_string(count));
         QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), childTestArguments("CardBatchChild.DISABLED_IssuesUntilKilled"));
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray said = child.readAllStandardOutput();
-        // A batch that ends before the write it would be killed at is whole.
-        if (!(env.contains(QStringLiteral("CARD_KILL_WRITE")) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)) {
-            ASSERT_TRUE(plannedKill(child, said)) << said.toStdString() << child.readAllStandardError().toStdString();
-        }
+        const QByteArray said = runChild(child, "CardBatchChild.DISABLED_IssuesUntilKilled", env);
+        ASSERT_TRUE(endedAsPlanned(child, said, env.contains(QStringLiteral("CARD_KILL_WRITE"))))
+            << said.toStdString() << child.readAllStandardError().toStdString();
 
         const QSet<QString> held = cardsHeld();
         EXPECT_EQ(shop_.scalar(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));

@@ -12,7 +12,6 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/KillAtWrite.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QMap>
 #include <QProcess>
@@ -132,21 +131,20 @@ TEST_F(ExchangeKilled, EveryBillReachesTheServerOnceWhereverTheReceiveIsCut)
     const int kills = testing_support::campaignKills(Kills);
     int sold = 0, writeKills = 0, busy = 0;
     int last[3] = {0, 0, 0}; // the last bill number of each till
-    const auto start = [](QProcess &child, const std::initializer_list<std::pair<const char *, QString>> &settings, const char *entry) {
+    const auto environment = [](const std::initializer_list<std::pair<const char *, QString>> &settings) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const auto &[name, value] : settings)
             env.insert(QString::fromLatin1(name), value);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments(entry));
+        return env;
     };
     // Each till sells a few bills in a process of its own while the receive runs.
     const auto startSelling = [&](std::vector<std::unique_ptr<QProcess>> &tills) {
         for (int i = 0; i < 3; ++i) {
             const int bills = int(random.bounded(4u));
             tills.push_back(std::make_unique<QProcess>());
-            start(*tills.back(),
-                  {{"TILL_MIS", tillMis(i)}, {"TILL_FIRST_BILL", QString::number(last[i] + 1)}, {"TILL_BILLS", QString::number(bills)}},
-                  "TillChild.DISABLED_Sells");
+            testing_support::startChild(
+                *tills.back(), "TillChild.DISABLED_Sells",
+                environment({{"TILL_MIS", tillMis(i)}, {"TILL_FIRST_BILL", QString::number(last[i] + 1)}, {"TILL_BILLS", QString::number(bills)}}));
             last[i] += bills;
             sold += bills;
         }
@@ -181,18 +179,15 @@ TEST_F(ExchangeKilled, EveryBillReachesTheServerOnceWhereverTheReceiveIsCut)
         const int killAt = 1 + int(random.bounded(quint32(atWrite ? 30 : 3 * StepsPerTill)));
         writeKills += atWrite;
         QProcess child;
-        start(child, {{"EXCHANGE_DATA", shop_.dataFolder()}, {atWrite ? "EXCHANGE_KILL_WRITE" : "EXCHANGE_KILL_AT", QString::number(killAt)}},
-              "ExchangeChild.DISABLED_ReceivesUntilKilled");
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray said = child.readAllStandardOutput();
+        const QByteArray said = testing_support::runChild(
+            child, "ExchangeChild.DISABLED_ReceivesUntilKilled",
+            environment({{"EXCHANGE_DATA", shop_.dataFolder()}, {atWrite ? "EXCHANGE_KILL_WRITE" : "EXCHANGE_KILL_AT", QString::number(killAt)}}));
         const std::string where = (atWrite ? "killed at write " : "killed at step ") + std::to_string(killAt);
         // A receive that ends before the write it would be killed at has done its work whole; one
         // that waited too long for a till's file held by a sale gave way, as the window tells.
         const bool gaveWay = said.contains("[3218]");
         busy += gaveWay;
-        if (!(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && (atWrite || gaveWay))) {
-            EXPECT_TRUE(testing_support::plannedKill(child, said)) << where << ": " << said.toStdString();
-        }
+        EXPECT_TRUE(testing_support::endedAsPlanned(child, said, atWrite || gaveWay)) << where << ": " << said.toStdString();
         expectSold(tills);
         expectNothingLostOrDoubled(QString::fromStdString(where));
     }

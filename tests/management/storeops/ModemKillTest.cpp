@@ -11,7 +11,6 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/KillAtWrite.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -95,10 +94,7 @@ TEST_F(ModemKilled, TheHeadOfficeHoldsTheLastWholeCallsDayWhereverTheReceiverIsK
         env.insert(QStringLiteral("MODEM_HEAD"), scratch);
         env.insert(QStringLiteral("MODEM_CALL"), callFile);
         env.insert(QStringLiteral("MODEM_KILL_WRITE"), QStringLiteral("1000000"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), childTestArguments("ModemChild.DISABLED_ReceivesUntilKilled"));
-        child.waitForFinished(60000);
-        const QByteArray said = child.readAllStandardOutput();
+        const QByteArray said = runChild(child, "ModemChild.DISABLED_ReceivesUntilKilled", env);
         const qsizetype at = said.lastIndexOf("writes ");
         return at < 0 ? 0 : said.mid(at + 7, said.indexOf('\n', at) - at - 7).toInt();
     };
@@ -134,14 +130,9 @@ TEST_F(ModemKilled, TheHeadOfficeHoldsTheLastWholeCallsDayWhereverTheReceiverIsK
         }
         SCOPED_TRACE(where);
         QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), childTestArguments("ModemChild.DISABLED_ReceivesUntilKilled"));
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray said = child.readAllStandardOutput();
-        // A receiver that ends before the write it would be killed at has stored the call whole.
-        if (!(env.contains(QStringLiteral("MODEM_KILL_WRITE")) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)) {
-            ASSERT_TRUE(plannedKill(child, said)) << said.toStdString() << child.readAllStandardError().toStdString();
-        }
+        const QByteArray said = runChild(child, "ModemChild.DISABLED_ReceivesUntilKilled", env);
+        ASSERT_TRUE(endedAsPlanned(child, said, env.contains(QStringLiteral("MODEM_KILL_WRITE"))))
+            << said.toStdString() << child.readAllStandardError().toStdString();
 
         const auto after = dayTables(headMis());
         EXPECT_TRUE(after == before || after == whole);

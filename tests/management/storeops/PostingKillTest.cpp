@@ -10,7 +10,6 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/KillAtWrite.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -103,8 +102,7 @@ protected:
         env.insert(QStringLiteral("POSTING_KILL_AT"), QString::number(kill.statement));
         env.insert(QStringLiteral("POSTING_KILL_WRITE"), QString::number(kill.write));
         env.insert(QStringLiteral("POSTING_KILL_FILE"), QString::fromLatin1(kill.file));
-        child->setProcessEnvironment(env);
-        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("PostingChild.DISABLED_PostsUntilKilled"));
+        testing_support::startChild(*child, "PostingChild.DISABLED_PostsUntilKilled", env);
         return child;
     }
 
