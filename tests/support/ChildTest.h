@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 #include <QProcess>
 #include <QString>
@@ -22,9 +24,14 @@ inline QStringList childTestArguments(const char *suiteAndTest)
     return {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QString::fromLatin1(suiteAndTest)};
 }
 
-// Starts this executable as the child `entry` with the environment given.
+// Starts this executable as the child `entry` with the environment given. A child whose folder
+// is not set starts in this process's current folder, or in the temporary folder when an earlier
+// test took that folder away (the test runner cannot start in a folder that is gone).
 inline void startChild(QProcess &child, const char *entry, const QProcessEnvironment &env)
 {
+    const QString current = QDir::currentPath();
+    if (child.workingDirectory().isEmpty() && (current.isEmpty() || !QFileInfo::exists(current)))
+        child.setWorkingDirectory(QDir::tempPath());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), childTestArguments(entry));
 }

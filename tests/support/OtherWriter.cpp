@@ -4,8 +4,6 @@
 #include "platform/db/Database.h"
 #include "tests/support/ChildTest.h"
 
-#include <QCoreApplication>
-
 #include <iostream>
 #include <string>
 
@@ -17,8 +15,7 @@ OtherWriter::OtherWriter(const QString &file, const QString &table, const QStrin
     env.insert(QStringLiteral("SHOP_WRITER_FILE"), file);
     env.insert(QStringLiteral("SHOP_WRITER_TABLE"), table);
     env.insert(QStringLiteral("SHOP_WRITER_COLUMN"), column);
-    child_.setProcessEnvironment(env);
-    child_.start(QCoreApplication::applicationFilePath(), childTestArguments(entry));
+    startChild(child_, entry, env);
     child_.waitForStarted();
 }
 
