@@ -6,7 +6,6 @@
 #include "shared/schema/Exchange.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
@@ -37,14 +36,11 @@ bool usableDatabase(const QString &file)
 {
     if (!QFileInfo::exists(file))
         return false;
-    {
-        // Reading the header is what blocks on a share that has gone away.
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly) || !f.read(16).startsWith("SQLite format 3"))
-            return false;
-    }
     try {
-        // A commit that a till's stop or a vanished share cut off is rolled back by this open.
+        // Reading the file's header is what blocks on a share that has gone away. It is read by
+        // the open, through the database engine: a descriptor of the server's file opened and
+        // closed here would drop the locks a write of this till holds on it meanwhile. A commit
+        // that a till's stop or a vanished share cut off is rolled back by this open.
         db::Database server = db::Database::open(file, db::OpenMode::ReadOnly);
         return server.tableExists(QStringLiteral("系统参数信息"));
     } catch (const std::exception &) {

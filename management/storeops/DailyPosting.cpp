@@ -9,9 +9,13 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace storeops {
 
@@ -307,7 +311,11 @@ void Run::tick(int box)
         run.ticked(box);
 }
 
-PostingReport postSales(db::Database &mis, const PostingRun &posting)
+namespace {
+
+// The posting's transaction; `beforeCommit` is told the new date under the write lock, just before
+// the commit.
+PostingReport postInTransaction(db::Database &mis, const PostingRun &posting, const std::function<void(const QString &)> &beforeCommit)
 {
     Run r(mis, posting);
     try {
@@ -376,6 +384,8 @@ PostingReport postSales(db::Database &mis, const PostingRun &posting)
         r.step = PostingStep::Purge;
         purge(r);
 
+        if (beforeCommit)
+            beforeCommit(next);
         transaction.commit();
         r.tick(box::Purge);
         r.report.outcome = PostingReport::Outcome::Posted;
@@ -389,7 +399,9 @@ PostingReport postSales(db::Database &mis, const PostingRun &posting)
     return r.report;
 }
 
-void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &report)
+// The steps after the commit; `wholeCopyStays`: a copy of the day made whole by an earlier run that
+// was cut off later is kept as that run made it.
+void doFileSteps(const PostingRun &run, const QString &newDate, PostingReport &report, bool wholeCopyStays)
 {
     const QString mis = run.dataFolder + QStringLiteral("/Mis");
     const QDate next = QDate::fromString(newDate, DateFormat);
@@ -399,8 +411,14 @@ void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &rep
     };
     before();
     try {
-        // Through the engine: the copy is the file as it stood at one moment.
-        db::copyDatabase(mis, run.programFolder + QStringLiteral("/Mis") + next.toString(DateFormat));
+        const QString copy = db::resolvePath(run.programFolder) + QStringLiteral("/Mis") + next.toString(DateFormat);
+        // Through the engine: the copy is the file as it stood at one moment. It is written beside
+        // its name and takes it only when whole (what a cut copy left there goes first).
+        if (!wholeCopyStays || !QFileInfo(copy).isFile())
+            db::copyDatabase(mis, copy);
+        else
+            for (const QString &left : db::cutCopyLeftovers(copy))
+                QFile::remove(left);
     } catch (const db::Error &e) {
         report.backupError = e;
     }
@@ -408,8 +426,11 @@ void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &rep
     for (int days = 4; days <= 50; ++days) {
         const QString name = QStringLiteral("/Mis") + next.addDays(-days).toString(DateFormat);
         for (const QString &folder : {db::resolvePath(run.dataFolder), db::resolvePath(run.programFolder)}) {
-            QFile::remove(folder + name);
-            QFile::remove(folder + name + QStringLiteral("-lock")); // the layer's lock file beside it
+            // The copy, the layer's lock file beside it and what a copy cut off left of it.
+            QStringList files = db::cutCopyLeftovers(folder + name);
+            files << folder + name << folder + name + QStringLiteral("-lock");
+            for (const QString &file : std::as_const(files))
+                QFile::remove(file);
         }
     }
     if (run.ticked)
@@ -431,9 +452,64 @@ void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &rep
         run.progressed(95);
 }
 
+// The note beside Mis that the file steps of a posted day are still to do: the new business date,
+// written durably under the posting's write lock just before its commit and removed once the file
+// steps are done. A run cut off in between leaves it for the next run, which does them for that
+// day; a note whose day Mis does not hold as its business date is from a run that never committed.
+QString pendingFilesNote(const PostingRun &run)
+{
+    return db::resolvePath(run.dataFolder) + QStringLiteral("/Mis-posting");
+}
+
+void notePendingFiles(const PostingRun &run, const QString &newDate)
+{
+    QFile note(pendingFilesNote(run));
+    errno = 0;
+    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) || note.write(newDate.toLatin1()) != newDate.size() || !note.flush()
+        || ::fsync(note.handle()) != 0)
+        throw db::fileError(errno, QStringLiteral("Cannot write '%1'").arg(note.fileName()));
+}
+
+// Does the file steps a run that was cut off after its commit left undone.
+void finishCutRun(const PostingRun &run, PostingReport &report)
+{
+    QFile note(pendingFilesNote(run));
+    if (!note.open(QIODevice::ReadOnly))
+        return; // no run was cut off
+    const QString newDate = QString::fromLatin1(note.read(64)).trimmed();
+    note.close();
+    QString stored;
+    try {
+        db::Database mis = db::Database::open(run.dataFolder + QStringLiteral("/Mis"));
+        stored = mis.scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码='XTDATE'")).toString();
+    } catch (const db::Error &) {
+        return; // the run itself meets Mis next and says what is wrong with it
+    }
+    const QDate day = QDate::fromString(newDate, DateFormat);
+    if (!day.isValid() || QDate::fromString(stored.trimmed(), QStringLiteral("yyyy-M-d")) != day)
+        return; // cut off before its commit: the note is written again by the run that posts the day
+    doFileSteps(run, newDate, report, true);
+    QFile::remove(note.fileName());
+}
+
+} // namespace
+
+PostingReport postSales(db::Database &mis, const PostingRun &run)
+{
+    return postInTransaction(mis, run, {});
+}
+
+void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &report)
+{
+    doFileSteps(run, newDate, report, false);
+}
+
 PostingReport postDay(const PostingRun &run)
 {
+    PostingReport cutRun;
+    finishCutRun(run, cutRun);
     PostingReport report;
+    bool noted = false;
     {
         db::Database mis;
         try {
@@ -442,10 +518,19 @@ PostingReport postDay(const PostingRun &run)
             report.error = e;
             return report;
         }
-        report = postSales(mis, run);
+        report = postInTransaction(mis, run, [&](const QString &newDate) {
+            noted = true;
+            notePendingFiles(run, newDate);
+        });
     }
-    if (report.outcome == PostingReport::Outcome::Posted)
+    if (report.outcome == PostingReport::Outcome::Posted) {
         keepFiles(run, report.newDate, report);
+        QFile::remove(pendingFilesNote(run));
+    } else if (noted) {
+        QFile::remove(pendingFilesNote(run)); // the transaction that would have posted the day was rolled back
+    }
+    if (!report.backupError)
+        report.backupError = cutRun.backupError;
     return report;
 }
 

@@ -95,12 +95,15 @@ struct PostingReport {
     // Posted:
     QString newDate;
     std::vector<PostingNotice> notices; // goods without a stock row, bills without an account
-    std::optional<db::Error> backupError; // the copy after the posting failed (the day stays posted)
+    std::optional<db::Error> backupError; // the copy after the posting failed (the day stays posted), or the
+                                          // copy of a day whose run was cut off, made by this one
     bool compacted = false;               // false when another program had Mis open
 };
 
 // Runs the posting of `run.date`. Every step up to the purge runs in one transaction: a failure
-// or a stop anywhere leaves Mis as it was, so the run can simply be started again.
+// or a stop anywhere leaves Mis as it was, so the run can simply be started again. The file steps
+// after the commit are noted beside Mis until they are done: a run stopped among them (a kill, a
+// power cut) has them done by the next run, for the day it posted, whatever that run then meets.
 PostingReport postDay(const PostingRun &run);
 
 // The statistics, stock, account and date steps alone, on the caller's connection, in one
@@ -108,8 +111,8 @@ PostingReport postDay(const PostingRun &run);
 PostingReport postSales(db::Database &mis, const PostingRun &run);
 
 // After a posted day: copies Mis to "Mis" + the new date in the program folder, deletes the copies
-// 4 to 50 days older than the new date in both folders, and compacts Mis in place when no other
-// connection has it open. Mis must be closed by the caller.
+// 4 to 50 days older than the new date in both folders (with what a cut copy left of them), and
+// compacts Mis in place when no other connection has it open. Mis must be closed by the caller.
 void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &report);
 
 // Whether a posting has charged the shop-day's bills of member units (统计类别 "6") onto their

@@ -213,13 +213,22 @@ void checkNewFile(const QString &absolute)
 bool isDatabaseFile(const QString &absolute)
 {
     static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    const int fd = ::open(QFile::encodeName(absolute).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char start[16] = {};
-    const ssize_t n = ::pread(fd, start, sizeof start, 0);
-    ::close(fd);
-    return n == ssize_t(sizeof start) && std::memcmp(start, header, sizeof start) == 0;
+    // The header is read through SQLite's own open of the file, never a descriptor of ours: closing
+    // any descriptor of a file drops every POSIX lock this process holds on it, so a check while
+    // another connection of the process has the file locked would let other programs write under
+    // that connection. SQLite's unix layer keeps such a descriptor open until those locks go. The
+    // open reads nothing and takes no lock; the file's first bytes are read without one.
+    sqlite3 *h = nullptr;
+    bool database = false;
+    if (sqlite3_open_v2(absolute.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_file *file = nullptr;
+        char start[16] = {};
+        database = sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods
+                   && file->pMethods->xRead(file, start, sizeof start, 0) == SQLITE_OK
+                   && std::memcmp(start, header, sizeof start) == 0;
+    }
+    sqlite3_close_v2(h);
+    return database;
 }
 
 void checkDatabaseFile(const QString &absolute)

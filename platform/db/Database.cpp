@@ -85,7 +85,9 @@ Database Database::create(const QString &path)
 {
     const QString abs = absolutePath(path);
     checkNewFile(abs);
-    // Made here, exclusively and for the owner and group only, before SQLite writes into it.
+    // Made here, exclusively and for the owner and group only, before SQLite writes into it. This
+    // descriptor is of a file that did not exist a moment ago and is not yet a database (no
+    // connection opens an empty file), so no lock of this process can be on it when it closes.
     const int fd = ::open(QFile::encodeName(abs).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
     if (fd < 0) {
         if (errno == EEXIST)

@@ -114,8 +114,10 @@ QString besides(const QString &databasePath, const QString &name)
 }
 
 // A temporary file made for one copy: created here exclusively (never a file or a link that was
-// there, which is removed first), for the owner and group only; its descriptor stays open so that
-// what takes the final name is the file written here.
+// there, which is removed first, with a journal a cut copy left beside it), for the owner and
+// group only. Its descriptor stays open while it is written, so that what takes the final name is
+// the file written here, and is closed before the file takes that name: a descriptor closed after
+// it would be one of the database itself, whose close drops the locks this process holds on it.
 class TempFile {
 public:
     explicit TempFile(const QString &path) : path_(path)
@@ -127,18 +129,23 @@ public:
                 throw Error(jet::PathFileAccess, QStringLiteral("The temporary file '%1' is taken by a folder.").arg(path));
             removeFile(path); // left by an earlier attempt (or planted): a link goes, not what it names
         }
+        // A journal beside it belongs to a copy that was cut off; it must never be played into this one.
+        removeFile(path + QStringLiteral("-journal"));
         fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
         if (fd_ < 0)
             throw fileError(errno, QStringLiteral("Cannot create '%1'").arg(path));
         ::fchmod(fd_, FileMode);
+        struct stat mine {};
+        ::fstat(fd_, &mine);
+        dev_ = mine.st_dev;
+        ino_ = mine.st_ino;
     }
     ~TempFile()
     {
-        if (fd_ >= 0) {
-            if (stillMine())
-                ::unlink(QFile::encodeName(path_).constData());
+        if (fd_ >= 0)
             ::close(fd_);
-        }
+        if (!committed_ && stillMine())
+            ::unlink(QFile::encodeName(path_).constData());
     }
     TempFile(const TempFile &) = delete;
     TempFile &operator=(const TempFile &) = delete;
@@ -147,9 +154,11 @@ public:
     // Makes it durable and gives it the final name: replacing a file there, or only where none is.
     void commit(const QString &target, bool replace)
     {
+        ::fsync(fd_);
+        ::close(fd_);
+        fd_ = -1;
         if (!stillMine())
             throw Error(jet::PathFileAccess, QStringLiteral("The temporary file '%1' was replaced while it was written.").arg(path_));
-        ::fsync(fd_);
         const QByteArray from = QFile::encodeName(path_), to = QFile::encodeName(target);
         int rc = replace ? ::rename(from.constData(), to.constData())
                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
@@ -164,20 +173,22 @@ public:
                 throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(target));
             throw fileError(errno, QStringLiteral("Cannot rename '%1' to '%2'").arg(path_, target));
         }
-        ::close(fd_);
-        fd_ = -1;
+        committed_ = true;
         syncPath(QFileInfo(target).absolutePath(), true);
     }
 
 private:
+    // Whether the name still names the file created here.
     bool stillMine() const
     {
-        struct stat mine {}, there {};
-        return ::fstat(fd_, &mine) == 0 && ::lstat(QFile::encodeName(path_).constData(), &there) == 0 && mine.st_dev == there.st_dev
-            && mine.st_ino == there.st_ino;
+        struct stat there {};
+        return ::lstat(QFile::encodeName(path_).constData(), &there) == 0 && there.st_dev == dev_ && there.st_ino == ino_;
     }
     QString path_;
     int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    bool committed_ = false;
 };
 
 // Takes a file's use lock exclusively, or says why not under the operation's number.
@@ -282,6 +293,22 @@ bool canOpenExclusive(const QString &path)
     return (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED;
 }
 
+namespace {
+
+// The name a copy is written under beside its target until it is whole.
+QString copyingName(const QString &target)
+{
+    return target + QStringLiteral("-copy");
+}
+
+} // namespace
+
+QStringList cutCopyLeftovers(const QString &to)
+{
+    const QString copying = copyingName(absolutePath(to));
+    return {copying, copying + QStringLiteral("-journal")};
+}
+
 void copyDatabase(const QString &from, const QString &to)
 {
     const QString source = absolutePath(from);
@@ -308,7 +335,7 @@ void copyDatabase(const QString &from, const QString &to)
             inUse(jet::PermissionDenied, source);
         throw;
     }
-    TempFile temp(target + QStringLiteral("-copy"));
+    TempFile temp(copyingName(target));
     sqlite3 *dest = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(temp.path()).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
@@ -348,7 +375,7 @@ void compactDatabase(const QString &from, const QString &to, const CompactionHoo
     takeExclusive(lock, source, jet::InUse);
     // Written beside the target and given its name only when whole: a compaction that is killed
     // leaves no target, never a partial one.
-    TempFile temp(target + QStringLiteral("-copy"));
+    TempFile temp(copyingName(target));
     compactInto(source, temp, hook);
     temp.commit(target, false);
     if (hook)

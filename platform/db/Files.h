@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,6 +34,9 @@ bool canOpenExclusive(const QString &path);
 // (70) when `to` is open elsewhere (a restore over a database in use) or the source stays locked,
 // DiskFull (61), UnrecognizedFormat (3343) when the source is no database.
 void copyDatabase(const QString &from, const QString &to);
+// What a copy to `to` that was cut off (a kill, a power cut) leaves beside it: the file it was being
+// written under and that file's journal. A later copy to `to` removes them first.
+QStringList cutCopyLeftovers(const QString &to);
 
 // The steps of a compaction after which it may stop (a crash, a power cut), named so that a test
 // can stop it there and see what the files are left as.

@@ -2,6 +2,8 @@
 // comes without waiting for a share that hangs and is decided afresh at each call.
 #include "cashier/TillDatabase.h"
 #include "cashier/TillSettings.h"
+#include "platform/db/Database.h"
+#include "tests/support/OtherWriter.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TillShop.h"
 
@@ -58,6 +60,28 @@ TEST_F(FindDataPathTest, TheDataFolderWhileItsMisCanBeUsedElseTheProgramFolder)
     EXPECT_FALSE(isStationFolder(TillSettings.DataPath));
     TillSettings.DataPath.clear();
     EXPECT_EQ(FindDataPath(), station());
+}
+
+TEST(OtherProgram, DISABLED_WritesWhenTold)
+{
+    testing_support::writeWhenTold();
+}
+
+// The till asks for the server while a write of its own holds the server's file (a commit's copy
+// of bills, a card booking): the answer leaves that write's lock in place, so another program's
+// write waits for the commit and both rows stay.
+TEST_F(FindDataPathTest, AskingForTheServerKeepsTheLockOfTheTillsOwnWriteOnIt)
+{
+    testing_support::OtherWriter backOffice(serverMis(), QStringLiteral("操作日志"), QStringLiteral("摘要"));
+    db::Database server = db::Database::open(serverMis());
+    db::Transaction t(server);
+    server.execute(QStringLiteral("insert into 操作日志 (摘要) values ('till')"));
+    EXPECT_EQ(FindDataPath(), data());
+    EXPECT_EQ(backOffice.tryInsert(QStringLiteral("back office")), "refused");
+    t.commit();
+    EXPECT_EQ(backOffice.insert(QStringLiteral("back office")), "inserted");
+    EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 操作日志 where 摘要 in ('till','back office')")).toInt(), 2);
+    EXPECT_TRUE(backOffice.finish());
 }
 
 TEST_F(FindDataPathTest, AServerFileThatCannotBeReadOrIsHeldIsOffline)

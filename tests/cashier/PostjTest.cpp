@@ -18,7 +18,6 @@
 #include "tests/support/MessageRecorder.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
@@ -27,9 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace till;
 
@@ -264,11 +261,8 @@ TEST(KilledClosingTill, DISABLED_ClosesItsDayUntilKilled)
     TillSettings.CurrentDataPath = TillSettings.DataPath;
     testing_support::MessageRecorder boxes;
     const auto at = [killAt](int percent) {
-        if (percent == killAt) {
-            std::printf("killed at %d\n", percent);
-            std::fflush(stdout);
-            ::kill(::getpid(), SIGKILL);
-        }
+        if (percent == killAt)
+            testing_support::killPlanned(QByteArray::number(percent));
     };
     QString day;
     {
@@ -299,13 +293,9 @@ TEST_F(DayEnd, AClosingKilledAfterTheDateMovedIsFinishedWithoutClosingAnotherDay
         env.insert(QStringLiteral("TILL_KILLED_CLOSING_DATA"), data());
         env.insert(QStringLiteral("TILL_KILLED_CLOSING_AT"), QString::number(c.killAt));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
         child.setWorkingDirectory(station());
-        child.start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("KilledClosingTill.DISABLED_ClosesItsDayUntilKilled"));
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray said = child.readAllStandardOutput();
-        ASSERT_TRUE(child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL && said.contains("killed at"))
-            << said.toStdString() << child.readAllStandardError().toStdString();
+        const QByteArray said = testing_support::runChild(child, "KilledClosingTill.DISABLED_ClosesItsDayUntilKilled", env);
+        ASSERT_TRUE(testing_support::plannedKill(child, said)) << said.toStdString() << child.readAllStandardError().toStdString();
         ASSERT_EQ(serverDate(), QStringLiteral("2003-05-21")) << "the date moved before the kill";
 
         // The till starts again on the server's date, with no closing in this login yet.
@@ -567,9 +557,8 @@ TEST_F(TwoTillsClosing, BothDaysReachTheServerWhole)
         env.insert(QStringLiteral("TILL_CLOSING_DATA"), shop_.data);
         env.insert(QStringLiteral("TILL_CLOSING_SITE"), QStringLiteral("0%1").arg(i + 1));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child->setProcessEnvironment(env);
         child->setWorkingDirectory(shop_.tills[i]);
-        child->start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("ClosingTill.DISABLED_ClosesItsDayOnCue"));
+        testing_support::startChild(*child, "ClosingTill.DISABLED_ClosesItsDayOnCue", env);
         ASSERT_TRUE(child->waitForStarted());
         tills.push_back(std::move(child));
     }

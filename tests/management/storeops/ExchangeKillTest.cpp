@@ -1,23 +1,24 @@
 // The receive from three tills cut at random points, over and over on one shop day while the tills
-// keep selling: the back office's process is killed (SIGKILL) at a step of the run, or a till's
-// folder vanishes, and the receive is run again. After every cut no till holds a bill marked sent
-// that the server lacks, and no bill is on the server twice; the last clean run leaves every settled
-// bill on the server exactly once.
+// keep selling, each in a process of its own: the back office's process is killed (SIGKILL) at a
+// step of the run or in the middle of its commit, or a till's folder vanishes, and the receive is
+// run again. After every cut no till holds a bill marked sent that the server lacks, and no bill is
+// on the server twice; the last clean run leaves every settled bill on the server exactly once.
+// SHOP_CAMPAIGN_KILLS sets the number of cuts (a short campaign in ctest).
 #include "management/storeops/TillExchange.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "tests/management/storeops/TillBills.h"
 #include "tests/support/BackOffice.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/KillAtWrite.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include <csignal>
-#include <unistd.h>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -33,19 +34,36 @@ storeops::ExchangeRun runOn(const QString &data)
 }
 
 // The child: the back office's receive on the shop of the data folder it is given, killed by
-// itself at the step it is told. Run only by the campaign below.
+// itself at the step it is told, or at a write of the engine (in the middle of a commit over the
+// server's file and a till's). Run only by the campaign below.
 TEST(ExchangeChild, DISABLED_ReceivesUntilKilled)
 {
     const QString data = qEnvironmentVariable("EXCHANGE_DATA");
     ASSERT_FALSE(data.isEmpty());
     const int killAt = qEnvironmentVariableIntValue("EXCHANGE_KILL_AT");
+    if (const int write = qEnvironmentVariableIntValue("EXCHANGE_KILL_WRITE"))
+        testing_support::killAtWrite(write);
     storeops::ExchangeRun run = runOn(data);
     int step = 0;
     run.step = [&](storeops::ExchangeStep, const storeops::ExchangeTill &) {
         if (++step == killAt)
-            ::kill(::getpid(), SIGKILL);
+            testing_support::killPlanned("step " + QByteArray::number(killAt));
     };
-    storeops::receiveFromTills(run);
+    const storeops::ExchangeReport report = storeops::receiveFromTills(run);
+    std::printf("received: %d served, %d missed%s%s\n", int(report.served.size()), int(report.missed.size()),
+                report.failedAt ? qPrintable(QStringLiteral(", failed at ") + report.failedAt->code) : "",
+                report.error ? qPrintable(QStringLiteral(", ") + report.error->detail()) : "");
+}
+
+// A till selling: bills numbered from TILL_FIRST_BILL on, TILL_BILLS of them, into its Mis, one
+// transaction each, a quarter of them left open. Run only by the campaign below, beside a receive.
+TEST(TillChild, DISABLED_Sells)
+{
+    const QString mis = qEnvironmentVariable("TILL_MIS");
+    ASSERT_FALSE(mis.isEmpty());
+    const int first = qEnvironmentVariableIntValue("TILL_FIRST_BILL");
+    for (int n = first; n < first + qEnvironmentVariableIntValue("TILL_BILLS"); ++n)
+        sellAtTill(mis, QString::fromLatin1(Day), QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')), 1 + n % 50, n % 4 != 0);
 }
 
 class ExchangeKilled : public testing_support::BackOfficeTest {
@@ -91,13 +109,18 @@ protected:
         const QMap<QString, int> server = serverBills();
         QMap<QString, int> settled;
         for (int i = 0; i < 3; ++i) {
-            for (auto [bill, lines] : tillBills(i, true).asKeyValueRange())
+            for (auto [bill, lines] : tillBills(i, true).asKeyValueRange()) {
                 EXPECT_EQ(server.value(bill, -1), lines) << bill.toStdString() << " marked sent; " << when.toStdString();
+                ++checks_;
+            }
             settled.insert(tillBills(i, false));
         }
-        for (auto [bill, lines] : server.asKeyValueRange())
+        for (auto [bill, lines] : server.asKeyValueRange()) {
             EXPECT_EQ(settled.value(bill, -1), lines) << bill.toStdString() << " on the server; " << when.toStdString();
+            ++checks_;
+        }
     }
+    mutable int checks_ = 0;
 };
 
 TEST_F(ExchangeKilled, EveryBillReachesTheServerOnceWhereverTheReceiveIsCut)
@@ -105,19 +128,39 @@ TEST_F(ExchangeKilled, EveryBillReachesTheServerOnceWhereverTheReceiveIsCut)
     const quint32 seed = QRandomGenerator::global()->generate();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     QRandomGenerator random(seed);
-    int sold = 0;
-    const auto sellSome = [&] {
-        for (int n = 0; n < 2; ++n) {
-            const int till = int(random.bounded(3u));
-            ++sold;
-            sellAtTill(tillMis(till), QString::fromLatin1(Day), QStringLiteral("%1").arg(sold, 4, 10, QLatin1Char('0')), 1 + sold,
-                       random.bounded(4u) != 0);
+    const int kills = testing_support::campaignKills(Kills);
+    int sold = 0, writeKills = 0, busy = 0;
+    int last[3] = {0, 0, 0}; // the last bill number of each till
+    const auto environment = [](const std::initializer_list<std::pair<const char *, QString>> &settings) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : settings)
+            env.insert(QString::fromLatin1(name), value);
+        return env;
+    };
+    // Each till sells a few bills in a process of its own while the receive runs.
+    const auto startSelling = [&](std::vector<std::unique_ptr<QProcess>> &tills) {
+        for (int i = 0; i < 3; ++i) {
+            const int bills = int(random.bounded(4u));
+            tills.push_back(std::make_unique<QProcess>());
+            testing_support::startChild(
+                *tills.back(), "TillChild.DISABLED_Sells",
+                environment({{"TILL_MIS", tillMis(i)}, {"TILL_FIRST_BILL", QString::number(last[i] + 1)}, {"TILL_BILLS", QString::number(bills)}}));
+            last[i] += bills;
+            sold += bills;
         }
     };
-    for (int round = 0; round < Kills; ++round) {
-        sellSome();
-        if (round == Kills / 2) {
+    const auto expectSold = [](std::vector<std::unique_ptr<QProcess>> &tills) {
+        for (const std::unique_ptr<QProcess> &till : tills) {
+            ASSERT_TRUE(till->waitForFinished(60000));
+            EXPECT_EQ(till->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(till->exitCode(), 0) << till->readAllStandardOutput().toStdString();
+        }
+    };
+    for (int round = 0; round < kills; ++round) {
+        if (round == kills / 2) {
             // A till's folder vanishes: the till is passed over and the others served.
+            sellAtTill(tillMis(1), QString::fromLatin1(Day), QStringLiteral("%1").arg(++last[1], 4, 10, QLatin1Char('0')), 7, true);
+            ++sold;
             const QString folder = shop_.folders().tills[1];
             ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-away")));
             const storeops::ExchangeReport report = storeops::receiveFromTills(runOn(shop_.dataFolder()));
@@ -128,19 +171,27 @@ TEST_F(ExchangeKilled, EveryBillReachesTheServerOnceWhereverTheReceiveIsCut)
             expectNothingLostOrDoubled(QStringLiteral("till 02 away"));
             continue;
         }
-        const int killAt = 1 + int(random.bounded(quint32(3 * StepsPerTill)));
+        std::vector<std::unique_ptr<QProcess>> tills;
+        startSelling(tills);
+        // At a step of the run, or (one time in three) at a write of the engine, most of them in a
+        // commit over two files.
+        const bool atWrite = random.bounded(3u) == 0;
+        const int killAt = 1 + int(random.bounded(quint32(atWrite ? 30 : 3 * StepsPerTill)));
+        writeKills += atWrite;
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("EXCHANGE_DATA"), shop_.dataFolder());
-        env.insert(QStringLiteral("EXCHANGE_KILL_AT"), QString::number(killAt));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), testing_support::childTestArguments("ExchangeChild.DISABLED_ReceivesUntilKilled"));
-        ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "killed at " << killAt << ": " << child.readAllStandardOutput().toStdString();
-        expectNothingLostOrDoubled(QStringLiteral("killed at %1").arg(killAt));
+        const QByteArray said = testing_support::runChild(
+            child, "ExchangeChild.DISABLED_ReceivesUntilKilled",
+            environment({{"EXCHANGE_DATA", shop_.dataFolder()}, {atWrite ? "EXCHANGE_KILL_WRITE" : "EXCHANGE_KILL_AT", QString::number(killAt)}}));
+        const std::string where = (atWrite ? "killed at write " : "killed at step ") + std::to_string(killAt);
+        // A receive that ends before the write it would be killed at has done its work whole; one
+        // that waited too long for a till's file held by a sale gave way, as the window tells.
+        const bool gaveWay = said.contains("[3218]");
+        busy += gaveWay;
+        EXPECT_TRUE(testing_support::endedAsPlanned(child, said, atWrite || gaveWay)) << where << ": " << said.toStdString();
+        expectSold(tills);
+        expectNothingLostOrDoubled(QString::fromStdString(where));
     }
     // A clean run at the end: every settled bill of the day on the server once, all marked sent.
-    sellSome();
     ASSERT_EQ(storeops::receiveFromTills(runOn(shop_.dataFolder())).outcome, storeops::ExchangeReport::Outcome::Done);
     QMap<QString, int> settled, sent;
     for (int i = 0; i < 3; ++i) {
@@ -150,6 +201,9 @@ TEST_F(ExchangeKilled, EveryBillReachesTheServerOnceWhereverTheReceiveIsCut)
     EXPECT_EQ(serverBills(), settled);
     EXPECT_EQ(sent, settled);
     EXPECT_EQ(shop_.mis().scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    std::printf("exchange campaign: %d cuts (%d in the engine's writes, %d receives gave way to a busy till), %d bills sold, %d checks "
+                "of a bill\n",
+                kills, writeKills, busy, sold, checks_);
 }
 
 } // namespace

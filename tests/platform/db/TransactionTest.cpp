@@ -1,5 +1,7 @@
 #include "Fixture.h"
+#include "platform/db/Files.h"
 #include "tests/support/DurableWrites.h"
+#include "tests/support/OtherWriter.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,6 +186,53 @@ TEST_F(Transactions, TwoProcessesWriteTheSameFile)
     db::Database d = db::Database::open(file);
     EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 200);
     EXPECT_EQ(d.scalar(QStringLiteral("select sum(单价1) from 商品信息")), Value(db::Currency(200)));
+}
+
+TEST(OtherProgram, DISABLED_WritesWhenTold)
+{
+    testing_support::writeWhenTold();
+}
+
+// While a transaction of this process holds the file, whatever else the process does with the file
+// (a second connection, another connection naming it, a copy, a compaction or an exclusive probe
+// that is refused) leaves that transaction's lock in place: another program's write waits for the
+// commit, and both rows stay.
+TEST_F(Transactions, WhatElseTheProcessDoesWithAFileKeepsItsTransactionsLock)
+{
+    makeShop(QStringLiteral("Mis")).close();
+    makeShop(QStringLiteral("Other")).close();
+    const QString file = path(QStringLiteral("Mis"));
+    const struct {
+        const char *name;
+        std::function<void()> touch;
+    } cases[] = {
+        {"opened again", [&] { db::Database::open(file).close(); }},
+        {"named in another file's statement",
+         [&] {
+             db::Database other = db::Database::open(path(QStringLiteral("Other")));
+             other.scalar(QStringLiteral("select count(*) from 商品信息 in '%1'").arg(file));
+         }},
+        {"copied", [&] { db::copyDatabase(file, path(QStringLiteral("Copy"))); }},
+        {"refused a compaction", [&] { EXPECT_EQ(errorOf([&] { db::compactInPlace(file, QStringLiteral("MisBAK")); }), db::jet::InUse); }},
+        {"probed for exclusive use", [&] { EXPECT_FALSE(db::canOpenExclusive(file)); }},
+    };
+
+    testing_support::OtherWriter writer(file, QStringLiteral("商品信息"), QStringLiteral("编码"));
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mine = QStringLiteral("A%1").arg(++n), theirs = QStringLiteral("B%1").arg(n);
+        db::Database a = db::Database::open(file);
+        db::Transaction t = a.transaction();
+        a.execute(QStringLiteral("insert into 商品信息 (编码) values (?)"), {Value(mine)});
+        c.touch();
+        EXPECT_EQ(writer.tryInsert(theirs), "refused");
+        EXPECT_EQ(errorOf([&] { t.commit(); }), 0);
+        EXPECT_EQ(writer.insert(theirs), "inserted");
+        EXPECT_EQ(a.scalar(QStringLiteral("select count(*) from 商品信息 where 编码 in (?, ?)"), {Value(mine), Value(theirs)}).toInt(), 2);
+        EXPECT_EQ(a.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    EXPECT_TRUE(writer.finish());
 }
 
 } // namespace
