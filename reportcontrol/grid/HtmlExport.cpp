@@ -44,8 +44,8 @@ void appendBackground(QByteArray &out, Colorref c)
     out += '"';
 }
 
-// GBK bytes of a text with the characters that would open markup or an entity, or close the
-// quoted attribute a face name sits in, written as entities.
+// GBK bytes of a text with the characters that would open markup or an entity, or close a quoted
+// attribute, written as entities.
 void appendEscaped(QByteArray &out, const QString &text)
 {
     const QByteArray bytes = text::toGbk(text);
@@ -63,6 +63,22 @@ void appendEscaped(QByteArray &out, const QString &text)
         default: out += ch;
         }
     }
+}
+
+// A face name as a CSS string, of the characters a face name holds (letters, digits, spaces and
+// "-_.@"): anything else could end the string or the declaration and add properties of its own,
+// such as a background fetched from an address when the page is opened.
+void appendFaceName(QByteArray &out, const QString &face)
+{
+    QString kept;
+    for (const QChar ch : face)
+        if (ch.isLetterOrNumber() || ch == u' ' || ch == u'-' || ch == u'_' || ch == u'.' || ch == u'@')
+            kept += ch;
+    if (kept.isEmpty())
+        return;
+    out += '"';
+    out += text::toGbk(kept);
+    out += '"';
 }
 
 // A picture's file extension as it may appear in a file name: letters and digits only, so a stored
@@ -150,7 +166,7 @@ void appendCell(const CellTable &table, const TableCell &cell, int row, QByteArr
     int size = 10;
     bool bold = false;
     if (cell.m_pLogFont) {
-        appendEscaped(out, cell.m_pLogFont->faceName());
+        appendFaceName(out, cell.m_pLogFont->faceName());
         size = std::abs(cell.m_pLogFont->lfHeight) - 2;
         bold = cell.m_pLogFont->lfWeight == kWeightBold;
     }
