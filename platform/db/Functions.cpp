@@ -1,5 +1,6 @@
 #include "platform/db/Functions_p.h"
 
+#include "platform/db/Error.h"
 #include "platform/db/Value.h"
 #include "platform/db/Value_p.h"
 #include "platform/text/Gbk.h"
