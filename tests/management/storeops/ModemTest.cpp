@@ -272,19 +272,29 @@ QString header(const char *branch, const char *date, const char *number, const c
     });
 }
 
+// The receiver's answers to lines that come a read each, or all in one read.
+QByteArrayList answers(storeops::modem::Receiver &receiver, const QStringList &lines, bool oneRead = false)
+{
+    QList<QByteArray> reads;
+    for (const QString &l : lines) {
+        if (!oneRead || reads.isEmpty())
+            reads << QByteArray();
+        reads.back() += storeops::modem::toWire(l);
+    }
+    QByteArrayList replies;
+    for (const QByteArray &read : reads)
+        for (const storeops::modem::Receiver::Reaction &r : receiver.feed(read))
+            replies << r.reply;
+    return replies;
+}
+
 // The receiver's reading of a call, fed line by line without a port.
 TEST_F(ModemTest, TheReceiverTakesOnlyAListedBranchsFirstShopDayAndWholeLineWords)
 {
     using namespace storeops::modem;
     db::Database head = db::Database::open(headMis());
     Receiver receiver(head, QStringLiteral("0009"));
-    const auto feed = [&](const QStringList &lines) {
-        QByteArrayList replies;
-        for (const QString &l : lines)
-            for (const Receiver::Reaction &r : receiver.feed(toWire(l)))
-                replies << r.reply;
-        return replies;
-    };
+    const auto feed = [&](const QStringList &lines) { return answers(receiver, lines); };
     const auto before = dayTables(headMis());
     // The head office's own branch and a branch it does not list are refused, and nothing changes.
     for (const char *branch : {"0009", "0077"}) {
@@ -310,15 +320,7 @@ TEST_F(ModemTest, ARecordThatCannotBeReadIsAnsweredErrorAndTheReadGoesOn)
     using namespace storeops::modem;
     db::Database head = db::Database::open(headMis());
     Receiver receiver(head, QStringLiteral("0009"));
-    const auto feed = [&](const QStringList &lines) {
-        QByteArray read;
-        for (const QString &l : lines)
-            read += toWire(l);
-        QByteArrayList replies;
-        for (const Receiver::Reaction &r : receiver.feed(read))
-            replies << r.reply;
-        return replies;
-    };
+    const auto feed = [&](const QStringList &lines) { return answers(receiver, lines, true); };
     QString huge = header("0002", Day, "0002", "");
     huge.replace(40, 10, QStringLiteral("     1e300")); // 合计
     const QString tooLong = header("0002", Day, "0002", "") + QString(2000, u'x');
