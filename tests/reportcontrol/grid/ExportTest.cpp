@@ -298,13 +298,14 @@ TEST(SheetExport, ATextIsANumberOnlyWhenTheNumberReadsBackAsTheText)
     const QString sheet = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     for (int i = 0; i < n; ++i) {
         const QRegularExpressionMatch cell =
-            QRegularExpression(QStringLiteral("<c r=\"A%1\"[^>]*?( t=\"s\")?><v>([^<]*)</v>").arg(i + 1)).match(sheet);
+            QRegularExpression(QStringLiteral("<c r=\"A%1\"([^>]*)>(.*?)</c>").arg(i + 1)).match(sheet);
         ASSERT_TRUE(cell.hasMatch()) << cases[i].text << "\n" << sheet.toStdString();
+        const bool text = cell.captured(1).contains(QLatin1String(" t=\""));
         if (cases[i].number) {
-            EXPECT_TRUE(cell.captured(1).isEmpty()) << cases[i].text << " goes out as a number";
-            EXPECT_EQ(cell.captured(2), QString::fromUtf8(cases[i].number)) << cases[i].text;
+            EXPECT_FALSE(text) << cases[i].text << " goes out as a number";
+            EXPECT_EQ(cell.captured(2), QStringLiteral("<v>%1</v>").arg(QString::fromUtf8(cases[i].number))) << cases[i].text;
         } else {
-            EXPECT_FALSE(cell.captured(1).isEmpty()) << cases[i].text << " stays text";
+            EXPECT_TRUE(text) << cases[i].text << " stays text: " << cell.captured(0).toStdString();
         }
     }
 }
