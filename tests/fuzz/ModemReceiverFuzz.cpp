@@ -30,6 +30,14 @@ db::Database &server()
 
 } // namespace
 
+// The database is laid out once, before the first input: its operators' password hashes take longer
+// than an input may.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    server();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
