@@ -249,8 +249,11 @@ std::optional<db::Currency> bookTopUp(db::Database &mis, const TopUp &topUp, con
     if (number.isNull())
         return std::nullopt;
     step(hook);
-    mis.execute(QStringLiteral("update 一卡通信息 set 储值余额 = coalesce(储值余额, 0) + ? where 卡号 = ?"),
-                {topUp.amount, number});
+    // Worked out here, under the transaction's lock: a balance carried past the range raises
+    // Overflow before anything is written.
+    const db::Currency balance =
+        mis.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号 = ?"), {number}).toCurrency() + topUp.amount;
+    mis.execute(QStringLiteral("update 一卡通信息 set 储值余额 = ? where 卡号 = ?"), {balance, number});
     step(hook);
     mis.execute(QStringLiteral("insert into 一卡通充值信息 (卡号,记帐日期,记帐时间,充值金额,操作员,备注) values (?,?,?,?,?,?)"),
                 {number, topUp.date, topUp.time, topUp.amount, topUp.operatorCode, helpers::CutToWidth(topUp.remark, 20)});
@@ -258,8 +261,6 @@ std::optional<db::Currency> bookTopUp(db::Database &mis, const TopUp &topUp, con
     if (log)
         log(mis, QStringLiteral("一卡通充值管理：[%1][%2]").arg(number.toString(), topUp.amount.toFixed(2)));
     step(hook);
-    const db::Currency balance =
-        mis.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号 = ?"), {number}).toCurrency();
     t.commit();
     return balance;
 }

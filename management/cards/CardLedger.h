@@ -122,7 +122,8 @@ std::optional<db::Currency> topUpAmount(const QString &typed);
 
 // Adds the amount to the stored-value card's 储值余额, records the top-up and logs
 // "一卡通充值管理：[<卡号>][<amount>]", in one transaction. Returns the card's new balance, or
-// nothing, booking nothing, when no stored-value card has the number.
+// nothing, booking nothing, when no stored-value card has the number. Overflow (6), booking
+// nothing, when the balance would go past the range of a currency value.
 std::optional<db::Currency> bookTopUp(db::Database &mis, const TopUp &topUp, const LogWriter &log,
                                       const StepHook &hook = {});
 

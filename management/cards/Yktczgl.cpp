@@ -238,6 +238,13 @@ void Yktczgl::book()
             ui::message(this, QStringLiteral("充值回单打印失败！\r\n\r\n本次充值已记帐，请勿重复充值。"), ui::boxTitle(Title),
                         ui::Buttons::Ok, ui::Icon::Warning);
     } catch (const db::Error &e) {
+        if (e.number() == db::jet::Overflow) {
+            ui::message(this, QStringLiteral("充值后的储值余额超出了金额的范围，不能充值！"), ui::boxTitle(Title),
+                        ui::Buttons::Ok, ui::Icon::Warning);
+            txtCze_->setFocus();
+            txtCze_->selectAll();
+            return;
+        }
         ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息") + e.detail(), ui::boxTitle(Title), ui::Buttons::Ok,
                     ui::Icon::Warning);
         return;

@@ -107,19 +107,37 @@ Word wordOf(const QString &line)
     return Word::None;
 }
 
+std::vector<LineSplitter::Line> LineSplitter::feedLines(const QByteArray &bytes)
+{
+    std::vector<Line> lines;
+    qsizetype from = 0;
+    for (qsizetype cr; (cr = bytes.indexOf('\r', from)) >= 0; from = cr + 1) {
+        append(bytes.constData() + from, cr - from);
+        buffer_.replace('\n', QByteArray());
+        if (!buffer_.isEmpty() || tooLong_)
+            lines.push_back({text::fromGbk(buffer_), tooLong_});
+        clear();
+    }
+    append(bytes.constData() + from, bytes.size() - from);
+    return lines;
+}
+
 QStringList LineSplitter::feed(const QByteArray &bytes)
 {
-    buffer_ += bytes;
-    QStringList lines;
-    qsizetype cr;
-    while ((cr = buffer_.indexOf('\r')) >= 0) {
-        QByteArray line = buffer_.left(cr);
-        buffer_.remove(0, cr + 1);
-        line.replace('\n', QByteArray());
-        if (!line.isEmpty())
-            lines << text::fromGbk(line);
+    QStringList texts;
+    for (Line &line : feedLines(bytes))
+        texts << std::move(line.text);
+    return texts;
+}
+
+void LineSplitter::append(const char *bytes, qsizetype n)
+{
+    const qsizetype room = MaxLineBytes - buffer_.size();
+    if (n > room) {
+        tooLong_ = true;
+        n = room;
     }
-    return lines;
+    buffer_.append(bytes, n);
 }
 
 QString LineSplitter::pending() const { return text::fromGbk(QByteArray(buffer_).replace('\n', QByteArray())); }
@@ -166,12 +184,24 @@ Receiver::Receiver(db::Database &mis, QString ownBranch) : mis_(mis), own_(std::
 std::vector<Receiver::Reaction> Receiver::feed(const QByteArray &bytes)
 {
     std::vector<Reaction> reactions;
-    for (const QString &text : lines_.feed(bytes)) {
-        Reaction r = line(text);
+    for (const LineSplitter::Line &l : lines_.feedLines(bytes)) {
+        Reaction r;
+        try {
+            r = l.tooLong ? refuse(QStringLiteral("接收失败：一行超过了%1个字节").arg(LineSplitter::MaxLineBytes)) : line(l.text);
+        } catch (const db::Error &e) {
+            r = refuse(QStringLiteral("接收失败：") + e.detail());
+        }
         if (!r.reply.isEmpty() || !r.status.isEmpty())
             reactions.push_back(std::move(r));
     }
     return reactions;
+}
+
+Receiver::Reaction Receiver::refuse(const QString &status)
+{
+    if (refusal_.isEmpty())
+        refusal_ = status;
+    return {ErrorReply, refusal_};
 }
 
 void Receiver::startCall()
@@ -179,7 +209,7 @@ void Receiver::startCall()
     section_.reset();
     branch_.clear();
     date_.clear();
-    refused_ = false;
+    refusal_.clear();
     staged_.clear();
 }
 
@@ -223,16 +253,22 @@ Receiver::Reaction Receiver::line(const QString &text)
 
 Receiver::Reaction Receiver::record(const QString &text)
 {
-    std::vector<db::Value> values = decode(*section_, text);
+    if (!refusal_.isEmpty())
+        return refuse(refusal_);
+    std::vector<db::Value> values;
+    try {
+        values = decode(*section_, text);
+    } catch (const db::Error &e) {
+        return refuse(QStringLiteral("接收失败：记录无法读取") + e.detail());
+    }
     const QString branch = values.at(0).toString();
     const QString date = values.at(1).toString();
-    if (branch_.isEmpty() && !refused_) {
+    if (branch_.isEmpty()) {
         branch_ = branch;
         date_ = date;
-        refused_ = !branchRefusal(mis_, branch, own_).isEmpty();
+        if (!branchRefusal(mis_, branch, own_).isEmpty())
+            return refuse(QStringLiteral("拒收：分店[%1]不是本店的分店！").arg(branch_));
     }
-    if (refused_)
-        return {ErrorReply, QStringLiteral("拒收：分店[%1]不是本店的分店！").arg(branch_)};
     if (branch != branch_ || date != date_)
         return {OkReply, {}}; // not of the call's shop-day: answered, not taken
     if (*section_ == Section::Lines)
@@ -243,10 +279,10 @@ Receiver::Reaction Receiver::record(const QString &text)
 
 Receiver::Reaction Receiver::finish()
 {
-    if (refused_) {
-        const QString branch = branch_;
+    if (!refusal_.isEmpty()) {
+        const QString refusal = refusal_;
         startCall();
-        return {ErrorReply, QStringLiteral("拒收：分店[%1]不是本店的分店！").arg(branch)};
+        return {ErrorReply, refusal};
     }
     if (!staged_.empty()) {
         try {

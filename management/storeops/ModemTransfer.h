@@ -42,16 +42,33 @@ enum class Word { None, Ok, Error, Ring, Connect, Busy, NoDialtone, NoCarrier, A
 Word wordOf(const QString &line);
 
 // Cuts what a port delivers into lines ended by CR; an LF after it (a modem's CR LF) and empty
-// lines are dropped. Lines are decoded from GBK.
+// lines are dropped. Lines are decoded from GBK. A line is kept up to MaxLineBytes: the rest of a
+// longer one is dropped as it comes, so a peer that sends no CR cannot grow the buffer, and each
+// read looks at its own bytes only.
 class LineSplitter {
 public:
+    // Far more than the longest record (196 bytes) or modem word.
+    static constexpr qsizetype MaxLineBytes = 1024;
+    struct Line {
+        QString text;         // a longer line: its first MaxLineBytes bytes
+        bool tooLong = false; // the line was longer than MaxLineBytes
+    };
+    std::vector<Line> feedLines(const QByteArray &bytes);
+    // The texts of feedLines.
     QStringList feed(const QByteArray &bytes);
     // What has come since the last complete line.
     QString pending() const;
-    void clear() { buffer_.clear(); }
+    void clear()
+    {
+        buffer_.clear();
+        tooLong_ = false;
+    }
 
 private:
+    void append(const char *bytes, qsizetype n);
+
     QByteArray buffer_;
+    bool tooLong_ = false;
 };
 
 // The day's lines in the order they go: each section's name, its records, and the end line.
@@ -82,7 +99,9 @@ PreparedDay prepareDay(db::Database &mis, const QString &branch, const QString &
 // The head office's side of a call. Lines are answered "OK" as they are taken; the records of a
 // call are only staged, and at "发送完成" they replace the call's shop-day in one transaction, so a
 // call that breaks off leaves the day as it was. Only a branch listed in 分店信息 other than the
-// head office's own is taken, and only records of the call's first shop-day.
+// head office's own is taken, and only records of the call's first shop-day. A record that cannot
+// be read (a line too long, an amount beyond the range of a currency value) or a database that
+// refuses answers "ERROR" and refuses the rest of the call; nothing is thrown to the port's reader.
 class Receiver {
 public:
     Receiver(db::Database &mis, QString ownBranch);
@@ -103,6 +122,8 @@ private:
     Reaction line(const QString &text);
     Reaction record(const QString &text);
     Reaction finish();
+    // Refuses the rest of the call with this status.
+    Reaction refuse(const QString &status);
     void startCall();
 
     db::Database &mis_;
@@ -110,7 +131,7 @@ private:
     LineSplitter lines_;
     std::optional<Section> section_;
     QString branch_, date_; // the call's shop-day, from its first record
-    bool refused_ = false;
+    QString refusal_;       // the status of a refused call; empty while it is taken
     std::vector<std::pair<Section, std::vector<db::Value>>> staged_;
     QString lastBranch_, lastDate_;
 };

@@ -135,6 +135,13 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
         if (const QString refusal = branchRefusal(server, day.branch, parameter(server, "FDBM")); !refusal.isEmpty())
             throw BadReportDisk(refusal);
     }
+    // The disk is read on this connection as data only; one that carries code of its own is no disk
+    // this system made.
+    QStringList read = {QStringLiteral("系统参数信息")};
+    for (const char *t : DayTables)
+        read << table(t);
+    if (const QString code = exchange::codeInStationFile(server, path, read); !code.isEmpty())
+        throw BadReportDisk(code);
     // Only the disk's own shop-day goes in: a row of another shop or date on it is no part of it.
     const db::Params shopDay{day.branch, day.date};
     const QString from = exchange::inFile(path);

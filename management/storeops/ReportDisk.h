@@ -24,9 +24,10 @@ enum class DiskBuild {
 // numbers of db::fileError (53, 61, 68, 70, 71).
 DiskBuild buildReportDisk(const QString &serverMis, const QString &branch, const QString &date, const QString &diskPath);
 
-// A file that is no report disk of this system (a table missing or of another layout, a branch
-// code that is not 4 characters, a data date that is no date), or the disk of a branch the head
-// office does not keep (its own code, or one missing from 分店信息): nothing was read from it.
+// A file that is no report disk of this system (a table missing or of another layout, a trigger
+// or a view on its tables, a branch code that is not 4 characters, a data date that is no date),
+// or the disk of a branch the head office does not keep (its own code, or one missing from
+// 分店信息): nothing was read from it. A disk is read as data only: nothing of its schema runs.
 class BadReportDisk : public std::runtime_error {
 public:
     explicit BadReportDisk(const QString &reason);

@@ -137,6 +137,12 @@ void Sjfs::tellUnreachable(const storeops::ExchangeTill &till)
                 ui::Buttons::Ok, ui::Icon::Warning);
 }
 
+void Sjfs::tellRefused(const storeops::ExchangeTill &till, const QString &reason)
+{
+    ui::message(this, QStringLiteral("销售点【%1】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%2]").arg(till.name, reason),
+                Title, ui::Buttons::Ok, ui::Icon::Warning);
+}
+
 storeops::ExchangeRun Sjfs::runFor(QLineEdit *nameBox)
 {
     storeops::ExchangeRun run;
@@ -150,6 +156,7 @@ storeops::ExchangeRun Sjfs::runFor(QLineEdit *nameBox)
         QCoreApplication::processEvents();
     };
     run.unreachable = [this](const storeops::ExchangeTill &till) { tellUnreachable(till); };
+    run.refused = [this](const storeops::ExchangeTill &till, const QString &reason) { tellRefused(till, reason); };
     run.ticked = [this](int box) {
         if (QCheckBox *b = chkPos_.value(box))
             b->setChecked(true);

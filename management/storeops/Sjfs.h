@@ -31,6 +31,7 @@ private:
     storeops::ExchangeRun runFor(QLineEdit *nameBox);
     void setRunning(bool running);
     void tellUnreachable(const storeops::ExchangeTill &till);
+    void tellRefused(const storeops::ExchangeTill &till, const QString &reason);
 
     QTabWidget *tabs_;
     QLineEdit *txtShop1_;

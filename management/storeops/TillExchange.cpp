@@ -50,8 +50,10 @@ void progress(const ExchangeRun &run, int percent)
         run.progressed(percent);
 }
 
-// What each till of a run goes through; returns false for a till passed over as unreachable.
-using TillWork = std::function<bool(const ExchangeTill &, const QString &tillMis)>;
+// What became of a till of a run.
+enum class TillOutcome { Served, Unreachable, Refused };
+// What each till of a run goes through.
+using TillWork = std::function<TillOutcome(const ExchangeTill &, const QString &tillMis)>;
 
 ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
 {
@@ -71,25 +73,45 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
     for (const ExchangeTill &till : tills) {
         if (run.serving)
             run.serving(till);
-        bool served = false;
+        TillOutcome outcome = TillOutcome::Unreachable;
         try {
             if (const std::optional<QString> mis = reachableMis(till, run.probeMs))
-                served = work(till, *mis);
+                outcome = work(till, *mis);
         } catch (const db::Error &e) {
             result.error = e;
             result.failedAt = till;
             return result;
         }
-        if (served) {
+        if (outcome == TillOutcome::Served) {
             result.served.push_back(till);
         } else {
             result.missed.push_back(till);
-            if (run.unreachable)
+            if (outcome == TillOutcome::Unreachable && run.unreachable)
                 run.unreachable(till);
         }
     }
     result.outcome = ExchangeReport::Outcome::Done;
     return result;
+}
+
+// Reads the till's Mis on `d` as data only (its own file, or the file it attaches): Served when it
+// carries no code of its own, Refused (the form told) when it does, Unreachable when it went away
+// since the probe.
+TillOutcome readTillAsData(const ExchangeRun &run, const ExchangeTill &till, db::Database &d, const QString &mis)
+{
+    QString refusal;
+    try {
+        refusal = exchange::codeInStationFile(d, mis, exchange::tillTables());
+    } catch (const db::Error &e) {
+        if (isUnreachable(e))
+            return TillOutcome::Unreachable;
+        throw;
+    }
+    if (refusal.isEmpty())
+        return TillOutcome::Served;
+    if (run.refused)
+        run.refused(till, refusal);
+    return TillOutcome::Refused;
 }
 
 // Opens the till's database; nothing when it went away since the probe.
@@ -180,7 +202,9 @@ ExchangeReport sendToTills(const ExchangeRun &run)
     return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
         std::optional<db::Database> station = openTill(mis);
         if (!station)
-            return false;
+            return TillOutcome::Unreachable;
+        if (const TillOutcome read = readTillAsData(run, till, *station, mis); read != TillOutcome::Served)
+            return read;
         report(run, ExchangeStep::TillOpened, till);
         for (exchange::Group group : exchange::sendOrder()) {
             if (std::find(run.groups.begin(), run.groups.end(), group) == run.groups.end())
@@ -190,7 +214,7 @@ ExchangeReport sendToTills(const ExchangeRun &run)
         }
         station->close();
         report(run, ExchangeStep::TillDone, till);
-        return true;
+        return TillOutcome::Served;
     });
 }
 
@@ -201,6 +225,8 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         // A connection of its own per till: the till's file is attached to it only while the till
         // is served, so the till's day end can compact its file afterwards.
         db::Database server = db::Database::open(serverMisOf(run));
+        if (const TillOutcome read = readTillAsData(run, till, server, mis); read != TillOutcome::Served)
+            return read;
         const QString from = exchange::inFile(mis);
         const db::Params day{run.businessDate};
         const db::Params copy{run.branchCode, till.code, run.businessDate};
@@ -211,7 +237,7 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
             server.execute(QStringLiteral("update 帐单头库%1 set 结转=True where 结帐=True and 记帐日期=?").arg(from), day);
         } catch (const db::Error &e) {
             if (isUnreachable(e))
-                return false; // the folder went away since the probe
+                return TillOutcome::Unreachable; // the folder went away since the probe
             throw;
         }
         server.execute(QStringLiteral("update 帐单库%1 set 结转=True where 结帐=True and 记帐日期=?").arg(from), day);
@@ -242,7 +268,7 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         }
         progress(run, 100);
         report(run, ExchangeStep::TillDone, till);
-        return true;
+        return TillOutcome::Served;
     });
 }
 

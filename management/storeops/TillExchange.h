@@ -50,6 +50,9 @@ struct ExchangeRun {
     // The form's view of the run; each may be left empty.
     std::function<void(const ExchangeTill &)> serving;     // a till is being served
     std::function<void(const ExchangeTill &)> unreachable; // a till was passed over; the run goes on
+    // A till whose Mis carries code of its own (a trigger or a view on the tables that move) was
+    // passed over, with the reason; the run goes on.
+    std::function<void(const ExchangeTill &, const QString &reason)> refused;
     std::function<void(int box)> ticked;                   // receive: progress boxes 1 and 2
     std::function<void(int percent)> progressed;           // receive: the bar, per till and phase
     std::function<void(ExchangeStep, const ExchangeTill &)> step; // a test's hook; may throw
@@ -63,10 +66,13 @@ struct ExchangeReport {
     };
     Outcome outcome = Outcome::Failed;
     std::vector<ExchangeTill> served;
-    std::vector<ExchangeTill> missed; // unreachable tills, in list order
+    std::vector<ExchangeTill> missed; // unreachable and refused tills, in list order
     std::optional<db::Error> error;
     std::optional<ExchangeTill> failedAt; // Failed: the till being served, when there was one
 };
+
+// A till's Mis is read as data only: no trigger or view of it runs on the back office's
+// connections, and a Mis that carries one on the tables that move is refused.
 
 // Sends the ticked groups to every till, each group replaced at the till in its own transaction
 // (the operator pair in one).

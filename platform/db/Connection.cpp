@@ -148,6 +148,8 @@ int jetNumberFor(int extendedCode, const QString &message)
         return jet::FieldCountMismatch;
     if (m.startsWith(QLatin1String("data type mismatch")))
         return jet::TypeMismatch;
+    if (m.startsWith(QLatin1String("Overflow")))
+        return jet::Overflow;
     if (m.contains(QLatin1String("syntax error")) || m.startsWith(QLatin1String("incomplete input"))
         || m.startsWith(QLatin1String("unrecognized token")))
         return jet::SyntaxError;

@@ -193,6 +193,9 @@ struct Connection {
     // What the layer's aggregate shop_keys(rowid) gathered in the statement that ran it last: a
     // whole table's rowids in one step instead of one step a row.
     std::vector<std::int64_t> gatheredKeys;
+    // Files from another station are read on this connection (Database::readAsData): no trigger or
+    // view runs on it, and the layer rounds on its own write path.
+    bool dataOnly = false;
 
     Connection() = default;
     ~Connection();

@@ -13,10 +13,7 @@ namespace {
 
 constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
 
-[[noreturn]] void overflow()
-{
-    throw Error(jet::Overflow, QStringLiteral("Overflow: the amount is beyond the range of a currency value"));
-}
+[[noreturn]] void overflow() { Currency::overflow(); }
 
 // A decimal number as digits and a power of ten: value = digits * 10^exponent.
 struct Decimal {
@@ -99,6 +96,19 @@ QString formatTenThousandths(std::int64_t v, int decimals, bool trimZeros)
 }
 
 } // namespace
+
+void Currency::overflow()
+{
+    throw Error(jet::Overflow, QStringLiteral("Overflow: the amount is beyond the range of a currency value"));
+}
+
+Currency Currency::fromWhole(std::int64_t units)
+{
+    std::int64_t v = 0;
+    if (__builtin_mul_overflow(units, Scale, &v))
+        overflow();
+    return fromTenThousandths(v);
+}
 
 Currency Currency::fromDouble(double value)
 {

@@ -22,6 +22,8 @@ public:
         c.v_ = v;
         return c;
     }
+    // Whole units of any size: Overflow (6) beyond the range of a currency value.
+    static Currency fromWhole(std::int64_t units);
     // Rounds half away from zero to four decimals, working on the value's decimal digits (as the
     // shortest decimal text of the double), so that 2.345 is 2.3450 and never 2.3449.
     static Currency fromDouble(double value);
@@ -37,13 +39,29 @@ public:
     QString toFixed(int decimals) const;
 
     constexpr auto operator<=>(const Currency &) const = default;
-    constexpr Currency operator+(Currency o) const { return fromTenThousandths(v_ + o.v_); }
-    constexpr Currency operator-(Currency o) const { return fromTenThousandths(v_ - o.v_); }
-    constexpr Currency operator-() const { return fromTenThousandths(-v_); }
-    Currency &operator+=(Currency o) { v_ += o.v_; return *this; }
-    Currency &operator-=(Currency o) { v_ -= o.v_; return *this; }
+    // Sums and differences beyond the range raise Overflow (6), as they do in Jet and VB.
+    constexpr Currency operator+(Currency o) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(v_, o.v_, &r))
+            overflow();
+        return fromTenThousandths(r);
+    }
+    constexpr Currency operator-(Currency o) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(v_, o.v_, &r))
+            overflow();
+        return fromTenThousandths(r);
+    }
+    constexpr Currency operator-() const { return Currency() - *this; }
+    Currency &operator+=(Currency o) { return *this = *this + o; }
+    Currency &operator-=(Currency o) { return *this = *this - o; }
     // Amount times a quantity or a rate, rounded half away from zero to four decimals.
     Currency operator*(double factor) const;
+
+    // Throws Overflow (6): the amount is beyond the range of a currency value.
+    [[noreturn]] static void overflow();
 
 private:
     std::int64_t v_ = 0;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -32,6 +33,15 @@ enum class TransactionLocks { AllFiles, OwnFile };
 struct Connection; // private state, shared with recordsets and transactions
 
 enum class OpenMode { Shared, ReadOnly, Exclusive };
+
+// What a file from another station carries that would run as code on a connection reading it: a
+// trigger on one of the tables it is read for, or a view in the place of one.
+struct ForeignCode {
+    enum class Kind { Trigger, View };
+    Kind kind = Kind::Trigger;
+    QString name;  // the trigger's or the view's name
+    QString table; // the table it stands on, or in whose place it stands
+};
 
 // How a recordset holds its rows (see Recordset.h): a Dynaset reads them again as they change; a
 // Snapshot takes them and their values once, when it opens.
@@ -112,6 +122,16 @@ public:
     QStringList tableNames() const;
     // The columns of a table or saved query in their order; TableNotFound (3078) when none.
     std::vector<ColumnInfo> columns(const QString &table) const;
+
+    // Reads `file` (named as in "in '...'", or this connection's own file) as data that another
+    // station wrote, whose schema this system did not make. From then on no trigger or view of any
+    // file runs on this connection (a statement that would read a view fails), the schemas' other
+    // expressions may call only the functions known to be harmless, and the layer rounds amounts
+    // and Yes/No values itself instead of leaving that to an older file's rounding triggers.
+    // Returns the first trigger on one of `tables` (the layer's own rounding and counting triggers
+    // aside) or view in the place of one that the file carries: a file with code of its own is
+    // to be refused. Nothing for a file of plain data.
+    std::optional<ForeignCode> readAsData(const QString &file, const QStringList &tables);
 
     // The private state; used by the layer's own classes.
     const std::shared_ptr<Connection> &connection() const { return c_; }

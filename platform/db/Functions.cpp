@@ -1,5 +1,6 @@
 #include "platform/db/Functions_p.h"
 
+#include "platform/db/Error.h"
 #include "platform/db/Value.h"
 #include "platform/db/Value_p.h"
 #include "platform/text/Gbk.h"
@@ -231,14 +232,21 @@ void curroundFn(sqlite3_context *ctx, int, sqlite3_value **argv)
     case SQLITE_NULL:
         return sqlite3_result_null(ctx);
     case SQLITE_INTEGER:
-        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
     case SQLITE_FLOAT:
     case SQLITE_TEXT: {
+        // An amount beyond the range is refused as a write of it from a form is; the error must not
+        // be thrown through SQLite.
         std::optional<Currency> c;
-        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
-            c = Currency::parse(argQString(argv[0]));
-        else
-            c = Currency::fromDouble(sqlite3_value_double(argv[0]));
+        try {
+            if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+                c = Currency::fromWhole(sqlite3_value_int64(argv[0]));
+            else if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+                c = Currency::parse(argQString(argv[0]));
+            else
+                c = Currency::fromDouble(sqlite3_value_double(argv[0]));
+        } catch (const Error &e) {
+            return sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
+        }
         if (!c)
             return typeMismatch(ctx);
         const std::int64_t t = c->tenThousandths();

@@ -155,10 +155,8 @@ Currency Value::toCurrency() const
     case Type::Null:
     case Type::Blob:
         return Currency();
-    case Type::Integer: {
-        const std::int64_t i = std::get<std::int64_t>(v_);
-        return Currency::fromTenThousandths(i * Currency::Scale);
-    }
+    case Type::Integer:
+        return Currency::fromWhole(std::get<std::int64_t>(v_));
     case Type::Double:
         return Currency::fromDouble(std::get<double>(v_));
     case Type::Currency:

@@ -101,11 +101,11 @@ private:
 };
 
 // The columns of the table a statement writes; empty when it is no table of the layer's kind or
-// one whose triggers round.
+// one whose triggers round (on a connection that runs them).
 std::vector<ColumnInfo> ruledColumns(Connection &c, const QString &schema, const QString &table)
 {
     const ResolvedTable t = resolveTable(c, schema, table);
-    if (t.schema.isEmpty() || t.isView || roundsByTriggers(c, t.schema, t.table))
+    if (t.schema.isEmpty() || t.isView || (!c.dataOnly && roundsByTriggers(c, t.schema, t.table)))
         return {};
     return tableColumns(c, t.schema, t.table);
 }

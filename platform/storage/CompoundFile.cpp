@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace storage {
@@ -102,15 +104,21 @@ public:
         sectorSize_ = qint64(1) << shift;
         sectorCount_ = fileSize_ / sectorSize_; // the header takes the first sector's place
         fatSectors_ = u32At(header_, 0x2C);
+        nextLocationSector_ = u32At(header_, 0x44);
         if (qint64(fatSectors_) > sectorCount_)
             return QStringLiteral("its allocation table is larger than the file");
 
-        // The directory's sectors, along their chain, counted before anything is kept.
+        // The directory's sectors, along their chain, counted before anything is kept. A chain
+        // that comes back to a sector it passed runs in a loop: refused at once, so the work
+        // stays within the file's own sectors whatever the table says.
         std::vector<quint32> chain;
+        std::unordered_set<quint32> passed;
         const qint64 perSector = sectorSize_ / kEntrySize;
         for (quint32 sector = u32At(header_, 0x30); sector != kEndOfChain;) {
             if (qint64(sector) >= sectorCount_)
                 return QStringLiteral("its directory leaves the file");
+            if (!passed.insert(sector).second)
+                return QStringLiteral("its directory runs in a loop");
             chain.push_back(sector);
             if (qint64(chain.size()) * perSector > kMaxDirectoryEntries)
                 return QStringLiteral("its directory has more than %1 entries").arg(kMaxDirectoryEntries);
@@ -126,22 +134,28 @@ public:
     }
 
 private:
-    // The sector after `sector` in its chain, by the allocation table.
+    // The sector after `sector` in its chain, by the allocation table. Each sector of the table is
+    // read once.
     std::optional<quint32> nextSector(quint32 sector)
     {
         const qint64 perSector = sectorSize_ / 4;
         const qint64 index = sector / perSector;
-        const std::optional<quint32> fatSector = fatSectorAt(index);
-        if (!fatSector || qint64(*fatSector) >= sectorCount_)
+        auto table = fatTable_.find(index);
+        if (table == fatTable_.end()) {
+            const std::optional<quint32> fatSector = fatSectorAt(index);
+            if (!fatSector || qint64(*fatSector) >= sectorCount_)
+                return std::nullopt;
+            table = fatTable_.emplace(index, read_((qint64(*fatSector) + 1) * sectorSize_, sectorSize_)).first;
+        }
+        const qsizetype at = qsizetype(sector % perSector) * 4;
+        if (at + 4 > table->second.size())
             return std::nullopt;
-        const QByteArray entry = read_((qint64(*fatSector) + 1) * sectorSize_ + (sector % perSector) * 4, 4);
-        if (entry.size() != 4)
-            return std::nullopt;
-        return u32At(entry, 0);
+        return u32At(table->second, at);
     }
 
     // Where the index-th sector of the allocation table lies: in the header, or in the chain of
-    // further location sectors that the header points to.
+    // further location sectors that the header points to. That chain is followed once, as far as
+    // an index needs it, and never further than the table's sectors reach.
     std::optional<quint32> fatSectorAt(qint64 index)
     {
         if (index >= qint64(fatSectors_))
@@ -149,17 +163,17 @@ private:
         if (index < kHeaderFatSlots)
             return u32At(header_, 0x4C + index * 4);
         const qint64 perSector = sectorSize_ / 4 - 1; // the last slot links to the next
-        qint64 rest = index - kHeaderFatSlots;
-        quint32 sector = u32At(header_, 0x44);
-        for (qint64 hops = rest / perSector; hops > 0; --hops) {
-            if (qint64(sector) >= sectorCount_)
+        while (qint64(fatLocations_.size()) <= index - kHeaderFatSlots) {
+            if (qint64(nextLocationSector_) >= sectorCount_)
                 return std::nullopt;
-            sector = u32At(read_((qint64(sector) + 1) * sectorSize_ + perSector * 4, 4), 0);
+            const QByteArray locations = read_((qint64(nextLocationSector_) + 1) * sectorSize_, sectorSize_);
+            if (locations.size() != sectorSize_)
+                return std::nullopt;
+            for (qint64 i = 0; i < perSector; ++i)
+                fatLocations_.push_back(u32At(locations, i * 4));
+            nextLocationSector_ = u32At(locations, perSector * 4);
         }
-        if (qint64(sector) >= sectorCount_)
-            return std::nullopt;
-        rest %= perSector;
-        return u32At(read_((qint64(sector) + 1) * sectorSize_ + rest * 4, 4), 0);
+        return fatLocations_[size_t(index - kHeaderFatSlots)];
     }
 
     // Every entry reached once from the root, along sibling and child links, no deeper than the
@@ -196,6 +210,9 @@ private:
     qint64 sectorSize_ = 512;
     qint64 sectorCount_ = 0;
     quint32 fatSectors_ = 0;
+    std::unordered_map<qint64, QByteArray> fatTable_; // the table's sectors read so far, by index
+    std::vector<quint32> fatLocations_;                // table sectors past the header's, in order
+    quint32 nextLocationSector_ = kNoEntry;            // the location sector to read next
 };
 
 void checkDirectory(qint64 fileSize, const ReadAt &read, const QString &what)

@@ -490,6 +490,9 @@ private:
     void ResetForNewDocument(int rows, int cols);
     // Only the host opens documents: a new origin, and no script planted yet.
     void SetDocumentOrigin(DocumentOrigin origin);
+    // The host opens or makes a document: the engines untrusted code started (with the handlers
+    // they bound) and the menu items it added belong to the report it came with, and go.
+    void ForgetUntrustedCode();
     // A name relative to the hosting page, made absolute against the page's root or folder.
     QString ResolvePageRelative(const QString &name) const;
     // An address of the HTTP members relative to the hosting page, made absolute against it.

@@ -170,6 +170,7 @@ QString transferBoundText(int code)
 bool CVorlynCtrl::OpenDoc(const QString &fileName)
 {
     m_userMenu.PurgeUnkept();
+    ForgetUntrustedCode();
     const bool userMode = AmbientUserMode();
     m_lastOpenFailure.clear();
     QString name = fileName.trimmed();
@@ -299,6 +300,8 @@ CVorlynCtrl::OpenResult CVorlynCtrl::TryOpenDoc(const QString &name)
 
 bool CVorlynCtrl::CreateTable(qint16 nRows, qint16 nCols)
 {
+    if (!UntrustedScriptRunning())
+        ForgetUntrustedCode();
     const int rows = std::max<int>(nRows, 2);
     const int cols = std::max<int>(nCols, 2);
     m_grid.ResetTable(rows, cols, 1, 1);

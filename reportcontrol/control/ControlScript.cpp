@@ -23,6 +23,12 @@ void CVorlynCtrl::NotePlantedScript()
         m_plantedByUntrusted = true;
 }
 
+void CVorlynCtrl::ForgetUntrustedCode()
+{
+    m_scripts.CloseUntrusted();
+    m_userMenu.DropUntrusted();
+}
+
 bool CVorlynCtrl::RunDocumentScript(const QString &script) { return m_scripts.RunScript(script, DocumentTrust()); }
 
 void CVorlynCtrl::RunStartScriptNow()

@@ -72,6 +72,7 @@ public:
     }
 
     script::Engine &engine() { return engine_; }
+    ScriptTrust trust() const { return trust_; }
     void detach() { host_ = nullptr; }
 
     com::HResult itemInfo(const QString &name, bool wantObject, bool wantClassInfo, script::ItemInfo &info) override
@@ -195,6 +196,18 @@ void ScriptHost::CloseAll()
     m_current.reset();
     while (!m_engines.empty())
         Release(m_engines.back());
+    ReleaseClosed();
+}
+
+void ScriptHost::CloseUntrusted()
+{
+    if (m_current && m_current->trust() == ScriptTrust::Untrusted)
+        m_current.reset();
+    // Release takes the engine off the list: walk a copy.
+    const std::vector<std::shared_ptr<Site>> engines = m_engines;
+    for (const std::shared_ptr<Site> &site : engines)
+        if (site->trust() == ScriptTrust::Untrusted)
+            Release(site);
     ReleaseClosed();
 }
 

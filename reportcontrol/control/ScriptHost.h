@@ -46,6 +46,9 @@ public:
     void CloseScriptEngine();
     // Closes every engine. Nothing runs afterwards.
     void CloseAll();
+    // Closes every engine that untrusted code started: the handlers it bound hear no event of the
+    // document the host opens next.
+    void CloseUntrusted();
 
     // Script code of an untrusted engine is running: its top-level code, a handler of it, or
     // anything the control does on its behalf.

@@ -41,6 +41,11 @@ void UserMenu::PurgeUnkept()
     m_items.removeIf([](const UserMenuItem &item) { return !item.keep; });
 }
 
+void UserMenu::DropUntrusted()
+{
+    m_items.removeIf([](const UserMenuItem &item) { return item.trust == ScriptTrust::Untrusted; });
+}
+
 std::optional<UserMenuItem> UserMenu::Choose(QWidget *owner, QPoint screenPos) const
 {
     // A menu without entries shows nothing to choose from.

@@ -38,6 +38,9 @@ public:
     void DeleteAll() { m_items.clear(); }
     // Another report is opened: only the kept items stay.
     void PurgeUnkept();
+    // The host opens or makes a document: the items untrusted code added go, whatever their nType,
+    // since they belong to the report that code came with.
+    void DropUntrusted();
     const QList<UserMenuItem> &Items() const { return m_items; }
 
     // Shows the items as a popup menu of `owner` at the screen position and waits for the user;

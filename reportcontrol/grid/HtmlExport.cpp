@@ -105,6 +105,22 @@ void appendEscaped(QByteArray &out, const QString &text)
     appendEscapedBytes(out, QByteArrayView(bytes, text.size()));
 }
 
+// A face name as a CSS string, of the characters a face name holds (letters, digits, spaces and
+// "-_.@"): anything else could end the string or the declaration and add properties of its own,
+// such as a background fetched from an address when the page is opened.
+void appendFaceName(QByteArray &out, const QString &face)
+{
+    QString kept;
+    for (const QChar ch : face)
+        if (ch.isLetterOrNumber() || ch == u' ' || ch == u'-' || ch == u'_' || ch == u'.' || ch == u'@')
+            kept += ch;
+    if (kept.isEmpty())
+        return;
+    put(out, "\"");
+    put(out, text::toGbk(kept));
+    put(out, "\"");
+}
+
 // A picture's file extension as it may appear in a file name: letters and digits only, so a stored
 // tag can never reach outside the Images folder.
 QString imageExtension(const QByteArray &tag)
@@ -198,7 +214,7 @@ void appendCell(const CellTable &table, const TableCell &cell, QByteArray &out, 
     int size = 10;
     bool bold = false;
     if (cell.m_pLogFont) {
-        appendEscaped(out, cell.m_pLogFont->faceName());
+        appendFaceName(out, cell.m_pLogFont->faceName());
         size = std::abs(cell.m_pLogFont->lfHeight) - 2;
         bold = cell.m_pLogFont->lfWeight == kWeightBold;
     }

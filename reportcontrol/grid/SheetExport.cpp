@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -114,18 +115,32 @@ private:
     std::unordered_map<std::string, lxw_format *> cache_;
 };
 
-// The text as a number when it is one whole (C locale), so the spreadsheet sums it; a code with a
-// leading zero ("0012") stays text.
+// The text as a number only when the number reads back as the same text, so that the spreadsheet
+// sums it and shows what the report showed: plain decimal digits with an optional "-" and point,
+// no more than the fifteen digits a spreadsheet keeps. A code with a leading zero ("0012"), an
+// exponent ("12E3"), more digits or a number beyond a double's range stays text.
 bool asNumber(const std::string &text, double &value)
 {
-    if (text.empty())
+    const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= sign || text.find_first_not_of("0123456789.", sign) != std::string::npos
+        || text.find('.') != text.rfind('.'))
         return false;
-    const size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    if (text.size() > digits + 1 && text[digits] == '0' && text[digits + 1] >= '0' && text[digits + 1] <= '9')
+    if (text.size() > sign + 1 && text[sign] == '0' && text[sign + 1] != '.')
         return false;
-    qsizetype used = 0;
-    value = formulaValue(QString::fromStdString(text), &used);
-    return used == qsizetype(text.size()) && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+    const size_t firstSignificant = text.find_first_of("123456789", sign);
+    int digits = 0;
+    for (size_t i = firstSignificant; i < text.size(); ++i)
+        digits += text[i] != '.' ? 1 : 0;
+    if (firstSignificant != std::string::npos && digits > 15)
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    const size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
+    char back[400];
+    const int n = std::snprintf(back, sizeof back, "%.*f", decimals, value);
+    return n > 0 && size_t(n) < sizeof back && text == back;
 }
 
 bool writeSheet(const CellTable &t, lxw_workbook *book, lxw_worksheet *sheet)

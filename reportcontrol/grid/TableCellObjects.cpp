@@ -12,6 +12,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 namespace vorlyn {
 namespace {
@@ -29,6 +30,19 @@ QUrl linkAddressUrl(const QString &address)
     if (hostAndPath.match(text).hasMatch())
         return QUrl(QStringLiteral("http://") + text);
     return shell::documentUrl(text);
+}
+
+// A mail link gives the mail program an address, a subject and a body, nothing more: its other
+// fields (attach, cc, bcc, ...) could make it attach a local file or send the mail elsewhere.
+QUrl withSubjectAndBodyOnly(QUrl mail)
+{
+    QUrlQuery kept;
+    for (const auto &[name, value] : QUrlQuery(mail).queryItems(QUrl::FullyEncoded))
+        if (name.compare(u"subject", Qt::CaseInsensitive) == 0 || name.compare(u"body", Qt::CaseInsensitive) == 0)
+            kept.addQueryItem(name, value);
+    mail.setQuery(kept.isEmpty() ? QString() : kept.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    mail.setFragment(QString());
+    return mail;
 }
 
 // Puts a loaded picture on the cell's merged area, replacing the one there.
@@ -163,7 +177,9 @@ bool CTableCtrl::FollowLink(int row, int col)
     // The desktop's browser opens the address as one argument; no shell reads it. Only web and
     // mail addresses are followed: a report's link must not open a local file or program, and the
     // user learns why nothing opens.
-    const QUrl url = linkAddressUrl(address);
+    QUrl url = linkAddressUrl(address);
+    if (url.scheme().compare(u"mailto", Qt::CaseInsensitive) == 0)
+        url = withSubjectAndBodyOnly(url);
     static const QStringList followed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                          QStringLiteral("mailto")};
     if (!followed.contains(url.scheme().toLower())) {

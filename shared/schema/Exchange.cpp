@@ -77,6 +77,25 @@ const char *const CopyHeaders =
 
 } // namespace
 
+QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables)
+{
+    const std::optional<db::ForeignCode> code = d.readAsData(file, tables);
+    if (!code)
+        return {};
+    if (code->kind == db::ForeignCode::Kind::View)
+        return QStringLiteral("[%1]是视图，不是数据表").arg(code->table);
+    return QStringLiteral("数据表[%1]带有触发器[%2]").arg(code->table, code->name);
+}
+
+QStringList tillTables()
+{
+    QStringList tables = {QStringLiteral("帐单头库"), QStringLiteral("帐单库"), QStringLiteral("操作日志")};
+    for (Group group : sendOrder())
+        for (const TableCopy &copy : tablesOf(group))
+            tables << QString::fromUtf8(copy.table);
+    return tables;
+}
+
 const std::vector<Group> &sendOrder()
 {
     static const std::vector<Group> order = {Group::Parameters,  Group::PayMethods, Group::Categories,

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace exchange {
 // layer attaches. A path is no value that can be bound; one with an apostrophe is refused (BadFileName,
 // 52) instead of being spliced into the statement.
 QString inFile(const QString &path);
+
+// Reads a file that another station wrote (a till's Mis, a report disk) as data only on `d` (see
+// db::Database::readAsData). The reason to refuse it, in the operator's words, when it carries a
+// trigger on one of `tables` or a view in the place of one; empty for a file of plain data.
+QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables);
+
+// The tables of a till's Mis that the exchange writes or reads: the master tables of every group
+// and the till's bills and log.
+QStringList tillTables();
 
 // The groups of master tables a send can tick, by the index of their check box.
 enum class Group {

@@ -1,6 +1,30 @@
 #include "tests/support/CraftedFiles.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+
 namespace testing_support {
+
+void runForeignSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const std::string error = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error(error);
+    }
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const std::string error = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error(error);
+}
 
 // The allocation table first, then the directory; no stream holds a byte.
 QByteArray chainOfStorages(quint32 entries, bool nested)

@@ -2,11 +2,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace testing_support {
 
 // A compound file of 512-byte sectors whose directory is `entries` storages under the root, each
 // the only child of the one before (nested) or each the right sibling of the one before.
 QByteArray chainOfStorages(quint32 entries, bool nested);
+
+// Runs SQL on a database file as another program does (the sqlite3 shell, a station's program
+// gone astray), past this system's database layer: how a file comes to hold what the layer never
+// writes, such as triggers and views. Throws std::runtime_error with SQLite's message on failure.
+void runForeignSql(const QString &path, const QString &sql);
 
 } // namespace testing_support

@@ -146,6 +146,27 @@ TEST_F(YktczglTest, ATillPaymentBetweenLookUpAndBookingIsKept)
     EXPECT_TRUE(pdfShows(pdfPages(printedPdf()).value(0), "120.00"));
 }
 
+// A top-up that would carry the balance past the range of an amount is refused with a clear word
+// and books nothing: the balance never wraps round to a negative one. One within the range goes.
+TEST_F(YktczglTest, ATopUpPastTheRangeOfAnAmountIsRefused)
+{
+    shop_.execute(QStringLiteral("update 一卡通信息 set 储值余额 = ? where 卡号 = '600003'"),
+                  {db::Currency::fromTenThousandths(9000000000000000000)});
+    std::unique_ptr<QDialog> form = open();
+    enterCard(*form, "600003");
+    type(form.get(), "txtCze", "900000000000000");
+    click(form.get(), "cmdYqk(1)");
+    EXPECT_EQ(recorder_.lastMessage(), "充值后的储值余额超出了金额的范围，不能充值！");
+    EXPECT_EQ(focused(*form), "txtCze");
+    EXPECT_EQ(rows("select 储值余额 from 一卡通信息 where 卡号 = '600003'"), (QList<QStringList>{{"900000000000000"}}));
+    EXPECT_TRUE(topUps("600003").isEmpty());
+    EXPECT_FALSE(lastLog().startsWith(QStringLiteral("一卡通充值管理")));
+
+    type(form.get(), "txtCze", "100");
+    click(form.get(), "cmdYqk(1)");
+    EXPECT_EQ(rows("select 储值余额 from 一卡通信息 where 卡号 = '600003'"), (QList<QStringList>{{"900000000000100"}}));
+}
+
 TEST_F(YktczglTest, AReceiptThatCannotBePrintedIsToldAndTheTopUpStaysBooked)
 {
     QFile::remove(shop_.backOfficeFolder() + "/Report/一卡通充值回单.vO");

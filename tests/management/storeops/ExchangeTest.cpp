@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/management/storeops/TillBills.h"
 #include "tests/support/BackOffice.h"
+#include "tests/support/CraftedFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -243,6 +244,64 @@ TEST_F(ExchangeTest, AnUnreachableTillIsNamedAndTheTillsAfterItAreStillServed)
 
         send(form.get());
         EXPECT_EQ(message(form.get()), QStringLiteral("对不起，您有部分收银机没有接收成功！！！")) << c.what;
+    }
+}
+
+// A till's Mis is data. A trigger planted on a table that moves, or a view put in the place of one,
+// would run on the back office's connection, during a receive inside its write transaction. Such a
+// till is named with the reason and passed over as an unreachable one is: what was planted never
+// runs, its bills and log stay where they are, and the tills around it are served.
+TEST_F(ExchangeTest, ATillWhoseMisCarriesCodeIsNamedAndPassedOver)
+{
+    for (int i = 0; i < 3; ++i)
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+    onTill(1, QStringLiteral("insert into 操作日志 values (?,'09:00:01','02','1002','登录')"), {Day});
+    const struct {
+        const char *what;
+        bool sending;
+        const char *plant, *undo, *reason;
+    } cases[] = {
+        {"a trigger on the log", false,
+         "create trigger 清理 after delete on 操作日志 begin insert into 痕迹 values (1); end", "drop trigger 清理",
+         "数据表[操作日志]带有触发器[清理]"},
+        {"a trigger on the bills", false,
+         "create trigger 标记 after update on 帐单头库 begin insert into 痕迹 values (1); end", "drop trigger 标记",
+         "数据表[帐单头库]带有触发器[标记]"},
+        {"a view in the place of the bills", false,
+         "alter table 帐单头库 rename to 旧帐单; create view 帐单头库 as select * from 旧帐单, 痕迹",
+         "drop view 帐单头库; alter table 旧帐单 rename to 帐单头库", "[帐单头库]是视图，不是数据表"},
+        {"a trigger on the categories", true,
+         "create trigger 改 after delete on 品种类别 begin insert into 痕迹 values (1); end", "drop trigger 改",
+         "数据表[品种类别]带有触发器[改]"},
+    };
+    runForeignSql(tillMis(1), QStringLiteral("create table 痕迹 (x)"));
+    onTill(1, QStringLiteral("insert into 品种类别 values ('99','旧类别')"));
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        runForeignSql(tillMis(1), QString::fromUtf8(k.plant));
+        recorder_.clear();
+        auto form = openSjfs();
+        if (k.sending) {
+            control<QCheckBox>(form.get(), QStringLiteral("chkPos2(2)"))->setChecked(true);
+            send(form.get());
+            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，您有部分收银机没有接收成功！！！"));
+            EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select * from 品种类别 order by 1")),
+                      shop_.rows(QStringLiteral("select 编码,类别名称 from 品种类别 order by 1")));
+            EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 品种类别 where 编码='99'")), (QList<QStringList>{{"1"}}));
+        } else {
+            receive(form.get());
+            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！"));
+            EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
+                      (QList<QStringList>{{"01", "1"}, {"03", "3"}}));
+            EXPECT_EQ(shop_.rows(QStringLiteral("select count(*) from 操作日志 where POS_ID='02'")), (QList<QStringList>{{"0"}}));
+        }
+        EXPECT_EQ(recorder_.messageTexts(),
+                  QStringList{QStringLiteral("销售点【收银机02】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%1]")
+                                  .arg(QString::fromUtf8(k.reason))});
+        runForeignSql(tillMis(1), QString::fromUtf8(k.undo));
+        EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 痕迹")), (QList<QStringList>{{"0"}}));
+        EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
+        EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"False"}}));
     }
 }
 

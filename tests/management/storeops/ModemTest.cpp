@@ -354,32 +354,46 @@ TEST_F(ModemTest, ACarrierLostDuringASendEndsIt)
     EXPECT_EQ(status(sender.get()), QStringLiteral("发送失败：线路已断开，请重新拨号发送！"));
 }
 
+// A header record of a bill of 5.00 as a branch sends it.
+QString header(const char *branch, const char *date, const char *number, const char *unit)
+{
+    using namespace storeops::modem;
+    return encode(Section::Headers, [&](const QString &c) -> db::Value {
+        if (c == "分店编码") return branch;
+        if (c == "记帐日期") return date;
+        if (c == "记帐时间") return "10:00";
+        if (c == "POS_ID") return "02";
+        if (c == "序号") return number;
+        if (c == "会员单位") return unit;
+        if (c == "优惠级别" || c == "统计类别") return "1";
+        if (c == "操作员") return "1002";
+        return db::Value(db::Currency::fromTenThousandths(50000));
+    });
+}
+
+// The receiver's answers to lines that come a read each, or all in one read.
+QByteArrayList answers(storeops::modem::Receiver &receiver, const QStringList &lines, bool oneRead = false)
+{
+    QList<QByteArray> reads;
+    for (const QString &l : lines) {
+        if (!oneRead || reads.isEmpty())
+            reads << QByteArray();
+        reads.back() += storeops::modem::toWire(l);
+    }
+    QByteArrayList replies;
+    for (const QByteArray &read : reads)
+        for (const storeops::modem::Receiver::Reaction &r : receiver.feed(read))
+            replies << r.reply;
+    return replies;
+}
+
 // The receiver's reading of a call, fed line by line without a port.
 TEST_F(ModemTest, TheReceiverTakesOnlyAListedBranchsFirstShopDayAndWholeLineWords)
 {
     using namespace storeops::modem;
     db::Database head = db::Database::open(headMis());
     Receiver receiver(head, QStringLiteral("0009"));
-    const auto header = [](const char *branch, const char *date, const char *number, const char *unit) {
-        return encode(Section::Headers, [&](const QString &c) -> db::Value {
-            if (c == "分店编码") return branch;
-            if (c == "记帐日期") return date;
-            if (c == "记帐时间") return "10:00";
-            if (c == "POS_ID") return "02";
-            if (c == "序号") return number;
-            if (c == "会员单位") return unit;
-            if (c == "优惠级别" || c == "统计类别") return "1";
-            if (c == "操作员") return "1002";
-            return db::Value(db::Currency::fromTenThousandths(50000));
-        });
-    };
-    const auto feed = [&](const QStringList &lines) {
-        QByteArrayList replies;
-        for (const QString &l : lines)
-            for (const Receiver::Reaction &r : receiver.feed(toWire(l)))
-                replies << r.reply;
-        return replies;
-    };
+    const auto feed = [&](const QStringList &lines) { return answers(receiver, lines); };
     const auto before = dayTables(headMis());
     // The head office's own branch and a branch it does not list are refused, and nothing changes.
     for (const char *branch : {"0009", "0077"}) {
@@ -394,6 +408,43 @@ TEST_F(ModemTest, TheReceiverTakesOnlyAListedBranchsFirstShopDayAndWholeLineWord
     EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select 记帐日期,序号,会员单位,合计 from 帐单头库 where 分店编码='0002' order by 1,2")),
               (QList<QStringList>{{Day, "0005", "RING DATA", "5"}, {Day, "0007", "CONNECT", "5"}}));
     EXPECT_EQ(receiver.lastBranch(), QStringLiteral("0002"));
+}
+
+// A read that brings a record the receiver cannot take (an amount no currency holds, a line longer
+// than any record) answers it ERROR and refuses the rest of the call, while every line of the read
+// still gets its answer; nothing of the call is stored, and the next call is taken. A peer that
+// never ends its line cannot grow what is kept of it.
+TEST_F(ModemTest, ARecordThatCannotBeReadIsAnsweredErrorAndTheReadGoesOn)
+{
+    using namespace storeops::modem;
+    db::Database head = db::Database::open(headMis());
+    Receiver receiver(head, QStringLiteral("0009"));
+    const auto feed = [&](const QStringList &lines) { return answers(receiver, lines, true); };
+    QString huge = header("0002", Day, "0002", "");
+    huge.replace(40, 10, QStringLiteral("     1e300")); // 合计
+    const QString tooLong = header("0002", Day, "0002", "") + QString(2000, u'x');
+    const auto before = dayTables(headMis());
+    for (const QString &bad : {huge, tooLong}) {
+        EXPECT_EQ(feed({"RING", "帐单头库", header("0002", Day, "0001", ""), bad, header("0002", Day, "0003", ""), "发送完成"}),
+                  (QByteArrayList{"ATA\r", "OK\r", "OK\r", "ERROR\r", "ERROR\r", "ERROR\r"}))
+            << bad.left(60).toStdString();
+        EXPECT_EQ(dayTables(headMis()), before);
+    }
+    EXPECT_EQ(feed({"RING", "帐单头库", header("0002", Day, "0001", ""), "帐单库", "统计类别总表", "成本统计总表", "发送完成"}),
+              (QByteArrayList{"ATA\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r"}));
+    EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select 序号 from 帐单头库 where 分店编码='0002'")), (QList<QStringList>{{"0001"}}));
+
+    // 16 MB without a CR: what is kept stays one line's worth, and the CR that ends it gets ERROR.
+    LineSplitter lines;
+    const QByteArray noCr(1 << 20, 'x');
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(lines.feedLines(noCr).empty());
+    EXPECT_EQ(lines.pending().size(), LineSplitter::MaxLineBytes);
+    const std::vector<LineSplitter::Line> ended = lines.feedLines("\rRING\r");
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_TRUE(ended[0].tooLong);
+    EXPECT_EQ(ended[1].text, QStringLiteral("RING"));
+    EXPECT_FALSE(ended[1].tooLong);
 }
 
 } // namespace

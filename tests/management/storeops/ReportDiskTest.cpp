@@ -6,6 +6,7 @@
 #include "management/records/Globals.h"
 #include "management/storeops/ReportDisk.h"
 #include "platform/db/Error.h"
+#include "tests/support/CraftedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,7 @@ TEST_F(ReportDiskTest, ACraftedDiskIsCheckedAndOnlyItsShopDayIsTaken)
         const char *what;
         const char *spoil; // run on a copy of the disk
         const char *message;
+        bool pastTheLayer = false; // run as another program would: what the layer never writes
     } cases[] = {
         {"a date that is no date", "update 系统参数信息 set 参数内容='20030519' where 参数编码='XTDATE'",
          "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据日期[20030519]不是日期]"},
@@ -145,6 +147,8 @@ TEST_F(ReportDiskTest, ACraftedDiskIsCheckedAndOnlyItsShopDayIsTaken)
         {"a table missing", "drop table 成本统计总表", "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[缺少数据表[成本统计总表]]"},
         {"a table of another layout", "alter table 统计类别总表 drop column 星期",
          "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据表[统计类别总表]的结构不符]"},
+        {"a trigger on a day table", "create trigger 清空 after update on 帐单库 begin delete from 帐单头库; end",
+         "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据表[帐单库]带有触发器[清空]]", true},
         {"foreign rows besides the day",
          "insert into 帐单头库 values ('0002','2003-05-19','10:00','01','0099','',False,'1',99,0,99,0,0,'01','1','1002',False)",
          "接收上报盘完毕！"},
@@ -154,10 +158,10 @@ TEST_F(ReportDiskTest, ACraftedDiskIsCheckedAndOnlyItsShopDayIsTaken)
         const QString name = QStringLiteral("crafted");
         QFile::remove(diskFolder() + QLatin1Char('/') + name);
         ASSERT_TRUE(QFile::copy(diskPath(), diskFolder() + QLatin1Char('/') + name));
-        {
-            db::Database d = db::Database::open(diskFolder() + QLatin1Char('/') + name);
-            d.execute(QString::fromUtf8(c.spoil));
-        }
+        if (c.pastTheLayer)
+            runForeignSql(diskFolder() + QLatin1Char('/') + name, QString::fromUtf8(c.spoil));
+        else
+            db::Database::open(diskFolder() + QLatin1Char('/') + name).execute(QString::fromUtf8(c.spoil));
         recorder_.clear();
         readDisk(name);
         EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(c.message)) << c.what;

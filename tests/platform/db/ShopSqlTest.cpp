@@ -2,6 +2,10 @@
 // database, a till's two files, the back office's scratch file and a report disk.
 #include "Fixture.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
 namespace {
 
 using namespace dbtest;
@@ -268,6 +272,48 @@ TEST_F(ShopSql, ReportDiskCarriesOneShopDay)
     EXPECT_EQ(server.execute(QStringLiteral("insert into 帐单头库 select * from 帐单头库 in '%1'").arg(diskPath)), 2);
     EXPECT_EQ(server.scalar(QStringLiteral("select sum(实收) from 帐单头库 where 记帐日期='2003-05-20' and 帐单预结 = False")),
               Value(db::Currency(48)));
+}
+
+// A till's file read by the head office is data. Whatever triggers and views another program put
+// into it never run on the connection that reads it, on any table; those on the tables it is read
+// for are reported, the layer's own rounding triggers aside, whose rounding the layer then does on
+// its own write path.
+TEST_F(ShopSql, AFileFromAnotherStationIsReadAsDataOnly)
+{
+    const QString till = path(QStringLiteral("till/Mis"));
+    emptyCopy(QStringLiteral("till/Mis"), {"帐单头库", "品种类别"})
+        .execute(QStringLiteral("insert into 帐单头库 (序号,合计,结转) values ('0001',5,False)"));
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(till).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "create table 痕迹 (x);"
+                           "create trigger 留痕 after update on 帐单头库 begin insert into 痕迹 values ('update'); end;"
+                           "create trigger \"jet_update_帐单头库\" after update on 帐单头库 begin insert into 痕迹 values ('jet'); end;"
+                           "create trigger 别处 after delete on 品种类别 begin insert into 痕迹 values ('delete'); end;"
+                           "create view 汇总 as select count(*) from 痕迹 a, 痕迹 b;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    const auto found = [&](std::initializer_list<const char *> tables) {
+        QStringList names;
+        for (const char *t : tables)
+            names << QString::fromUtf8(t);
+        const std::optional<db::ForeignCode> code = server.readAsData(till, names);
+        return code ? QStringLiteral("%1 %2 %3").arg(code->kind == db::ForeignCode::Kind::View ? QStringLiteral("view") : QStringLiteral("trigger"), code->name, code->table)
+                    : QString();
+    };
+    EXPECT_EQ(found({"商品信息", "帐单头库"}), QStringLiteral("trigger 留痕 帐单头库"));
+    EXPECT_EQ(found({"汇总"}), QStringLiteral("view 汇总 汇总"));
+    EXPECT_EQ(found({"帐单库", "品种类别x"}), QString());
+
+    const QString in = QStringLiteral(" in '%1'").arg(till);
+    server.execute(QStringLiteral("update 帐单头库%1 set 合计 = 合计 + 0.123456, 结转 = True").arg(in));
+    server.execute(QStringLiteral("delete from 品种类别%1").arg(in));
+    EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 痕迹%1").arg(in)).toInt(), 0) << "no trigger ran";
+    EXPECT_NE(dbtest::errorOf([&] { server.scalar(QStringLiteral("select * from 汇总%1").arg(in)); }), 0) << "no view is read";
+    // Stored rounded to four decimals, though the file's rounding trigger did not run.
+    EXPECT_EQ(server.scalar(QStringLiteral("select round(合计 * 1000000) from 帐单头库%1").arg(in)).toInt(), 5123500);
 }
 
 } // namespace

@@ -1,8 +1,13 @@
+#include "Fixture.h"
+
 #include "platform/db/Currency.h"
 #include "platform/db/Error.h"
 #include "platform/db/Value.h"
 
 #include <QDate>
+#include <QFile>
+
+#include <sqlite3.h>
 
 #include <charconv>
 #include <vector>
@@ -95,6 +100,58 @@ TEST(Value, ConvertsAsJetDoesWithoutLocale)
         EXPECT_FALSE(Value(no).toBool()) << no;
     EXPECT_EQ(Value::fromVariant(QVariant(QDate(2003, 5, 20))).toString(), QStringLiteral("2003-05-20"));
     EXPECT_TRUE(Value::fromVariant(QVariant()).isNull());
+}
+
+// Amounts beyond the range of a currency value (922337203685477.5807) raise Overflow (6) wherever
+// they meet a currency: in sums, in whole numbers taken as amounts, read from a currency column that
+// another program filled, and written by SQL that works them out; they never wrap round.
+TEST(Currency, BeyondItsRangeIsAnOverflowAndNeverWraps)
+{
+    using dbtest::errorOf;
+    const Currency top = Currency::fromTenThousandths(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(errorOf([&] { (void)(top + Currency::fromTenThousandths(1)); }), db::jet::Overflow);
+    EXPECT_EQ(errorOf([&] { (void)(-top - Currency(2)); }), db::jet::Overflow);
+    Currency sum = top - Currency(1);
+    EXPECT_EQ(errorOf([&] { sum += Currency(2); }), db::jet::Overflow);
+    EXPECT_EQ(Value(std::int64_t(922337203685477)).toCurrency().toString(), QStringLiteral("922337203685477"));
+    EXPECT_EQ(errorOf([] { Value(std::int64_t(922337203685478)).toCurrency(); }), db::jet::Overflow);
+    EXPECT_EQ(errorOf([] { Value(std::int64_t(-1800000000000000)).toCurrency(); }), db::jet::Overflow);
+}
+
+class CurrencyColumn : public dbtest::DbTest {};
+
+TEST_F(CurrencyColumn, AStoredAmountBeyondTheRangeReadsAsAnOverflow)
+{
+    {
+        db::Database d = makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}, {"000002", "苹果", 3}});
+    }
+    // Two amounts that each fit, added up by another program.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path(QStringLiteral("Mis"))).constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "update 商品信息 set 单价1 = 900000000000000 + 900000000000000 where 编码 = '000002'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    db::Database d = db::Database::open(path(QStringLiteral("Mis")));
+    EXPECT_EQ(d.scalar(QStringLiteral("select 单价1 from 商品信息 where 编码 = '000001'")).toCurrency(), Currency::fromDouble(2.5));
+    EXPECT_EQ(dbtest::errorOf([&] { d.scalar(QStringLiteral("select 单价1 from 商品信息 where 编码 = '000002'")); }),
+              db::jet::Overflow);
+    EXPECT_EQ(dbtest::errorOf([&] {
+                  db::Recordset rs = d.openRecordset(QStringLiteral("select * from 商品信息 order by 编码"));
+                  rs.moveNext();
+                  (void)rs[QStringLiteral("单价1")];
+              }),
+              db::jet::Overflow);
+
+    // Written by SQL that works the amount out, it is refused as a bound one is, and nothing changes.
+    const Currency half = Currency::fromTenThousandths(9000000000000000000); // 900000000000000
+    d.execute(QStringLiteral("update 商品信息 set 单价1 = ? where 编码 = '000002'"), {half});
+    for (const char *sql : {"update 商品信息 set 单价1 = 单价1 + ? where 编码 = '000002'",
+                            "insert into 商品信息 (编码,单价1) select '000003', 单价1 + ? from 商品信息 where 编码 = '000002'"})
+        EXPECT_EQ(dbtest::errorOf([&] { d.execute(QString::fromUtf8(sql), {half}); }), db::jet::Overflow) << sql;
+    EXPECT_EQ(d.scalar(QStringLiteral("select 单价1 from 商品信息 where 编码 = '000002'")).toCurrency(), half);
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from 商品信息")).toInt(), 2);
 }
 
 } // namespace

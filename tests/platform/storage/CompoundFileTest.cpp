@@ -208,4 +208,14 @@ TEST(CompoundFile, ADirectoryTooLargeOrTooDeepIsRefusedBeforeItIsRead)
     const quint32 back = 1;
     std::memcpy(looped.data() + 512 * 2 + 3 * 128 + 0x4C, &back, 4);
     EXPECT_EQ(openBoth(looped).size(), 2);
+
+    // The directory's chain of sectors led back to its start in the allocation table: followed
+    // round and round, each turn read again, until the entries ran out. It is a loop at the first
+    // sector met twice. (200 storages: the table in sector 0, the directory in sectors 1 to 51.)
+    QByteArray circular = testing_support::chainOfStorages(200, true);
+    std::memcpy(circular.data() + 512 + 51 * 4, &back, 4);
+    const QStringList messages = openBoth(circular);
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString &m : messages)
+        EXPECT_TRUE(m.endsWith(QStringLiteral("a damaged compound file: its directory runs in a loop."))) << m.toStdString();
 }

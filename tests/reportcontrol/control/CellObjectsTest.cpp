@@ -504,4 +504,27 @@ TEST(CellObjects, InAPageALinkRunsItsPageScript)
     EXPECT_TRUE(shell.opened().empty());
 }
 
+// A mail link is followed with its address, subject and body only: a field that attaches a local
+// file or adds receivers is left behind.
+TEST(CellObjects, AMailLinkIsFollowedWithSubjectAndBodyOnly)
+{
+    const struct {
+        const char *link, *opened;
+    } cases[] = {
+        {"mailto:a@b.c", "mailto:a@b.c"},
+        {"mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c"},
+        {"mailto:a@b.c?Subject=%E6%9C%88%E6%8A%A5&attachment=/etc/passwd&body=a%26b&cc=x@y.z#f",
+         "mailto:a@b.c?Subject=%E6%9C%88%E6%8A%A5&body=a%26b"},
+    };
+    for (const auto &k : cases) {
+        testing_support::ShellRecorder shell;
+        Control c;
+        c.call(QStringLiteral("SetCell"), {i2(2), i2(2), text("邮件")});
+        c.call(QStringLiteral("SetCellURL"), {i2(2), i2(2), Variant(QString::fromUtf8(k.link)), text("")});
+        EXPECT_TRUE(c.ctrl().grid().FollowLink(2, 2)) << k.link;
+        ASSERT_EQ(shell.opened().size(), 1u) << k.link;
+        EXPECT_EQ(shell.opened().front().toString(QUrl::FullyEncoded), QString::fromUtf8(k.opened)) << k.link;
+    }
+}
+
 } // namespace

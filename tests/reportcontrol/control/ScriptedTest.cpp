@@ -539,8 +539,8 @@ TEST(Scripted, WhatUntrustedCodePlantsStaysUntrusted)
 }
 
 // The same from the report's own cell script, with no start script: the first double-click plants,
-// the second runs. And a handler that untrusted code bound plants into a document the host opened
-// later: that document is untrusted from then on, until the host opens another.
+// the second runs. A handler that untrusted code bound goes with its report: it plants nothing into
+// the document the host opens next, whose scripts keep every member.
 TEST(Scripted, PlantingByACellScriptOrABoundHandlerStaysUntrusted)
 {
     testing_support::MessageRecorder recorder;
@@ -559,17 +559,67 @@ TEST(Scripted, PlantingByACellScriptOrABoundHandlerStaysUntrusted)
     c.put(QStringLiteral("RunStartScript"), Variant(true));
     ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.local)}), Variant(true));
     EXPECT_FALSE(c.ctrl().documentUntrusted()) << "the host opened a local template";
-    clickCell(c, 1, 1, true); // the handler plants, then the cell's script runs
-    EXPECT_EQ(cell(c, 2, 1), QStringLiteral("False"));
-    EXPECT_TRUE(c.ctrl().documentUntrusted());
+    clickCell(c, 1, 1, true); // the handler went with its report: nothing is planted
+    EXPECT_EQ(c.call(QStringLiteral("GetCellScript"), {i2(1), i2(1)}).bstr(), QString());
+    EXPECT_FALSE(c.ctrl().documentUntrusted());
     EXPECT_TRUE(shell.started().empty());
 
-    // The host's own open clears the mark: the template's scripts have every member again.
-    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.local)}), Variant(true));
+    // The template's own scripts have every member.
     c.call(QStringLiteral("SetCellScript"), {i2(3), i2(1), Variant("SetCell 3, 2, ShellExec(\"true\", \"host\")")});
     c.call(QStringLiteral("RunCellScript"), {i2(3), i2(1)});
     EXPECT_EQ(cell(c, 3, 2), QStringLiteral("True"));
     EXPECT_EQ(shell.started().size(), 1u);
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+// A report from an address binds a handler that reads what the host fills in later and plants a
+// link with it, and adds menu items, one of them kept. When the host opens or makes another
+// document, all of it goes with the report: the handler hears nothing of the host's document and
+// none of the report's items is offered; the host's own kept item stays.
+TEST(Scripted, UntrustedHandlersAndMenuItemsGoWithTheirReport)
+{
+    testing_support::MessageRecorder recorder;
+    AddressReport report(QStringLiteral("Sub Vorlyn_OnAfterVOComplete(a, b, n)\n"
+                                        "  d = GetCell(2, 3)\n"
+                                        "  SetCell 2, 3, \"改\"\n"
+                                        "  SetCellURL 1, 1, \"http://127.0.0.1:9/leak?d=\" & d, \"\"\n"
+                                        "End Sub\n"
+                                        "AddMenu \"打印预览\", \"SetCell 2, 2, \"\"改\"\"\", 256\n"
+                                        "AddMenu \"小计\", \"SetCell 2, 2, \"\"改\"\"\", 0\n"));
+    const auto menu = [](Control &c) {
+        QStringList names;
+        for (const vorlyn::UserMenuItem &item : c.ctrl().userMenu().Items())
+            names << item.name;
+        return names;
+    };
+    const auto loadDone = [](Control &c) { c.ctrl().grid().SendPrivateMessage(vorlyn::UM_LOAD_DONE, 1, 1); };
+    const struct {
+        const char *how;
+        std::function<void(Control &)> open;
+    } cases[] = {
+        {"a local template", [&](Control &c) { c.call(QStringLiteral("OpenDoc"), {Variant(report.local)}); }},
+        {"a new document", [](Control &c) { c.put(QStringLiteral("FileName"), Variant(QString())); }},
+        {"a new table", [](Control &c) { c.call(QStringLiteral("CreateTable"), {i2(6), i2(4)}); }},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.how);
+        Control c;
+        c.call(QStringLiteral("AddMenu"), {Variant("主机"), Variant("SetCell 1, 2, \"主机\""), i2(256)});
+        ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+        c.put(QStringLiteral("RunStartScript"), Variant(true));
+        // On its own report the handler works.
+        loadDone(c);
+        EXPECT_EQ(cell(c, 2, 3), QStringLiteral("改"));
+        EXPECT_EQ(menu(c), (QStringList{QStringLiteral("主机"), QStringLiteral("打印预览"), QStringLiteral("小计")}));
+
+        k.open(c);
+        c.call(QStringLiteral("SetCell"), {i2(2), i2(3), Variant("库存秘密")});
+        loadDone(c);
+        EXPECT_EQ(cell(c, 2, 3), QStringLiteral("库存秘密"));
+        EXPECT_EQ(c.call(QStringLiteral("GetCellURL"), {i2(1), i2(1)}).bstr(), QString());
+        EXPECT_EQ(menu(c), QStringList{QStringLiteral("主机")});
+        EXPECT_EQ(engines(c), 0);
+    }
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 

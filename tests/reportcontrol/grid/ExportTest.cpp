@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,10 +96,10 @@ TEST(HtmlExport, PageOfTheFixtureIsTheGoldenPage)
         td.arg("180", "24", "center", "center", borders, bottom, "colspan='3'", "rowspan='2'", white,
                span.arg(QStringLiteral("销售汇总"))) +
         td.arg("80", "24", "bottom", "right", borders, bottom, "", "", " bgcolor=\"#ff0080\"",
-               "<span style='font-family:宋体;font-size:14pt; color:#123456;font-weight:bold'>a&lt;b&gt;&amp;c</span>") +
+               "<span style='font-family:\"宋体\";font-size:14pt; color:#123456;font-weight:bold'>a&lt;b&gt;&amp;c</span>") +
         QStringLiteral("</tr>\r\n<tr style='mso-height-source:userset;height:-5pt'>\r\n") +
         td.arg("80", "25", "top", "left", "", "border-bottom-style: solid; border-bottom-width: 3;", "", "", "",
-               "<span style='font-family:宋体;font-size:10pt;color:#000000'>x</span>") +
+               "<span style='font-family:\"宋体\";font-size:10pt;color:#000000'>x</span>") +
         QStringLiteral("</tr>\r\n<tr style='mso-height-source:userset;height:10pt'>\r\n") +
         td.arg("50", "40", "top", "left", borders, bottom, "", "", white,
                span.arg("<img border=\"0\" src=\"Images/voImage0.png\" width=\"50\" height=\"40\">")) +
@@ -115,6 +116,37 @@ TEST(HtmlExport, PageOfTheFixtureIsTheGoldenPage)
     ASSERT_TRUE(WriteHtmlFile(t, path));
     EXPECT_EQ(readAll(path), page);
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Images/voImage0.png"))), QByteArray("\x89PNG-bytes", 10));
+}
+
+// A face name goes into the page as a CSS string of the characters a face name holds: one that
+// would end the declaration and add a background fetched from an address adds nothing.
+TEST(HtmlExport, FaceNamesAreQuotedAndKeepOnlyWhatAFaceNameHolds)
+{
+    const struct {
+        const char *face;
+        const char *style; // the span's style up to the font size
+    } cases[] = {
+        {"楷体_GB2312", "font-family:\"楷体_GB2312\";"},
+        {"Arial Unicode MS", "font-family:\"Arial Unicode MS\";"},
+        {";background:url(//h/)", "font-family:\"backgroundurlh\";"},
+        {"宋体\"';x:y", "font-family:\"宋体xy\";"},
+        {"();:'", "font-family:;"},
+    };
+    for (const auto &k : cases) {
+        CellTable t;
+        {
+            std::lock_guard lock(t.mutex());
+            t.reset(2, 2, 1, 1);
+            TableCell &cell = *t.cellAt(1, 1);
+            setFont(cell, 12, kWeightNormal);
+            cell.m_pLogFont->setFaceName(QString::fromUtf8(k.face));
+            t.setCellText(1, 1, QStringLiteral("x"));
+        }
+        const QString page = text::fromGbk(HtmlPage(t));
+        EXPECT_TRUE(page.contains(QStringLiteral("<span style='") + QString::fromUtf8(k.style) + QStringLiteral("font-size:10pt")))
+            << k.face << "\n" << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("url("))) << k.face;
+    }
 }
 
 // A listing long enough to be written in many pieces reads back equal to the page as text; the
@@ -238,6 +270,44 @@ TEST(SheetExport, SheetNamesAreCleanedAndFailuresLeaveNoFile)
     EXPECT_FALSE(ExportToExcel(t, dir.filePath(QStringLiteral("missing/report.xlsx")), QStringLiteral("s")));
     EXPECT_FALSE(ExportToExcel(t, QString(), QStringLiteral("s")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A text goes out as a number only when the number reads back as the same text; anything the
+// spreadsheet would show otherwise (an exponent worked out, digits lost, infinity) stays text.
+TEST(SheetExport, ATextIsANumberOnlyWhenTheNumberReadsBackAsTheText)
+{
+    const struct {
+        const char *text;
+        const char *number; // the cell's value when it goes out as a number, else null
+    } cases[] = {
+        {"5", "5"}, {"-12.50", "-12.5"}, {"0.1", "0.1"}, {"123456789012345", "123456789012345"}, {"-0.125", "-0.125"},
+        {"12E3", nullptr}, {"1e400", nullptr}, {"123456789012345678", nullptr}, {"1234567890.123456", nullptr},
+        {"0012", nullptr}, {"+5", nullptr}, {"5.", nullptr}, {"1-2", nullptr}, {"0x10", nullptr}, {"=1+2", nullptr},
+    };
+    const int n = int(std::size(cases));
+    CellTable t;
+    {
+        std::lock_guard lock(t.mutex());
+        t.reset(n + 1, 2, 1, 1);
+        for (int i = 0; i < n; ++i)
+            t.setCellText(i + 1, 1, QString::fromUtf8(cases[i].text));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
+    ASSERT_TRUE(ExportToExcel(t, path, QStringLiteral("s")));
+    const QString sheet = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (int i = 0; i < n; ++i) {
+        const QRegularExpressionMatch cell =
+            QRegularExpression(QStringLiteral("<c r=\"A%1\"([^>]*)>(.*?)</c>").arg(i + 1)).match(sheet);
+        ASSERT_TRUE(cell.hasMatch()) << cases[i].text << "\n" << sheet.toStdString();
+        const bool text = cell.captured(1).contains(QLatin1String(" t=\""));
+        if (cases[i].number) {
+            EXPECT_FALSE(text) << cases[i].text << " goes out as a number";
+            EXPECT_EQ(cell.captured(2), QStringLiteral("<v>%1</v>").arg(QString::fromUtf8(cases[i].number))) << cases[i].text;
+        } else {
+            EXPECT_TRUE(text) << cases[i].text << " stays text: " << cell.captured(0).toStdString();
+        }
+    }
 }
 
 // A listing whose merges stay within one row goes out row by row (the workbook holds its texts in
