@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,12 +34,16 @@ QString sizeText(QSize size) { return QStringLiteral("%1×%2").arg(size.width())
 
 // The parts of a composite control (a grid's headers and scroll bars, a list's box, a tab bar's
 // scroll buttons, the fields of a scrolled area) are placed by the control itself.
+bool composite(const QWidget *w)
+{
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w)
+        || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTabBar *>(w) || qobject_cast<const QMenuBar *>(w);
+}
+
 bool insideComposite(const QWidget *w, const QWidget *window)
 {
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea *>(p) || qobject_cast<const QComboBox *>(p)
-            || qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QTabBar *>(p)
-            || qobject_cast<const QMenuBar *>(p))
+        if (composite(p))
             return true;
     return false;
 }
@@ -140,6 +145,47 @@ QString textOf(const QWidget *w)
     return {};
 }
 
+// A control that shows something of its own: a frame or a plain panel only holds others, and a
+// control may lie over it.
+bool showsContent(const QWidget *w)
+{
+    if (qobject_cast<const QLabel *>(w))
+        return !static_cast<const QLabel *>(w)->text().isEmpty() || !static_cast<const QLabel *>(w)->pixmap().isNull();
+    if (qobject_cast<const QGroupBox *>(w))
+        return false;
+    return w->metaObject() != &QWidget::staticMetaObject && w->metaObject() != &QFrame::staticMetaObject;
+}
+
+// Two labels of one text, one a little off the other: a caption drawn over its shadow.
+bool shadow(const QWidget *a, const QWidget *b)
+{
+    const auto *first = qobject_cast<const QLabel *>(a);
+    const auto *second = qobject_cast<const QLabel *>(b);
+    return first && second && first->text() == second->text();
+}
+
+// Each pair of controls side by side in one parent that cover part of each other.
+QStringList overlaps(const QWidget *window)
+{
+    QStringList found;
+    QList<const QWidget *> parents = window->findChildren<const QWidget *>();
+    parents << window;
+    for (const QWidget *parent : parents) {
+        if (parent != window && (!parent->isVisibleTo(window) || composite(parent) || insideComposite(parent, window)))
+            continue;
+        QList<const QWidget *> shown;
+        for (const QObject *child : parent->children())
+            if (const auto *w = qobject_cast<const QWidget *>(child); w && !w->isWindow() && w->isVisibleTo(window)
+                                                                      && showsContent(w))
+                shown << w;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()) && !shadow(shown[i], shown[j]))
+                    found << QStringLiteral("%1 and %2 overlap in %3").arg(nameOf(shown[i]), nameOf(shown[j]), nameOf(parent));
+    }
+    return found;
+}
+
 } // namespace
 
 QStringList cutControls(QWidget *window)
@@ -161,7 +207,7 @@ QStringList cutControls(QWidget *window)
         if (const std::optional<QSize> needs = textNeeds(w); needs && (w->width() < needs->width() || w->height() < needs->height()))
             cut << QStringLiteral("%1: %2, needs %3").arg(shown, sizeText(w->size()), sizeText(*needs));
     }
-    return cut;
+    return cut + overlaps(window);
 }
 
 } // namespace testing_support
