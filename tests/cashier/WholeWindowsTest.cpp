@@ -1,6 +1,7 @@
-// Every window of the till shows its controls whole: each form of its table as it opens (the
-// settlement windows over a sales window with a bill), and the settlement window's card panel once
-// a stored-value card has paid.
+// Every window of the till shows its controls whole: its menu, each form of its table as it opens
+// (the settlement windows over a sales window with a bill), and the settlement window's card panel
+// once a stored-value card has paid.
+#include "cashier/Mainmenu.h"
 #include "cashier/SalesWindow.h"
 #include "cashier/TillForms.h"
 #include "tests/cashier/CommitShop.h"
@@ -30,8 +31,11 @@ protected:
     }
 };
 
-TEST_F(WholeWindows, EveryFormOfTheTableShowsEveryControlWhole)
+TEST_F(WholeWindows, TheMenuAndEveryFormOfTheTableShowEveryControlWhole)
 {
+    Mainmenu menu(tilloraForms());
+    menu.show();
+    EXPECT_EQ(cutControls(&menu), QStringList());
     const std::unique_ptr<SalesWindow> sales = openSalesWindow();
     for (const forms::FormEntry &entry : tilloraForms()) {
         SCOPED_TRACE(entry.form.toStdString());

@@ -1,6 +1,6 @@
 // Every window of the back office opens over the main window with every control whole: no label,
-// box, list, button or tab narrower than its text, none outside the window; and a window that takes
-// the main window's inner area stays inside it.
+// box, list, button or tab narrower than its text, none outside the window, none over another; and
+// a window that takes the main window's inner area stays inside it.
 #include "management/Forms.h"
 #include "management/core/MDIFrm.h"
 #include "tests/support/BackOffice.h"
@@ -33,8 +33,9 @@ protected:
     std::unique_ptr<MDIFrm> frame_;
 };
 
-TEST_F(WholeWindows, EveryFormOfTheMenuShowsEveryControlWhole)
+TEST_F(WholeWindows, TheMainWindowAndEveryFormOfTheMenuShowEveryControlWhole)
 {
+    EXPECT_EQ(cutControls(frame_.get()), QStringList());
     for (const forms::FormEntry &entry : lumoraForms()) {
         SCOPED_TRACE(entry.form.toStdString());
         const std::unique_ptr<QDialog> form = open(entry.form);
