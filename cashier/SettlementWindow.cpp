@@ -124,7 +124,10 @@ void SettlementWindow::build()
     connect(cmdExit_, &QPushButton::clicked, this, &QDialog::reject);
 
     fraJz_ = named<QGroupBox>(QStringLiteral("fraJz"), QStringLiteral("积分信息"), this);
-    fraJz_->setGeometry(px(layout_.openWidth), 0, px(layout_.cardWidth - layout_.openWidth), height);
+    // Kept off the window's edges as the panel keeps its fields, so that its caption shows whole.
+    const QMargins margins = column->contentsMargins();
+    fraJz_->setGeometry(QRect(px(layout_.openWidth), 0, px(layout_.cardWidth - layout_.openWidth), height)
+                            .marginsRemoved(QMargins(0, margins.top(), margins.right(), margins.bottom())));
     lblKh_ = named<QLabel>(QStringLiteral("lblKh"), fraJz_);
     lbl_Lj_ = named<QLabel>(QStringLiteral("lbl_Lj"), QStringLiteral("累计："), fraJz_);
     lblLj_ = named<QLabel>(QStringLiteral("lblLj"), fraJz_);
@@ -141,6 +144,8 @@ void SettlementWindow::build()
     card->addWidget(lblZp_, 2, 1);
     card->addWidget(lblBz_, 3, 0, 1, 2);
     card->setRowStretch(4, 1);
+    // Right of the open window: it shows when the window widens to it.
+    fraJz_->hide();
 
     timer_ = named<QTimer>(QStringLiteral("Timer"), this);
     timer_->setInterval(1000);
@@ -451,7 +456,11 @@ void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeC
     cmdExit_->setFocus();
 }
 
-void SettlementWindow::showCardPanel() { setFixedWidth(px(layout_.cardWidth)); }
+void SettlementWindow::showCardPanel()
+{
+    setFixedWidth(px(layout_.cardWidth));
+    fraJz_->show();
+}
 
 void SettlementWindow::tick()
 {

@@ -59,6 +59,7 @@ QLineEdit *dateBox(const QString &name, const QString &date)
     auto *box = named<QLineEdit>(name, date);
     helpers::KeyFilter::install(box, helpers::KeyFilter::Date);
     helpers::SelectAllOnFocus(box);
+    fitsCharacters(box, 10); // "yyyy-mm-dd" whole
     return box;
 }
 

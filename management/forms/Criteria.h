@@ -23,7 +23,8 @@ void fillChoices(QComboBox *list, db::Database &db, const QString &all, const QS
 // list has one) and for an empty list.
 QString chosenCode(const QComboBox *list, int width, bool hasAll = true);
 
-// A date box showing `date`: keys pass the date filter, and the box selects its text on focus.
+// A date box showing `date`: keys pass the date filter, the box selects its text on focus and is
+// at least wide enough for a whole "yyyy-mm-dd".
 QLineEdit *dateBox(const QString &name, const QString &date);
 
 // Makes the box rewrite its text when it loses the focus: a date as "yyyy-mm-dd", any other text

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QApplication>
@@ -91,22 +92,75 @@ void maintenanceLook(QDialog *form, QWidget *frame, bool teal)
     }
 }
 
+namespace {
+
+// Keeps a fixed dialog as large as its layout asks for, never below the least size it was given:
+// a list filled, a text set or a font changed after the dialog was built asks for more room, and
+// the dialog grows to give it.
+class FixedToLayout : public QObject {
+public:
+    static constexpr const char *Name = "fixedToLayout";
+
+    explicit FixedToLayout(QDialog *dialog) : QObject(dialog), dialog_(dialog), least_(dialog->minimumSize())
+    {
+        setObjectName(QLatin1String(Name));
+        dialog->installEventFilter(this);
+        fit();
+    }
+
+    void fit()
+    {
+        const QSize size = dialog_->sizeHint().expandedTo(least_);
+        if (size != dialog_->minimumSize() || size != dialog_->maximumSize())
+            dialog_->setFixedSize(size);
+    }
+
+protected:
+    // The dialog's layout has handled the request when the filter sees it (a layout takes its
+    // widget's events first), so the size asked for is the new one.
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+
+private:
+    QDialog *dialog_;
+    QSize least_;
+};
+
+} // namespace
+
 void fixDialogSize(QDialog *dialog)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint);
     dialog->setSizeGripEnabled(false);
-    dialog->adjustSize();
-    dialog->setFixedSize(dialog->size());
+    if (auto *fixed = dialog->findChild<QObject *>(QLatin1String(FixedToLayout::Name), Qt::FindDirectChildrenOnly))
+        static_cast<FixedToLayout *>(fixed)->fit(); // called again: the size it asks for now
+    else if (dialog->layout())
+        new FixedToLayout(dialog);
+    else
+        dialog->setFixedSize(dialog->size());
 }
 
-void placeOverMainWindow(QDialog *form, QWidget *parent)
+void placeOverMainWindow(QDialog *form, QWidget *parent, int leftTwips)
 {
-    QSize size(1000, 680);
-    if (auto *main = qobject_cast<QMainWindow *>(parent); main && main->centralWidget())
-        size = main->centralWidget()->size().expandedTo(QSize(800, 560));
-    form->resize(size);
-    form->move(0, helpers::TwipsToPixels(600, form));
+    // Where the form's frame goes, in screen coordinates.
+    QRect area;
+    if (auto *main = qobject_cast<QMainWindow *>(parent); main && main->centralWidget()) {
+        const QWidget *inner = main->centralWidget();
+        area = QRect(inner->mapToGlobal(QPoint(0, 0)), inner->size());
+    } else {
+        area = QRect(QPoint(0, helpers::TwipsToPixels(600, form)), QSize(1000, 680).grownBy(helpers::ExpectedFrame(form)));
+        if (const QScreen *screen = form->screen())
+            area = area.intersected(screen->availableGeometry());
+    }
+    area.setLeft(area.left() + helpers::TwipsToPixels(leftTwips, form));
+    // The frame is the window manager's: before the form shows, only its expected size is known.
+    form->resize(area.size().shrunkBy(helpers::ExpectedFrame(form)));
+    form->move(area.topLeft());
 }
 
 namespace {
@@ -260,11 +314,12 @@ void keepsPlaceWhenHidden(QWidget *control)
 
 namespace {
 
-// Keeps a box's least width at what its characters need in the font it has now: a form sets its
-// font after building its boxes.
+// Keeps a box's least (or its fixed) width at what its characters need in the font it has now: a
+// form sets its font after building its boxes.
 class CharacterWidth : public QObject {
 public:
-    CharacterWidth(QLineEdit *box, int characters) : QObject(box), box_(box), characters_(characters)
+    CharacterWidth(QLineEdit *box, int characters, bool exactly)
+        : QObject(box), box_(box), characters_(characters), exactly_(exactly)
     {
         box->installEventFilter(this);
         apply();
@@ -290,16 +345,22 @@ private:
         const int text = metrics.horizontalAdvance(QString(characters_, QLatin1Char('0'))) + margins.left()
                        + margins.right() + 2 * 2 + 1;
         const QSize size = box_->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, metrics.height()), box_);
-        box_->setMinimumWidth(size.width());
+        if (exactly_)
+            box_->setFixedWidth(size.width());
+        else
+            box_->setMinimumWidth(size.width());
     }
 
     QLineEdit *box_;
     int characters_;
+    bool exactly_;
 };
 
 } // namespace
 
-void fitsCharacters(QLineEdit *box, int characters) { new CharacterWidth(box, characters); }
+void fitsCharacters(QLineEdit *box, int characters) { new CharacterWidth(box, characters, false); }
+
+void holdsCharacters(QLineEdit *box, int characters) { new CharacterWidth(box, characters, true); }
 
 QLabel *programTitle(QWidget *parent)
 {

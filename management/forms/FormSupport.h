@@ -43,13 +43,17 @@ QString likeContaining(const QString &text);
 // RGB(192,192,192) and, with `teal`, the edit frame in RGB(0,128,128) with light labels.
 void maintenanceLook(QDialog *form, QWidget *frame, bool teal);
 
-// Gives a dialog the size its layout asks for and a fixed frame: no resizing, no maximise or
-// minimise box, only the title and the close box.
+// Gives a dialog the size its layout asks for (at least its minimum size) and a fixed frame: no
+// resizing, no maximise or minimise box, only the title and the close box. The dialog keeps to what
+// its layout asks for: a list filled or a text set afterwards grows it.
 void fixDialogSize(QDialog *dialog);
 
-// Places a large form at the screen's left edge, 600 twips below its top, as large as the inner
-// area of the main window `parent` (the goods, supplier and customer forms).
-void placeOverMainWindow(QDialog *form, QWidget *parent);
+// Places a large form over the inner area of the main window `parent` (the goods, supplier,
+// customer and stock bill forms, the monitor and the charts): its frame fills that area, from
+// `leftTwips` right of its left edge, so that the form covers neither the menu nor the status bar
+// and ends at the screen's edges where the main window does. Without a main window the form is
+// 1000 × 680 pixels, 600 twips below the screen's top, as far as the screen holds it.
+void placeOverMainWindow(QDialog *form, QWidget *parent, int leftTwips = 0);
 
 // The number a box's text begins with, as the forms read amounts and quantities ("12.5kg" is 12.5,
 // text without a number 0).
@@ -90,6 +94,8 @@ void afterLeaving(QWidget *form, Qt::FocusReason reason, std::function<void()> t
 void keepsPlaceWhenHidden(QWidget *control);
 // A box at least wide enough to show `characters` digits of its font whole.
 void fitsCharacters(QLineEdit *box, int characters);
+// A box exactly as wide as `characters` digits of its font need (an hour, a minute).
+void holdsCharacters(QLineEdit *box, int characters);
 
 // The large program name heading the About and support windows.
 QLabel *programTitle(QWidget *parent);

@@ -197,10 +197,8 @@ void CriteriaForm::chainOptions(const QList<QRadioButton *> &options)
 
 QLineEdit *CriteriaForm::dateBox(const QString &name)
 {
-    auto *box = named<QLineEdit>(name, a_);
-    helpers::KeyFilter::install(box, helpers::KeyFilter::Date);
-    helpers::SelectAllOnFocus(box);
-    box->setText(AppInfo.BusinessDate);
+    QLineEdit *box = forms::dateBox(name, AppInfo.BusinessDate);
+    box->setParent(a_);
     return box;
 }
 

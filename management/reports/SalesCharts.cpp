@@ -7,7 +7,6 @@
 #include "platform/chart/Chart.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
-#include "shared/Decorations.h"
 #include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
 
@@ -232,11 +231,10 @@ SalesChartWindow::SalesChartWindow(ChartCriteria &criteria)
     layout->addLayout(views);
     layout->addLayout(stack, 1);
 
-    forms::placeOverMainWindow(this, criteria.parentWidget());
-    move(helpers::TwipsToPixels(kind.left, this), y());
     if (kind.sizable)
         setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    else
+    forms::placeOverMainWindow(this, criteria.parentWidget(), kind.left);
+    if (!kind.sizable)
         setFixedSize(size());
 }
 

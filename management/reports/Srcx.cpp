@@ -40,6 +40,9 @@ Srcx::Srcx(QWidget *parent)
     txtTime2_ = named<QLineEdit>(QStringLiteral("txtTime2"));
     txtTime3_ = named<QLineEdit>(QStringLiteral("txtTime3"));
     txtTime4_ = named<QLineEdit>(QStringLiteral("txtTime4"));
+    // An hour or a minute: two digits.
+    for (QLineEdit *box : {txtTime1_, txtTime2_, txtTime3_, txtTime4_})
+        forms::holdsCharacters(box, 2);
     addCriteria(QStringLiteral("分    店"), {cboShop_});
     addCriteria(QStringLiteral("网络站点"), {cboPos_});
     addCriteria(QStringLiteral("操 作 员"), {cboCzy_});

@@ -41,8 +41,9 @@ TabbedQuery::TabbedQuery(const QString &name, const QString &caption, const QStr
     auto *lblDate = named<QLabel>(QStringLiteral("lblDate"), date ? date->toString(QStringLiteral("yyyy年MM月dd日")) : QString());
 
     auto *frame2 = named<QFrame>(QStringLiteral("Frame2"));
-    auto *box = new QLabel(frame2); // the summaries name it and draw its frame
-    box->setObjectName(QStringLiteral("criteriaBox"));
+    // The summaries name it and draw its frame. A frame, not a label: a label's size is its text's,
+    // and the rows laid into it would be squeezed into an empty label's few pixels.
+    auto *box = named<QFrame>(QStringLiteral("criteriaBox"), frame2);
     criteria_ = new QGridLayout(box);
     (new QVBoxLayout(frame2))->addWidget(box);
     // The results only show: the boxes take no input.
@@ -51,6 +52,8 @@ TabbedQuery::TabbedQuery(const QString &name, const QString &caption, const QStr
     results_ = new QGridLayout(frame1);
     tabPos_->addTab(frame2, criteriaPage);
     tabPos_->addTab(frame1, resultPage);
+    // Both captions whole: a tab bar that may scroll asks for no more than 200 pixels.
+    tabPos_->setUsesScrollButtons(false);
 
     lblTj_ = named<QLabel>(QStringLiteral("lblTj"), QStringLiteral("正在统计数据,请稍等..."));
     lblTj_->hide();
@@ -72,6 +75,11 @@ void TabbedQuery::addCriteria(const QString &label, const QList<QWidget *> &fiel
 {
     const int row = criteria_->rowCount();
     criteria_->addWidget(new QLabel(label), row, 0);
+    // A single field (a list) takes the whole row beside its label.
+    if (fields.size() == 1) {
+        criteria_->addWidget(fields.front(), row, 1, 1, -1);
+        return;
+    }
     for (int i = 0; i < fields.size(); ++i)
         criteria_->addWidget(fields[i], row, i + 1);
 }
@@ -99,7 +107,7 @@ QLineEdit *TabbedQuery::totalBox(const QString &label)
 
 void TabbedQuery::frameCriteria(const QString &name)
 {
-    auto *box = findChild<QLabel *>(QStringLiteral("criteriaBox"));
+    auto *box = findChild<QFrame *>(QStringLiteral("criteriaBox"));
     box->setObjectName(name);
     box->setFrameStyle(QFrame::Box | QFrame::Sunken);
 }

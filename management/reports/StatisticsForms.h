@@ -32,7 +32,7 @@ protected:
     QLineEdit *resultBox(const QString &name, const QString &label);
     // The total box "合  计" (pink) after the others.
     QLineEdit *totalBox(const QString &label = QStringLiteral("合  计"));
-    // A framing label around the criteria ("Label2" of the summaries).
+    // Draws the frame around the criteria, named as the summaries name their framing label ("Label2").
     void frameCriteria(const QString &name);
     // A list of `all` and "<code> <name>" of each row of the SELECT, filled by finish().
     QComboBox *list(const QString &name, const QString &all, const QString &select);

@@ -4,7 +4,6 @@
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/reports/LiveBills.h"
-#include "shared/Decorations.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -112,8 +111,7 @@ Times::Times(QWidget *parent)
     layout->addLayout(grids, 1);
     layout->addWidget(lblMess_);
 
-    forms::placeOverMainWindow(this, parent);
-    move(helpers::TwipsToPixels(50, this), y());
+    forms::placeOverMainWindow(this, parent, 50);
 
     cboPos_->addItem(QStringLiteral("所有网络站点"));
     cboPos_->addItems(live_->entries(QStringLiteral("select 编码,站点名称 from 网络站点 where 启用 = True and 收银 = True order by 编码")));

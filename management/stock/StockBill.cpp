@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -125,12 +124,7 @@ StockBill::StockBill(const BillTraits &traits, QWidget *parent) : QDialog(parent
     for (QLineEdit *box : findChildren<QLineEdit *>())
         helpers::SelectAllOnFocus(box);
 
-    // On the main window's inner area, 600 twips from the top.
-    QSize size(1000, 680);
-    if (auto *main = qobject_cast<QMainWindow *>(parent); main && main->centralWidget())
-        size = main->centralWidget()->size().expandedTo(QSize(800, 560));
-    resize(size);
-    move(helpers::TwipsToPixels(traits.leftTwips, this), helpers::TwipsToPixels(600, this));
+    forms::placeOverMainWindow(this, parent, traits.leftTwips);
 
     if (stockIn()) {
         barcode_ = new BarcodeInput(this);

@@ -10,6 +10,7 @@
 #include "management/reports/SalesStatistics.h"
 #include "management/reports/templates/InstalledTemplates.h"
 #include "platform/com/ControlHost.h"
+#include "tests/support/WholeControls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -159,6 +160,31 @@ TEST_F(IncomeCostTest, PostedTotalsFollowTheRightAndTheShop)
         EXPECT_EQ(boxTexts(*form, c.boxes.size() == 1 ? QStringList{"txtTotel"} : kPostedBoxes), c.boxes);
         EXPECT_EQ(control<QTabWidget>(form.get(), "tabPos")->currentIndex(), 1);
     }
+    EXPECT_EQ(recorder_.messageTexts(), QStringList());
+}
+
+// The summaries show their criteria whole, and 查询 sums what the user chose there: the shop picked
+// in its list and the days typed into the two boxes, not the default day of every shop.
+TEST_F(IncomeCostTest, TheSummariesShowTheirCriteriaWholeAndQueryWhatIsChosenThere)
+{
+    for (const char *name : {"Srcx", "Srhzcx", "Cbhzcx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cutControls(open(QString::fromLatin1(name)).get()), QStringList());
+    }
+    auto form = open(QStringLiteral("Cbhzcx"));
+    const auto total = [&] { return control<QLineEdit>(form.get(), "txtTotel")->text().trimmed(); };
+    auto *shop = control<QComboBox>(form.get(), "cboShop");
+    QTest::keyClick(shop, Qt::Key_Down);
+    QTest::keyClick(shop, Qt::Key_Down);
+    ASSERT_EQ(shop->currentText(), QStringLiteral("0002 东门店"));
+    click(form.get(), "cmdQuery");
+    EXPECT_EQ(total(), QStringLiteral("50.00")) << "the other branch's day, not 290.00 of both";
+
+    QTest::keyClick(shop, Qt::Key_Home);
+    type(form.get(), "txtBegin", "2003-04-30");
+    type(form.get(), "txtEnd", "2003-05-18");
+    click(form.get(), "cmdQuery");
+    EXPECT_EQ(total(), QStringLiteral("240.00")) << "every shop from 04-30 to 05-18";
     EXPECT_EQ(recorder_.messageTexts(), QStringList());
 }
 
