@@ -131,6 +131,14 @@ QList<GroupSpan> spans(const CellTable &t)
     return t.groupSpans();
 }
 
+// The fields of the sales lines, Dept, Item and Amount, in columns 1 to 3, linked to the work table's.
+void addSalesFields(CellTable &t)
+{
+    t.addFieldName(1, QStringLiteral("Dept"), QString(), QStringLiteral("dept"), 0);
+    t.addFieldName(2, QStringLiteral("Item"), QString(), QStringLiteral("item"), 0);
+    t.addFieldName(3, QStringLiteral("Amount"), QString(), QStringLiteral("amount"), 0);
+}
+
 // A grouped sales report: the band is rows 5 to 7, a header row with the department in the alias
 // named after the order field, the detail row 6 (the record range) and a footer row that sums the
 // group's amounts; below it the grand total of the field Amount.
@@ -144,9 +152,7 @@ void groupedReport(CellTable &t)
     t.setCellText(3, 3, QStringLiteral("金额"));
     t.addCellAlias(5, 1, QStringLiteral("DEPT"), QString());
     t.setCellText(5, 2, QStringLiteral("部门小组"));
-    t.addFieldName(1, QStringLiteral("Dept"), QString(), QStringLiteral("dept"), 0);
-    t.addFieldName(2, QStringLiteral("Item"), QString(), QStringLiteral("item"), 0);
-    t.addFieldName(3, QStringLiteral("Amount"), QString(), QStringLiteral("amount"), 0);
+    addSalesFields(t);
     t.recordRange() = RecordRange{6, 1, 6, 3, 0, 6};
     t.setCellText(7, 2, QStringLiteral("小计"));
     t.setCellFormula(7, 3, QStringLiteral("SUM(C6:C6)"));
@@ -283,9 +289,7 @@ void twoRowDetailReport(CellTable &t)
     t.addCellAlias(5, 1, QStringLiteral("DEPT"), QString());
     t.setCellText(6, 2, QStringLiteral("组计"));
     t.setCellFormula(6, 3, QStringLiteral("SUM(C7:C8)"));
-    t.addFieldName(1, QStringLiteral("Dept"), QString(), QStringLiteral("dept"), 0);
-    t.addFieldName(2, QStringLiteral("Item"), QString(), QStringLiteral("item"), 0);
-    t.addFieldName(3, QStringLiteral("Amount"), QString(), QStringLiteral("amount"), 0);
+    addSalesFields(t);
     t.recordRange() = RecordRange{7, 1, 8, 3, 0, 7};
     t.setCellFormula(7, 4, QStringLiteral("C7*2"));
     t.setCellFormula(8, 4, QStringLiteral("C8*3"));
