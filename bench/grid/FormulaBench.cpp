@@ -15,6 +15,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -105,6 +106,13 @@ BENCHMARK(BM_RecalcAgainstFloor)->Unit(benchmark::kMicrosecond);
 void BM_AppendRecords(benchmark::State &state)
 {
     constexpr int records = 1'000;
+    // What the totals row must show once the records are in: the sums of the quantities and of the
+    // amounts (quantity * price) written below.
+    double quantityTotal = 0, amountTotal = 0;
+    for (int i = 0; i < records; ++i) {
+        quantityTotal += i % 9 + 1;
+        amountTotal += (i % 9 + 1) * (i % 5 + 0.25);
+    }
     using Clock = std::chrono::steady_clock;
     double gridTime = 0, floorTime = 0, appendTime = 0;
     for (auto _ : state) {
@@ -148,8 +156,15 @@ void BM_AppendRecords(benchmark::State &state)
         gridTime += std::chrono::duration<double>(t1 - t0).count();
         floorTime += std::chrono::duration<double>(t2 - t1).count();
         appendTime += std::chrono::duration<double>(appended - t0).count();
-        if (grid.CellTextAt(records + 2, 2).isEmpty())
-            state.SkipWithError("the totals row did not follow the records");
+        const auto shows = [&grid](int col, double total) {
+            bool number = false;
+            const double value = grid.CellTextAt(records + 2, col).toDouble(&number);
+            return number && std::abs(value - total) <= 1e-6 * total;
+        };
+        if (!shows(2, quantityTotal) || !shows(4, amountTotal)) {
+            state.SkipWithError("the totals row does not sum the records");
+            break;
+        }
     }
     state.counters["grid_ms"] = gridTime / double(state.iterations()) * 1e3;
     // Of which the rows themselves; the rest is the synchronous recomputation of the totals that

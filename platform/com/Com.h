@@ -9,6 +9,7 @@
 //                      types, built from rows written as documentation writes them
 //   DispatchTable      a member table bound to C++ functions: argument conversion, write-back of
 //                      by-reference slots, errors as codes; unbound members answer through one callback
+//                      or are not found
 //   ExcepInfo, Exception  a member's error as a value at the boundary, and as an exception inside
 //   EventSource        the connection point an object fires its events through (many sinks, guarded)
 //   EventSink          a sink for C++ hosts: one handler per event name

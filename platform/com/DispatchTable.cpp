@@ -30,6 +30,8 @@ HResult invokeMember(const MemberInfo *member, quint16 flags, std::span<const Va
     if (!member)
         return DISP_E_MEMBERNOTFOUND;
     const auto notBound = [&]() -> HResult {
+        if (!unbound)
+            return DISP_E_MEMBERNOTFOUND;
         const Exception e = unbound(*member);
         if (excep)
             *excep = ExcepInfo{e.code(), e.source(), e.description(), -1};

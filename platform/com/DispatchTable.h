@@ -2,7 +2,7 @@
 // object answers idOfName and invoke by its table: arguments are counted and converted to the
 // parameter types of the bound function (by-reference slots are written back after the call), the
 // result is wrapped, and errors become the codes a late-bound caller expects. Members without a
-// binding answer through one callback of the owner.
+// binding answer through one callback of the owner, or, without one, are not found.
 #pragma once
 
 #include "platform/com/TypeInfo.h"
@@ -283,17 +283,18 @@ template <class Target>
 class DispatchTable {
 public:
     // What a member of the table without a binding answers (its error is returned as
-    // DISP_E_EXCEPTION).
+    // DISP_E_EXCEPTION). A table without it binds every member it means to answer: any other is
+    // not found (DISP_E_MEMBERNOTFOUND).
     using Unbound = std::function<Exception(const MemberInfo &)>;
 
-    DispatchTable(const InterfaceInfo &info, std::initializer_list<Binding<Target>> bindings, Unbound unbound)
+    DispatchTable(const InterfaceInfo &info, std::initializer_list<Binding<Target>> bindings, Unbound unbound = {})
         : info_(info), unbound_(std::move(unbound))
     {
         for (const Binding<Target> &b : bindings)
             bindings_.insert(b.id, b);
     }
     // The bindings of a table made at run time (a member table that declares its bindings).
-    DispatchTable(const InterfaceInfo &info, const std::vector<Binding<Target>> &bindings, Unbound unbound)
+    DispatchTable(const InterfaceInfo &info, const std::vector<Binding<Target>> &bindings, Unbound unbound = {})
         : info_(info), unbound_(std::move(unbound))
     {
         for (const Binding<Target> &b : bindings)

@@ -66,12 +66,6 @@ qint32 nextGridWindowId()
 
 } // namespace
 
-com::Exception notImplementedError(const QString &what)
-{
-    return com::Exception(com::E_NOTIMPL, QStringLiteral("%1 is not implemented yet").arg(what),
-                          QStringLiteral("Vorlyn"));
-}
-
 CVorlynCtrl::CVorlynCtrl(QWidget *parent)
     : QWidget(parent), m_events(std::make_shared<com::EventSource>(dVorlynEventsInfo().iid())),
       m_latrix(std::make_shared<LatrixDispatch>(this)), m_grid(this), m_gridWindowId(nextGridWindowId()),

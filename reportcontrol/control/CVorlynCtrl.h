@@ -588,9 +588,4 @@ private:
     qint16 m_nFocusCellShape = 0;
 };
 
-// The one place where a member that a later part of the control will carry out says so: E_NOTIMPL
-// with "<what> is not implemented yet".
-com::Exception notImplementedError(const QString &what);
-[[noreturn]] inline void notImplementedYet(const QString &what) { throw notImplementedError(what); }
-
 } // namespace vorlyn

@@ -24,8 +24,7 @@ const com::DispatchTable<LatrixDispatch> &latrixPropertyTable()
                 if (property.latrix.id != kNoId)
                     bindings.push_back(property.latrix);
             return bindings;
-        }(),
-        [](const com::MemberInfo &member) { return notImplementedError(QStringLiteral("Vorlyn.%1").arg(member.name)); });
+        }());
     return table;
 }
 

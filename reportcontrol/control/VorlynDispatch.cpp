@@ -227,11 +227,7 @@ const com::DispatchTable<CVorlynCtrl> &vorlynDispatchTable()
             };
             bindings.insert(bindings.end(), std::begin(methods), std::end(methods));
             return bindings;
-        }(),
-        [](const com::MemberInfo &member) {
-            const bool property = member.kind != com::MemberKind::Method;
-            return notImplementedError(property ? QStringLiteral("Setting %1").arg(member.name) : member.name);
-        });
+        }());
     return table;
 }
 

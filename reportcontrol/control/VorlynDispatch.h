@@ -1,5 +1,5 @@
 // The control's dispatch table: _DVorlyn's member table joined to the CVorlynCtrl functions that
-// carry the members out. A member without a binding answers "not implemented yet".
+// carry the members out, one binding for every member.
 #pragma once
 
 #include "reportcontrol/control/CVorlynCtrl.h"

@@ -128,7 +128,7 @@ void CopyTemplateCell(const TableCell &source, TableCell &target, CopyMode mode)
 bool FitBandRows(CellTable &table, int first, int last, int count)
 {
     const int have = last - first + 1;
-    if (count > have && count - have > CellTable::kMaxCount - table.rowCount())
+    if (count > have && count - have > table.rowLimit() - table.rowCount())
         return false;
     for (int c = 0; c < table.colCount(); ++c) {
         if (const TableCell *top = table.cellAt(first, c); top && top->m_nMasterRow < first)

@@ -56,6 +56,8 @@ CellTable::~CellTable()
 TableMutex &CellTable::mutex() const { return d->mutex; }
 TablePropertyRecord &CellTable::header() { return d->header; }
 const TablePropertyRecord &CellTable::header() const { return d->header; }
+int CellTable::rowLimit() const { return d->rowLimit; }
+void CellTable::setRowLimit(int rows) { d->rowLimit = std::clamp(rows, 1, kMaxCount); }
 int CellTable::rowCount() const { return d->rows; }
 int CellTable::colCount() const { return d->cols; }
 int CellTable::fixedRowCount() const { return d->fixedRows; }
@@ -159,7 +161,7 @@ void CellTable::freeCell(CellPtr cell)
 
 void CellTable::buildRows(int n)
 {
-    n = std::clamp(n, 0, kMaxCount);
+    n = std::clamp(n, 0, d->rowLimit);
     for (TableRow &row : d->rowList)
         for (auto &cell : row.cells_)
             freeCell(std::move(cell));

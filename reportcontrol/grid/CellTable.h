@@ -77,6 +77,12 @@ public:
     TablePropertyRecord &header();
     const TablePropertyRecord &header() const;
 
+    // The most rows the table takes, the ruler row included: kMaxCount unless lowered, so that a
+    // test reaches a full table with a few rows. Rows beyond it are neither built, inserted nor
+    // appended; rows the table has stay. Clamped to 1..kMaxCount.
+    int rowLimit() const;
+    void setRowLimit(int rows);
+
     // Live counts, ruler rows and columns included.
     int rowCount() const;
     int colCount() const;

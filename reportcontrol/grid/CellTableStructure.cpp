@@ -142,7 +142,7 @@ void CellTable::openRows(int row, int count)
 int CellTable::insertRow(int row)
 {
     // Row 0 is the ruler: a row before it would take its place.
-    if (row < 1 || row >= d->rows || d->rows >= kMaxCount)
+    if (row < 1 || row >= d->rows || d->rows >= d->rowLimit)
         return -1;
     if (d->cols == 0)
         buildColumns(1);
@@ -182,7 +182,7 @@ int CellTable::insertRow(int row)
 
 void CellTable::appendRow()
 {
-    if (d->rows >= kMaxCount)
+    if (d->rows >= d->rowLimit)
         return;
     const int row = d->rows;
     d->rowHeights.insert(row, quint32(std::max(row == 0 ? d->rulerHeight : d->defRowHeight, 0)));
@@ -199,7 +199,7 @@ void CellTable::appendRow()
 
 int CellTable::insertRows(int row, int count)
 {
-    if (row < 1 || row > d->rows || count < 1 || count > kMaxCount - d->rows)
+    if (row < 1 || row > d->rows || count < 1 || count > d->rowLimit - d->rows)
         return -1;
     if (d->cols == 0)
         buildColumns(1);
@@ -216,7 +216,7 @@ bool CellTable::appendRecordRow()
     RecordRange &range = d->recordRange;
     const int last = range.lastRow;
     // The ruler row is no record row to take formats from.
-    if (!recordRangeSet() || last < 1 || last >= d->rows || d->rows >= kMaxCount)
+    if (!recordRangeSet() || last < 1 || last >= d->rows || d->rows >= d->rowLimit)
         return false;
     const int row = last + 1;
     openRows(row);

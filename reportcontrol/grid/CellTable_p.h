@@ -83,6 +83,7 @@ public:
     TablePropertyRecord header;
     int rows = 0;
     int cols = 0;
+    int rowLimit = CellTable::kMaxCount;
     int fixedRows = 0;
     int fixedCols = 0;
     int notScrollRows = 0;

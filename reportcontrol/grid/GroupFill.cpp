@@ -217,7 +217,7 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
     const int n = detailRows_;
     const int f = footerRows_;
     // What the table can hold: the groups that fit, the last one cut to the records that fit.
-    const int room = CellTable::kMaxCount - (table_.rowCount() - (regionLast_ - first + 1));
+    const int room = table_.rowLimit() - (table_.rowCount() - (regionLast_ - first + 1));
     int total = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
         if (total + h + groups[g].count + f <= room) {

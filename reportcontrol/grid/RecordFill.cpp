@@ -105,7 +105,7 @@ RecordFillResult fillRecordRange(CellTable &table, RecordSource &source, const R
             // that no spare row is left to take away again when the records end.
             if (range.currentRow > range.lastRow && !table.appendRecordRow()) {
                 // Another record would overwrite the rows below the range.
-                result.truncated = table.rowCount() >= CellTable::kMaxCount;
+                result.truncated = table.rowCount() >= table.rowLimit();
                 break;
             }
         }

@@ -79,8 +79,10 @@ bool DeleteCol(CTableCtrl &grid, int col)
 
 namespace {
 
-// The change handler of Rows and Cols over one dimension: count() includes the ruler.
+// The change handler of Rows and Cols over one dimension: count() includes the ruler, and never
+// passes limit.
 struct Dimension {
+    int limit;
     std::function<int()> count;
     std::function<void()> append;
     std::function<void(int)> insert;
@@ -89,7 +91,7 @@ struct Dimension {
 
 bool resize(CTableCtrl &grid, const Dimension &dim, int wanted)
 {
-    if (wanted < 0 || wanted >= CellTable::kMaxCount)
+    if (wanted < 0 || wanted >= dim.limit)
         return false;
     auto lock = grid.Lock();
     if (dim.count() == 0)
@@ -111,16 +113,16 @@ bool resize(CTableCtrl &grid, const Dimension &dim, int wanted)
 bool SetRows(CTableCtrl &grid, int rows)
 {
     return resize(grid,
-                  {[&] { return grid.RowCount(); }, [&] { grid.AppendRow(); }, [&](int i) { grid.InsertRow(i); },
-                   [&](int i) { grid.DeleteRow(i); }},
+                  {grid.table().rowLimit(), [&] { return grid.RowCount(); }, [&] { grid.AppendRow(); },
+                   [&](int i) { grid.InsertRow(i); }, [&](int i) { grid.DeleteRow(i); }},
                   rows);
 }
 
 bool SetCols(CTableCtrl &grid, int cols)
 {
     return resize(grid,
-                  {[&] { return grid.ColCount(); }, [&] { grid.AppendCol(); }, [&](int i) { grid.InsertCol(i); },
-                   [&](int i) { grid.DeleteCol(i); }},
+                  {CellTable::kMaxCount, [&] { return grid.ColCount(); }, [&] { grid.AppendCol(); },
+                   [&](int i) { grid.InsertCol(i); }, [&](int i) { grid.DeleteCol(i); }},
                   cols);
 }
 

@@ -38,6 +38,18 @@ protected:
     // The main database saved aside and put back, whole.
     void save() const { db::copyDatabase(shop_.misPath(), shop_.root() + QStringLiteral("/saved")); }
     void restore() const { db::copyDatabase(shop_.root() + QStringLiteral("/saved"), shop_.misPath()); }
+    void setParameter(const char *code, const char *value) const
+    {
+        shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容=? where 参数编码=?"), {value, code});
+    }
+    // The rows a query gives, each as one text of its fields.
+    QStringList texts(const QString &sql) const
+    {
+        QStringList found;
+        for (const QStringList &row : shop_.rows(sql))
+            found << row.join(QLatin1Char(' '));
+        return found;
+    }
 
     QList<int> ticks_;
     QList<int> progress_;
@@ -209,9 +221,6 @@ TEST_F(Posting, TwoPostingsOnTwoDaysChargeEachAccountOnce)
 // Rows older than the parameters keep are purged, counted back from the new date.
 TEST_F(Posting, PurgesOldRowsByTheRetentionParameters)
 {
-    const auto set = [this](const char *code, const char *value) {
-        shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容=? where 参数编码=?"), {value, code});
-    };
     // The new date is 2003-12-29: ten days back is 12-19, forty 11-19, sixty 10-30.
     for (const char *date : {"2003-12-18", "2003-12-19", "2003-11-18", "2003-11-19", "2003-10-29", "2003-10-30"}) {
         shop_.addLogRow({date, "08:00:00", "00", "1001", "日志"});
@@ -219,14 +228,9 @@ TEST_F(Posting, PurgesOldRowsByTheRetentionParameters)
         addBill({"0001", date, "01", "0002", "1", 1});
         addLine({"0001", date, "01", "0001", "030001", "00", 1, 1, false, false, true});
     }
-    const auto dates = [this](const char *sql) {
-        QStringList found;
-        for (const QStringList &row : shop_.rows(QString::fromUtf8(sql)))
-            found << row.join(QLatin1Char(' '));
-        return found;
-    };
-    set("BLACKBOX", "5");
-    set("QTXSMX", "30");
+    const auto dates = [this](const char *sql) { return texts(QString::fromUtf8(sql)); };
+    setParameter("BLACKBOX", "5");
+    setParameter("QTXSMX", "30");
     save();
     ASSERT_EQ(post().outcome, PostingReport::Outcome::Posted);
     EXPECT_EQ(dates("select distinct 操作日期 from 操作日志 where 摘要='日志' order by 1"),
@@ -237,11 +241,61 @@ TEST_F(Posting, PurgesOldRowsByTheRetentionParameters)
               (QStringList{"2003-11-19 1", "2003-11-19 6", "2003-12-18 1", "2003-12-18 6", "2003-12-19 1", "2003-12-19 6"}));
 
     restore();
-    set("QTXSMX", "60");
+    setParameter("QTXSMX", "60");
     ASSERT_EQ(post().outcome, PostingReport::Outcome::Posted);
     EXPECT_EQ(dates("select distinct 记帐日期 from 帐单库 where 记帐日期<'2003-11-19' order by 1"), (QStringList{"2003-10-30", "2003-11-18"}));
     EXPECT_EQ(dates("select 记帐日期,统计类别 from 帐单头库 where 记帐日期<'2003-11-19' order by 1,2"),
               (QStringList{"2003-10-29 6", "2003-10-30 1", "2003-10-30 6", "2003-11-18 1", "2003-11-18 6"}));
+}
+
+// Every table the purge trims goes by its own parameter, counted back from the new date 2003-12-29.
+// No two parameters hold the same number of days, so a table trimmed by another's keeps a day too
+// many or too few: each has a row on the last day purged and one on the cut-off, which stays.
+TEST_F(Posting, EachTableIsPurgedByItsOwnRetentionParameter)
+{
+    struct Case {
+        const char *parameter;
+        const char *days;
+        const char *table;
+        const char *dateColumn;
+        const char *purged;
+        const char *kept;
+    } cases[] = {
+        {"BLACKBOX", "11", "操作日志", "操作日期", "2003-12-17", "2003-12-18"},
+        {"CZKCZ", "12", "一卡通充值信息", "记帐日期", "2003-12-16", "2003-12-17"},
+        {"CZKXFMX", "13", "一卡通购物信息", "记帐日期", "2003-12-15", "2003-12-16"},
+        {"QTXSMX", "41", "帐单库", "记帐日期", "2003-11-17", "2003-11-18"},
+        {"QTXSMX", "41", "帐单头库", "记帐日期", "2003-11-17", "2003-11-18"},
+        {"YYSRCB", "14", "统计类别总表", "记帐日期", "2003-12-14", "2003-12-15"},
+        {"YYSRCB", "14", "成本统计总表", "记帐日期", "2003-12-14", "2003-12-15"},
+        {"CKDBCSJ", "15", "出库单表头", "记帐日期", "2003-12-13", "2003-12-14"},
+        {"CKDBCSJ", "15", "出库单明细", "记帐日期", "2003-12-13", "2003-12-14"},
+        {"RKDBCSJ", "16", "入库单表头", "记帐日期", "2003-12-12", "2003-12-13"},
+        {"RKDBCSJ", "16", "入库单明细", "记帐日期", "2003-12-12", "2003-12-13"},
+        {"DBDBCSJ", "17", "调拨单表头", "记帐日期", "2003-12-11", "2003-12-12"},
+        {"DBDBCSJ", "17", "调拨单明细", "记帐日期", "2003-12-11", "2003-12-12"},
+    };
+    for (const Case &k : cases) {
+        setParameter(k.parameter, k.days);
+        const QString table = QString::fromUtf8(k.table);
+        for (const char *date : {k.purged, k.kept}) {
+            // Bills of a kind that a value of 40 days or more does not keep.
+            if (table == QStringLiteral("帐单库"))
+                addLine({"0001", date, "01", "0001", "030001", "00", 1, 1, false, false, true});
+            else if (table == QStringLiteral("帐单头库"))
+                addBill({"0001", date, "01", "0001", "1", 1});
+            else
+                shop_.execute(QStringLiteral("insert into %1 (%2) values (?)").arg(table, QString::fromUtf8(k.dateColumn)),
+                              {date});
+        }
+    }
+    ASSERT_EQ(post().outcome, PostingReport::Outcome::Posted);
+    // The day posted and the day before it are not near any cut-off.
+    for (const Case &k : cases)
+        EXPECT_EQ(texts(QStringLiteral("select distinct %2 from %1 where %2<'2003-12-27' order by 1")
+                            .arg(QString::fromUtf8(k.table), QString::fromUtf8(k.dateColumn))),
+                  QStringList{QString::fromUtf8(k.kept)})
+            << k.table << " by " << k.parameter;
 }
 
 // Linux lets a file that is open be replaced: the compaction waits for Mis to be free and otherwise

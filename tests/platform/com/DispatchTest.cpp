@@ -164,6 +164,13 @@ TEST(DispatchTable, FailuresAnswerWithTheirCodes)
     Call later;
     later.invoke(5, DISPATCH_METHOD, {Variant(qint32(1))});
     EXPECT_EQ(later.excep.description, QStringLiteral("Later comes later"));
+
+    // A table that binds all it answers has no word for another member: it is not found.
+    const DispatchTable<Drawer> complete(Drawer::info(), {bindMethod<&Drawer::Fail>(4)});
+    Drawer drawer;
+    const Variant one(qint32(1));
+    EXPECT_EQ(complete.invoke(&drawer, 5, DISPATCH_METHOD, std::span<const Variant>(&one, 1), nullptr, nullptr),
+              DISP_E_MEMBERNOTFOUND);
 }
 
 TEST(DispatchTable, PropertiesColoursAndAGoneObject)

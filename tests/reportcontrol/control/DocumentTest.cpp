@@ -102,7 +102,7 @@ TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
 
     struct Case {
         QString name;
-        QVariant result; // true or false; null: the format is not built
+        bool result;
     };
     const Case cases[] = {
         {QStringLiteral("a.vo"), true},
@@ -121,16 +121,8 @@ TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
     };
     for (const Case &k : cases) {
         const QString path = dir.filePath(k.name);
-        try {
-            const Variant result = c.call(QStringLiteral("SaveAs"), {Variant(path)});
-            ASSERT_FALSE(k.result.isNull()) << k.name.toStdString();
-            EXPECT_EQ(result, Variant(k.result.toBool())) << k.name.toStdString();
-            EXPECT_EQ(QFileInfo::exists(path), k.result.toBool()) << k.name.toStdString();
-        } catch (const Exception &e) {
-            EXPECT_TRUE(k.result.isNull()) << k.name.toStdString();
-            EXPECT_EQ(e.code(), E_NOTIMPL) << k.name.toStdString();
-            EXPECT_FALSE(QFileInfo::exists(path)) << k.name.toStdString();
-        }
+        EXPECT_EQ(c.call(QStringLiteral("SaveAs"), {Variant(path)}), Variant(k.result)) << k.name.toStdString();
+        EXPECT_EQ(QFileInfo::exists(path), k.result) << k.name.toStdString();
     }
     EXPECT_EQ(c.call(QStringLiteral("SaveAs"), {Variant("")}), Variant(false));
 

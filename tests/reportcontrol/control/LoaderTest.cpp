@@ -683,6 +683,64 @@ TEST(BandFills, BlocksArriveWhileTheWindowPaintsAndTheHostPolls)
     EXPECT_EQ(cell(c, 2003, 2), QStringLiteral("2000.000000"));
 }
 
+// Each fill on a table whose row limit is lowered to a few rows: records that fill it exactly are all
+// placed, and quietly; one more and the fill stops at the limit with the records that fit, says
+// so, and completes with them.
+TEST(Fills, StopAtTheTablesRowLimitAndSaySo)
+{
+    const struct Case {
+        const char *what;
+        void (*make)(HostedControl &);
+        const char *source;
+        int limit;
+        int fits;      // records
+        int firstRow;  // of the first record
+        int codeCol;
+        int totalRow; // the total of the quantities below the records, one each
+        int totalCol;
+        const char *total;
+    } cases[] = {
+        {"table load", [](HostedControl &c) { makeListing(c, 1); },
+         "select 编码, 品名, 数量, 类别 from 销售明细 order by 序号", 8, 5, 2, 1, 7, 3, "5"},
+        {"group fill",
+         [](HostedControl &c) {
+             makeGroupedReport(c);
+             c.call(QStringLiteral("SetGroupRange"), {Variant(qint16(5)), Variant(qint16(7))});
+         },
+         "select 编码, 数量, 类别 from 销售明细 order by 类别, 序号", 12, 4, 6, 2, 11, 3, "4"},
+        {"multi-row fill", makeMultiRowList, "select 编码, 数量 from 销售明细 order by 序号", 10, 5, 3, 1, 8, 2,
+         "5.000000"},
+    };
+    for (const Case &k : cases) {
+        for (const bool over : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (over ? ", one record over" : ", exactly"));
+            WorkFile file;
+            file.addMany(k.fits + (over ? 1 : 0), "甲");
+            testing_support::MessageRecorder recorder;
+            HostedControl c;
+            k.make(c);
+            {
+                auto lock = c.grid().Lock();
+                c.grid().table().setRowLimit(k.limit);
+            }
+            bind(c, file.connection(), QString::fromUtf8(k.source));
+            c.put(QStringLiteral("DatabaseActive"), Variant(true));
+            waitForLoad(c);
+            EXPECT_EQ(c.grid().RowCount(), k.limit);
+            for (int i = 0; i < k.fits; ++i)
+                EXPECT_EQ(cell(c, k.firstRow + i, k.codeCol), QStringLiteral("甲%1").arg(10000 + i));
+            EXPECT_EQ(cell(c, k.totalRow, k.totalCol), QString::fromUtf8(k.total));
+            EXPECT_EQ(completions(c).size(), 2);
+            if (over) {
+                ASSERT_EQ(recorder.messages().size(), 1u);
+                EXPECT_EQ(recorder.lastMessage(), QStringLiteral("报表行数已达上限，其余记录未能载入！"));
+            } else {
+                EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
 
 // A template opened while DatabaseActive is set starts its load in a running host; one fetched

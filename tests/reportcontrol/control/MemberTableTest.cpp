@@ -1,5 +1,5 @@
 // The automation surface as hosts and scripts meet it, checked row by row against the member
-// table: names and ids on both interfaces, parameter and result types, members not built yet, the
+// table: names and ids on both interfaces, parameter and result types, every member answering, the
 // stubs, and the ids that are not assigned.
 #include "ControlFixture.h"
 
@@ -211,14 +211,13 @@ struct Arguments {
     }
 };
 
-TEST(MemberTable, EveryMemberAnswersWithItsTypesOrSaysItIsNotBuiltYet)
+TEST(MemberTable, EveryMemberAnswersWithItsTypesAndTakesBackWhatItGave)
 {
     testing_support::MessageRecorder recorder;
     // Print prints: to a file, never to a printer of the machine.
     QTemporaryDir dir;
     testing_support::ScopedEnv pdf("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("report.pdf")));
     Surface s;
-    int built = 0;
     for (const DispatchPtr &object : {s.own, s.second}) {
         for (const MemberInfo &m : object->typeInfo()->members()) {
             const std::string where = (object->typeInfo()->name() + u'.' + m.name).toStdString();
@@ -228,23 +227,15 @@ TEST(MemberTable, EveryMemberAnswersWithItsTypesOrSaysItIsNotBuiltYet)
             ExcepInfo excep;
             const quint16 flags = m.kind == MemberKind::Method ? DISPATCH_METHOD : DISPATCH_PROPERTYGET;
             HResult hr = object->invoke(m.id, flags, args, &result, &excep);
-            if (hr == DISP_E_EXCEPTION && excep.scode == E_NOTIMPL) {
-                EXPECT_TRUE(excep.description.endsWith(QStringLiteral("is not implemented yet"))) << where;
-                continue;
-            }
             ASSERT_EQ(hr, S_OK) << where << ": " << invokeErrorText(hr, excep).toStdString();
             EXPECT_EQ(result.type(), m.result.varType()) << where;
-            ++built;
             if (m.kind != MemberKind::Property)
                 continue;
-            // Putting back what was read is accepted, or said to be not built yet.
+            // Putting back what was read is accepted.
             hr = object->invoke(m.id, DISPATCH_PROPERTYPUT, std::span<const Variant>(&result, 1), nullptr, &excep);
-            EXPECT_TRUE(hr == S_OK || (hr == DISP_E_EXCEPTION && excep.scode == E_NOTIMPL))
-                << where << " put: " << invokeErrorText(hr, excep).toStdString();
+            EXPECT_EQ(hr, S_OK) << where << " put: " << invokeErrorText(hr, excep).toStdString();
         }
     }
-    // Every member may be built by now: none has to be left saying it is not.
-    EXPECT_GT(built, 0);
 }
 
 TEST(MemberTable, VorlynIsReachableButUnlistedAndReadOnly)

@@ -131,6 +131,14 @@ QList<GroupSpan> spans(const CellTable &t)
     return t.groupSpans();
 }
 
+// The fields of the sales lines, Dept, Item and Amount, in columns 1 to 3, linked to the work table's.
+void addSalesFields(CellTable &t)
+{
+    t.addFieldName(1, QStringLiteral("Dept"), QString(), QStringLiteral("dept"), 0);
+    t.addFieldName(2, QStringLiteral("Item"), QString(), QStringLiteral("item"), 0);
+    t.addFieldName(3, QStringLiteral("Amount"), QString(), QStringLiteral("amount"), 0);
+}
+
 // A grouped sales report: the band is rows 5 to 7, a header row with the department in the alias
 // named after the order field, the detail row 6 (the record range) and a footer row that sums the
 // group's amounts; below it the grand total of the field Amount.
@@ -144,9 +152,7 @@ void groupedReport(CellTable &t)
     t.setCellText(3, 3, QStringLiteral("金额"));
     t.addCellAlias(5, 1, QStringLiteral("DEPT"), QString());
     t.setCellText(5, 2, QStringLiteral("部门小组"));
-    t.addFieldName(1, QStringLiteral("Dept"), QString(), QStringLiteral("dept"), 0);
-    t.addFieldName(2, QStringLiteral("Item"), QString(), QStringLiteral("item"), 0);
-    t.addFieldName(3, QStringLiteral("Amount"), QString(), QStringLiteral("amount"), 0);
+    addSalesFields(t);
     t.recordRange() = RecordRange{6, 1, 6, 3, 0, 6};
     t.setCellText(7, 2, QStringLiteral("小计"));
     t.setCellFormula(7, 3, QStringLiteral("SUM(C6:C6)"));
@@ -270,6 +276,53 @@ TEST(GroupFill, EverySubtotalIsTheSumOfItsRecordRows)
     }
     EXPECT_EQ(keys, (QStringList{"", "X", "Y", "Z"}));
     EXPECT_EQ(t.cellText(t.rowCount() - 1, 3), QStringLiteral("28"));
+}
+
+// A grouped report whose band has two header rows (the key, then the group's total over its
+// record rows) and two detail rows, each with a formula over its own row: every record row's
+// formula reads that record's row, a record beyond the detail rows taking the last one's.
+void twoRowDetailReport(CellTable &t)
+{
+    std::lock_guard lock(t.mutex());
+    t.reset(11, 5, 1, 1);
+    t.setCellText(3, 1, QStringLiteral("部门"));
+    t.addCellAlias(5, 1, QStringLiteral("DEPT"), QString());
+    t.setCellText(6, 2, QStringLiteral("组计"));
+    t.setCellFormula(6, 3, QStringLiteral("SUM(C7:C8)"));
+    addSalesFields(t);
+    t.recordRange() = RecordRange{7, 1, 8, 3, 0, 7};
+    t.setCellFormula(7, 4, QStringLiteral("C7*2"));
+    t.setCellFormula(8, 4, QStringLiteral("C8*3"));
+    t.setCellText(9, 2, QStringLiteral("小计"));
+    t.setCellFormula(9, 4, QStringLiteral("SUM(D7:D8)"));
+    t.setCellFormula(10, 3, QStringLiteral("SUMG(\"Amount\")"));
+    ASSERT_TRUE(SetGroupRange(t, 5, 9));
+}
+
+TEST(GroupFill, EachRecordRowsFormulaReadsItsOwnRowUnderTwoHeaderRows)
+{
+    const std::vector<Line> lines = {{"X", "a", 15}, {"X", "b", 20}, {"X", "c", 7}, {"Y", "d", 40}};
+    WorkFile file(lines);
+    CellTable t;
+    twoRowDetailReport(t);
+    ASSERT_EQ(fillGroup(t, file).end, BandFillResult::End::Done);
+    const QStringList filled = {
+        "|||", "|||", "部门|||", "|||",
+        "X|||", "|组计|42=SUM(C7:C9)|",
+        "X|a|15|30=C7*2", "X|b|20|60=C8*3", "X|c|7|21=C9*3",
+        "|小计||111=SUM(D7:D9)",
+        "Y|||", "|组计|40=SUM(C13:C13)|",
+        "Y|d|40|80=C13*2",
+        "|小计||80=SUM(D13:D13)",
+        "||82=SUMG(\"Amount\")|",
+    };
+    EXPECT_EQ(dump(t), filled);
+    EXPECT_EQ(spans(t), (QList<GroupSpan>{{0, 5, 10}, {1, 11, 14}}));
+
+    CellTable twin;
+    twoRowDetailReport(twin);
+    ASSERT_EQ(fillGroupFromXml(twin, xmlOf(lines, true)).end, BandFillResult::End::Done);
+    EXPECT_EQ(dump(twin), filled);
 }
 
 TEST(GroupFill, ASecondFillStartsFromTheReportsBandAndNoRecordsLeaveItAsItWas)
