@@ -3,6 +3,7 @@
 #include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
+#include "management/storeops/DailyPosting.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
@@ -120,8 +121,12 @@ void Khqkcx2::settle()
             datQkmx_->refresh();
             return;
         }
-        const db::Value paid = mis.scalar(QStringLiteral("select 实收 from 帐单头库") + ofBill, key);
-        mis.execute(QStringLiteral("update 客户帐卡 set 挂帐金额 = 挂帐金额 - ? where 帐号 = ?"), {paid.toCurrency(), account_});
+        // Only what a posting has put on the account comes off it: a bill of a day not yet posted
+        // is re-marked only, and its posting passes it over now that it is settled.
+        if (storeops::memberBillsCharged(mis, key[0].toString(), key[1].toString())) {
+            const db::Value paid = mis.scalar(QStringLiteral("select 实收 from 帐单头库") + ofBill, key);
+            mis.execute(QStringLiteral("update 客户帐卡 set 挂帐金额 = 挂帐金额 - ? where 帐号 = ?"), {paid.toCurrency(), account_});
+        }
         transaction.commit();
     } catch (const db::Error &e) {
         forms::showError(this, e);

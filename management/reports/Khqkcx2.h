@@ -1,5 +1,6 @@
 // [customer]欠款明细: the bills charged to a customer's account and not yet settled, their lines,
-// and the settlement of a bill, which takes its amount off what the customer owes.
+// and the settlement of a bill, which takes its amount off what the customer owes once a posting
+// has charged it.
 #pragma once
 
 #include "management/reports/QueryForms.h"

@@ -28,6 +28,21 @@ std::optional<OpenTill> firstOpenTill(db::Database &mis, const QString &date)
     return OpenTill{rs.value(0).toString(), rs.value(1).toString()};
 }
 
+bool memberBillsCharged(db::Database &mis, const QString &branch, const QString &date)
+{
+    const auto parameter = [&mis](const char *code) {
+        return mis.scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码=?"), {QString::fromLatin1(code)})
+            .toString()
+            .trimmed();
+    };
+    if (branch.compare(parameter("FDBM"), Qt::CaseInsensitive) != 0)
+        return false;
+    // The business date as the posting reads it; the bills' dates are written "yyyy-mm-dd".
+    const QString stored = parameter("XTDATE");
+    const QDate businessDate = QDate::fromString(stored, QStringLiteral("yyyy-M-d"));
+    return date < (businessDate.isValid() ? businessDate.toString(QStringLiteral("yyyy-MM-dd")) : stored);
+}
+
 namespace {
 
 // VB's "type mismatch": a date or a number of days that is none.

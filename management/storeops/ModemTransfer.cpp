@@ -1,5 +1,6 @@
 #include "management/storeops/ModemTransfer.h"
 
+#include "management/storeops/HeadOffice.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Gbk.h"
@@ -228,8 +229,7 @@ Receiver::Reaction Receiver::record(const QString &text)
     if (branch_.isEmpty() && !refused_) {
         branch_ = branch;
         date_ = date;
-        const bool listed = mis_.scalar(QStringLiteral("select count(*) from 分店信息 where 编码=?"), {branch}).toInt() > 0;
-        refused_ = !listed || branch.compare(own_, Qt::CaseInsensitive) == 0;
+        refused_ = !branchRefusal(mis_, branch, own_).isEmpty();
     }
     if (refused_)
         return {ErrorReply, QStringLiteral("拒收：分店[%1]不是本店的分店！").arg(branch_)};

@@ -46,25 +46,18 @@ Possz::Possz(QWidget *parent) : QDialog(parent)
     resize(720, 480);
 
     auto *editor = new forms::RecordEditor(parts.controls(), this);
-    // A typed address holds at most 30 columns. One stored by the shop's layout (a till's folder on
-    // this system is longer) and left as it is stays whole: cut, it would name no folder.
-    const auto keepsStoredAddress = [=] {
-        return editor->mode() == forms::RecordEditor::Mode::Modify
-            && txtDz->text() == list->recordset().value(QStringLiteral("网络地址")).toString();
-    };
     editor->text(txtNo, QStringLiteral("编码")).filter(helpers::KeyFilter::Digits);
     editor->text(txtZdxx, QStringLiteral("站点信息")).cutTo(20);
     editor->text(txtName, QStringLiteral("站点名称")).cutTo(20);
-    editor->text(txtDz, QStringLiteral("网络地址")).filter(helpers::KeyFilter::NoBlank).storedAs([=] {
-        return db::Value(keepsStoredAddress() ? txtDz->text() : helpers::CutToWidth(txtDz->text(), 30));
-    });
+    editor->text(txtDz, QStringLiteral("网络地址")).filter(helpers::KeyFilter::NoBlank).cutTo(30);
     editor->check(chkQy, QStringLiteral("启用"));
     editor->check(chkSy, QStringLiteral("收银"));
     editor->addCheck(forms::hasLength(txtNo, 2), QStringLiteral("请输入[2]位网络站点编码！"), txtNo);
     editor->addCheck(forms::isFilled(txtName), QStringLiteral("请输入网络站点名称！"), txtName);
     editor->addCheck([=] { return !chkQy->isChecked() || !txtDz->text().trimmed().isEmpty(); },
                      QStringLiteral("该网络站点一经启用，必须输入网络中计算机数据地址！"), txtDz);
-    editor->addCheck([=] { return helpers::DisplayWidth(txtDz->text().trimmed()) <= 30 || keepsStoredAddress(); },
+    // Also an address 修改 leaves as it was stored: what is saved holds at most 30 columns.
+    editor->addCheck([=] { return helpers::DisplayWidth(txtDz->text().trimmed()) <= 30; },
                      QStringLiteral("网络中计算机数据地址长度不能超过30个字节！"), txtDz);
     editor->addDuplicateCheck(QStringLiteral("网络站点编码重复！"));
     editor->setLogTexts(QStringLiteral("网络站点信息：["), QStringLiteral("作废网络站点信息：["), QStringLiteral("站点名称"));

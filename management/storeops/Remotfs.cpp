@@ -3,7 +3,9 @@
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
+#include "management/storeops/ModemPort.h"
 #include "platform/serial/Serial.h"
+#include "platform/text/Gbk.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"
 #include "shared/KeyFilters.h"
@@ -48,7 +50,7 @@ Remotfs::Remotfs(QWidget *parent)
     : QDialog(parent), txtDate_(named<QLineEdit>(QStringLiteral("txtDate"))), txtTel_(named<QLineEdit>(QStringLiteral("txtTel"))),
       optT_(named<QRadioButton>(QStringLiteral("T"), QStringLiteral("音频拨号(&T)"))),
       optP_(named<QRadioButton>(QStringLiteral("P"), QStringLiteral("脉冲拨号(&P)"))), status_(named<QLineEdit>(QStringLiteral("Status"))),
-      comm1_(new QSerialPort(this))
+      comm1_(new QSerialPort(this)), line_(new serial::LineWatcher(*comm1_))
 {
     setObjectName(QStringLiteral("Remotfs"));
     setWindowTitle(QStringLiteral("远程数据发送"));
@@ -90,6 +92,7 @@ Remotfs::Remotfs(QWidget *parent)
     connect(txtDate_, &QLineEdit::editingFinished, this, &Remotfs::dateLeft);
     connect(comm1_, &QSerialPort::readyRead, this, &Remotfs::onComm);
     connect(comm1_, &QSerialPort::errorOccurred, this, &Remotfs::onPortError);
+    connect(line_, &serial::LineWatcher::lineEvent, this, &Remotfs::onLineEvent);
     connect(cmdRemot_[Test], &QPushButton::clicked, this, &Remotfs::test);
     connect(cmdRemot_[Dial], &QPushButton::clicked, this, &Remotfs::dial);
     connect(cmdRemot_[Send], &QPushButton::clicked, this, &Remotfs::send);
@@ -181,14 +184,30 @@ void Remotfs::onComm()
 
 void Remotfs::onPortError()
 {
-    const QSerialPort::SerialPortError error = comm1_->error();
-    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
-        return;
-    // What Linux reports of the line: a device that went away ends the call.
-    status_->setText(error == QSerialPort::ResourceError ? QStringLiteral("载波结束") : comm1_->errorString());
-    if (error == QSerialPort::ResourceError) {
+    const QString text = portErrorText(*comm1_);
+    if (!text.isEmpty())
+        status_->setText(text);
+}
+
+void Remotfs::onLineEvent(serial::LineEvent event)
+{
+    status_->setText(lineEventText(event, End::Sender));
+    switch (event) {
+    case serial::LineEvent::HungUp:
+        showButtons({Test, Exit}); // the port is closed: a new call starts with a new test
+        [[fallthrough]];
+    case serial::LineEvent::CarrierLost:
         dropped_ = true;
         stopWaiting();
+        break;
+    case serial::LineEvent::Break: {
+        // What has come since the last whole line, and what the port holds unread; both stay.
+        const QString waiting = lines_.pending() + text::fromGbk(comm1_->peek(comm1_->bytesAvailable()));
+        ui::message(this, waiting, Title, ui::Buttons::Ok, ui::Icon::None);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -238,6 +257,7 @@ void Remotfs::test()
         return;
     }
     lines_.clear();
+    line_->start();
     comm1_->write("AT\r");
     if (!waitForReply("OK", waits().senderTest)) {
         status_->setText(QStringLiteral("Modem未准备好！"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "management/storeops/ModemTransfer.h"
+#include "platform/serial/LineEvents.h"
 #include "platform/db/Database.h"
 
 #include <QDialog>
@@ -33,6 +34,7 @@ private:
     // The port's events: the modem's words and the receiver's acknowledgements.
     void onComm();
     void onPortError();
+    void onLineEvent(serial::LineEvent event);
     // Reads the port until `text` has come or the wait is over, handling the window's events.
     bool waitForReply(const QByteArray &text, int ms);
     // Waits for the "OK" of the line just sent: true when it came; false on "ERROR", a dropped line,
@@ -52,6 +54,7 @@ private:
     QRadioButton *optP_;
     QLineEdit *status_;
     QSerialPort *comm1_;
+    serial::LineWatcher *line_;
     QPushButton *cmdRemot_[5];
     storeops::modem::LineSplitter lines_;
     bool testing_ = false; // the test reads the port itself (receive threshold 0)

@@ -3,6 +3,7 @@
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
+#include "management/storeops/ModemPort.h"
 #include "management/storeops/ModemTransfer.h"
 #include "platform/serial/Serial.h"
 
@@ -17,7 +18,8 @@
 using forms::named;
 using namespace storeops::modem;
 
-Remotjs::Remotjs(QWidget *parent) : QDialog(parent), status_(named<QLineEdit>(QStringLiteral("Status"))), comm1_(new QSerialPort(this))
+Remotjs::Remotjs(QWidget *parent) : QDialog(parent), status_(named<QLineEdit>(QStringLiteral("Status"))), comm1_(new QSerialPort(this)),
+      line_(new serial::LineWatcher(*comm1_))
 {
     setObjectName(QStringLiteral("Remotjs"));
     setWindowTitle(QStringLiteral("远程数据接收"));
@@ -43,6 +45,7 @@ Remotjs::Remotjs(QWidget *parent) : QDialog(parent), status_(named<QLineEdit>(QS
     }
     connect(comm1_, &QSerialPort::readyRead, this, &Remotjs::onComm);
     connect(comm1_, &QSerialPort::errorOccurred, this, &Remotjs::onPortError);
+    connect(line_, &serial::LineWatcher::lineEvent, this, &Remotjs::onLineEvent);
     connect(command4, &QPushButton::clicked, this, &Remotjs::testAndListen);
     connect(command2, &QPushButton::clicked, this, &Remotjs::reject);
 }
@@ -78,6 +81,7 @@ void Remotjs::testAndListen()
         status_->setText(QStringLiteral("错误") + e.detail());
         return;
     }
+    line_->start();
     comm1_->write("AT\r");
     // The test reads the port itself, without handling the window's events.
     const QDeadlineTimer deadline(waits().receiverTest);
@@ -106,10 +110,19 @@ void Remotjs::onComm()
 
 void Remotjs::onPortError()
 {
-    const QSerialPort::SerialPortError error = comm1_->error();
-    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
-        return;
-    status_->setText(error == QSerialPort::ResourceError ? QStringLiteral("载波结束") : comm1_->errorString());
-    if (error == QSerialPort::ResourceError && receiver_)
+    const QString text = portErrorText(*comm1_);
+    if (!text.isEmpty())
+        status_->setText(text);
+}
+
+void Remotjs::onLineEvent(serial::LineEvent event)
+{
+    const QString text = lineEventText(event, End::Receiver);
+    if (!text.isEmpty())
+        status_->setText(text);
+    if (event == serial::LineEvent::HungUp)
+        listening_ = false; // the port is closed: the test opens it again
+    // The call is gone: what it brought so far is let go.
+    if ((event == serial::LineEvent::CarrierLost || event == serial::LineEvent::HungUp) && receiver_)
         receiver_->hangUp();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/serial/LineEvents.h"
 
 #include <QDialog>
 
@@ -24,11 +25,13 @@ private:
     void testAndListen();
     void onComm();
     void onPortError();
+    void onLineEvent(serial::LineEvent event);
 
     db::Database mis_;
     QString branch_;
     QLineEdit *status_;
     QSerialPort *comm1_;
+    serial::LineWatcher *line_;
     std::unique_ptr<storeops::modem::Receiver> receiver_;
     bool listening_ = false;
 };

@@ -1,5 +1,6 @@
 #include "management/storeops/ReportDisk.h"
 
+#include "management/storeops/HeadOffice.h"
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
@@ -131,6 +132,8 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
         day.date = dayOf(parameter(disk, "XTDATE"));
         if (day.date.isEmpty())
             throw BadReportDisk(QStringLiteral("数据日期[%1]不是日期").arg(parameter(disk, "XTDATE")));
+        if (const QString refusal = branchRefusal(server, day.branch, parameter(server, "FDBM")); !refusal.isEmpty())
+            throw BadReportDisk(refusal);
     }
     // Only the disk's own shop-day goes in: a row of another shop or date on it is no part of it.
     const db::Params shopDay{day.branch, day.date};

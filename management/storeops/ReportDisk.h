@@ -25,7 +25,8 @@ enum class DiskBuild {
 DiskBuild buildReportDisk(const QString &serverMis, const QString &branch, const QString &date, const QString &diskPath);
 
 // A file that is no report disk of this system (a table missing or of another layout, a branch
-// code that is not 4 characters, a data date that is no date): nothing was read from it.
+// code that is not 4 characters, a data date that is no date), or the disk of a branch the head
+// office does not keep (its own code, or one missing from 分店信息): nothing was read from it.
 class BadReportDisk : public std::runtime_error {
 public:
     explicit BadReportDisk(const QString &reason);

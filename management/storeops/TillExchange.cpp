@@ -1,10 +1,12 @@
 #include "management/storeops/TillExchange.h"
 
+#include "management/storeops/Bills.h"
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace storeops {
 namespace {
@@ -117,6 +119,47 @@ const char *const CopyLines =
     "销售类别,操作员,coalesce(库存统计,False),False,coalesce(帐单预结,False),仓库编码 from 帐单库%1 where 记帐日期=? "
     "and 结帐=True";
 
+// The marks of a server bill that the back office may change after the bill came up: pre-settled
+// or not, and the payment kind that settling a charged bill turns into cash.
+struct BillMarks {
+    bool presettled = false;
+    QString category;
+};
+
+const QString TillDayWhere = QStringLiteral(" where 分店编码=? and 记帐日期=? and POS_ID=?");
+
+// The marks of the server's bills of one till-day, by bill number.
+QHash<QString, BillMarks> billMarks(db::Database &server, const db::Params &tillDay)
+{
+    QHash<QString, BillMarks> marks;
+    for (db::Recordset rs = server.openRecordset(QStringLiteral("select 序号,帐单预结,统计类别 from 帐单头库") + TillDayWhere, tillDay,
+                                                 db::RecordsetType::Snapshot);
+         !rs.eof(); rs.moveNext())
+        marks.insert(rs.value(0).toString(), {rs.value(1).toBool(), rs.value(2).toString()});
+    return marks;
+}
+
+// Puts back what the server had marked on the bills it held before they came again from the till:
+// a second receive undoes no pre-settlement and brings no settled bill back as charged.
+void keepServerMarks(db::Database &server, const BillKey &tillDay, const QHash<QString, BillMarks> &held)
+{
+    const QHash<QString, BillMarks> copied = billMarks(server, {tillDay.branch, tillDay.date, tillDay.till});
+    for (auto it = copied.cbegin(); it != copied.cend(); ++it) {
+        const auto before = held.constFind(it.key());
+        if (before == held.cend())
+            continue; // a new bill
+        BillKey bill = tillDay;
+        bill.number = it.key();
+        if (before->category != it->category) {
+            db::Params params{before->category};
+            const QString where = billKeyWhere(bill, params);
+            server.execute(QStringLiteral("update 帐单头库 set 统计类别=?") + where, params);
+        }
+        if (before->presettled != it->presettled)
+            setPresettled(server, bill, before->presettled);
+    }
+}
+
 } // namespace
 
 std::vector<ExchangeTill> exchangeTills(db::Database &server)
@@ -180,13 +223,15 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
                         + from);
         server.execute(QStringLiteral("delete from 操作日志") + from);
         report(run, ExchangeStep::LogCopied, till);
+        const db::Params tillDay{run.branchCode, run.businessDate, till.code};
+        const QHash<QString, BillMarks> held = billMarks(server, tillDay);
         for (const char *table : {"帐单头库", "帐单库"})
-            server.execute(QStringLiteral("delete from %1 where 分店编码=? and 记帐日期=? and POS_ID=?").arg(QString::fromUtf8(table)),
-                            {run.branchCode, run.businessDate, till.code});
+            server.execute(QStringLiteral("delete from %1").arg(QString::fromUtf8(table)) + TillDayWhere, tillDay);
         report(run, ExchangeStep::BillsDeleted, till);
         progress(run, 50);
         server.execute(QString::fromUtf8(CopyHeaders).arg(from), copy);
         server.execute(QString::fromUtf8(CopyLines).arg(from), copy);
+        keepServerMarks(server, {run.branchCode, run.businessDate, till.code, {}}, held);
         progress(run, 95);
         report(run, ExchangeStep::BillsCopied, till);
         t.commit();

@@ -76,6 +76,8 @@ ExchangeReport sendToTills(const ExchangeRun &run);
 // then the server's copy of the till's bills of the business date replaced by the till's settled
 // bills and those marked 结转 at the till, all in one transaction over both files: a run cut
 // anywhere leaves every bill on the server once or not yet, never marked at a till without it.
+// A bill the server held already keeps the marks the back office gave it since (帐单预结, and the
+// 统计类别 of a settled charge).
 ExchangeReport receiveFromTills(const ExchangeRun &run);
 
 } // namespace storeops

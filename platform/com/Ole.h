@@ -35,6 +35,10 @@ public:
     // The display name of the container's moniker (the address of the document that hosts the
     // control); empty when the container is no document.
     virtual QString containerMoniker() const { return {}; }
+    // Runs code in the window of the page that hosts the control, in the script language named
+    // ("JavaScript"); its result is not kept. False when the container has no page window to run
+    // it in.
+    virtual bool runPageScript(const QString & /*code*/, const QString & /*language*/) { return false; }
 };
 
 // The control's embedding in its container.

@@ -51,4 +51,19 @@ QString formulaResult(double value)
     return QString::number(value, 'f', decimals);
 }
 
+qint64 leadingInteger(QByteArrayView bytes)
+{
+    const char *p = bytes.begin();
+    const char *end = bytes.end();
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    qint64 value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        value = qMin<qint64>(value * 10 + (*p - '0'), qint64(1) << 32);
+    return negative ? -value : value;
+}
+
 } // namespace text

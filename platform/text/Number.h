@@ -1,8 +1,10 @@
 // Numbers read from text the way the shop's settings and parameters are read.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 namespace text {
 
@@ -14,5 +16,10 @@ double leadingNumber(QStringView text);
 // A formula's result as the report grid shows it in its cell: six decimals with the trailing
 // zeros dropped ("3", "0.5", "0.333333"). Hosts that show a result at once write it the same way.
 QString formulaResult(double value);
+
+// The decimal integer at the start of the bytes, as the C library's atoi reads it: blanks, an
+// optional sign, digits up to the first other byte; 0 when there are none. Its size is held
+// within +-2^32, so it never overflows and still reads as beyond any int.
+qint64 leadingInteger(QByteArrayView bytes);
 
 } // namespace text

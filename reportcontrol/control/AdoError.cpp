@@ -15,6 +15,13 @@ AdoError::AdoError(quint32 code, const QString &source, const QString &descripti
 
 AdoError AdoError::from(const db::Error &e)
 {
+    AdoError error = fromEngine(e);
+    error.nativeError_ = e.number();
+    return error;
+}
+
+AdoError AdoError::fromEngine(const db::Error &e)
+{
     switch (e.number()) {
     case db::jet::ItemNotFound:
         return AdoError(adoerror::ItemNotFound, QStringLiteral("ADODB.Fields"),

@@ -31,13 +31,18 @@ public:
     quint32 code() const { return code_; }
     QString source() const { return source_; }
     QString description() const { return description_; }
+    // The database engine's own number of the failure (its Jet number); 0 when the layer raised it.
+    int nativeError() const { return nativeError_; }
     // "<className> Error\n\tCode = %08lx\n\tCode meaning = ...\n\tSource = ...\n\tDescription = ...\n"
     QString detail(const char *className) const;
 
 private:
+    static AdoError fromEngine(const db::Error &e);
+
     quint32 code_;
     QString source_;
     QString description_;
+    int nativeError_ = 0;
 };
 
 // The system's text for an HRESULT: a known message, "IDispatch error #n" for the interface codes

@@ -215,8 +215,12 @@ void CVorlynCtrl::OnSetClientSite(const std::shared_ptr<com::ClientSite> &site)
         return;
     const QString address = site->containerMoniker().trimmed();
     m_bHostedInPage = !address.isEmpty();
-    if (m_bHostedInPage)
+    if (m_bHostedInPage) {
         SplitPageAddress(address, m_strPageRoot, m_strPageBase);
+        m_grid.SetPageLinkFollower([this](const CLinkCell &link) { return FollowCellLink(link); });
+    } else {
+        m_grid.SetPageLinkFollower(nullptr);
+    }
 }
 
 void CVorlynCtrl::SplitPageAddress(const QString &address, QString &root, QString &base)

@@ -28,6 +28,7 @@
 
 namespace vorlyn {
 
+class CLinkCell;
 class LatrixDispatch;
 
 class CVorlynCtrl : public QWidget, public GridEvents {
@@ -283,7 +284,8 @@ public:
     void InsertCellChart(qint16 nRow, qint16 nCol, qint16 nChartType);
     bool AddLinkChartCell(const QString &sChartCell, const QString &sLinkChartCell, const QString &sDisplayLable);
     bool EditLinkChartCellLable(const QString &sChartCell, const QString &sLinkChartCell, const QString &sDisplayLable);
-    // A picture file; pictures fetched relative to a hosting page are not fetched here.
+    // A picture file; in a page, a name that is no drive path is fetched over HTTP from the page's
+    // root or folder. A picture that cannot be had keeps the cell's picture.
     void InsertCellImage(qint16 nRow, qint16 nCol, const QString &ImageName, qint16 nDisplayType);
     bool SetCellURL(qint16 row, qint16 col, const QString &strURL, const QString &strTip);
     QString GetCellURL(qint16 row, qint16 col);
@@ -492,6 +494,11 @@ private:
     QString ResolvePageRelative(const QString &name) const;
     // An address of the HTTP members relative to the hosting page, made absolute against it.
     QString ResolvePageAddress(const QString &address) const;
+    // The picture of a cell fetched from the hosting page's server: the name made absolute against
+    // the page, the tag after its last dot.
+    void InsertPageImage(int row, int col, const QString &name, int display);
+    // A link followed in the hosting page: its page script handed to the client site.
+    bool FollowCellLink(const CLinkCell &link);
     // After a report is in the grid: the control's properties follow the file's table and the
     // control's own print and selection settings override the file's.
     void TakeDocumentFromGrid();

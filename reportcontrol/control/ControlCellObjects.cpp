@@ -2,7 +2,12 @@
 // and hyperlinks. The grid carries them out (CellObjectMembers).
 #include "reportcontrol/control/CVorlynCtrl.h"
 
+#include "reportcontrol/internet/CQelInternet.h"
+
 #include "reportcontrol/grid/CellObjectMembers.h"
+#include "reportcontrol/grid/cells/LinkCells.h"
+
+#include <QPointer>
 
 namespace vorlyn {
 
@@ -35,7 +40,32 @@ bool CVorlynCtrl::EditLinkChartCellLable(const QString &sChartCell, const QStrin
 
 void CVorlynCtrl::InsertCellImage(qint16 nRow, qint16 nCol, const QString &ImageName, qint16 nDisplayType)
 {
-    members::InsertCellImage(m_grid, nRow, nCol, ImageName, nDisplayType);
+    const QString name = ImageName.trimmed();
+    const bool drivePath = name.mid(1, 2) == QLatin1String(":\\");
+    if (m_bHostedInPage && !m_strPageRoot.isEmpty() && !drivePath && !name.isEmpty()) {
+        if (m_grid.IsValidCell(nRow, nCol))
+            InsertPageImage(nRow, nCol, name, nDisplayType);
+        return;
+    }
+    members::InsertCellImage(m_grid, nRow, nCol, name, nDisplayType);
+}
+
+void CVorlynCtrl::InsertPageImage(int row, int col, const QString &name, int display)
+{
+    const QString address = ResolvePageRelative(name);
+    if (address.endsWith(u'.'))
+        return;
+    const qsizetype dot = address.lastIndexOf(u'.');
+    const QByteArray tag = dot < 0 ? QByteArray() : address.mid(dot + 1).toLatin1();
+    CQelInternet internet;
+    QByteArray bytes;
+    QString message;
+    int code = 0;
+    // The window answers events while the picture comes: one of them may close the control.
+    const QPointer<CVorlynCtrl> self(this);
+    if (!internet.GetUrlChunks(address, bytes, code, message) || !self)
+        return;
+    m_grid.InsertCellImageData(row, col, tag, bytes, display);
 }
 
 // --- Hyperlinks -----------------------------------------------------------------------------------
@@ -46,6 +76,14 @@ bool CVorlynCtrl::SetCellURL(qint16 row, qint16 col, const QString &strURL, cons
 }
 
 QString CVorlynCtrl::GetCellURL(qint16 row, qint16 col) { return members::GetCellURL(m_grid, row, col); }
+
+bool CVorlynCtrl::FollowCellLink(const CLinkCell &link)
+{
+    const QString code = LinkPageScript(link);
+    // The client site may be withdrawn by what the page runs: it is held for the call.
+    const std::shared_ptr<com::ClientSite> site = m_clientSite;
+    return !code.isEmpty() && site && site->runPageScript(code, QStringLiteral("JavaScript"));
+}
 
 bool CVorlynCtrl::SetCellURLScript(qint16 row, qint16 col, const QString &strScript, qint16 nScriptType)
 {

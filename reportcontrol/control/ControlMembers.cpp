@@ -375,8 +375,12 @@ bool CVorlynCtrl::ImportXML(const QString &lpXML)
             band = m_grid.table().attachments().group;
         }
         CGroupFill fill(m_grid.table());
-        if (band && fill.InitGroupFill(*band))
-            FinishBandFill(fill.FillGroupFromXml(doc));
+        if (!band || !fill.InitGroupFill(*band))
+            return true;
+        const BandFillResult result = fill.FillGroupFromXml(doc);
+        FinishBandFill(result);
+        // A section refused with a message (no ORDER_FIELD) makes the import a failure.
+        return result.end != BandFillResult::End::Refused || result.message.isEmpty();
     };
     hooks.multiRows = [this](CXmlDoc &doc) {
         std::optional<MultiRowsRecord> band;

@@ -25,7 +25,9 @@ private:
     CADORecordset &records_;
 };
 
-// "Query = <source>" and the failure's detail, as the data layer words its errors.
+// What the user is told when the records cannot be read to their end: the failure's number and
+// text, as every unforeseen failure is told. "Query = <source>" and the data layer's detail of the
+// failure (code, source, description) go to the log.
 QString readFailureText(const QString &source, const std::exception &e);
 
 } // namespace vorlyn

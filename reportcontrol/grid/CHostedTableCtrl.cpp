@@ -1,5 +1,6 @@
 #include "reportcontrol/grid/CHostedTableCtrl.h"
 
+#include "reportcontrol/grid/CLinkCell.h"
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/CellTexts.h"
 #include "reportcontrol/grid/GridEvents.h"
@@ -54,6 +55,21 @@ void CHostedTableCtrl::OnEndEdit(int key, int flags)
     if (key == vk::Return && moveNext)
         OnKeyDown(vk::Return, 1, flags);
     SetAllowMove(moveNext);
+}
+
+bool CHostedTableCtrl::FollowLink(int row, int col)
+{
+    if (!m_followInPage)
+        return CTableCtrl::FollowLink(row, col);
+    CLinkCell link;
+    {
+        auto lock = Lock();
+        const TableCell *cell = table().cellAt(row, col);
+        if (!cell || !cell->m_pLink || cell->m_pLink->m_strURL.isEmpty())
+            return false;
+        link = *cell->m_pLink;
+    }
+    return m_followInPage(link);
 }
 
 } // namespace vorlyn

@@ -326,8 +326,9 @@ public:
     ComboData *AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn);
     ComboData *FindComboData(int row, int col);
     QList<ComboData> ComboLists() const;
-    // The list of the combo box open on a cell, for the box's own use (null for none).
-    const ComboData *ComboDataOfCell(CellId cell) const;
+    // The list of the combo box open on a cell, for the box's own use: the list of the cell's merged
+    // area, kept at its master (null for none).
+    const ComboData *FindComboDataByCell(CellId cell) const;
     // The COMBOBOX element of report or XML data, at the document's cursor: every CELL element
     // gives the cell its alias names a new list with the rows that follow.
     void ImportComboBoxData(CXmlDoc &doc);
@@ -385,7 +386,7 @@ public:
     bool EditChartPointLabel(int chartRow, int chartCol, int dataRow, int dataCol, const QString &label);
     // Opens the address of the cell's hyperlink with the desktop's browser; false when the cell
     // has no link or an empty address, or the desktop refuses.
-    bool FollowLink(int row, int col);
+    virtual bool FollowLink(int row, int col);
 
     // --- Focus, selection and input ----------------------------------------------------------
     CellPos FocusCell(int row, int col);

@@ -245,11 +245,11 @@ bool CTableCtrl::ClickedInCellPlaceButton()
 
 QWidget *CTableCtrl::DropDown() const { return d->dropDown; }
 
-const ComboData *CTableCtrl::ComboDataOfCell(CellId cell) const
+const ComboData *CTableCtrl::FindComboDataByCell(CellId cell) const
 {
     auto lock = Lock();
     const TableCell *record = d->table.cellById(cell);
-    return record ? d->table.findComboData(record->row(), record->col()) : nullptr;
+    return record ? d->table.findComboData(record->m_nMasterRow, record->m_nMasterCol) : nullptr;
 }
 
 QString CTableCtrl::GetItemString(int index, int column) const
@@ -264,10 +264,7 @@ void CTableCtrl::OnInComboBoxChanged(QWidget *combo, int selectIndex)
     auto *box = dynamic_cast<CInComboBox *>(combo);
     if (!box)
         return;
-    const ComboData *list = nullptr;
-    for (const ComboData &l : d->table.attachments().comboLists)
-        if (l.cell == box->Cell())
-            list = &l;
+    const ComboData *list = FindComboDataByCell(box->Cell());
     if (!list)
         return;
     const int rows = list->RowCount();

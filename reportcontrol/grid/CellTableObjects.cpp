@@ -6,8 +6,10 @@
 #include "reportcontrol/xml/CXmlDoc.h"
 
 #include "platform/text/Gbk.h"
+#include "platform/text/Number.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace vorlyn {
 namespace {
@@ -136,11 +138,12 @@ void importComboBoxData(CellTable &table, CXmlDoc &doc)
                 if (const TableCell *cell = table.aliasCell(text))
                     list = table.attachComboData(cell->m_nMasterRow, cell->m_nMasterCol, 1, ComboData::kFramedStyle, -1);
             } else if (name == "COLCOUNT") {
+                // Numbers are read by their leading digits: "2 列" is 2 columns.
                 if (list && !text.isEmpty())
-                    list->columnCount = std::clamp(text.trimmed().toInt(), 0, kMaxComboColumns);
+                    list->columnCount = int(std::clamp<qint64>(text::leadingInteger(doc.GetElementText()), 0, kMaxComboColumns));
             } else if (name == "HIDECOL") {
                 if (list && !text.isEmpty())
-                    list->hiddenColumn = text.trimmed().toInt();
+                    list->hiddenColumn = int(std::clamp<qint64>(text::leadingInteger(doc.GetElementText()), INT_MIN, INT_MAX));
             } else if (name == "ROW" && list) {
                 QStringList row(list->columnCount);
                 doc.EnterElement();

@@ -1,5 +1,7 @@
 #include "reportcontrol/grid/ReportFileRecords.h"
 
+#include "platform/text/Number.h"
+
 #include <QHash>
 
 #include <cstring>
@@ -89,25 +91,6 @@ QByteArray formatLinkNodes(const std::vector<CellAddress> &nodes)
     return text;
 }
 
-namespace {
-
-// The decimal number at the start of the bytes, as the C library's atoi reads it (blanks, a sign,
-// digits; 0 when there are none), held within the int range.
-qint64 leadingInteger(const char *p, const char *end)
-{
-    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
-        ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
-    qint64 value = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p)
-        value = qMin<qint64>(value * 10 + (*p - '0'), qint64(1) << 32);
-    return negative ? -value : value;
-}
-
-} // namespace
-
 std::vector<CellAddress> parseLinkNodes(const QByteArray &text, int rows, int cols)
 {
     std::vector<CellAddress> nodes;
@@ -117,8 +100,8 @@ std::vector<CellAddress> parseLinkNodes(const QByteArray &text, int rows, int co
         if (colon <= start || colon >= semicolon)
             continue;
         const char *base = text.constData();
-        const qint64 row = leadingInteger(base + start, base + colon);
-        const qint64 col = leadingInteger(base + colon + 1, base + semicolon);
+        const qint64 row = text::leadingInteger(QByteArrayView(base + start, base + colon));
+        const qint64 col = text::leadingInteger(QByteArrayView(base + colon + 1, base + semicolon));
         if (row >= 0 && row < rows && col >= 0 && col < cols)
             nodes.push_back({qint32(row), qint32(col)});
     }

@@ -9,9 +9,27 @@
 #include "reportcontrol/grid/cells/ChartCells.h"
 
 #include "platform/shell/Shell.h"
+#include "platform/ui/Ui.h"
+
+#include <QRegularExpression>
 
 namespace vorlyn {
 namespace {
+
+// The address a link opens in the browser. A host name with its path and no scheme
+// ("shop.example.com/x", "10.0.0.5:8080/a") is an http address, as a browser reads it; an address
+// with a scheme keeps it; anything else is a local path (a file URL).
+QUrl linkAddressUrl(const QString &address)
+{
+    const QString text = address.trimmed();
+    // Labels of letters, digits and hyphens, the last one letters only, or four numbers; then an
+    // optional port, and the path, query or fragment.
+    static const QRegularExpression hostAndPath(QStringLiteral(
+        "^(?:(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?\\.)+[A-Za-z]{2,}|\\d{1,3}(?:\\.\\d{1,3}){3})(?::\\d{1,5})?(?:[/?#].*)?$"));
+    if (hostAndPath.match(text).hasMatch())
+        return QUrl(QStringLiteral("http://") + text);
+    return shell::documentUrl(text);
+}
 
 // Puts a loaded picture on the cell's merged area, replacing the one there.
 bool putCellImage(CTableCtrl &grid, CTableCtrlPrivate &d, int row, int col, std::unique_ptr<CCellImage> image, int display)
@@ -143,11 +161,17 @@ bool CTableCtrl::FollowLink(int row, int col)
         address = cell->m_pLink->m_strURL;
     }
     // The desktop's browser opens the address as one argument; no shell reads it. Only web and
-    // mail addresses are followed: a report's link must not open a local file or program.
-    const QUrl url = shell::documentUrl(address);
+    // mail addresses are followed: a report's link must not open a local file or program, and the
+    // user learns why nothing opens.
+    const QUrl url = linkAddressUrl(address);
     static const QStringList followed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                          QStringLiteral("mailto")};
-    return followed.contains(url.scheme().toLower()) && shell::host().openUrl(url);
+    if (!followed.contains(url.scheme().toLower())) {
+        ui::message(this, QStringLiteral("超链接“%1”不是网页或邮件地址，不能打开！").arg(address),
+                    ui::boxTitle(QStringLiteral("Vorlyn Control")));
+        return false;
+    }
+    return shell::host().openUrl(url);
 }
 
 } // namespace vorlyn

@@ -159,6 +159,8 @@ bool ImportXml(CellTable &table, const QByteArray &xml, const XmlImportHooks &ho
     doc.LoadDocument(xml);
     if (!doc.FindRootElement("Vorlyn"))
         return false;
+    bool refused = false;
+    const auto fillGroup = [&] { refused = !hooks.groupRows(doc) || refused; };
     while (doc.FindElement()) {
         const QByteArray name = doc.GetElementName().toUpper();
         doc.EnterElement();
@@ -177,7 +179,7 @@ bool ImportXml(CellTable &table, const QByteArray &xml, const XmlImportHooks &ho
             } else if (!hasGroup) {
                 FillRecordRangeFromXml(table, doc, hooks);
             } else if (hooks.groupRows) {
-                hooks.groupRows(doc);
+                fillGroup();
             }
         } else if (name == "COMMANDS") {
             importCommands(doc, hooks);
@@ -188,14 +190,14 @@ bool ImportXml(CellTable &table, const QByteArray &xml, const XmlImportHooks &ho
             importComboBoxData(table, doc);
         } else if (name == "GROUP_ROWDATA") {
             if (hasGroup && hooks.groupRows)
-                hooks.groupRows(doc);
+                fillGroup();
         } else if (name == "MULTI_ROWS") {
             if (hasMultiRows && hooks.multiRows)
                 hooks.multiRows(doc);
         }
         doc.LeaveElement();
     }
-    return true;
+    return !refused;
 }
 
 } // namespace vorlyn

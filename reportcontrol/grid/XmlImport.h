@@ -15,18 +15,19 @@ class CellTable;
 class CXmlDoc;
 
 // What the import leaves to its caller: running script lines, telling that the record range was
-// filled, and the grouped and multi-row fills (the document positioned in their section).
+// filled, and the grouped and multi-row fills (the document positioned in their section). The
+// grouped fill answers false when it refuses its section (no ORDER_FIELD).
 struct XmlImportHooks {
     std::function<void(const QString &script)> runScript;
     std::function<void(int firstRow, int lastRow)> loadDone;
-    std::function<void(CXmlDoc &doc)> groupRows;
+    std::function<bool(CXmlDoc &doc)> groupRows;
     std::function<void(CXmlDoc &doc)> multiRows;
     // The field whose runs of equal values the record fill merges; empty: none.
     QString autoMergeField;
 };
 
-// Imports the document (GBK text). False when it does not parse or its root is not Vorlyn; what
-// the sections did stays either way.
+// Imports the document (GBK text). False when it does not parse, its root is not Vorlyn or the
+// grouped fill refused its section; what the sections did stays either way.
 bool ImportXml(CellTable &table, const QByteArray &xml, const XmlImportHooks &hooks);
 
 // The ROWDATA section at the document's cursor into the record range: one ROW per record, its

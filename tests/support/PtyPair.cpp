@@ -35,10 +35,16 @@ PtyPair::PtyPair()
 PtyPair::~PtyPair()
 {
     comEnv_.reset();
+    hangUp();
+}
+
+void PtyPair::hangUp()
+{
     if (slave_ >= 0)
         ::close(slave_);
     if (master_ >= 0)
         ::close(master_);
+    slave_ = master_ = -1;
 }
 
 void PtyPair::bindCom(int port)

@@ -27,6 +27,9 @@ public:
     // What the code under test has written to the slave, waiting until at least `count` bytes have
     // arrived or the time is up; returns what there is.
     QByteArray receive(qsizetype count, int timeoutMs = 5000);
+    // The device goes away (a modem switched off, a cable pulled): the master side closes and the
+    // slave hangs up. Nothing can be sent or received after it.
+    void hangUp();
 
 private:
     int master_ = -1;

@@ -10,8 +10,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace vorlyn {
@@ -22,23 +24,47 @@ constexpr double kPi = 3.1415926535;
 QColor colourOf(Colorref c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 // The largest value: each value above the current one becomes it, truncated (3.7 and 2 give 3).
-int largestOf(const QList<double> &values)
+// Kept in double, as every value on the value axis is: a data cell may hold any finite number.
+double largestOf(const QList<double> &values)
 {
     double largest = 0;
     for (double v : values)
         if (v > largest)
             largest = std::trunc(v);
-    return int(largest);
+    return largest;
+}
+
+// A value in single precision, as the bars and slices take it; a value beyond single precision's
+// range keeps its double, so it neither overflows nor turns infinite.
+bool fitsSingle(long double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
+double single(double v) { return fitsSingle(v) ? double(float(v)) : v; }
+
+// A pixel offset truncated toward zero and held within low..high: however far a value lies beyond
+// the axis top or below 0, its bar or point stays in the chart's rectangle.
+int heldPixels(double pixels, int low, int high)
+{
+    if (pixels <= low)
+        return low;
+    if (pixels >= high)
+        return high;
+    return int(pixels);
+}
+
+// An axis number as a whole number: all its digits while a double holds them exactly, else in
+// exponent form ("1e+300"), which stays short.
+QString axisNumber(double v)
+{
+    return std::fabs(v) < 1e15 ? QString::number(qint64(v)) : QString::number(v, 'g', 6);
 }
 
 // The three axis labels: 0, half and top, each in a box 10 high whose bottom is at its tick.
 void addAxisLabels(ChartLayout &l, int left, int right, int base, int plotHeight)
 {
     const int half = plotHeight / 2;
-    const int texts[] = {0, int(l.largest * 0.5), l.largest};
+    const double texts[] = {0, std::trunc(l.largest * 0.5), l.largest};
     for (int i = 0; i < 3; ++i) {
         const int tick = base - i * half;
-        l.axisLabels.append({QRect(QPoint(left, tick - 10), QPoint(right - 1, tick - 1)), QString::number(texts[i]), true});
+        l.axisLabels.append({QRect(QPoint(left, tick - 10), QPoint(right - 1, tick - 1)), axisNumber(texts[i]), true});
     }
 }
 
@@ -71,9 +97,11 @@ void layoutBars(ChartLayout &l, int left, int top, int right, int bottom, const 
     const int width = (right - left - widest - 95) / int(2 * n - 1);
     for (qsizetype i = 0; i < n; ++i) {
         const int x = left + 55 + int(i) * 2 * width;
-        const int height = int(float(values[i]) * l.scale);
+        // From the rectangle's top (a value above the axis top rises above the plot) to its bottom.
+        const int height = heldPixels(single(values[i]) * l.scale, base - bottom, base - top);
         ChartBar bar;
-        bar.bar = QRect(QPoint(x, base - height), QPoint(x + width, base)).normalized().adjusted(0, 0, -1, -1);
+        // Up from the axis, or down from it for a value below 0.
+        bar.bar = span(x, std::min(base - height, base), x + width, std::max(base - height, base));
         bar.label = {span(x, base, x + 2 * width - 5, bottom), labels.value(i), false};
         bar.legend = legendAt(right - widest - 20, top + 20 + 20 * int(i), base, right, labels.value(i));
         l.bars.append(bar);
@@ -93,7 +121,7 @@ void layoutLine(ChartLayout &l, int left, int top, int right, int bottom, const 
         return;
     const int step = (right - left - 65) / int(2 * n - 1);
     for (qsizetype i = 0; i < n; ++i)
-        l.line << QPoint(left + 45 + 2 * int(i) * step, bottom - 20 - int(values[i] * l.scale));
+        l.line << QPoint(left + 45 + 2 * int(i) * step, bottom - 20 - heldPixels(values[i] * l.scale, -20, bottom - 20 - top));
 }
 
 // The point of the circle for an angle in whole degrees (0 at the top, clockwise) at a share of the
@@ -114,22 +142,37 @@ double qtAngle(QPoint centre, QPoint p)
     return std::atan2(double(centre.y() - p.y()), double(p.x() - centre.x())) * 180 / std::numbers::pi;
 }
 
+// A slice's sweep in whole degrees: the value over the total of 360, truncated, in single precision
+// as long as both fit in it. Values of both signs can make the share of a small total huge: the
+// sweep is held to ten turns, which draw as any whole number of turns does.
+int sweepOf(double value, long double total)
+{
+    constexpr long double kMostDegrees = 3600;
+    long double degrees;
+    if (fitsSingle(value) && fitsSingle(total))
+        degrees = float(value) / float(total) * 360;
+    else
+        degrees = value / total * 360;
+    return int(std::clamp(std::trunc(degrees), -kMostDegrees, kMostDegrees));
+}
+
 void layoutPie(ChartLayout &l, int left, int top, int right, int bottom, const QList<double> &values,
                const QStringList &labels)
 {
     const int d = std::min(right - left - 40, bottom - top - 40);
     l.disc = QRect(left + 20, top + 20, std::max(d, 0), std::max(d, 0));
     const QPoint centre(left + 20 + d / 2, top + 20 + d / 2);
-    qint64 total = 0;
+    // Summed in long double: values near the largest double do not overflow their total.
+    long double total = 0;
     for (double v : values)
-        total += qint64(v);
+        total += std::trunc(v);
     int sum = 0;
     QPoint start = rimPoint(l.disc, centre, 0, 1);
     for (qsizetype i = 0; i < values.size(); ++i) {
         PieSlice s;
         s.legend = legendAt(left + 20 + d + 20, top + 20 + 20 + 20 * int(i), top + 20 + d - 20, right, labels.value(i));
         if (total != 0) {
-            s.sweep = int(float(values[i]) / float(total) * 360);
+            s.sweep = sweepOf(values[i], total);
             sum += s.sweep;
             if (i == values.size() - 1 && sum < 360)
                 sum = 360;

@@ -1,7 +1,8 @@
 // Chart cells (kinds 301 bar, 302 line, 303 pie): a small chart drawn with QPainter inside the cell
 // from values held in other cells. The layout is computed as data first (axes, bars, points, pie
 // slices, labels, legends), then painted; no chart divides by zero when it has no points, no
-// positive value or a pie total of 0: it shows its axes or its disc.
+// positive value or a pie total of 0: it shows its axes or its disc. Values are laid out in double,
+// so any finite number draws; bars and points stay within the chart's rectangle.
 #pragma once
 
 #include "reportcontrol/grid/CellGraphic.h"
@@ -62,7 +63,7 @@ struct PieSlice {
 
 struct ChartLayout {
     int kind = 0;
-    int largest = 0; // the largest value, truncated; 0: no scale
+    double largest = 0; // the largest value, truncated; 0: no scale
     double scale = 0;
     QList<QLine> axes;        // bar: y then x; line: y, its arrow, x, its arrow
     QList<ChartText> axisLabels; // 0, half and top

@@ -1,5 +1,6 @@
 #include "reportcontrol/grid/cells/LinkCells.h"
 
+#include "reportcontrol/grid/CLinkCell.h"
 #include "reportcontrol/grid/TableCell.h"
 #include "reportcontrol/grid/TablePainter.h"
 
@@ -32,6 +33,65 @@ QRect LinkTextRect(const TableCell &cell, const QRect &rect, const QFontMetrics 
 bool OnLinkText(const TableCell &cell, const QRect &rect, const QPoint &point, const QFontMetrics &metrics)
 {
     return LinkTextRect(cell, rect, metrics).contains(point);
+}
+
+namespace {
+
+// The text as the body of a script string in single quotes.
+QString scriptString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'\'')
+            out += u'\\';
+        if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// "toolbar=yes" or "toolbar=no" by a bit of the open style.
+QString feature(const char *name, quint16 style, quint16 bit)
+{
+    return QLatin1String(name) + ((style & bit) ? QLatin1String("=yes") : QLatin1String("=no"));
+}
+
+} // namespace
+
+QString LinkPageScript(const CLinkCell &link)
+{
+    if (!link.m_strScript.isEmpty())
+        return link.m_strScript;
+    const QString address = scriptString(link.m_strURL);
+    const quint16 style = link.m_nOpenIEStyle;
+    if (link.m_nOpenIEType == 0) {
+        const bool placed = link.m_nIETop || link.m_nIELeft || link.m_nIEWidth || link.m_nIEHeight;
+        const QString position = placed ? QStringLiteral("top=%1,left=%2,width=%3,height=%4")
+                                              .arg(link.m_nIETop)
+                                              .arg(link.m_nIELeft)
+                                              .arg(link.m_nIEWidth)
+                                              .arg(link.m_nIEHeight)
+                                        : QString();
+        const QStringList features = {feature("toolbar", style, 2),    feature("status", style, 8),
+                                      feature("scrollbars", style, 32), feature("resizable", style, 64),
+                                      feature("menubar", style, 16),    feature("location", style, 4),
+                                      position};
+        return QStringLiteral("window.open('") + address + QStringLiteral("','childWin','") + features.join(u',')
+               + QStringLiteral("');");
+    }
+    if (link.m_nOpenIEType == 1) {
+        const QString features = link.m_nIEWidth || link.m_nIEHeight
+            ? QStringLiteral("dialogWidth=%1px;dialogHeight=%2px;center=yes;help=no;status=no").arg(link.m_nIEWidth).arg(link.m_nIEHeight)
+            : QStringLiteral("center=yes;help=no;status=no");
+        return QStringLiteral("childWin = window.showModalDialog('") + address + QStringLiteral("','window','") + features
+               + QStringLiteral("');");
+    }
+    return {};
 }
 
 } // namespace vorlyn

@@ -4,11 +4,13 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class QFontMetrics;
 
 namespace vorlyn {
 
+class CLinkCell;
 class TableCell;
 
 // The box of the cell's text in its rectangle (merged area included; right and bottom inclusive):
@@ -17,5 +19,11 @@ class TableCell;
 QRect LinkTextRect(const TableCell &cell, const QRect &rect, const QFontMetrics &metrics);
 // The point lies on that box, edges included.
 bool OnLinkText(const TableCell &cell, const QRect &rect, const QPoint &point, const QFontMetrics &metrics);
+
+// The page script that follows the link in the page hosting the grid: the link's own script when
+// it has one; else, by its open type, a window.open of the address with the features of its
+// window settings (0) or a modal dialog of its size (1); empty for any other type. The address is
+// written as a script string, its quotes and backslashes escaped.
+QString LinkPageScript(const CLinkCell &link);
 
 } // namespace vorlyn

@@ -2,6 +2,7 @@
 // the high-debt analysis, on the fixture shop.
 #include "tests/management/reports/ReportShop.h"
 
+#include "management/storeops/DailyPosting.h"
 #include "platform/com/ControlHost.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScopedEnv.h"
@@ -24,6 +25,27 @@ protected:
     QString category() const
     {
         return shop_.scalar(QStringLiteral("select 统计类别 from 帐单头库 where 会员单位 = '000001'"));
+    }
+    // The daily posting has closed the day of the charged bill (2003-05-20): it is on the account.
+    void postedThroughToday() const
+    {
+        shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容 = '2003-05-21' where 参数编码 = 'XTDATE'"));
+    }
+    // Settles the bill of that number of customer A (帐号 000001) as a clerk does: 结算 pressed
+    // twice in the customer's charged bills.
+    void settle(const QString &number)
+    {
+        auto form = open(QStringLiteral("Khqkcx"));
+        type(form.get(), "txtWm", "A");
+        recorder_.onModal([&](QDialog *bills) {
+            const qsizetype row = gridColumn(*bills, "grdQkxx", 3).indexOf(number);
+            EXPECT_GE(row, 0) << number.toStdString();
+            pickRow(bills, QStringLiteral("grdQkxx"), int(row));
+            click(bills, "cmdCx(1)");
+            click(bills, "cmdCx(1)");
+            return bills->result();
+        });
+        click(form.get(), "cmdCx(0)");
     }
 };
 
@@ -112,6 +134,7 @@ TEST_F(PartnersTest, TheReportsPrintTelephonesAndGoodsWhole)
 
 TEST_F(PartnersTest, ABillIsSettledOnceInOneStep)
 {
+    postedThroughToday();
     auto form = open(QStringLiteral("Khqkcx"));
     EXPECT_EQ(control<QTableView>(form.get(), "grdKhxx")->model()->rowCount(), 0);
     EXPECT_FALSE(control<QPushButton>(form.get(), "cmdCx(0)")->isVisible());
@@ -154,6 +177,7 @@ TEST_F(PartnersTest, ABillIsSettledOnceInOneStep)
 
 TEST_F(PartnersTest, ASettlementWhoseSecondStepFailsChangesNothing)
 {
+    postedThroughToday();
     shop_.execute(QStringLiteral("create trigger 不许改 before update on 客户帐卡 begin select raise(abort, '客户帐卡只读'); end"));
     auto form = open(QStringLiteral("Khqkcx"));
     type(form.get(), "txtWm", "A");
@@ -166,6 +190,36 @@ TEST_F(PartnersTest, ASettlementWhoseSecondStepFailsChangesNothing)
     EXPECT_TRUE(recorder_.lastMessage().contains(QStringLiteral("客户帐卡只读"))) << recorder_.lastMessage().toStdString();
     EXPECT_EQ(category(), QStringLiteral("6")) << "the bill is still charged";
     EXPECT_EQ(owed("000001"), QStringLiteral("119.6"));
+}
+
+// A charged bill comes off the account only once a posting has put it there, whichever comes first:
+// settled before its day is posted it is re-marked only and the posting passes it over; settled
+// after, its amount comes off once.
+TEST_F(PartnersTest, ASettlementTakesOffOnlyWhatAPostingCharged)
+{
+    const QString later = bills_->add({.date = "2003-05-20", .time = "17:00", .payment = "06", .category = "6",
+                                       .memberUnit = "000001", .lines = {{"050001", 1, 9.8, 6}}});
+    settle(QStringLiteral("0003"));
+    EXPECT_EQ(owed("000001"), QStringLiteral("119.6")) << "the day is not posted: nothing of the bill is on the account";
+
+    shop_.execute(QStringLiteral("update 收银日期信息 set 记帐日期 = '2003-05-21'")); // every till has ended the day
+    storeops::PostingRun run;
+    run.date = QString::fromLatin1(Today);
+    run.branch = QStringLiteral("0001");
+    run.dataFolder = shop_.dataFolder();
+    run.programFolder = shop_.backOfficeFolder();
+    storeops::PostingReport posted;
+    {
+        db::Database mis = shop_.mis();
+        posted = storeops::postSales(mis, run);
+    }
+    ASSERT_EQ(posted.outcome, storeops::PostingReport::Outcome::Posted);
+    EXPECT_EQ(owed("000001"), QStringLiteral("129.4")) << "the posting charges the bill still charged, 9.8, only";
+
+    settle(later);
+    EXPECT_EQ(owed("000001"), QStringLiteral("119.6"));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select 序号,统计类别 from 帐单头库 where 会员单位 = '000001' order by 序号")),
+              (QList<QStringList>{{"0003", "1"}, {later, "1"}}));
 }
 
 TEST_F(PartnersTest, HighDebtsLieBetweenTheLowerBoundAndBelowTheUpper)

@@ -4,6 +4,7 @@
 // after the server's delete; a second press during a run.
 #include "management/Forms.h"
 #include "management/records/Globals.h"
+#include "management/storeops/Bills.h"
 #include "management/storeops/TillExchange.h"
 #include "platform/db/Recordset.h"
 #include "tests/management/storeops/TillBills.h"
@@ -174,6 +175,44 @@ TEST_F(ExchangeTest, TheReceiveReplacesEachTillsDayOnceAndMarksExactlyThoseBills
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,摘要 from 操作日志 where 摘要 like 'O*'")),
               (QList<QStringList>{{"01", "O'Brien 登录"}}));
     EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"0"}}));
+}
+
+// A second receive of the day brings the till's bills again, and keeps what the back office did to
+// those it held since: the settlement of a charged bill and a pre-settlement stay, and a bill sold
+// meanwhile comes in.
+TEST_F(ExchangeTest, ASecondReceiveKeepsWhatTheServerDidSince)
+{
+    sell(0, Day, QStringLiteral("0001"), 12.5, true, QStringLiteral("000001"));
+    onTill(0, QStringLiteral("update 帐单头库 set 统计类别='6',结算方式='06' where 序号='0001'"));
+    sell(0, Day, QStringLiteral("0002"), 3, true);
+    auto form = openSjfs();
+    receive(form.get());
+    const QString owed = QStringLiteral("select 挂帐金额 from 客户帐卡 where 帐号='000001'");
+    const QString before = shop_.scalar(owed);
+
+    // The back office settles the charged bill, as a clerk does, and pre-settles the other.
+    {
+        std::unique_ptr<QDialog> debts(forms::findForm(lumoraForms(), QStringLiteral("Khqkcx"))->create(nullptr));
+        debts->show();
+        type(debts.get(), QStringLiteral("txtWm"), QStringLiteral("A"));
+        recorder_.onModal([](QDialog *bills) {
+            click(bills, QStringLiteral("cmdCx(1)"));
+            return bills->result();
+        });
+        click(debts.get(), QStringLiteral("cmdCx(0)"));
+        ASSERT_EQ(recorder_.lastMessage(), QStringLiteral("该帐单结算完毕！"));
+        db::Database mis = shop_.mis();
+        storeops::setPresettled(mis, {QStringLiteral("0001"), Day, QStringLiteral("01"), QStringLiteral("0002")}, true);
+    }
+    sell(0, Day, QStringLiteral("0003"), 4, true);
+
+    receive(form.get());
+    EXPECT_EQ(message(form.get()), QStringLiteral("网络数据接收完成！"));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select 序号,统计类别,帐单预结 from 帐单头库 order by 序号")),
+              (QList<QStringList>{{"0001", "1", "False"}, {"0002", "1", "True"}, {"0003", "1", "False"}}));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select 序号,帐单预结 from 帐单库 order by 序号")),
+              (QList<QStringList>{{"0001", "False"}, {"0002", "True"}, {"0003", "False"}}));
+    EXPECT_EQ(shop_.scalar(owed), before);
 }
 
 TEST_F(ExchangeTest, AnUnreachableTillIsNamedAndTheTillsAfterItAreStillServed)

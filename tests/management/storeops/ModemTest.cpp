@@ -6,12 +6,15 @@
 
 #include "management/records/Globals.h"
 #include "management/storeops/ModemTransfer.h"
+#include "platform/serial/LineEvents.h"
 #include "tests/management/storeops/ModemLine.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTest>
+#include <QTimer>
 
 using namespace testing_support;
 using storeops::modem::waits;
@@ -39,6 +42,13 @@ protected:
     }
 
     static QString status(QDialog *form) { return control<QLineEdit>(form, QStringLiteral("Status"))->text(); }
+    // What watches the line of the window's port.
+    static serial::LineWatcher *watcherOf(QDialog *form)
+    {
+        auto *watcher = form->findChild<serial::LineWatcher *>();
+        EXPECT_NE(watcher, nullptr) << form->objectName().toStdString();
+        return watcher;
+    }
     static bool shown(QDialog *form, int button)
     {
         return control<QPushButton>(form, QStringLiteral("cmdRemot(%1)").arg(button))->isVisible();
@@ -253,6 +263,95 @@ TEST_F(ModemTest, TheWaitForAnAcknowledgementIsBounded)
     EXPECT_EQ(status(sender.get()), QStringLiteral("发送失败：接收方未确认，请重新发送！"));
     // Only the first line went out: nothing is sent twice or past an unanswered line.
     EXPECT_EQ(modem.heard(0).count('\r'), 3); // AT, the dial, and the section line
+}
+
+// The line's events as the port's watcher tells them (a pseudo-terminal has no pins or error counts
+// to raise them), at the sending and at the receiving end.
+TEST_F(ModemTest, TheLinesEventsShowInTheStatusAtEitherEnd)
+{
+    using E = serial::LineEvent;
+    ModemLine line(1, 2);
+    auto receiver = listen();
+    auto sender = openForm("Remotfs");
+    click(sender.get(), QStringLiteral("cmdRemot(0)"));
+    ASSERT_EQ(status(sender.get()), QStringLiteral("Modem已准备好，可以拨号！"));
+    struct Case {
+        E event;
+        const char *sender, *receiver;
+    } cases[] = {
+        {E::CarrierHeld, "检测到载波信号", "检测到载波信号"},
+        {E::Break, "收到Break", "收到Break"},
+        {E::Framing, "帧错误", ""}, // not shown at the receiving end
+        {E::Parity, "校验错误", "校验错误"},
+        {E::Overrun, "数据丢失", "数据丢失"},
+        {E::ReceiveOverflow, "接收缓冲区溢出", "接收缓冲区溢出"},
+        {E::CarrierLost, "载波结束", "载波结束"},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[form, text] : {std::pair{sender.get(), c.sender}, std::pair{receiver.get(), c.receiver}}) {
+            control<QLineEdit>(form, QStringLiteral("Status"))->clear();
+            recorder_.clear();
+            emit watcherOf(form)->lineEvent(c.event);
+            EXPECT_EQ(status(form), QString::fromUtf8(text)) << form->objectName().toStdString() << " " << int(c.event);
+            // A break at the sender shows what waits in the input (nothing here) in a box as well.
+            EXPECT_EQ(recorder_.messages().size(), form == sender.get() && c.event == E::Break ? 1u : 0u)
+                << form->objectName().toStdString() << " " << int(c.event);
+        }
+    }
+}
+
+// What a pseudo-terminal carries of a line besides bytes: the line hanging up when the device goes.
+// It has no pins or counts, so there is nothing to watch, and that shows no error.
+TEST_F(ModemTest, APseudoTerminalsLineDropsWhenTheDeviceGoes)
+{
+    PtyPair senderPort, receiverPort;
+    senderPort.bindCom(1);
+    receiverPort.bindCom(2);
+    for (PtyPair *modem : {&senderPort, &receiverPort})
+        modem->send("\r\nOK\r\n"); // the answer to the tests' "AT", waiting before it is asked
+    auto receiver = listen();
+    auto sender = openForm("Remotfs");
+    click(sender.get(), QStringLiteral("cmdRemot(0)"));
+    EXPECT_EQ(status(sender.get()), QStringLiteral("Modem已准备好，可以拨号！"));
+    for (QDialog *form : {sender.get(), receiver.get()})
+        EXPECT_FALSE(watcherOf(form)->watching()) << form->objectName().toStdString();
+
+    // A break at the sender shows the text that came after the last whole line, and keeps it.
+    senderPort.send("XYZ\rAB");
+    ASSERT_TRUE(statusBecomes(sender.get(), QStringLiteral("XYZ")));
+    emit watcherOf(sender.get())->lineEvent(serial::LineEvent::Break);
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.messages()[0].text, QStringLiteral("AB"));
+    EXPECT_EQ(recorder_.messages()[0].title, QStringLiteral("【远程数据发送】"));
+    EXPECT_EQ(recorder_.messages()[0].icon, ui::Icon::None);
+    senderPort.send("C\r");
+    EXPECT_TRUE(statusBecomes(sender.get(), QStringLiteral("ABC")));
+
+    // The devices go: the line has ended, the ports close, and the sender starts again with a test.
+    senderPort.hangUp();
+    receiverPort.hangUp();
+    for (QDialog *form : {sender.get(), receiver.get()}) {
+        EXPECT_TRUE(statusBecomes(form, QStringLiteral("载波结束"))) << status(form).toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->findChild<QSerialPort *>(QStringLiteral("Comm1"))->isOpen(); }, 5000))
+            << form->objectName().toStdString();
+        EXPECT_EQ(status(form), QStringLiteral("载波结束"));
+    }
+    EXPECT_TRUE(shown(sender.get(), 0));
+    EXPECT_FALSE(shown(sender.get(), 1));
+}
+
+TEST_F(ModemTest, ACarrierLostDuringASendEndsIt)
+{
+    ModemLine modem(1, {.answersAt = true, .onDial = "CONNECT 9600"}); // nobody acknowledges
+    auto sender = openForm("Remotfs");
+    click(sender.get(), QStringLiteral("cmdRemot(0)"));
+    click(sender.get(), QStringLiteral("cmdRemot(1)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sender.get(), 2); }, 5000));
+    serial::LineWatcher *watcher = watcherOf(sender.get());
+    // While the first line waits for its "OK".
+    QTimer::singleShot(0, watcher, [watcher] { emit watcher->lineEvent(serial::LineEvent::CarrierLost); });
+    click(sender.get(), QStringLiteral("cmdRemot(2)"));
+    EXPECT_EQ(status(sender.get()), QStringLiteral("发送失败：线路已断开，请重新拨号发送！"));
 }
 
 // The receiver's reading of a call, fed line by line without a port.

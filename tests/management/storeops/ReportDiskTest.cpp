@@ -137,6 +137,11 @@ TEST_F(ReportDiskTest, ACraftedDiskIsCheckedAndOnlyItsShopDayIsTaken)
          "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据日期[20030519]不是日期]"},
         {"a branch code of three", "update 系统参数信息 set 参数内容='001' where 参数编码='FDBM'",
          "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[分店编码[001]不是4位]"},
+        // Branches the head office (0009) does not keep: its own day would be replaced by the disk's.
+        {"the head office's own branch", "update 系统参数信息 set 参数内容='0009' where 参数编码='FDBM'",
+         "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[分店编码[0009]是总店本身的编码]"},
+        {"a branch missing from 分店信息", "update 系统参数信息 set 参数内容='0077' where 参数编码='FDBM'",
+         "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[分店编码[0077]不在分店信息中]"},
         {"a table missing", "drop table 成本统计总表", "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[缺少数据表[成本统计总表]]"},
         {"a table of another layout", "alter table 统计类别总表 drop column 星期",
          "所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据表[统计类别总表]的结构不符]"},

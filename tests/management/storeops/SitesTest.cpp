@@ -122,9 +122,12 @@ TEST_F(SitesTest, SiteChecksRowsAndLogLines)
                                                      {address, "\\\\pos 02\\share"}},
                    site02, {{"02", doubleWidthText(10), "前台一号", "\\\\pos02\\share", "True", "False"}},
                    QStringLiteral("增加网络站点信息：[02][前台一号]")),
-            // The till's folder as the layout stored it, longer than a typed address may be, stays whole.
-            stored("修改 01 same code", {{Name, "收银一号"}}, QStringLiteral("select 站点名称,网络地址 from 网络站点 where 编码='01'"),
-                   {{"收银一号", shop_.folders().tills.front()}}, QStringLiteral("修改网络站点信息：[01][收银一号]")),
+            // An address wider than 30 columns as it was stored, left unchanged, is refused as a typed one is.
+            refused("修改 01 stored address of more than 30 columns", {{Name, "收银一号"}}, "网络中计算机数据地址长度不能超过30个字节！",
+                    "txtDz"),
+            stored("修改 01 same code", {{Name, "收银一号"}, {address, "\\\\pos01\\shop"}},
+                   QStringLiteral("select 站点名称,网络地址 from 网络站点 where 编码='01'"), {{"收银一号", "\\\\pos01\\shop"}},
+                   QStringLiteral("修改网络站点信息：[01][收银一号]")),
             keepsRow,
             stored("修改 02 changed code", {{No, "03"}}, QStringLiteral("select 编码 from 网络站点 order by 编码"),
                    {{"00"}, {"01"}, {"03"}}, QStringLiteral("修改网络站点信息：[03][前台一号]")),
@@ -171,10 +174,12 @@ TEST_F(SitesTest, AnEnabledSiteIsNotVoided)
     EXPECT_EQ(form->focusWidget()->objectName(), QStringLiteral("grdPos"));
     EXPECT_EQ(shop_.rowCount(QStringLiteral("网络站点")), 2);
 
+    recorder_.clear();
     click(form.get(), QStringLiteral("cmdPos(1)"));
     click(form.get(), QStringLiteral("chkQy"));
+    type(form.get(), QStringLiteral("txtDz"), QStringLiteral("\\\\pos01\\shop")); // the stored folder is wider than an address may be
     click(form.get(), QStringLiteral("cmdPos(2)"));
-    recorder_.clear();
+    ASSERT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
     click(form.get(), QStringLiteral("cmdPos(4)"));
     EXPECT_TRUE(recorder_.messages().empty()) << "no question";
     EXPECT_EQ(shop_.rows(QStringLiteral("select 编码 from 网络站点")), (QList<QStringList>{{"00"}}));

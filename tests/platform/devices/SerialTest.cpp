@@ -1,11 +1,14 @@
 #include "platform/serial/BarcodeReader.h"
 #include "platform/serial/Framing.h"
+#include "platform/serial/LineEvents.h"
 #include "platform/serial/Serial.h"
 
 #include "tests/support/PtyPair.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QTest>
+
+#include <functional>
 
 #include "platform/text/Number.h"
 
@@ -197,6 +200,74 @@ TEST(SerialDevice, AQSerialPortOnTheSlaveTalksBothWays)
     } catch (const serial::Error &e) {
         EXPECT_EQ(e.number(), errors::PortAlreadyOpen);
     }
+}
+
+// Two readings of a port's pins and error counts, and the events between them.
+TEST(LineEvents, ChangesBetweenTwoReadings)
+{
+    using E = LineEvent;
+    const LineState quiet{.hasPins = true, .carrier = true, .hasCounts = true, .carrierChanges = 4, .breaks = 1, .framing = 2,
+                          .parity = 3, .overrun = 4, .receiveOverflow = 5};
+    struct Case {
+        const char *what;
+        std::function<void(LineState &)> change;
+        std::vector<LineEvent> events;
+    } cases[] = {
+        {"nothing", [](LineState &) {}, {}},
+        {"the carrier drops", [](LineState &s) { s.carrier = false, ++s.carrierChanges; }, {E::CarrierLost}},
+        {"the carrier drops and comes back between readings", [](LineState &s) { s.carrierChanges += 2; }, {E::CarrierHeld}},
+        {"a break that framed wrong as well", [](LineState &s) { ++s.breaks, ++s.framing; }, {E::Framing, E::Break}},
+        {"every error, once or many times", [](LineState &s) { s.overrun += 7, ++s.receiveOverflow, ++s.parity; },
+         {E::Overrun, E::ReceiveOverflow, E::Parity}},
+        {"no pins: the counts alone", [](LineState &s) { s.hasPins = false, s.carrier = false, ++s.framing; }, {E::Framing}},
+        {"no counts: the carrier alone", [](LineState &s) { s.hasCounts = false, s.carrier = false, ++s.breaks; }, {E::CarrierLost}},
+    };
+    for (const Case &c : cases) {
+        LineState after = quiet;
+        c.change(after);
+        LineState before = quiet;
+        before.hasPins = after.hasPins;
+        before.hasCounts = after.hasCounts;
+        EXPECT_EQ(eventsBetween(before, after), c.events) << c.what;
+    }
+    // The carrier coming up on a device that keeps pins only.
+    EXPECT_EQ(eventsBetween({.hasPins = true}, {.hasPins = true, .carrier = true}), std::vector<LineEvent>{E::CarrierHeld});
+}
+
+// A pseudo-terminal has no pins and keeps no counts: nothing to watch, and trying raises no error
+// on the port (the modem windows show the port's errors).
+TEST(SerialDevice, APseudoTerminalHasNoLineToWatch)
+{
+    PtyPair pty;
+    pty.bindCom(3);
+    QSerialPort port;
+    openPort(port, 3, QStringLiteral("9600,N,8,1"), QStringLiteral("0"));
+    int errors = 0;
+    QObject::connect(&port, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) { errors += e != QSerialPort::NoError; });
+    EXPECT_EQ(readLineState(int(port.handle())), std::nullopt);
+    LineWatcher watcher(port);
+    watcher.start();
+    EXPECT_FALSE(watcher.watching());
+    watcher.check();
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(port.error(), QSerialPort::NoError);
+}
+
+// A line that hangs up (the device's side closes) is told once, and the port is closed: reading it
+// would give end of file again and again, each a read error.
+TEST(SerialDevice, AHungUpLineIsToldOnceAndThePortCloses)
+{
+    PtyPair pty;
+    pty.bindCom(3);
+    QSerialPort port;
+    openPort(port, 3, QStringLiteral("9600,N,8,1"), QStringLiteral("0"));
+    LineWatcher watcher(port);
+    watcher.start();
+    std::vector<LineEvent> events;
+    QObject::connect(&watcher, &LineWatcher::lineEvent, [&](LineEvent e) { events.push_back(e); });
+    pty.hangUp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !port.isOpen(); }, 5000));
+    EXPECT_EQ(events, std::vector<LineEvent>{LineEvent::HungUp});
 }
 
 } // namespace

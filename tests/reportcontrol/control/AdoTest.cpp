@@ -4,6 +4,7 @@
 #include "reportcontrol/control/CADODataBase.h"
 #include "reportcontrol/control/CADORecordset.h"
 #include "reportcontrol/control/OpenFillQuery.h"
+#include "reportcontrol/control/RecordsetSource.h"
 
 #include "tests/support/TempShop.h"
 
@@ -299,4 +300,61 @@ TEST_F(AdoFixture, OpenFillQueryTellsWhatFailed)
         }
     }
     EXPECT_EQ(QDir::currentPath(), current);
+}
+
+namespace {
+
+QStringList logged;
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; }
+
+} // namespace
+
+// Records that cannot be read to their end: the user reads the failure's number and text as every
+// unforeseen failure shows them; the query and the data layer's detail go to the log.
+TEST_F(AdoFixture, AFailedWalkTellsNumberAndTextAndLogsTheDetail)
+{
+    CADODataBase db;
+    ASSERT_TRUE(db.Open(connection()));
+    CADORecordset rs(db);
+    const QString query = QStringLiteral("select 编号 from 类型 where 编号 = 1");
+    ASSERT_TRUE(rs.Open(query));
+    const auto failureOf = [](auto step) -> std::exception_ptr {
+        try {
+            step();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+    rs.MoveNext();
+    const struct Case {
+        std::exception_ptr failure;
+        QString told;
+        QString detail; // in the log beside the query
+    } cases[] = {
+        {failureOf([&] { rs.MoveNext(); }),
+         QStringLiteral("[3021][Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                        "requires a current record.]"),
+         QStringLiteral("CADORecordset Error\n\tCode = 800a0bcd")},
+        {failureOf([&] { rs.Close(); rs.IsEof(); }),
+         QStringLiteral("[3420][Operation is not allowed when the object is closed.]"), QStringLiteral("Source = ADODB.Recordset")},
+        {failureOf([] { throw std::runtime_error("out of memory"); }), QStringLiteral("[0][out of memory]"),
+         QStringLiteral("out of memory")},
+    };
+    for (const Case &k : cases) {
+        ASSERT_TRUE(k.failure);
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+        QString told;
+        try {
+            std::rethrow_exception(k.failure);
+        } catch (const std::exception &e) {
+            told = readFailureText(query, e);
+        }
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(told, QStringLiteral("未知错误！\r\n\r\n错误信息：") + k.told);
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Query = ") + query + u'\n')) << logged[0].toStdString();
+        EXPECT_TRUE(logged[0].contains(k.detail)) << logged[0].toStdString();
+    }
 }

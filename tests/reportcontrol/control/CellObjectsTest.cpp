@@ -10,6 +10,7 @@
 #include "reportcontrol/grid/ReportFile.h"
 #include "reportcontrol/grid/cells/ChartCells.h"
 
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ShellRecorder.h"
 
@@ -229,6 +230,85 @@ TEST(CellObjects, PicturesReplaceSurviveBadLoadsFollowTheirCellsAndSaveTheirByte
     c.ctrl().grid().viewport()->repaint();
 }
 
+// A client site that names the page it hosts the control in, and keeps the page scripts it is
+// handed.
+struct PageSite final : ClientSite, std::enable_shared_from_this<PageSite> {
+    explicit PageSite(QString page) : page(std::move(page)) {}
+    std::shared_ptr<void> queryInterface(const Iid &) override { return nullptr; }
+    bool ambientUserMode() const override { return true; }
+    QString containerMoniker() const override { return page; }
+    bool runPageScript(const QString &code, const QString &language) override
+    {
+        scripts << language + u':' + code;
+        return true;
+    }
+    QString page;
+    QStringList scripts;
+};
+
+// In a page, a picture's name that is no drive path comes over HTTP from the page's server: a
+// relative name from the page's folder, one with a leading slash from its root; a picture that
+// cannot be had keeps the cell's picture.
+TEST(CellObjects, InAPagePicturesComeFromThePagesServer)
+{
+    QTemporaryDir dir;
+    const QByteArray red = bytesOf(writePicture(dir, QStringLiteral("a.png"), Qt::red));
+    const QByteArray blue = bytesOf(writePicture(dir, QStringLiteral("b.png"), Qt::blue));
+    const QByteArray green = bytesOf(writePicture(dir, QStringLiteral("c.png"), Qt::green));
+    testing_support::LoopbackHttpServer server([&](const testing_support::LoopbackHttpServer::Request &r) {
+        testing_support::LoopbackHttpServer::Reply reply;
+        if (r.target == "/shop/pics/a.png")
+            reply.body = red;
+        else if (r.target == "/pics/b.jpeg")
+            reply.body = blue;
+        else if (r.target == "/other/c.gif")
+            reply.body = green;
+        else if (r.target == "/shop/text.png")
+            reply.body = "not a picture";
+        else
+            reply.status = 404;
+        return reply;
+    });
+    Control c;
+    c.object->setClientSite(std::make_shared<PageSite>(server.url(QStringLiteral("/shop/index.htm"))));
+    const auto image = [&]() { return c.ctrl().grid().table().cellImage(cellOf(c, 2, 2)); };
+    const auto insert = [&](const QString &name) {
+        c.call(QStringLiteral("InsertCellImage"), {i2(2), i2(2), Variant(name), i2(402)});
+    };
+    const QString other = server.url(QStringLiteral("/other/c.gif")).replace(QStringLiteral("http://"), QStringLiteral("HTTP://"));
+    const struct Case {
+        QString name;
+        QByteArray target; // the request; empty: none
+        QByteArray bytes;  // the cell's picture after it
+        QByteArray tag;
+    } cases[] = {
+        {QStringLiteral(" pics/a.png "), "/shop/pics/a.png", red, "png"},
+        {QStringLiteral("/pics/b.jpeg"), "/pics/b.jpeg", blue, "jpe"},
+        {QStringLiteral("pics/missing.png"), "/shop/pics/missing.png", blue, "jpe"},
+        {QStringLiteral("text.png"), "/shop/text.png", blue, "jpe"},
+        {QStringLiteral("pics/a."), "", blue, "jpe"},
+        {QStringLiteral("C:\\pics\\a.png"), "", blue, "jpe"},
+        {other, "/other/c.gif", green, "gif"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name.toStdString());
+        const qsizetype before = server.requests().size();
+        insert(k.name);
+        const QList<testing_support::LoopbackHttpServer::Request> requests = server.requests().mid(before);
+        if (k.target.isEmpty()) {
+            EXPECT_TRUE(requests.isEmpty());
+        } else {
+            ASSERT_EQ(requests.size(), 1);
+            EXPECT_EQ(requests.front().target, k.target);
+        }
+        ASSERT_TRUE(image());
+        EXPECT_EQ(image()->bytes, k.bytes);
+        EXPECT_EQ(image()->tag, k.tag);
+        EXPECT_EQ(cellOf(c, 2, 2).m_nKind, 402);
+    }
+    EXPECT_EQ(c.ctrl().grid().table().attachments().images.size(), 1);
+}
+
 TEST(CellObjects, AnUnreadablePictureInAReportIsReportedOnceAfterThePaint)
 {
     testing_support::MessageRecorder messages;
@@ -294,6 +374,7 @@ TEST(CellObjects, LinkMembersKeepTheirRules)
 TEST(CellObjects, AClickOnALinkTextOpensItsAddressWithTheBrowser)
 {
     testing_support::ShellRecorder shell;
+    testing_support::MessageRecorder messages;
     Control c(nullptr, true, QSize(600, 300));
     vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
     grid.SetColWidth(2, 300);
@@ -323,10 +404,104 @@ TEST(CellObjects, AClickOnALinkTextOpensItsAddressWithTheBrowser)
     EXPECT_EQ(shell.opened().front(), QUrl(site));
     EXPECT_TRUE(shell.started().empty()) << "no program or shell reads the address";
 
-    // A link to a local file is not followed.
+    // A link to a local file is not followed, and the user is told.
     grid.CellRect(3, 2, rect);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
     EXPECT_EQ(shell.opened().size(), 1u);
+    EXPECT_EQ(messages.messageTexts(), QStringList{QStringLiteral("超链接“/etc/passwd”不是网页或邮件地址，不能打开！")});
+}
+
+// A link's text as a browser reads it: a host name and path without a scheme is a web address;
+// a local path, a program or another scheme is refused with a message.
+TEST(CellObjects, ALinkWithoutASchemeOpensAsAWebAddressOthersAreRefusedAloud)
+{
+    testing_support::MessageRecorder messages;
+    Control c(nullptr, true, QSize(600, 300));
+    vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
+    c.call(QStringLiteral("SetCell"), {i2(2), i2(2), text("链接")});
+    const struct Case {
+        const char *link;
+        const char *opened; // empty: refused
+    } cases[] = {
+        {"shop.example.com/x", "http://shop.example.com/x"},
+        {" 10.0.0.5:8080/a?b=1 ", "http://10.0.0.5:8080/a?b=1"},
+        {"www.example.com", "http://www.example.com"},
+        {"mailto:shop@example.com", "mailto:shop@example.com"},
+        {"C:\\Windows\\notepad.exe", ""},
+        {"/usr/bin/xterm", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"shop", ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.link);
+        testing_support::ShellRecorder shell;
+        messages.clear();
+        c.call(QStringLiteral("SetCellURL"), {i2(2), i2(2), text(k.link), text("")});
+        QRect rect;
+        grid.CellRect(2, 2, rect);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+        if (*k.opened) {
+            ASSERT_EQ(shell.opened().size(), 1u);
+            EXPECT_EQ(shell.opened().front(), QUrl(QString::fromUtf8(k.opened)));
+            EXPECT_TRUE(messages.messages().empty());
+        } else {
+            EXPECT_TRUE(shell.opened().empty());
+            EXPECT_EQ(messages.messageTexts(), QStringList{QStringLiteral("超链接“%1”不是网页或邮件地址，不能打开！").arg(QString::fromUtf8(k.link))});
+        }
+        EXPECT_TRUE(shell.started().empty());
+    }
+}
+
+// In a page a click on a link runs page script there, never the browser: a window.open with the
+// features of the link's window settings, a modal dialog of its size, or the link's own script.
+TEST(CellObjects, InAPageALinkRunsItsPageScript)
+{
+    testing_support::ShellRecorder shell;
+    Control c(nullptr, true, QSize(600, 400));
+    auto site = std::make_shared<PageSite>(QStringLiteral("http://shop.example/r/index.htm"));
+    c.object->setClientSite(site);
+    vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
+    const struct Case {
+        const char *address;
+        std::vector<int> window; // type, style, top, left, height, width; empty: as made
+        const char *script;
+        QString ran; // empty: nothing handed to the page
+    } cases[] = {
+        {"http://shop.example/a.htm", {}, "",
+         "window.open('http://shop.example/a.htm','childWin','toolbar=yes,status=yes,scrollbars=yes,resizable=yes,"
+         "menubar=yes,location=yes,');"},
+        {"http://shop.example/a.htm", {0, 2 | 8 | 64, 10, 20, 300, 400}, "",
+         "window.open('http://shop.example/a.htm','childWin','toolbar=yes,status=yes,scrollbars=no,resizable=yes,"
+         "menubar=no,location=no,top=10,left=20,width=400,height=300');"},
+        {"http://shop.example/a.htm", {1, 0, 0, 0, 300, 400}, "",
+         "childWin = window.showModalDialog('http://shop.example/a.htm','window','dialogWidth=400px;dialogHeight=300px;"
+         "center=yes;help=no;status=no');"},
+        {"http://shop.example/a.htm", {}, "showGoods(1)", "showGoods(1)"},
+        // The address stays one script string.
+        {"C:\\r\\it's.htm", {}, "",
+         "window.open('C:\\\\r\\\\it\\'s.htm','childWin','toolbar=yes,status=yes,scrollbars=yes,resizable=yes,"
+         "menubar=yes,location=yes,');"},
+        {"http://shop.example/a.htm", {2, 0, 0, 0, 1, 1}, "", ""},
+    };
+    int row = 2;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(row);
+        c.call(QStringLiteral("SetCell"), {i2(row), i2(2), text("链接")});
+        c.call(QStringLiteral("SetCellURL"), {i2(row), i2(2), text(k.address), text("")});
+        if (!k.window.empty())
+            c.call(QStringLiteral("SetCellURLWindow"), {i2(row), i2(2), i2(k.window[0]), i2(k.window[1]), i2(k.window[2]),
+                                                        i2(k.window[3]), i2(k.window[4]), i2(k.window[5])});
+        if (*k.script)
+            c.call(QStringLiteral("SetCellURLScript"), {i2(row), i2(2), text(k.script), i2(0)});
+        site->scripts.clear();
+        QRect rect;
+        grid.CellRect(row, 2, rect);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+        EXPECT_EQ(site->scripts, k.ran.isEmpty() ? QStringList() : QStringList{QStringLiteral("JavaScript:") + k.ran});
+        ++row;
+    }
+    EXPECT_TRUE(shell.opened().empty());
 }
 
 } // namespace

@@ -635,6 +635,28 @@ TEST(BandFills, GroupedAndMultiRowReportsAreFilledFromXml)
                            QStringLiteral("合计"), QStringLiteral("8.000000")}));
 }
 
+// A grouped report's section without its ORDER_FIELD is refused: the user is told, the import
+// answers False and nothing is reported complete.
+TEST(BandFills, AGroupedSectionWithoutItsOrderFieldFailsTheImport)
+{
+    testing_support::MessageRecorder recorder;
+    HostedControl grouped;
+    makeGroupedReport(grouped);
+    ASSERT_EQ(grouped.call(QStringLiteral("SetGroupRange"), {Variant(qint16(5)), Variant(qint16(7))}), Variant(true));
+    const QString row = QStringLiteral("<ROW><类别>甲</类别><编码>A1</编码><数量>1</数量></ROW>");
+    for (const QString &section : {QStringLiteral("<GROUP_ROWDATA>") + row + QStringLiteral("</GROUP_ROWDATA>"),
+                                   QStringLiteral("<GROUP_ROWDATA><ORDER_FIELD></ORDER_FIELD>") + row + QStringLiteral("</GROUP_ROWDATA>"),
+                                   QStringLiteral("<ROWDATA>") + row + QStringLiteral("</ROWDATA>")}) {
+        SCOPED_TRACE(section.toStdString());
+        recorder.clear();
+        grouped.events.entries.clear();
+        EXPECT_EQ(grouped.call(QStringLiteral("ImportXML"), {Variant(QStringLiteral("<Vorlyn>") + section + QStringLiteral("</Vorlyn>"))}),
+                  Variant(false));
+        EXPECT_EQ(recorder.messageTexts(), QStringList{QStringLiteral("SQL语句中必须存在 Order by，才能进行分组处理！")});
+        EXPECT_TRUE(completions(grouped).isEmpty());
+    }
+}
+
 // Blocks arrive while the window paints and scrolls and the host polls the records: under
 // ThreadSanitizer this proves the multi-row worker shares the grid only under its lock.
 TEST(BandFills, BlocksArriveWhileTheWindowPaintsAndTheHostPolls)

@@ -161,6 +161,64 @@ TEST(ChartCells, ChartsWithoutPointsOrScaleDrawTheirAxesOrDisc)
     EXPECT_TRUE(layout(999, {1, 2}).axes.isEmpty()) << "a kind that is no chart draws nothing";
 }
 
+// Any finite value a data cell holds draws a right chart: a value and its half give the axis top,
+// a full bar and a half one, points at the top and the middle, and two equal slices.
+TEST(ChartCells, AnyFiniteValueDrawsARightChart)
+{
+    const struct Case {
+        double value;
+        QStringList axis;
+        bool scaled; // a largest value of 1 or more
+    } cases[] = {
+        {0, {"0", "0", "0"}, false},
+        {1, {"0", "0", "1"}, true},
+        {2147483648.0, {"0", "1073741824", "2147483648"}, true},
+        {3e9, {"0", "1500000000", "3000000000"}, true},
+        {1e300, {"0", "5e+299", "1e+300"}, true},
+        {-5, {"0", "0", "0"}, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.value);
+        const ChartLayout bars = layout(CellKind::BarChart, {k.value, k.value / 2});
+        EXPECT_EQ(axisTexts(bars), k.axis);
+        ASSERT_EQ(bars.bars.size(), 2);
+        // The plot runs from y 20 down to the axis at 160.
+        EXPECT_EQ(bars.bars[0].bar.top(), k.scaled ? 20 : 160);
+        EXPECT_EQ(bars.bars[0].bar.height(), k.scaled ? 140 : 0);
+        EXPECT_EQ(bars.bars[1].bar.height(), k.scaled ? 70 : 0);
+
+        const ChartLayout line = layout(CellKind::LineChart, {k.value, k.value / 2});
+        EXPECT_EQ(axisTexts(line), k.axis);
+        EXPECT_EQ(line.line[0].y(), k.scaled ? 20 : 180);
+        EXPECT_EQ(line.line[1].y(), k.scaled ? 100 : 180);
+
+        const ChartLayout pie = layout(CellKind::PieChart, {k.value, k.value});
+        ASSERT_EQ(pie.slices.size(), 2);
+        EXPECT_EQ(pie.slices[0].sweep, k.value == 0 ? 0 : 180);
+        EXPECT_EQ(pie.slices[1].sum, k.value == 0 ? 0 : 360);
+    }
+
+    // Shares of values beyond any integer: 3:1.
+    const ChartLayout pie = layout(CellKind::PieChart, {3e300, 1e300});
+    EXPECT_EQ(pie.slices[0].sweep, 270);
+    EXPECT_EQ(pie.slices[1].sweep, 90);
+    EXPECT_EQ(pie.slices[0].percent, QStringLiteral("75%"));
+
+    // A value far below 0 hangs its bar and point down to the chart's bottom edge, no further.
+    const ChartLayout bars = layout(CellKind::BarChart, {1, -1e300});
+    EXPECT_EQ(bars.bars[1].bar, QRect(bars.bars[1].bar.left(), 160, bars.bars[1].bar.width(), 40));
+    const ChartLayout line = layout(CellKind::LineChart, {1, -1e300});
+    EXPECT_EQ(line.line[1].y(), 200);
+    // Slices of a total near 0 beside values far from it keep to ten turns.
+    const ChartLayout turns = layout(CellKind::PieChart, {1e300, -1e300, 1});
+    for (const PieSlice &s : turns.slices)
+        EXPECT_LE(std::abs(s.sweep), 3600);
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (const ChartLayout *l : {&pie, &bars, &line, &turns})
+        PaintChart(painter, *l, {rgb(200, 30, 30), rgb(30, 160, 40), rgb(20, 20, 200)});
+}
+
 TEST(ChartCells, ARenderShowsBarColoursTheDiscAndWhiteShares)
 {
     QImage image(300, 200, QImage::Format_RGB32);

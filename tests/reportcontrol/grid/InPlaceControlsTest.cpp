@@ -136,6 +136,24 @@ TEST(ListCells, AChoiceWritesTheFirstColumnAndFiresTheEvent)
     EXPECT_FALSE(f.grid.StartCellEdit(3, 2, 'x')) << "the text editor never opens on a list cell";
 }
 
+// A list cell merged with its neighbour keeps its list at the area's master: the list opened on the
+// covered cell shows it and its choice fires the event.
+TEST(ListCells, ACoveredCellOpensTheListOfItsMergedArea)
+{
+    Fixture f;
+    f.goodsList(3, 2);
+    f.grid.CellRecordAt(3, 3)->m_nKind = CellKind::ComboBox;
+    ASSERT_TRUE(f.grid.MergeCells(3, 2, 3, 3));
+    focusAt(f.grid, 3, 3);
+    ASSERT_EQ(f.grid.GetCurCell(), (CellPos{3, 3}));
+    auto *box = f.grid.findChild<CInComboBox *>("CInComboBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->count(), 3);
+    f.events.log.clear();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(f.events.log, QStringList{"combo 0 3 3 [A01|大米]"});
+}
+
 TEST(ListCells, ReplacedListDataClosesTheOpenListAndLeavesOneEntry)
 {
     Fixture f;

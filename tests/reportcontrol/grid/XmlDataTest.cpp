@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <mutex>
 
 using namespace vorlyn;
@@ -140,6 +141,40 @@ TEST(XmlData, EachSectionOfAnImport)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->rows, (QList<QStringList>{{"1", QStringLiteral("一")}, {"2", QStringLiteral("二")}}));
     EXPECT_EQ(r.scripts, QStringList{QStringLiteral("a'\rb'\r")}) << "the commands run as one script";
+}
+
+// A list's column count and hidden column are read by their leading digits, with their sign.
+TEST(XmlData, ComboCountsAreReadByTheirLeadingDigits)
+{
+    const struct Case {
+        const char *colCount;
+        const char *hideCol;
+        int columns, hidden;
+        QStringList firstRow;
+    } cases[] = {
+        {"2", "1", 2, 1, {"1", "一"}},
+        {"2 列", "1 列", 2, 1, {"1", "一"}},
+        {" 3x", "-1", 3, -1, {"1", "一", "x"}},
+        {"列", "", 0, -1, {}},
+        {"99999999999", "-99999999999", 256, INT_MIN, {"1", "一", "x"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.colCount);
+        CellTable t;
+        buildFixture(t);
+        Recorded r;
+        ASSERT_TRUE(ImportXml(t, gbk(QStringLiteral("<Vorlyn><COMBOBOX><CELL><CELLALIAS>title</CELLALIAS><COLCOUNT>%1</COLCOUNT>"
+                                                    "<HIDECOL>%2</HIDECOL><ROW><a>1</a><b>一</b><c>x</c></ROW></CELL></COMBOBOX></Vorlyn>")
+                                         .arg(QString::fromUtf8(k.colCount), QString::fromUtf8(k.hideCol))),
+                              r.hooks()));
+        std::lock_guard lock(t.mutex());
+        const ComboData *list = t.findComboData(1, 1);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->columnCount, k.columns);
+        EXPECT_EQ(list->hiddenColumn, k.hidden);
+        ASSERT_EQ(list->rows.size(), 1);
+        EXPECT_EQ(list->rows[0].mid(0, 3), k.firstRow);
+    }
 }
 
 // An export wrapped in Vorlyn gives back the same texts, "<", ">", "&" and Chinese included; the
