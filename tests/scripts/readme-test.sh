@@ -35,12 +35,13 @@ make_root() {
   : >"$root/calls.log"
 }
 
-# A stand-in program at build/PATH that writes down its folder, its printer and its arguments.
+# A stand-in program at build/PATH that writes down its folder, its share root, its printer and its
+# arguments.
 stand_in() {
   mkdir -p "$root/shop/build/$(dirname "$1")"
   cat >"$root/shop/build/$1" <<STAND_IN
 #!/bin/sh
-echo "started $1 dir=\${SHOP_PROGRAM_DIR:-} prn=\${SHOP_PRN:-} args=\$*" >>"$root/calls.log"
+echo "started $1 dir=\${SHOP_PROGRAM_DIR:-} share=\${SHOP_SHARE_ROOT:-} prn=\${SHOP_PRN:-} args=\$*" >>"$root/calls.log"
 STAND_IN
   chmod +x "$root/shop/build/$1"
 }
@@ -103,10 +104,11 @@ check_demo_script() { # one entry of demo_scripts
   registered=$(grep -c "^started platform/com/comreg .*args=$root/shop/build/reportcontrol/control/libvorlyn.so$" <<<"$calls")
   if [ "$registers" = yes ] && [ "$registered" -ne 1 ]; then problems+=("the report control not registered"); fi
   if [ "$registers" = no ] && [ "$registered" -ne 0 ]; then problems+=("the report control registered"); fi
-  grep -qx "shopdb demo --tills 2 --demo" <<<"$calls" || problems+=("no demo shop laid out")
+  grep -qx "shopdb demo --tills 2 --demo --share-root ." <<<"$calls" || problems+=("no demo shop laid out")
   local started
   started=$(grep "^started $program " <<<"$calls")
-  [[ "$started" == "started $program dir=$root/shop/$folder "* ]] || problems+=("started as: ${started:-nothing}")
+  # The demo's sites are shares under the project's folder.
+  [[ "$started" == "started $program dir=$root/shop/$folder share=$root/shop "* ]] || problems+=("started as: ${started:-nothing}")
   if [ "$program" = cashier/tillora ] || [ "$program" = settings/setvane ]; then
     [[ "$started" == *"prn=$root/shop/$folder/printer.txt "* ]] || problems+=("printer file: $started")
   fi
@@ -135,12 +137,16 @@ run_readme() {
   [ -n "$commands" ] || fail "the README names no command"
   local known_demo=" scripts/demo scripts/demo-till scripts/demo-setvane scripts/demo-ledgeron "
   local line
-  # The demo shop's own script first: the shell's command reads the shop it lays out.
+  # The demo shop's own script first: the shell's command reads the shop it lays out. Its sites'
+  # addresses are the shares under the project's folder that a site's 30 columns hold.
   if grep -qx "scripts/demo-shop" <<<"$commands"; then
-    local out
+    local out addresses
     out=$(cd "$root/shop" && PATH="$root/bin:$PATH" bash scripts/demo-shop 2>&1) \
       && [ -f "$root/shop/demo/data/Mis" ] && [ -f "$root/shop/demo/till02/Misb" ] \
       && pass || fail "scripts/demo-shop: $out"
+    addresses=$(sqlite3 "$root/shop/demo/data/Mis" "select 网络地址 from 网络站点 order by 编码" 2>&1)
+    [ "$addresses" = "$(printf '%s\n' '\\demo\lumora' '\\demo\till01' '\\demo\till02')" ] \
+      && pass || fail "the demo shop's site addresses: $addresses"
   fi
   while IFS= read -r line; do
     local word=${line%% *}
@@ -155,9 +161,9 @@ run_readme() {
       fi ;;
     build/shared/schema/shopdb)
       # The synopsis, each option given (--demo, which the demo shop's script gives, aside): DIR a
-      # new folder, N two tills, TEXT a password.
+      # new folder, N two tills, TEXT a password, ROOT the folder DIR lies in.
       local args
-      args=$(sed -e 's/\[--demo\]//' -e 's/[][]//g' -e 's/\bDIR\b/synopsis/' -e 's/\bN\b/2/' -e 's/\bTEXT\b/pass-1/' \
+      args=$(sed -e 's/\[--demo\]//' -e 's/[][]//g' -e 's/\bDIR\b/synopsis/' -e 's/\bN\b/2/' -e 's/\bTEXT\b/pass-1/' -e 's/\bROOT\b/./' \
         -e 's/yyyy-mm-dd/2024-05-06/' <<<"${line#* }")
       local out
       out=$(cd "$root/shop" && build/shared/schema/shopdb $args 2>&1) \

@@ -32,14 +32,20 @@ int main(int argc, char **argv)
     const QCommandLineOption password("password", "password of the operators created", "TEXT");
     const QCommandLineOption date("date", "business date yyyy-mm-dd (default today)", "DATE");
     const QCommandLineOption templates("templates", "only (re)install the report templates of DIR/lumora");
-    parser.addOptions({tills, demo, password, date, templates});
+    const QCommandLineOption shareRoot(
+        "share-root",
+        "the folder the programs' share root (SHOP_SHARE_ROOT) names, with DIR beneath it: the sites' network "
+        "addresses are then share addresses (\\\\<DIR's folder>\\till01 for ROOT/<DIR's folder>/till01), "
+        "else the folders' absolute paths",
+        "ROOT");
+    parser.addOptions({tills, demo, password, date, templates, shareRoot});
 
     // Any fault in how the command was called exits 2; a failure while laying out the shop exits 1.
     QTextStream err(stderr);
     QTextStream out(stdout);
     auto usage = [&](const QString &why) {
         err << "shopdb: " << why << "\n"
-            << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd]\n"
+            << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd] [--share-root ROOT]\n"
                "       shopdb DIR --templates\n";
         return 2;
     };
@@ -55,6 +61,7 @@ int main(int argc, char **argv)
     options.tills = parser.value(tills).toInt(&numeric);
     options.demo = parser.isSet(demo);
     options.businessDate = parser.value(date);
+    options.shareRoot = parser.value(shareRoot);
     options.operatorPassword = parser.isSet(password) ? parser.value(password)
                                                       : qEnvironmentVariable("SHOP_OPERATOR_PASSWORD");
     if (!numeric)
