@@ -8,6 +8,7 @@
 #include "platform/com/ControlHost.h"
 #include "platform/error/Failure.h"
 #include "platform/shell/ProgramFolder.h"
+#include "platform/text/Number.h"
 #include "platform/ui/LockKeys.h"
 #include "platform/ui/Ui.h"
 
@@ -38,7 +39,8 @@ constexpr int kBothMargins = 200 / kTwipsPerPixel;  // left and right together
 
 constexpr int kNewRows = 20;
 constexpr int kNewCols = 10;
-const QString kTemplatePattern = QStringLiteral("*.vO");
+// The templates the back office prints with end in ".vO", its bills in ".vo".
+const QString kTemplateFilter = QStringLiteral("文件类型 (*.vO *.vo)");
 
 // The formula box's rules, under the start cell's name.
 const char *const kFormulaRules[] = {
@@ -133,6 +135,8 @@ Main::Main(QWidget *parent) : QMainWindow(parent)
 
     vorlyn_ = createVorlyn(client_, QStringLiteral("Vorlyn"));
     calls_ = std::make_unique<VorlynCalls>(*vorlyn_);
+    // The designer starts on the table 新建 makes.
+    calls_->createTable(kNewRows, kNewCols);
     // A designer's user reaches fixed cells too, or could never unfix them again.
     calls_->setFixedCellSelect(true);
     vorlyn_->on(QStringLiteral("OnClick"), [this](std::span<const com::Variant>) { onGridClick(); });
@@ -505,7 +509,9 @@ void Main::newReport()
 void Main::openReport()
 {
     try {
-        const QString name = calls_->showDlgOpenFile(QDir::toNativeSeparators(reportFolder()), kTemplatePattern, true);
+        // Both file dialogs start in the Report folder, where the back office finds its templates.
+        QDir().mkpath(reportFolder());
+        const QString name = ui::openFileName(this, QStringLiteral("打开"), reportFolder(), kTemplateFilter);
         if (name.isEmpty())
             return;
         calls_->setFileName(name);
@@ -539,8 +545,7 @@ void Main::saveReportAs()
 {
     try {
         QDir().mkpath(reportFolder());
-        QString name = ui::saveFileName(this, QStringLiteral("另存为"), reportFolder(),
-                                        QStringLiteral("文件类型 (%1)").arg(kTemplatePattern));
+        QString name = ui::saveFileName(this, QStringLiteral("另存为"), reportFolder(), kTemplateFilter);
         if (name.isEmpty())
             return;
         name = withTemplateExtension(name);
@@ -693,8 +698,12 @@ void Main::formula()
     const QPoint at = vorlyn_->mapToGlobal(QPoint(vorlyn_->width() / 3, vorlyn_->height() / 3));
     const std::optional<QString> answer = ui::inputBox(this, prompt, QStringLiteral("编辑当前单元的公式"), current, at);
     // An empty answer or Cancel leaves the cell as it was.
-    if (answer && !answer->isEmpty())
-        calls_->setCellFormula(row, col, *answer);
+    if (!answer || answer->isEmpty())
+        return;
+    calls_->setCellFormula(row, col, *answer);
+    // Setting a formula computes nothing until a cell it reads changes: the designer writes the
+    // value at once, as the cell will show it, and so the cells that read this one follow.
+    calls_->setCell(row, col, text::formulaResult(calls_->calcFormula(*answer)));
 }
 
 void Main::align(int code)

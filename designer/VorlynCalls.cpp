@@ -78,11 +78,6 @@ bool VorlynCalls::printPreview() { return boolOf(control_.call(dispid::PrintPrev
 bool VorlynCalls::runScript(const QString &script) { return boolOf(control_.call(dispid::RunScript, {com::Variant(script)})); }
 bool VorlynCalls::shellWeb(const QString &address) { return boolOf(control_.call(dispid::ShellWeb, {com::Variant(address)})); }
 
-QString VorlynCalls::showDlgOpenFile(const QString &folder, const QString &filters, bool open)
-{
-    return textOf(control_.call(dispid::ShowDlgOpenFile, {com::Variant(folder), com::Variant(filters), com::Variant(open)}));
-}
-
 int VorlynCalls::curRow() { return intOf(control_.call(dispid::GetCurRow)); }
 int VorlynCalls::curCol() { return intOf(control_.call(dispid::GetCurCol)); }
 QString VorlynCalls::selectStartCell() { return textOf(control_.call(dispid::GetSelectStartCell)); }
@@ -109,11 +104,21 @@ void VorlynCalls::editCut() { control_.call(dispid::EditCut); }
 void VorlynCalls::editCopy() { control_.call(dispid::EditCopy); }
 void VorlynCalls::editPaste() { control_.call(dispid::EditPaste); }
 
+bool VorlynCalls::setCell(int row, int col, const QString &text)
+{
+    return boolOf(control_.call(dispid::SetCell, {i2(row), i2(col), com::Variant(text)}));
+}
+
 QString VorlynCalls::cellFormula(int row, int col) { return textOf(control_.call(dispid::GetCellFormula, {i2(row), i2(col)})); }
 
 void VorlynCalls::setCellFormula(int row, int col, const QString &formula)
 {
     control_.call(dispid::SetCellFormula, {i2(row), i2(col), com::Variant(formula)});
+}
+
+double VorlynCalls::calcFormula(const QString &formula)
+{
+    return control_.call(dispid::CalcFormula, {com::Variant(formula)}).converted(com::VT_R8).r8();
 }
 
 bool VorlynCalls::cellFixed(int row, int col) { return boolOf(control_.call(dispid::GetCellFixed, {i2(row), i2(col)})); }

@@ -23,6 +23,7 @@ constexpr com::DispId NotScrollCols = 8;
 constexpr com::DispId FixedCellSelect = 11;
 constexpr com::DispId PrintPreview = 31;
 constexpr com::DispId InsertRow = 32;
+constexpr com::DispId SetCell = 33;
 constexpr com::DispId SetCellColor = 35;
 constexpr com::DispId SetCellBkColor = 36;
 constexpr com::DispId ShellWeb = 40;
@@ -45,6 +46,7 @@ constexpr com::DispId DelCellFinancial = 80;
 constexpr com::DispId UnMergedCell = 123;
 constexpr com::DispId SetRangeBorder = 133;
 constexpr com::DispId SetCellAlign = 134;
+constexpr com::DispId CalcFormula = 140;
 constexpr com::DispId GetSelectStartCell = 137;
 constexpr com::DispId GetSelectEndCell = 138;
 constexpr com::DispId SetCellFont = 145;
@@ -58,7 +60,6 @@ constexpr com::DispId ChToCol = 165;
 constexpr com::DispId GetCellBkColor = 174;
 constexpr com::DispId GetCellFontStyle = 175;
 constexpr com::DispId GetCellFixed = 176;
-constexpr com::DispId ShowDlgOpenFile = 188;
 constexpr com::DispId GetCellColor = 198;
 constexpr com::DispId GetCellFontName = 225;
 constexpr com::DispId GetCellFontSize = 226;
@@ -98,7 +99,6 @@ public:
     bool printPreview();
     bool runScript(const QString &script);
     bool shellWeb(const QString &address);
-    QString showDlgOpenFile(const QString &folder, const QString &filters, bool open);
 
     int curRow();
     int curCol();
@@ -121,8 +121,10 @@ public:
     void editCopy();
     void editPaste();
 
+    bool setCell(int row, int col, const QString &text);
     QString cellFormula(int row, int col);
     void setCellFormula(int row, int col, const QString &formula);
+    double calcFormula(const QString &formula);
     bool cellFixed(int row, int col);
     bool setCellFixed(int row, int col, bool fixed);
     bool setCellFont(int row, int col, const QString &face, int size);

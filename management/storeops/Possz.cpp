@@ -5,6 +5,7 @@
 #include "management/forms/MaintenanceForm.h"
 #include "platform/ui/Ui.h"
 #include "shared/TextWidth.h"
+#include "shared/schema/Shop.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -49,7 +50,7 @@ Possz::Possz(QWidget *parent) : QDialog(parent)
     editor->text(txtNo, QStringLiteral("编码")).filter(helpers::KeyFilter::Digits);
     editor->text(txtZdxx, QStringLiteral("站点信息")).cutTo(20);
     editor->text(txtName, QStringLiteral("站点名称")).cutTo(20);
-    editor->text(txtDz, QStringLiteral("网络地址")).filter(helpers::KeyFilter::NoBlank).cutTo(30);
+    editor->text(txtDz, QStringLiteral("网络地址")).filter(helpers::KeyFilter::NoBlank).cutTo(schema::SiteAddressColumns);
     editor->check(chkQy, QStringLiteral("启用"));
     editor->check(chkSy, QStringLiteral("收银"));
     editor->addCheck(forms::hasLength(txtNo, 2), QStringLiteral("请输入[2]位网络站点编码！"), txtNo);
@@ -57,7 +58,7 @@ Possz::Possz(QWidget *parent) : QDialog(parent)
     editor->addCheck([=] { return !chkQy->isChecked() || !txtDz->text().trimmed().isEmpty(); },
                      QStringLiteral("该网络站点一经启用，必须输入网络中计算机数据地址！"), txtDz);
     // Also an address 修改 leaves as it was stored: what is saved holds at most 30 columns.
-    editor->addCheck([=] { return helpers::DisplayWidth(txtDz->text().trimmed()) <= 30; },
+    editor->addCheck([=] { return helpers::DisplayWidth(txtDz->text().trimmed()) <= schema::SiteAddressColumns; },
                      QStringLiteral("网络中计算机数据地址长度不能超过30个字节！"), txtDz);
     editor->addDuplicateCheck(QStringLiteral("网络站点编码重复！"));
     editor->setLogTexts(QStringLiteral("网络站点信息：["), QStringLiteral("作废网络站点信息：["), QStringLiteral("站点名称"));

@@ -34,6 +34,36 @@ QString invisibleSuffix(int n)
 // the labels stay readable (and quick to lay out) under hundreds of bars.
 constexpr int MaxLabels = 40;
 
+// About this many steps stand on the value axis.
+constexpr int ValueSteps = 5;
+
+// The value axis from 0 (or the lowest value below it) to the highest value, in steps of 1, 2 or 5
+// times a power of ten and never less than 1: every label is a whole number, each written once. An
+// empty chart stands from 0 to 1.
+struct ValueScale {
+    double low;
+    double high;
+    int ticks;
+};
+
+ValueScale valueScale(double lowest, double highest)
+{
+    const double low = std::min(lowest, 0.0), high = std::max(highest, 0.0);
+    const double wanted = (high - low) / ValueSteps;
+    double step = 1;
+    if (wanted > 1) {
+        const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+        step = power;
+        for (double factor : {1.0, 2.0, 5.0, 10.0})
+            if (factor * power >= wanted) {
+                step = factor * power;
+                break;
+            }
+    }
+    const double first = std::floor(low / step), last = std::max(std::ceil(high / step), first + 1);
+    return {first * step, last * step, int(last - first) + 1};
+}
+
 // The series colours, first to third and on.
 const QColor SeriesColours[] = {QColor(0, 0, 160), QColor(192, 0, 0), QColor(0, 128, 0), QColor(160, 120, 0)};
 
@@ -207,6 +237,18 @@ double Chart::value(int row, int column) const
     return d->kind == Kind::Bar ? d->barSets[column - 1]->at(row - 1) : d->lines[column - 1]->at(row - 1).y();
 }
 
+QStringList Chart::valueLabels() const
+{
+    sync();
+    QStringList labels;
+    const int ticks = d->valueAxis->tickCount();
+    const double low = d->valueAxis->min(), high = d->valueAxis->max();
+    for (int i = 0; i < ticks; ++i)
+        labels << QString::asprintf(d->valueAxis->labelFormat().toLatin1().constData(),
+                                    low + (high - low) * i / std::max(ticks - 1, 1));
+    return labels;
+}
+
 QImage Chart::render(const QSize &size)
 {
     resize(size);
@@ -276,10 +318,9 @@ void Chart::sync() const
             d->lines[int(c)]->replace(points);
         }
     }
-    if (high <= low)
-        high = low + 1;
-    d->valueAxis->setRange(low, high);
-    d->valueAxis->applyNiceNumbers();
+    const ValueScale scale = valueScale(low, high);
+    d->valueAxis->setRange(scale.low, scale.high);
+    d->valueAxis->setTickCount(scale.ticks);
     d->chart->setTitle(d->title);
 }
 

@@ -48,6 +48,8 @@ public:
     QString seriesName(int column) const;
     QString rowLabel(int row) const;
     double value(int row, int column) const;
+    // The labels of the value axis, from the bottom up.
+    QStringList valueLabels() const;
 
     // The chart painted at that size, as the screen shows it.
     QImage render(const QSize &size);

@@ -37,6 +37,20 @@ double leadingNumber(QStringView text)
     return value;
 }
 
+QString formulaResult(double value)
+{
+    const QString six = QString::number(value, 'f', 6);
+    const qsizetype point = six.indexOf(u'.');
+    int decimals = 2;
+    if (point >= 0) {
+        qsizetype last = six.size() - 1;
+        while (last > 0 && six[last] == u'0')
+            --last;
+        decimals = int(last - point);
+    }
+    return QString::number(value, 'f', decimals);
+}
+
 qint64 leadingInteger(QByteArrayView bytes)
 {
     const char *p = bytes.begin();

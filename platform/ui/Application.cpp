@@ -1,10 +1,29 @@
 #include "platform/ui/Application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 namespace ui {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installQtTranslations(*this);
+}
+
+bool installQtTranslations(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+        qWarning("Qt's Chinese translations are missing from %s: its dialogs speak English", qPrintable(folder));
+        delete translator;
+        return false;
+    }
+    app.installTranslator(translator);
+    return true;
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -1,5 +1,6 @@
 // The application object of the shop's programs: an exception that escapes an event handler goes
-// to the program's error handler (which tells the user) instead of unwinding through Qt.
+// to the program's error handler (which tells the user) instead of unwinding through Qt, and Qt's
+// own dialogs and buttons speak the programs' language.
 #pragma once
 
 #include <QApplication>
@@ -13,6 +14,7 @@ class Application : public QApplication {
 public:
     using ErrorHandler = std::function<void(std::exception_ptr)>;
 
+    // Loads Qt's translations of its own texts (installQtTranslations).
     Application(int &argc, char **argv);
 
     // Without a handler an escaping exception is passed on unchanged.
@@ -27,6 +29,11 @@ public:
 private:
     ErrorHandler handler_;
 };
+
+// Qt's own texts (the file, print, font and colour dialogs, the standard buttons) in Chinese, the
+// language of the programs, whatever the desktop's; from Qt's translations that the set-up installs.
+// False, with a warning, when they are not there.
+bool installQtTranslations(QCoreApplication &app);
 
 // Hands a failure that a caller caught but cannot handle to the application's error handler; without
 // one (no ui::Application, or no handler set) it is written to the program's warning output.

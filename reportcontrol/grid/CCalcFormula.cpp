@@ -3,6 +3,8 @@
 #include "reportcontrol/grid/CellNames.h"
 #include "reportcontrol/grid/CellTable.h"
 
+#include "platform/text/Number.h"
+
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -136,20 +138,6 @@ double formulaValue(QStringView text, qsizetype *consumed)
         return value;
     // Beyond the range of a double: the C library's answer (infinity or 0) in the C locale.
     return strtod_l(number.c_str(), nullptr, cLocale());
-}
-
-QString formatFormulaResult(double value)
-{
-    const QString six = QString::number(value, 'f', 6);
-    const qsizetype point = six.indexOf(u'.');
-    int decimals = 2;
-    if (point >= 0) {
-        qsizetype last = six.size() - 1;
-        while (last > 0 && six[last] == u'0')
-            --last;
-        decimals = int(last - point);
-    }
-    return QString::number(value, 'f', decimals);
 }
 
 bool splitFormulaReference(QStringView text, int &row, int &col)
@@ -396,7 +384,7 @@ double CCalcFormula::evaluateValue(QList<FormulaToken> tokens) const
 
 QString CCalcFormula::EvaluateTokens(QList<FormulaToken> tokens) const
 {
-    return formatFormulaResult(evaluateValue(std::move(tokens)));
+    return text::formulaResult(evaluateValue(std::move(tokens)));
 }
 
 void CCalcFormula::RegisterLinks(int row, int col, const QString &formula)

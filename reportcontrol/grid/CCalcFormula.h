@@ -18,10 +18,6 @@ class CellTable;
 // 0 when the text does not start with a number. `consumed` gets the characters read (0: none).
 double formulaValue(QStringView text, qsizetype *consumed = nullptr);
 
-// A result as the evaluator shows it: six decimals with the trailing zeros dropped ("3", "0.5",
-// "0.333333").
-QString formatFormulaResult(double value);
-
 // A cell reference of a formula: a text starting with a letter and holding a digit, split at its
 // first digit into column letters and row number. The column is -1 for letters no column bears.
 bool splitFormulaReference(QStringView text, int &row, int &col);

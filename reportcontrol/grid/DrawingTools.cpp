@@ -16,6 +16,10 @@ QFont toQFont(const CellFontRecord &record)
     font.setItalic(record.lfItalic != 0);
     font.setUnderline(record.lfUnderline != 0);
     font.setStrikeOut(record.lfStrikeOut != 0);
+    // Latin text is drawn unshaped, a glyph for each character. Shaped, the CJK faces swap the
+    // digits of a run with letters ("105g") for glyphs their character map does not name, and a
+    // PDF, whose text map Qt writes from that map, loses those digits from its text.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -6,6 +6,7 @@
 #include "reportcontrol/grid/CellTable.h"
 #include "reportcontrol/grid/DrawingTools.h"
 #include "reportcontrol/grid/GridLayout.h"
+#include "reportcontrol/grid/PdfTextMap.h"
 
 #include "platform/ui/Fonts.h"
 
@@ -36,6 +37,7 @@ QFont ReportPages::frameFont()
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(14);
     font.setWeight(QFont::Normal);
+    font.setStyleStrategy(QFont::PreferNoShaping); // as the cells' fonts: see toQFont
     return font;
 }
 
@@ -258,7 +260,7 @@ bool PrintTableToPdf(const CellTable &table, const QString &path)
         info.currentPage = page;
         pages.paintPage(painter, info, false);
     }
-    return painter.end() && good;
+    return painter.end() && good && MendPdfTextMap(path);
 }
 
 } // namespace vorlyn

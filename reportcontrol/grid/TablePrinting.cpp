@@ -5,6 +5,7 @@
 
 #include "reportcontrol/grid/CViewPrintPreview.h"
 #include "reportcontrol/grid/GridLayout.h"
+#include "reportcontrol/grid/PdfTextMap.h"
 #include "reportcontrol/grid/PrinterSetup.h"
 #include "reportcontrol/grid/ReportPages.h"
 
@@ -307,6 +308,9 @@ void CTableCtrl::PrintTable(bool showDialog)
     }
     if (!good)
         tell(this, QStringLiteral("打印失败，打印已中止！"));
+    else if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
+             && !MendPdfTextMap(printer->outputFileName()))
+        qWarning("the text of %s could not be mended", qPrintable(printer->outputFileName()));
 }
 
 // --- Print preview -------------------------------------------------------------------------------

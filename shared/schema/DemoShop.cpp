@@ -233,45 +233,53 @@ void addCardsAndTexts(db::Database &db)
 
 } // namespace
 
-void addDemoSales(db::Database &server, const QString &businessDate, int tills)
+void addDemoSales(db::Database &server, const QString &businessDate, int back, int tills)
 {
-    const QDate today = QDate::fromString(businessDate, "yyyy-MM-dd");
+    const QString date = QDate::fromString(businessDate, "yyyy-MM-dd").addDays(-back).toString("yyyy-MM-dd");
     const int goodsCount = int(std::size(goods));
     const char *const sellers[] = {"1002", "1001"};
-    int n = 0;
-    for (int back = 7; back >= 1; --back) {
-        const QString date = today.addDays(-back).toString("yyyy-MM-dd");
-        for (int till = 1; till <= std::min(tills, 2); ++till) {
-            for (int bill = 1; bill <= 4; ++bill, ++n) {
-                const QString pos = QString("%1").arg(till, 2, 10, QChar('0'));
-                const QString number = QString("%1").arg(bill, 4, 10, QChar('0'));
-                const QString time = QString("%1:%2").arg(8 + bill * 2 + till, 2, 10, QChar('0')).arg(n * 7 % 60, 2, 10, QChar('0'));
-                const bool charged = back == 3 && till == 1 && bill == 4;
-                const bool presettled = back == 1 && till == 2 && bill == 4;
-                const QString seller = sellers[(n / 3) % 2];
-                double total = 0;
-                for (int line = 0; line < 1 + n % 3; ++line) {
-                    const Goods &g = goods[(n * 5 + line * 7) % goodsCount];
-                    // A customer brings back one piece of the bill before's goods now and then.
-                    const double quantity = line == 1 && n % 5 == 0 ? -1 : 1 + (n + line) % 3;
-                    const double amount = cents(quantity * g.price);
-                    total += amount;
-                    insertRow(server, "帐单库",
-                              {"分店编码", "记帐日期", "记帐时间", "POS_ID", "序号", "编码", "成本", "单价", "优惠价", "数量",
-                               "小计", "优惠小计", "成本小计", "销售类别", "操作员", "库存统计", "帐单预结", "仓库编码"},
-                              {"0001", date, time, pos, number, g.code, g.cost, g.price, g.price, quantity, amount, amount,
-                               cents(quantity * g.cost), "0", seller, true, presettled, "00"});
-                }
-                insertRow(server, "帐单头库",
-                          {"分店编码", "记帐日期", "记帐时间", "POS_ID", "序号", "会员单位", "合计", "折扣", "实收",
-                           "分担金额", "结算方式", "统计类别", "操作员", "帐单预结"},
-                          {"0001", date, time, pos, number, charged ? "000001" : "", total, 0.0, total, 0.0,
-                           charged ? "06" : "01", charged ? "6" : "1", seller, presettled});
-                if (charged)
-                    server.execute("update 客户帐卡 set 挂帐金额 = 挂帐金额 + ? where 帐号 = '000001'", {total});
+    const int sellingTills = std::min(tills, 2);
+    // The bills are numbered over the whole week, the oldest day first, so that each day sells
+    // goods of its own.
+    int n = (7 - back) * sellingTills * 4;
+    for (int till = 1; till <= sellingTills; ++till) {
+        for (int bill = 1; bill <= 4; ++bill, ++n) {
+            const QString pos = QString("%1").arg(till, 2, 10, QChar('0'));
+            const QString number = QString("%1").arg(bill, 4, 10, QChar('0'));
+            const QString time = QString("%1:%2").arg(8 + bill * 2 + till, 2, 10, QChar('0')).arg(n * 7 % 60, 2, 10, QChar('0'));
+            const bool charged = back == 3 && till == 1 && bill == 4;
+            const bool presettled = back == 1 && till == 2 && bill == 4;
+            const QString seller = sellers[(n / 3) % 2];
+            double total = 0;
+            for (int line = 0; line < 1 + n % 3; ++line) {
+                const Goods &g = goods[(n * 5 + line * 7) % goodsCount];
+                // A customer brings back one piece of the bill before's goods now and then.
+                const double quantity = line == 1 && n % 5 == 0 ? -1 : 1 + (n + line) % 3;
+                const double amount = cents(quantity * g.price);
+                total += amount;
+                insertRow(server, "帐单库",
+                          {"分店编码", "记帐日期", "记帐时间", "POS_ID", "序号", "编码", "成本", "单价", "优惠价", "数量",
+                           "小计", "优惠小计", "成本小计", "销售类别", "操作员", "库存统计", "帐单预结", "仓库编码"},
+                          {"0001", date, time, pos, number, g.code, g.cost, g.price, g.price, quantity, amount, amount,
+                           cents(quantity * g.cost), "0", seller, true, presettled, "00"});
             }
+            insertRow(server, "帐单头库",
+                      {"分店编码", "记帐日期", "记帐时间", "POS_ID", "序号", "会员单位", "合计", "折扣", "实收",
+                       "分担金额", "结算方式", "统计类别", "操作员", "帐单预结"},
+                      {"0001", date, time, pos, number, charged ? "000001" : "", total, 0.0, total, 0.0,
+                       charged ? "06" : "01", charged ? "6" : "1", seller, presettled});
         }
     }
+}
+
+void setDemoWeekStock(db::Database &server)
+{
+    const struct {
+        const char *warehouse, *code;
+        double stock;
+    } changes[] = {{"01", "010004", 0}, {"01", "030002", 0}, {"01", "040002", 400}, {"00", "020001", 300}};
+    for (const auto &c : changes)
+        server.execute("update 库存信息 set 库存量 = ? where 仓库 = ? and 编码 = ?", {c.stock, c.warehouse, c.code});
 }
 
 void addDemoShop(db::Database &server, const QString &operatorPassword)

@@ -39,8 +39,8 @@ db::TableDef parameters()
 
 db::TableDef serverSites()
 {
-    // 网络地址 holds the absolute path of a till's program folder, which outgrows 30 columns
-    // on this system.
+    // 网络地址 may hold the absolute path of a station's program folder (a shop laid out without a
+    // share root), which outgrows the 30 columns 网络站点管理 saves.
     return table("网络站点", {text("编码", Site), text("站点名称", 20), text("站点信息", 20), text("网络地址", Path),
                               yesNo("启用"), yesNo("收银")},
                  {"编码"});

@@ -7,6 +7,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Gbk.h"
 
 #include <QDate>
 #include <QFile>
@@ -24,15 +25,44 @@ QString siteCode(int till)
     return QString("%1").arg(till, 2, 10, QChar('0'));
 }
 
-void defineSites(db::Database &server, const ShopFolders &folders, const QString &businessDate)
+// A site's 网络地址: the share address of its folder ("\\shop\till01" for <share root>/shop/till01),
+// which the programs resolve under their share root; without a share root the folder's own path.
+QString siteAddress(const QString &folder, const QString &shareRoot)
+{
+    if (shareRoot.isEmpty())
+        return folder;
+    const QString relative = QDir(QDir(shareRoot).absolutePath()).relativeFilePath(folder);
+    if (relative == ".." || relative.startsWith("../") || QDir::isAbsolutePath(relative) || !relative.contains('/'))
+        throw std::invalid_argument("the shop's folder must lie in a folder beneath the share root " +
+                                    shareRoot.toStdString());
+    const QString address = "\\\\" + QString(relative).replace('/', '\\');
+    if (text::displayWidth(address) > SiteAddressColumns)
+        throw std::invalid_argument(QString("the share address %1 is wider than the %2 columns a site's address may be")
+                                        .arg(address)
+                                        .arg(SiteAddressColumns)
+                                        .toStdString());
+    return address;
+}
+
+// The sites' 网络地址: the back office's first, then the tills'.
+QStringList siteAddresses(const ShopFolders &folders, const QString &shareRoot)
+{
+    QStringList addresses{siteAddress(folders.backOffice, shareRoot)};
+    for (const QString &till : folders.tills)
+        addresses << siteAddress(till, shareRoot);
+    return addresses;
+}
+
+void defineSites(db::Database &server, const ShopFolders &folders, const QStringList &addresses,
+                 const QString &businessDate)
 {
     insertRow(server, "网络站点", {"编码", "站点名称", "站点信息", "网络地址", "启用", "收银"},
-              {"00", "后台管理", "管理服务器", folders.backOffice, true, false});
+              {"00", "后台管理", "管理服务器", addresses[0], true, false});
     for (int i = 0; i < int(folders.tills.size()); ++i) {
         const QString code = siteCode(i + 1);
         const QString name = "收银机" + code;
         insertRow(server, "网络站点", {"编码", "站点名称", "站点信息", "网络地址", "启用", "收银"},
-                  {code, name, "前台收银", folders.tills[i], true, true});
+                  {code, name, "前台收银", addresses[i + 1], true, true});
         insertRow(server, "收银日期信息", {"编码", "站点名称", "站点信息", "记帐日期", "统计日期"},
                   {code, name, "前台收银", businessDate, businessDate});
     }
@@ -122,6 +152,7 @@ ShopFolders layOutShop(const ShopOptions &options)
         throw std::invalid_argument("the business date must be written yyyy-mm-dd");
 
     const ShopFolders folders = shopFolders(options.folder, options.tills);
+    const QStringList addresses = siteAddresses(folders, options.shareRoot);
     for (const QString &file : shopFiles(folders))
         if (QFileInfo::exists(file))
             throw db::Error(db::jet::DatabaseExists, "refusing to overwrite the existing file " + file);
@@ -147,7 +178,7 @@ ShopFolders layOutShop(const ShopOptions &options)
     made.file(serverPath, [&] {
         server = db::Database::open(serverPath);
         db::Transaction t(server);
-        defineSites(server, folders, businessDate);
+        defineSites(server, folders, addresses, businessDate);
         if (options.demo)
             addDemoShop(server, options.operatorPassword);
         t.commit();

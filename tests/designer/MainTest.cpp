@@ -283,6 +283,9 @@ TEST_F(Main, LedgerKindsAreSetAndRemovedOnTheWholeSelection)
 
 TEST_F(Main, InsertDeleteAndFreezeWorkOnlyOffTheHeaders)
 {
+    // The designer starts on the table New makes: 20 rows and 10 columns with the rulers.
+    EXPECT_EQ(callInt(dispid::GetRowCount), 19);
+    EXPECT_EQ(callInt(dispid::GetColCount), 9);
     // A new table has no current cell until one is clicked.
     trigger(main.get(), QStringLiteral("mnuNew"));
     ASSERT_EQ(callInt(dispid::GetCurRow), -1);
@@ -392,6 +395,41 @@ TEST_F(Main, TheFormulaBoxStoresAnAnswerAndLeavesTheCellOnEmptyOrCancel)
     call(dispid::SetCellFormula, {i2(6), i2(2), com::Variant("A3*A4")});
     clickCell(6, 2);
     EXPECT_EQ(panel(*main, 4), QStringLiteral("B6=A3*A4"));
+}
+
+// What the formula box sets shows at once, in the cell, in the cells that read it and on paper; the
+// Delete key empties the selected cells the same way.
+TEST_F(Main, AFormulaShowsItsValueAtOnceAndDeleteEmptiesTheSelection)
+{
+    call(dispid::SetCell, {i2(3), i2(2), com::Variant("2.5")});
+    call(dispid::SetCell, {i2(3), i2(3), com::Variant("4")});
+    call(dispid::SetCell, {i2(3), i2(4), com::Variant("旧文字")});
+    call(dispid::SetCellFormula, {i2(3), i2(5), com::Variant("D3+1")});
+    clickCell(3, 4);
+    recorder.answerInput(QStringLiteral("B3*C3"));
+    trigger(main.get(), QStringLiteral("mnuFormula"));
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(4)}), QStringLiteral("10"));
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(5)}), QStringLiteral("11")) << "a cell reading the formula's";
+
+    const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
+    ScopedEnv printer("SHOP_REPORT_PDF", pdf);
+    recorder.answerPrint(true);
+    clickTool(QStringLiteral("Print"));
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("10"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("旧文字"))) << printed.toStdString();
+
+    // Delete, pressed as a user presses it, in the window where the selection was made (a keyboard
+    // sends it with the character DEL).
+    select(3, 2, 3, 3);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(2)}), QString());
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(3)}), QString());
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(4)}), QStringLiteral("0")) << "the formula reads the emptied cells";
+    EXPECT_EQ(callText(dispid::GetCellFormula, {i2(3), i2(4)}), QStringLiteral("B3*C3"));
 }
 
 TEST_F(Main, PrintGoesThroughThePrintDialog)

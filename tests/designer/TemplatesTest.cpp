@@ -145,12 +145,13 @@ TEST_F(Templates, EveryShippedTemplateSavesAndReopensWithTheSameContent)
     reports::installTemplates(reportFolder());
     for (const QString &name : names) {
         const QString original = reportFolder() + QLatin1Char('/') + name;
-        // Opened as a user opens it: through the control's open dialog.
+        // Opened as a user opens it: through the open dialog, which starts in the Report folder.
         const std::size_t asked = recorder.files().size();
         recorder.answerFile(original);
         trigger(main.get(), QStringLiteral("mnuOpen"));
         ASSERT_EQ(recorder.files().size(), asked + 1) << name.toStdString();
         EXPECT_EQ(recorder.files().back().mode, ui::FileMode::Open);
+        EXPECT_EQ(QFileInfo(recorder.files().back().directory).canonicalFilePath(), QFileInfo(reportFolder()).canonicalFilePath());
         EXPECT_EQ(main->fileName(), original);
         EXPECT_EQ(panel(*main, 5), original);
         const QString copy = dir.filePath(QStringLiteral("copy-") + QFileInfo(name).completeBaseName());

@@ -154,8 +154,10 @@ TEST(KeyFilters, PastedTextIsFilteredToo)
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     QAction *paste = nullptr;
+    // The menu speaks the language of the translations the program loaded.
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
     for (QAction *action : menu->actions())
-        if (action->text().startsWith(QLatin1String("&Paste")))
+        if (action->text().startsWith(pasteText))
             paste = action;
     ASSERT_NE(paste, nullptr);
     paste->trigger();

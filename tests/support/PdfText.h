@@ -6,9 +6,8 @@
 
 namespace testing_support {
 
-// The text of a PDF file, pages ending in a form feed; empty when the file cannot be read. (Digits
-// right after a Latin letter do not come back out of the PDF's text map: tests look for codes of
-// digits alone.)
+// The text of a PDF file as pdftotext reads it, pages ending in a form feed; empty when the file
+// cannot be read.
 QString pdfText(const QString &path);
 // The pages of that text.
 QStringList pdfPages(const QString &path);

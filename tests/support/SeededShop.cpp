@@ -21,6 +21,8 @@ void SeededShop::layOutAgain(const QString &name)
     o.tills = options_.tills;
     o.demo = options_.seeded;
     o.businessDate = QString::fromLatin1(Today);
+    if (options_.shared)
+        o.shareRoot = dir_.path();
     folders_ = schema::layOutShop(o);
 }
 

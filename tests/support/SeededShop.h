@@ -30,6 +30,7 @@ public:
     struct Options {
         bool seeded = true; // the demo shop's goods and people; false: a new installation
         int tills = 1;
+        bool shared = false; // the sites' 网络地址 as share addresses under root() ("\\shop\till01")
     };
 
     SeededShop() : SeededShop(Options{}) {}

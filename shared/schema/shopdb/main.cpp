@@ -1,6 +1,6 @@
 // shopdb: lays out a whole shop from nothing (server files, back office folder, till folders).
-#include "shared/schema/DemoShop.h"
 #include "shared/schema/Shop.h"
+#include "shared/schema/shopdb/DemoWeek.h"
 
 #include "management/reports/templates/InstalledTemplates.h"
 
@@ -28,18 +28,24 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addPositionalArgument("DIR", "the shop's folder");
     const QCommandLineOption tills("tills", "number of tills (1 to 99, default 1)", "N", "1");
-    const QCommandLineOption demo("demo", "add the goods, people, stock and a week's sales of a small shop");
+    const QCommandLineOption demo("demo", "add the goods, people and stock of a small shop, and a week of sales posted day by day");
     const QCommandLineOption password("password", "password of the operators created", "TEXT");
     const QCommandLineOption date("date", "business date yyyy-mm-dd (default today)", "DATE");
     const QCommandLineOption templates("templates", "only (re)install the report templates of DIR/lumora");
-    parser.addOptions({tills, demo, password, date, templates});
+    const QCommandLineOption shareRoot(
+        "share-root",
+        "the folder the programs' share root (SHOP_SHARE_ROOT) names, with DIR beneath it: the sites' network "
+        "addresses are then share addresses (\\\\<DIR's folder>\\till01 for ROOT/<DIR's folder>/till01), "
+        "else the folders' absolute paths",
+        "ROOT");
+    parser.addOptions({tills, demo, password, date, templates, shareRoot});
 
     // Any fault in how the command was called exits 2; a failure while laying out the shop exits 1.
     QTextStream err(stderr);
     QTextStream out(stdout);
     auto usage = [&](const QString &why) {
         err << "shopdb: " << why << "\n"
-            << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd]\n"
+            << "usage: shopdb DIR [--tills N] [--demo] [--password TEXT] [--date yyyy-mm-dd] [--share-root ROOT]\n"
                "       shopdb DIR --templates\n";
         return 2;
     };
@@ -55,6 +61,7 @@ int main(int argc, char **argv)
     options.tills = parser.value(tills).toInt(&numeric);
     options.demo = parser.isSet(demo);
     options.businessDate = parser.value(date);
+    options.shareRoot = parser.value(shareRoot);
     options.operatorPassword = parser.isSet(password) ? parser.value(password)
                                                       : qEnvironmentVariable("SHOP_OPERATOR_PASSWORD");
     if (!numeric)
@@ -69,13 +76,8 @@ int main(int argc, char **argv)
         }
         const schema::ShopFolders folders = schema::layOutShop(options);
         reports::installTemplates(folders.backOffice + "/Report");
-        if (options.demo) {
-            db::Database server = db::Database::open(folders.data + "/Mis");
-            db::Transaction t(server);
-            const QString date = server.scalar("select 参数内容 from 系统参数信息 where 参数编码 = 'XTDATE'").toString();
-            schema::addDemoSales(server, date, options.tills);
-            t.commit();
-        }
+        if (options.demo)
+            demoshop::postDemoWeek(folders, options.tills);
         out << "data folder:  " << folders.data << "\n"
             << "back office:  " << folders.backOffice << " (report templates in Report)\n";
         for (const QString &till : folders.tills)

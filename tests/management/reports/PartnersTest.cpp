@@ -3,6 +3,9 @@
 #include "tests/management/reports/ReportShop.h"
 
 #include "management/storeops/DailyPosting.h"
+#include "platform/com/ControlHost.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +99,36 @@ TEST_F(PartnersTest, TheReportsTakeTheTypedTextsAsLiteralsInTheirSelect)
             if (!record.join(QString()).isEmpty()) // no record: the range keeps one empty row
                 firsts << record.value(0);
         EXPECT_EQ(firsts, c.codes);
+    }
+}
+
+// The telephone, fax and goods columns of both reports hold their usual longest values whole, on
+// paper as the report prints them.
+TEST_F(PartnersTest, TheReportsPrintTelephonesAndGoodsWhole)
+{
+    shop_.execute(QStringLiteral("update 客户帐卡 set 电话 = '0571-87001111', 传真 = '0571-87001112', "
+                                 "主要销售商品 = '副食品、粮油、饮料类'"));
+    shop_.execute(QStringLiteral("update 供应商信息 set 传真 = '0571-86223457' where 编码 = '0003'"));
+    const struct {
+        const char *form;
+        QStringList whole;
+    } cases[] = {
+        {"Gyscx", {"0571-86223456", "0571-86223457", "洗涤用品、纸品、酒类"}},
+        {"Khcx", {"0571-87001111", "0571-87001112", "副食品、粮油、饮料类"}},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.form) + QStringLiteral(".pdf"));
+        ScopedEnv printer("SHOP_REPORT_PDF", pdf);
+        auto form = open(QString::fromLatin1(c.form));
+        query(*form, QStringLiteral("cmdCx(0)"), [&](QDialog &print) {
+            filledReport(print);
+            control<com::ControlHost>(&print, QStringLiteral("Vorlyn1"))->call(QStringLiteral("RunScript"), {com::Variant("Vorlyn.Print False")});
+        });
+        const QString printed = pdfText(pdf);
+        for (const QString &value : c.whole)
+            EXPECT_TRUE(printed.contains(value)) << value.toStdString() << " in\n" << printed.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/EditingForms.h"
 
 #include "management/Forms.h"
+#include "platform/db/Files.h"
 #include "platform/db/RecordsetModel.h"
 #include "shared/TextWidth.h"
 
@@ -16,8 +17,9 @@ using namespace testing_support;
 
 namespace {
 
-class SitesTest : public BareBackOfficeTest {
+class SitesTest : public BackOfficeTest {
 protected:
+    explicit SitesTest(SeededShop::Options options = {.seeded = false}) : BackOfficeTest(options) {}
     void SetUp() override { signIn(shop_); }
 
     std::unique_ptr<QDialog> open(const QString &name)
@@ -243,6 +245,33 @@ TEST_F(SitesTest, ReceiptTextsAreCutTo36Columns)
     EXPECT_EQ(shop_.scalar(QStringLiteral("select 说明 from 页眉页脚 where 项目='页眉3'")), QString());
     EXPECT_TRUE(recorder_.messages().empty());
     EXPECT_TRUE(shop_.logRows().empty()) << "no log row";
+}
+
+// A shop laid out under a share root, as the demo shop is: its sites' addresses are share addresses.
+class SharedShopSitesTest : public SitesTest {
+protected:
+    SharedShopSitesTest() : SitesTest({.seeded = false, .tills = 2, .shared = true}) {}
+};
+
+TEST_F(SharedShopSitesTest, EverySiteIsSavedAsLaidOutAndReachesItsFolder)
+{
+    const QStringList folders = QStringList{shop_.backOfficeFolder()} + shop_.folders().tills;
+    const QList<QStringList> laidOut = {{"00", "\\\\shop\\lumora"}, {"01", "\\\\shop\\till01"}, {"02", "\\\\shop\\till02"}};
+    const QString sites = QStringLiteral("select 编码,网络地址 from 网络站点 order by 编码");
+    ASSERT_EQ(shop_.rows(sites), laidOut);
+    auto form = open(QStringLiteral("Possz"));
+    for (const QStringList &site : laidOut) {
+        SCOPED_TRACE(site[0].toStdString());
+        pickCode(*form, site[0]);
+        click(form.get(), QStringLiteral("cmdPos(1)"));
+        click(form.get(), QStringLiteral("cmdPos(2)"));
+        EXPECT_TRUE(recorder_.messages().empty()) << recorder_.lastMessage().toStdString();
+        recorder_.clear();
+    }
+    EXPECT_EQ(shop_.rows(sites), laidOut);
+    ScopedEnv shares("SHOP_SHARE_ROOT", shop_.root());
+    for (int i = 0; i < laidOut.size(); ++i)
+        EXPECT_EQ(db::resolvePath(laidOut[i][1]), folders[i]);
 }
 
 } // namespace

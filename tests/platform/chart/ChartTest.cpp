@@ -59,6 +59,33 @@ TEST(Chart, CellsSetFromTextAreWhatTheChartDraws)
     }
 }
 
+// The value axis stands on 0 and climbs in whole steps, each label written once: money of a
+// month with no posted day, of one small sale and of a good month, and a loss.
+TEST(Chart, TheValueAxisClimbsFromZeroInWholeSteps)
+{
+    const struct {
+        QStringList values;
+        QStringList labels;
+    } cases[] = {
+        {{}, {"0", "1"}},
+        {{"0"}, {"0", "1"}},
+        {{"0.4"}, {"0", "1"}},
+        {{"3"}, {"0", "1", "2", "3"}},
+        {{"2.5", "9"}, {"0", "2", "4", "6", "8", "10"}},
+        {{"12345.6", "800"}, {"0", "5000", "10000", "15000"}},
+        {{"-35", "120"}, {"-50", "0", "50", "100", "150"}},
+    };
+    for (chart::Kind kind : {chart::Kind::Bar, chart::Kind::Line})
+        for (const auto &c : cases) {
+            chart::Chart ch(kind, {QStringLiteral("收入")}, 31);
+            QList<std::pair<QString, QStringList>> rows;
+            for (const QString &v : c.values)
+                rows.append({QString::number(rows.size() + 1), {v}});
+            fill(ch, rows);
+            EXPECT_EQ(ch.valueLabels(), c.labels) << c.values.join(' ').toStdString();
+        }
+}
+
 TEST(Chart, TheBarsShowInTheDrawing)
 {
     chart::Chart c(chart::Kind::Bar, {QStringLiteral("收入")}, 24);

@@ -229,6 +229,30 @@ TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
     EXPECT_TRUE(grid->PagesToPrint().isEmpty());
 }
 
+// The text a PDF carries for searching and copying is the text it draws: digits beside letters,
+// and ideographs whose glyphs the CJK faces share with radicals, in the cells and the heading.
+TEST_F(PrintToPdf, TheTextOfThePdfIsTheTextDrawn)
+{
+    const QStringList texts = {QStringLiteral("105g"),           QStringLiteral("550ml*24"),
+                               QStringLiteral("5kg"),            QStringLiteral("x12 ab5 Page 3"),
+                               QStringLiteral("12月 第5页"),     QStringLiteral("入日面 方便面"),
+                               QStringLiteral("0571-87001111"),  QStringLiteral("见贝车长门页风飞食马鱼鸟黄齐齿龙户")};
+    auto grid = salesReport(int(texts.size()), QStringLiteral("入库日报 5月"));
+    grid->SetColWidth(2, 400);
+    for (int i = 0; i < texts.size(); ++i)
+        grid->CellRecordAt(i + 2, 2)->m_strText = texts[i];
+    grid->PrintTable(false);
+    const QString text = grid_test::pdfText(pdf);
+    for (const QString &t : texts)
+        EXPECT_TRUE(grid_test::pdfShows(text, t)) << t.toStdString() << " in\n" << text.toStdString();
+    EXPECT_TRUE(grid_test::pdfShows(text, QStringLiteral("入库日报 5月"))) << text.toStdString();
+    int radicals = 0;
+    for (QChar c : text)
+        radicals += c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF;
+    EXPECT_EQ(radicals, 0) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'\t')) << "a blank reads as a blank";
+}
+
 TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
 {
     auto grid = salesReport(60);

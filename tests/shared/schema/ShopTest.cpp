@@ -227,6 +227,10 @@ TEST_F(Shop, TheCommandExitsTwoForEveryUsageError)
         {pathOf("a"), "--date", "6.5.2024"},
         {pathOf("a"), "--bogus"},
         {pathOf("a"), "--tills"},
+        // The shop's folder beneath the share root, its share addresses within a site's 30 columns.
+        {pathOf("a"), "--share-root", pathOf("a")},
+        {pathOf("a"), "--share-root", pathOf("b")},
+        {pathOf("a-shop-folder-named-at-length"), "--share-root", pathOf("")},
     };
     for (const QStringList &args : calls) {
         QProcess shopdb;
@@ -236,6 +240,7 @@ TEST_F(Shop, TheCommandExitsTwoForEveryUsageError)
         EXPECT_TRUE(shopdb.readAllStandardError().contains("usage: shopdb")) << args.join(' ').toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(pathOf("a")));
+    EXPECT_FALSE(QFileInfo::exists(pathOf("a-shop-folder-named-at-length")));
 }
 
 // A layout that fails part-way (here the till's file cannot get its journal) takes away what it
