@@ -1,6 +1,5 @@
 #include "cashier/Login.h"
 
-#include "cashier/Mainmenu.h"
 #include "cashier/TillDatabase.h"
 #include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
@@ -20,7 +19,7 @@
 
 namespace till {
 
-Login::Login(QWidget *parent, Occasion occasion) : QDialog(parent), occasion_(occasion)
+Login::Login(QWidget *parent, Occasion occasion) : TillWindow(parent), occasion_(occasion)
 {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("登录 [操作员：1001，无密码]"));
@@ -75,8 +74,7 @@ void Login::ok()
     TillOperator.MayAdjustDate = users_.value(QStringLiteral("调整日期")).toBool();
     users_.close();
     station_.close();
-    if (Mainmenu *menu = Mainmenu::of(parentWidget()))
-        menu->setPanelText(4, TillOperator.Name);
+    setPanelText(4, TillOperator.Name);
     TillSettings.LoggedIn = true;
     lblNet_->show();
     QCoreApplication::processEvents();

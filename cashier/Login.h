@@ -3,14 +3,14 @@
 
 #include "platform/db/Recordset.h"
 
-#include <QDialog>
+#include "cashier/TillWindow.h"
 
 class QLabel;
 class QLineEdit;
 
 namespace till {
 
-class Login : public QDialog {
+class Login : public TillWindow {
     Q_OBJECT
 public:
     // At start-up the business date is not known yet when the cashier is admitted, so start-up

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +19,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace till {
 namespace {
@@ -126,12 +124,9 @@ Mainmenu::Mainmenu(TillFormTable forms, QWidget *parent) : QWidget(parent), form
     shell::keepScreenSaverOff(this, QStringLiteral("收银进行中"));
 }
 
-Mainmenu *Mainmenu::of(QWidget *widget)
+TillContext Mainmenu::context()
 {
-    for (QWidget *w = widget; w; w = w->parentWidget())
-        if (auto *menu = qobject_cast<Mainmenu *>(w))
-            return menu;
-    return nullptr;
+    return {&forms_, [this](int panel, const QString &text) { setPanelText(panel, text); }};
 }
 
 QString Mainmenu::panelText(int panel) const
@@ -143,21 +138,6 @@ void Mainmenu::setPanelText(int panel, const QString &text)
 {
     if (panel >= 1 && panel <= panels_.size())
         panels_[panel - 1]->setText(text);
-}
-
-QString Mainmenu::billForm()
-{
-    return TillSettings.ScreenLayout == QStringLiteral("640*480") ? QStringLiteral("Zdgl2") : QStringLiteral("Zdgl");
-}
-
-void Mainmenu::openBillForm(QWidget *window)
-{
-    Mainmenu *menu = of(window);
-    const TillFormTable &forms = menu ? menu->forms() : tilloraForms();
-    std::unique_ptr<QDialog> bills = forms.make(billForm(), menu ? static_cast<QWidget *>(menu) : window->parentWidget());
-    if (!bills)
-        return;
-    ui::runModal(bills.get());
 }
 
 void Mainmenu::resizeEvent(QResizeEvent *event)
@@ -212,14 +192,7 @@ void Mainmenu::press(int index)
     open(formOf(index));
 }
 
-bool Mainmenu::open(const QString &form)
-{
-    std::unique_ptr<QDialog> dialog = forms_.make(form, this);
-    if (!dialog)
-        return false;
-    ui::runModal(dialog.get());
-    return true;
-}
+bool Mainmenu::open(const QString &form) { return openTillWindow(context(), form, this); }
 
 void Mainmenu::shutDown()
 {

@@ -2,7 +2,7 @@
 // and the status bar. Closing it ends the program.
 #pragma once
 
-#include "cashier/TillForms.h"
+#include "cashier/TillWindow.h"
 
 #include <QWidget>
 
@@ -17,21 +17,16 @@ public:
     // The buttons whose windows are in `forms` open them; the others are greyed.
     explicit Mainmenu(TillFormTable forms, QWidget *parent = nullptr);
 
-    // The menu a window belongs to (the widget itself or one of its parents), or nullptr.
-    static Mainmenu *of(QWidget *widget);
-
-    // The windows the menu opens; the sales window opens its own (settlement, goods lookup) from it.
-    const TillFormTable &forms() const { return forms_; }
+    // What the menu hands the windows it opens: its table, which they open their own windows
+    // from (the sales window's settlement and goods lookup), and its status panels.
+    TillContext context();
 
     // Status panels 1 to 8.
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
 
     // The window the bill button opens for this screen layout: "Zdgl" or "Zdgl2".
-    static QString billForm();
-    // Opens that window modally over the menu `window` belongs to: where the shift windows send a
-    // cashier who still has bills open, once they have closed themselves.
-    static void openBillForm(QWidget *window);
+    static QString billForm() { return till::billForm(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

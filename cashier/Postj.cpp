@@ -1,7 +1,6 @@
 #include "cashier/Postj.h"
 
 #include "cashier/DayClosing.h"
-#include "cashier/Mainmenu.h"
 #include "cashier/TillDatabase.h"
 #include "cashier/TillDialogs.h"
 #include "cashier/TillOperator.h"
@@ -48,7 +47,7 @@ QFrame *etchedFrame(QWidget *window, const char *name, const char *shadow)
 } // namespace
 
 Postj::Postj(QWidget *parent)
-    : QDialog(parent), Pos_ID_(named<QLabel>(QStringLiteral("Pos_ID"))), lblDate_(named<QLabel>(QStringLiteral("lblDate"))),
+    : TillWindow(parent), Pos_ID_(named<QLabel>(QStringLiteral("Pos_ID"))), lblDate_(named<QLabel>(QStringLiteral("lblDate"))),
       txtUser_(named<QLineEdit>(QStringLiteral("txtUser"))), Bar_(named<QProgressBar>(QStringLiteral("Bar")))
 {
     setObjectName(QStringLiteral("Postj"));
@@ -132,7 +131,7 @@ void Postj::closeDay()
             inform(this, QStringLiteral("【") + *unsettled + QStringLiteral("】存在未结帐单，不能进行下班操作！！！\r\n\r\n") +
                              QStringLiteral("请作废所有【未结帐单】后再进行【下班】操作。"));
             done(QDialog::Rejected);
-            Mainmenu::openBillForm(this);
+            openWindow(billForm(), parentWidget());
             return;
         }
         // A closing cut off after it moved the date on is finished for the day it was closing.
@@ -148,8 +147,7 @@ void Postj::closeDay()
             closeDayOnline(TillSettings.CurrentDataPath, date, [this](int box, int percent) {
                 // The menu shows the next date as soon as the day is closed.
                 if (box == 10)
-                    if (Mainmenu *menu = Mainmenu::of(this))
-                        menu->setPanelText(2, TillSettings.BusinessDate);
+                    setPanelText(2, TillSettings.BusinessDate);
                 tick(box, percent);
             }, tellerFor(this));
         } else {

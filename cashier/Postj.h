@@ -3,7 +3,7 @@
 // compacts its files; offline only the backup and compaction run.
 #pragma once
 
-#include <QDialog>
+#include "cashier/TillWindow.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace till {
 
-class Postj : public QDialog {
+class Postj : public TillWindow {
     Q_OBJECT
 public:
     explicit Postj(QWidget *parent = nullptr);

@@ -1,6 +1,5 @@
 #include "cashier/Rctj.h"
 
-#include "cashier/Mainmenu.h"
 #include "cashier/ShiftReports.h"
 #include "cashier/TillDatabase.h"
 #include "cashier/TillDialogs.h"
@@ -49,7 +48,7 @@ const Slip Slips[] = {
 } // namespace
 
 Rctj::Rctj(QWidget *parent)
-    : QDialog(parent), txtUser_(named<QLineEdit>(QStringLiteral("txtUser"))), lblDate_(named<QLabel>(QStringLiteral("lblDate"))),
+    : TillWindow(parent), txtUser_(named<QLineEdit>(QStringLiteral("txtUser"))), lblDate_(named<QLabel>(QStringLiteral("lblDate"))),
       chkPrint_(named<QCheckBox>(QStringLiteral("chkPrint"), QStringLiteral("打印(&P)"))),
       Bar_(named<QProgressBar>(QStringLiteral("Bar"))), fraBb_(named<QGroupBox>(QStringLiteral("fraBb"), QStringLiteral("报表")))
 {
@@ -145,7 +144,7 @@ void Rctj::run()
                              QStringLiteral("请作废所有【未结帐单】后再进行【交班】操作。"));
             mis_.close();
             reject();
-            Mainmenu::openBillForm(this);
+            openWindow(billForm(), parentWidget());
             return;
         }
         WriteOperationLog(QStringLiteral("【统计报表】交班日期：【") + date + QStringLiteral("】"), tellerFor(nullptr));

@@ -5,7 +5,7 @@
 
 #include "platform/db/Database.h"
 
-#include <QDialog>
+#include "cashier/TillWindow.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace till {
 
-class Rctj : public QDialog {
+class Rctj : public TillWindow {
     Q_OBJECT
 public:
     explicit Rctj(QWidget *parent = nullptr);

@@ -1,7 +1,6 @@
 #include "cashier/SalesWindow.h"
 
 #include "cashier/BarcodeDevice.h"
-#include "cashier/Mainmenu.h"
 #include "cashier/PriceScale.h"
 #include "cashier/TillDialogs.h"
 #include "cashier/TillForms.h"
@@ -90,7 +89,7 @@ QString calculatorProgram()
 } // namespace
 
 SalesWindow::SalesWindow(const SalesLayout &layout, QWidget *parent)
-    : QDialog(parent), layout_(layout), session_(BillSession::Options{layout.weighedLineExemption})
+    : TillWindow(parent), layout_(layout), session_(BillSession::Options{layout.weighedLineExemption})
 {
     setObjectName(layout_.name);
     setWindowTitle(QStringLiteral("帐单管理"));
@@ -377,9 +376,10 @@ void SalesWindow::buildMenu()
 
 void SalesWindow::openBill()
 {
-    // The window's place: top left, the screen's width, the menu's inner height less 50 twips, its
-    // title bar and frame included, so that the message line at its foot stays on the screen.
-    if (QWidget *menu = Mainmenu::of(parentWidget())) {
+    // The window's place: top left, the screen's width, the inner height of the menu it opens over
+    // less 50 twips, its title bar and frame included, so that the message line at its foot stays
+    // on the screen.
+    if (QWidget *menu = parentWidget()) {
         const QSize outer(menu->width(), std::max(100, menu->height() - px(50)));
         resize(outer.shrunkBy(helpers::ExpectedFrame(this)));
         move(0, 0);
@@ -760,12 +760,8 @@ void SalesWindow::settle()
     Busy busy(busy_);
     if (!session_.maySettle())
         return;
-    Mainmenu *menu = Mainmenu::of(parentWidget());
-    const TillFormTable &forms = menu ? menu->forms() : tilloraForms();
-    std::unique_ptr<QDialog> settlement = forms.make(layout_.settlementForm, this);
-    if (!settlement)
+    if (!openWindow(layout_.settlementForm, this))
         return;
-    ui::runModal(settlement.get());
     txtBm_->setFocus();
 }
 
@@ -910,20 +906,15 @@ void SalesWindow::calculator()
 void SalesWindow::lookUpGoods()
 {
     Busy busy(busy_);
-    Mainmenu *menu = Mainmenu::of(parentWidget());
-    const TillFormTable &forms = menu ? menu->forms() : tilloraForms();
-    std::unique_ptr<QDialog> lookup = forms.make(QStringLiteral("Spcx"), this);
-    if (!lookup)
+    if (!openWindow(QStringLiteral("Spcx"), this))
         return;
-    ui::runModal(lookup.get());
     txtBm_->setFocus();
 }
 
 void SalesWindow::printSwitch(bool on)
 {
     TillSettings.PrintEnabled = on;
-    if (Mainmenu *menu = Mainmenu::of(parentWidget()))
-        menu->setPanelText(7, on ? QStringLiteral("打印:连通") : QStringLiteral("打印:断开"));
+    setPanelText(7, on ? QStringLiteral("打印:连通") : QStringLiteral("打印:断开"));
 }
 
 void SalesWindow::reject()

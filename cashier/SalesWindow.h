@@ -5,7 +5,7 @@
 
 #include "cashier/BillSession.h"
 
-#include <QDialog>
+#include "cashier/TillWindow.h"
 #include <QSerialPort>
 #include <QSize>
 
@@ -40,7 +40,7 @@ struct SalesLayout {
     bool weighedLineExemption; // a weighed line at 1 may be lowered without the right
 };
 
-class SalesWindow : public QDialog {
+class SalesWindow : public TillWindow {
     Q_OBJECT
 public:
     SalesWindow(const SalesLayout &layout, QWidget *parent);

@@ -262,6 +262,7 @@ std::unique_ptr<TillSession> startTillora(const TillStartOptions &options)
         session->menu = std::make_unique<Mainmenu>(options.forms);
         {
             Login login(session->menu.get(), Login::Occasion::StartUp);
+            login.setTillContext(session->menu->context());
             ui::runModal(&login);
         }
         if (!TillSettings.LoggedIn)

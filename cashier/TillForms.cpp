@@ -6,6 +6,7 @@
 #include "cashier/Postj.h"
 #include "cashier/Rctj.h"
 #include "cashier/Spcx.h"
+#include "cashier/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
 #include "cashier/Zdjz.h"
@@ -30,6 +31,11 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Postj"), makeForm<Postj>},
     };
     return forms;
+}
+
+QString billForm()
+{
+    return TillSettings.ScreenLayout == QStringLiteral("640*480") ? QStringLiteral("Zdgl2") : QStringLiteral("Zdgl");
 }
 
 } // namespace till

@@ -11,4 +11,7 @@ using TillFormTable = forms::FormTable;
 // Every window of the till that its menu opens. A menu button whose window has no row is greyed.
 const TillFormTable &tilloraForms();
 
+// The bill window for this screen layout: "Zdgl" or "Zdgl2".
+QString billForm();
+
 } // namespace till

@@ -12,6 +12,7 @@
 // cashier waits only for those (the goal: at most 50 ms more than usual).
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/QuietResponder.h"
 #include "cashier/BillCommit.h"
 #include "cashier/BillSession.h"
@@ -21,10 +22,8 @@
 #include "cashier/TillSite.h"
 #include "platform/db/Database.h"
 #include "platform/db/Functions_p.h"
-#include "shared/schema/Shop.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -96,15 +95,10 @@ private:
 };
 
 // A shop of two tills with 20 goods, the first till's cashier at work on its sales window.
-struct CommitBench {
-    CommitBench()
+struct CommitBench : LaidOutShop {
+    CommitBench() : LaidOutShop(QString::fromLatin1(Day), 2)
     {
-        schema::ShopOptions options;
-        options.folder = dir.filePath(QStringLiteral("shop"));
-        options.tills = 2;
-        options.businessDate = QString::fromLatin1(Day);
-        shop = schema::layOutShop(options);
-        for (const QString &till : shop.tills) {
+        for (const QString &till : folders.tills) {
             db::Database mis = db::Database::open(till + QStringLiteral("/Mis"));
             db::Transaction t(mis);
             mis.execute(QStringLiteral("insert into 结算方式 (编码,结算方式,统计类别) values ('01','现金','1')"));
@@ -115,11 +109,11 @@ struct CommitBench {
             t.commit();
         }
         previous = ui::setResponder(&quiet);
-        qputenv("SHOP_PROGRAM_DIR", shop.tills[0].toUtf8());
+        qputenv("SHOP_PROGRAM_DIR", folders.tills[0].toUtf8());
         using namespace till;
         TillSettings = {};
         TillSettings.BusinessDate = QString::fromLatin1(Day);
-        TillSettings.DataPath = TillSettings.CurrentDataPath = shop.data;
+        TillSettings.DataPath = TillSettings.CurrentDataPath = folders.data;
         TillSettings.GoodsCodeLength = 6;
         TillSettings.RoundingMode = 1;
         TillSettings.MaxLineQuantity = db::Currency(1000);
@@ -159,12 +153,10 @@ struct CommitBench {
     }
     int serverBills()
     {
-        db::Database server = db::Database::open(shop.data + QStringLiteral("/Mis"));
+        db::Database server = db::Database::open(mis);
         return int(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID = ?"), {QStringLiteral("01")}).toInt());
     }
 
-    QTemporaryDir dir;
-    schema::ShopFolders shop;
     QuietResponder quiet;
     ui::Responder *previous = nullptr;
     till::BillSession session{till::BillSession::Options{true}};
@@ -174,9 +166,9 @@ struct CommitBench {
 void SettleAndCommit(benchmark::State &state)
 {
     CommitBench bench;
-    const schema::ShopFolders &shop = bench.shop;
+    const schema::ShopFolders &shop = bench.folders;
     // The floor writes the second till's files, with the same rows under the second site.
-    RawCommit raw(shop.tills[1] + QStringLiteral("/Mis"), shop.data + QStringLiteral("/Mis"), shop.tills[1] + QStringLiteral("/Misb"));
+    RawCommit raw(shop.tills[1] + QStringLiteral("/Mis"), bench.mis, shop.tills[1] + QStringLiteral("/Misb"));
     std::vector<double> model, floor;
     int committed = 0;
     for (auto _ : state) {
@@ -229,7 +221,7 @@ void FirstCommitBackOnline(benchmark::State &state)
         const double usualMs = bench.sellAndCommit();
         // 200 bills of the day before, settled while the server was away.
         {
-            db::Database station = db::Database::open(bench.shop.tills[0] + QStringLiteral("/Mis"));
+            db::Database station = db::Database::open(bench.folders.tills[0] + QStringLiteral("/Mis"));
             db::Transaction t(station);
             for (int b = 0; b < Backlog; ++b) {
                 const QString number = QStringLiteral("%1").arg(++offlineNumber, 4, 10, QLatin1Char('0'));
@@ -258,7 +250,7 @@ void FirstCommitBackOnline(benchmark::State &state)
         back.push_back(backMs);
         usual.push_back(usualMs);
         // The day closing's copy takes the rest, untimed.
-        if (till::transferSettledBills(bench.shop.data).failure) {
+        if (till::transferSettledBills(bench.folders.data).failure) {
             state.SkipWithError("the backlog did not go over");
             break;
         }

@@ -1,6 +1,7 @@
 // A settled bill of 20 lines handed to a serial receipt printer at 9600 baud, played by a
 // pseudo-terminal: from the call of PrintReceipt to the first and to the last byte at the printer.
 // The floor is the receipt's own wire time at the port's speed plus 20 ms.
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/QuietResponder.h"
 #include "cashier/ReceiptPrinter.h"
 #include "cashier/TillOperator.h"
@@ -10,11 +11,9 @@
 #include "cashier/TillSite.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
-#include "shared/schema/Shop.h"
 
 #include <QDialog>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -120,14 +119,10 @@ private:
 
 void ReceiptToSerialPrinter(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    schema::ShopOptions options;
-    options.folder = dir.filePath(QStringLiteral("shop"));
-    options.businessDate = QStringLiteral("2003-05-20");
-    const schema::ShopFolders shop = schema::layOutShop(options);
-    qputenv("SHOP_PROGRAM_DIR", shop.tills.front().toUtf8());
+    const LaidOutShop shop(QStringLiteral("2003-05-20"));
+    qputenv("SHOP_PROGRAM_DIR", shop.folders.tills.front().toUtf8());
     {
-        db::Database station = db::Database::open(shop.tills.front() + QStringLiteral("/Mis"));
+        db::Database station = db::Database::open(shop.folders.tills.front() + QStringLiteral("/Mis"));
         db::Transaction t(station);
         for (int i = 1; i <= Lines; ++i) {
             const QString code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
@@ -161,12 +156,12 @@ void ReceiptToSerialPrinter(benchmark::State &state)
     Refuser refuser;
     ui::Responder *previous = ui::setResponder(&refuser);
     // The receipt's size, from a first print.
-    const QByteArray probeFile = QFile::encodeName(dir.filePath(QStringLiteral("size.prn")));
+    const QByteArray probeFile = QFile::encodeName(shop.dir.filePath(QStringLiteral("size.prn")));
     qputenv("SHOP_PRN", probeFile);
     ReceiptPrinter.Port = QStringLiteral("PRN");
     TillPrinter::instance().PrintReceipt(receipt, tellerFor(nullptr));
     ReceiptPrinter.Port = QStringLiteral("COM1");
-    const qint64 bytes = QFile(dir.filePath(QStringLiteral("size.prn"))).size();
+    const qint64 bytes = QFile(shop.dir.filePath(QStringLiteral("size.prn"))).size();
     const double wireMs = double(bytes) * 10.0 * 1000.0 / Baud; // start, 8 data and stop bit a byte
 
     double firstSum = 0, lastSum = 0;

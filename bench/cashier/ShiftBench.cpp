@@ -8,12 +8,11 @@
 // lines and the gift lines.
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
+#include "bench/support/LaidOutShop.h"
 #include "cashier/ShiftReports.h"
 #include "platform/db/Database.h"
-#include "shared/schema/Shop.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -118,13 +117,8 @@ private:
 
 void ShiftStatistics(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    schema::ShopOptions options;
-    options.folder = dir.filePath(QStringLiteral("shop"));
-    options.tills = 1;
-    options.businessDate = QString::fromLatin1(Day);
-    const schema::ShopFolders shop = schema::layOutShop(options);
-    const QString file = shop.data + QStringLiteral("/Mis");
+    const LaidOutShop shop(QString::fromLatin1(Day));
+    const QString file = shop.mis;
     fillTheServer(file);
 
     db::Database mis = db::Database::open(file);

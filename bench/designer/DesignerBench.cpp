@@ -6,11 +6,11 @@
 //   alignment, so that each round changes the cells); the target is 16 ms (one frame).
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
+#include "bench/support/ReportControl.h"
 
 #include "designer/Main.h"
 #include "designer/VorlynCalls.h"
 
-#include "platform/com/Activation.h"
 #include "platform/com/ControlHost.h"
 
 #include <QAbstractScrollArea>
@@ -41,11 +41,8 @@ public:
 struct Setting {
     Setting()
     {
-        qputenv("SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json")).toLocal8Bit());
         qputenv("SHOP_PROGRAM_DIR", dir.path().toLocal8Bit());
-        QString error;
-        if (com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error) != com::S_OK)
-            failure = error;
+        failure = registerReportControl(dir.path());
     }
     QTemporaryDir dir;
     QString failure;

@@ -3,6 +3,7 @@
 // same run; the hashing alone is timed beside them (hash_ms). And the card register opening on
 // 100 000 cards, against raw SQLite reading the list's rows in card order.
 #include "bench/cashier/RawSqlite.h"
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/cards/CardLedger.h"
@@ -10,9 +11,6 @@
 #include "management/records/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordsetModel.h"
-#include "shared/schema/Shop.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -25,17 +23,9 @@ namespace {
 constexpr int Batch = 30000;
 constexpr int Register = 100000;
 
-struct Shop {
-    QTemporaryDir dir;
-    schema::ShopFolders folders;
-    QString mis;
-
+struct Shop : LaidOutShop {
     Shop()
     {
-        schema::ShopOptions o;
-        o.folder = dir.filePath(QStringLiteral("shop"));
-        folders = schema::layOutShop(o);
-        mis = folders.data + QStringLiteral("/Mis");
         AppInfo.DataPath = folders.data;
         AppInfo.BusinessDate = QStringLiteral("2003-05-20");
     }

@@ -6,12 +6,11 @@
 // till's marks and its log), as the exchange's own statements do.
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
+#include "bench/support/LaidOutShop.h"
 #include "management/storeops/TillExchange.h"
 #include "platform/db/Database.h"
-#include "shared/schema/Shop.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -26,18 +25,8 @@ constexpr int Goods = 20000;
 constexpr int BillsPerTill = 1000;
 constexpr int LinesPerBill = 5;
 
-struct Shop {
-    QTemporaryDir dir;
-    schema::ShopFolders folders;
-    Shop()
-    {
-        schema::ShopOptions options;
-        options.folder = dir.filePath(QStringLiteral("shop"));
-        options.tills = Tills;
-        options.businessDate = QString::fromLatin1(Day);
-        folders = schema::layOutShop(options);
-    }
-    QString server() const { return folders.data + QStringLiteral("/Mis"); }
+struct Shop : LaidOutShop {
+    Shop() : LaidOutShop(QString::fromLatin1(Day), Tills) {}
 };
 
 void exec(Raw &raw, const QString &sql) { raw.exec(sql.toUtf8().constData()); }
@@ -97,7 +86,7 @@ storeops::ExchangeRun runOf(const Shop &shop)
 void SendGoodsTo20Tills(benchmark::State &state)
 {
     Shop shop;
-    fillGoods(shop.server());
+    fillGoods(shop.mis);
     storeops::ExchangeRun run = runOf(shop);
     run.groups = {exchange::Group::Goods};
     std::vector<double> model, raw;
@@ -116,7 +105,7 @@ void SendGoodsTo20Tills(benchmark::State &state)
         clock.restart();
         for (const QString &till : shop.folders.tills) {
             Raw db(till + QStringLiteral("/Mis"));
-            exec(db, QStringLiteral("ATTACH DATABASE '%1' AS srv").arg(shop.server()));
+            exec(db, QStringLiteral("ATTACH DATABASE '%1' AS srv").arg(shop.mis));
             db.exec("BEGIN IMMEDIATE");
             db.exec("delete from 商品信息");
             db.exec("insert into 商品信息 (编码,条码,助记码,品名,规格,单位,折合数量,成本,单价1,单价2,单价3,单价4,品种类别,供应商,促销类别,"
@@ -148,7 +137,7 @@ void ReceiveADayFrom20Tills(benchmark::State &state)
         const storeops::ExchangeReport report = storeops::receiveFromTills(run);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (report.outcome != storeops::ExchangeReport::Outcome::Done || report.served.size() != size_t(Tills)
-            || count(shop.server(), "select count(*) from 帐单库") != Lines) {
+            || count(shop.mis, "select count(*) from 帐单库") != Lines) {
             state.SkipWithError(report.error ? qPrintable(report.error->detail()) : "the day did not come whole");
             return;
         }
@@ -158,7 +147,7 @@ void ReceiveADayFrom20Tills(benchmark::State &state)
         clock.restart();
         for (int i = 0; i < Tills; ++i) {
             const QString pos = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-            Raw db(shop.server());
+            Raw db(shop.mis);
             exec(db, QStringLiteral("ATTACH DATABASE '%1/Mis' AS till").arg(shop.folders.tills[i]));
             db.exec("BEGIN IMMEDIATE");
             db.exec("update till.帐单头库 set 结转=1 where 结帐=1 and 记帐日期='2003-05-20'");
@@ -180,7 +169,7 @@ void ReceiveADayFrom20Tills(benchmark::State &state)
             db.exec("COMMIT");
         }
         raw.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (count(shop.server(), "select count(*) from 帐单库") != Lines) {
+        if (count(shop.mis, "select count(*) from 帐单库") != Lines) {
             state.SkipWithError("the floor did not copy the day whole");
             return;
         }

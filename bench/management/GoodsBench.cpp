@@ -2,15 +2,13 @@
 // floor measured in the same iterations: raw SQLite reading the list's rows in code order and
 // finding the barcode. The list opens without copying the table into widgets, so the ratio stays
 // small however large the table grows.
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/PathAndFloor.h"
 #include "management/records/Globals.h"
 #include "management/masterdata/GoodsLookup.h"
 #include "management/masterdata/Spxx.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordsetModel.h"
-#include "shared/schema/Shop.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,21 +21,15 @@ constexpr int Goods = 50000;
 QString code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 QString barcode(int n) { return QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0')); }
 
-struct Shop {
-    QTemporaryDir dir;
-    schema::ShopFolders folders;
-
+struct Shop : LaidOutShop {
     Shop()
     {
-        schema::ShopOptions o;
-        o.folder = dir.filePath(QStringLiteral("shop"));
-        folders = schema::layOutShop(o);
-        db::Database mis = db::Database::open(folders.data + QStringLiteral("/Mis"));
-        db::Transaction t(mis);
+        db::Database db = db::Database::open(mis);
+        db::Transaction t(db);
         for (int g = 0; g < Goods; ++g)
-            mis.execute(QStringLiteral("insert into 商品信息 (编码,条码,品名,品名2,品种类别,供应商,库存编码,折合数量,单价1) "
-                                       "values (?,?,?,?,'01','0001',?,1,12.5)"),
-                        {code(g), barcode(g), QStringLiteral("商品%1").arg(g), QStringLiteral("商品全名%1").arg(g), code(g)});
+            db.execute(QStringLiteral("insert into 商品信息 (编码,条码,品名,品名2,品种类别,供应商,库存编码,折合数量,单价1) "
+                                      "values (?,?,?,?,'01','0001',?,1,12.5)"),
+                       {code(g), barcode(g), QStringLiteral("商品%1").arg(g), QStringLiteral("商品全名%1").arg(g), code(g)});
         t.commit();
         AppInfo.DataPath = folders.data;
         AppInfo.GoodsCodeLength = 6;
@@ -69,7 +61,7 @@ void rawFloor(const QString &mis, const QString &wanted)
 void OpenGoodsFormAndFindByBarcode(benchmark::State &state)
 {
     static Shop shop;
-    const QString mis = shop.folders.data + QStringLiteral("/Mis");
+    const QString &mis = shop.mis;
     PathAndFloor timing;
     int n = 0;
     for (auto _ : state) {

@@ -11,13 +11,12 @@
 // bills rebuilt; the date advanced and the old rows purged.
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
+#include "bench/support/LaidOutShop.h"
 #include "management/storeops/DailyPosting.h"
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
-#include "shared/schema/Shop.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -163,21 +162,17 @@ int markedLines(const QString &file)
 
 void PostADayOf100000Lines(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    schema::ShopOptions options;
-    options.folder = dir.filePath(QStringLiteral("shop"));
-    options.businessDate = QString::fromLatin1(Day);
-    const schema::ShopFolders shop = schema::layOutShop(options);
-    const QString day = dir.filePath(QStringLiteral("day"));
-    const QString path = shop.data + QStringLiteral("/Mis"), floor = dir.filePath(QStringLiteral("floor"));
+    const LaidOutShop shop(QString::fromLatin1(Day));
+    const QString day = shop.dir.filePath(QStringLiteral("day"));
+    const QString path = shop.mis, floor = shop.dir.filePath(QStringLiteral("floor"));
     db::copyDatabase(path, day);
     fillTheServer(day);
 
     storeops::PostingRun run;
     run.date = QString::fromLatin1(Day);
     run.branch = QString::fromLatin1(Branch);
-    run.dataFolder = shop.data;
-    run.programFolder = shop.backOffice;
+    run.dataFolder = shop.folders.data;
+    run.programFolder = shop.folders.backOffice;
     std::vector<double> model, raw;
     for (auto _ : state) {
         db::copyDatabase(day, path);

@@ -1,9 +1,12 @@
-// What the back office's report benchmarks share: a print form run until its control holds the
-// last row, and the floor's rows read with sqlite3 alone.
+// What the back office's report benchmarks share: a shop ready for reports, a print form run until
+// its control holds the last row, and the floor's rows read with sqlite3 alone.
 #pragma once
 
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/QuietResponder.h"
+#include "bench/support/ReportControl.h"
 #include "management/reports/QueryForms.h"
+#include "management/reports/templates/InstalledTemplates.h"
 #include "platform/com/ControlHost.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,24 @@
 #include <functional>
 
 namespace bench_reports {
+
+// A laid-out shop whose back office holds the report templates, with the report control registered
+// in a registry of the benchmark's own.
+struct ReportShop : LaidOutShop {
+    explicit ReportShop(const QString &businessDate) : LaidOutShop(businessDate)
+    {
+        reports::installTemplates(folders.backOffice + QStringLiteral("/Report"));
+        failure = registerReportControl(dir.path());
+    }
+    // False, the benchmark skipped with the reason, when the control could not be registered.
+    bool ready(benchmark::State &state) const
+    {
+        if (!failure.isEmpty())
+            state.SkipWithError(failure.toStdString().c_str());
+        return failure.isEmpty();
+    }
+    QString failure;
+};
 
 // Runs the print form that a criteria form shows: `drive` starts what loads the report (nothing for
 // most forms), then the wait for the control's last row, whose row count is kept.

@@ -12,6 +12,7 @@
 // - ChartOf365Bars: a bar chart made, filled with 365 rows and painted, against the same bars and
 //   labels painted with QPainter alone.
 #include "bench/cashier/RawSqlite.h"
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/records/Globals.h"
@@ -20,7 +21,6 @@
 #include "platform/chart/Chart.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shared/schema/Shop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -46,18 +45,9 @@ constexpr int TodayLines = 100000;
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Shop {
-    QTemporaryDir dir;
-    schema::ShopFolders folders;
-    QString mis;
-
-    Shop()
+struct Shop : LaidOutShop {
+    Shop() : LaidOutShop(QString::fromLatin1(Today))
     {
-        schema::ShopOptions o;
-        o.folder = dir.filePath(QStringLiteral("shop"));
-        o.businessDate = QString::fromLatin1(Today);
-        folders = schema::layOutShop(o);
-        mis = folders.data + QStringLiteral("/Mis");
         Raw raw(mis);
         raw.exec("BEGIN");
         raw.exec("WITH RECURSIVE g(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM g WHERE n < 4999) "

@@ -10,16 +10,12 @@
 #include "management/reports/QueryForms.h"
 #include "management/reports/Xshzcx.h"
 #include "management/reports/Xszhcx.h"
-#include "management/reports/templates/InstalledTemplates.h"
-#include "platform/com/Activation.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Database.h"
-#include "shared/schema/Shop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -33,22 +29,10 @@ constexpr int Days = 10;
 QString code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 QString day(int n) { return QStringLiteral("2003-05-%1").arg(n + 11, 2, 10, QLatin1Char('0')); }
 
-struct Shop {
-    QTemporaryDir dir;
-    schema::ShopFolders folders;
-    QByteArray registry;
-
-    Shop()
+struct Shop : bench_reports::ReportShop {
+    Shop() : ReportShop(day(Days - 1))
     {
-        schema::ShopOptions o;
-        o.folder = dir.filePath(QStringLiteral("shop"));
-        o.businessDate = day(Days - 1);
-        folders = schema::layOutShop(o);
-        reports::installTemplates(folders.backOffice + QStringLiteral("/Report"));
-        qputenv("SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json")).toLocal8Bit());
-        com::registerServer(QStringLiteral(VORLYN_LIBRARY));
-
-        db::Database db = db::Database::open(folders.data + QStringLiteral("/Mis"));
+        db::Database db = db::Database::open(mis);
         db::Transaction t(db);
         for (int g = 0; g < Goods; ++g)
             db.execute(QStringLiteral("insert into 商品信息 (编码,品名,品名2,规格,单位,品种类别,供应商,库存编码,成本,单价1) "
@@ -84,13 +68,14 @@ using bench_reports::ReportWaiter;
 // The report's rows read by sqlite3 alone over the whole range of days.
 int rawRows(const char *sql)
 {
-    return bench_reports::rawRows(shop().folders.data + QStringLiteral("/Mis"), sql, day(0).toUtf8(), day(Days - 1).toUtf8());
+    return bench_reports::rawRows(shop().mis, sql, day(0).toUtf8(), day(Days - 1).toUtf8());
 }
 
 template <class Form>
 void salesReport(benchmark::State &state, const char *floorSql)
 {
-    shop();
+    if (!shop().ready(state))
+        return;
     ReportWaiter waiter;
     ui::Responder *previous = ui::setResponder(&waiter);
     {

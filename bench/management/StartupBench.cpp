@@ -2,6 +2,7 @@
 // bills whose last year-long report is still in Query, which start-up compacts. The floor, measured
 // in the same iterations, is that compaction alone in raw SQLite: Query written into a new file that
 // then replaces it.
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/Forms.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -89,21 +89,18 @@ void rawFloor(const QString &query)
 
 void StartupToLogin(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    schema::ShopOptions options;
-    options.folder = dir.filePath(QStringLiteral("shop"));
-    const schema::ShopFolders shop = schema::layOutShop(options);
-    fillShop(shop);
+    const LaidOutShop shop;
+    fillShop(shop.folders);
 
     // The login is cancelled, so start-up ends right after the dialog was shown.
     QuietResponder closer;
     ui::Responder *previous = ui::setResponder(&closer);
     StartupOptions start;
-    start.programFolder = shop.backOffice;
+    start.programFolder = shop.folders.backOffice;
     start.forms = lumoraForms();
     start.screenSize = QSize(1024, 768);
-    start.lockFolder = dir.path();
-    const QString query = shop.backOffice + QStringLiteral("/Query");
+    start.lockFolder = shop.dir.path();
+    const QString query = shop.folders.backOffice + QStringLiteral("/Query");
     const double queryMb = double(QFileInfo(query).size()) / (1024.0 * 1024.0);
     PathAndFloor timing;
     for (auto _ : state) {

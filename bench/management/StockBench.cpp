@@ -3,19 +3,18 @@
 // in the same run: mark header and lines, read each line's goods and stock goods, move the stock
 // rows. And the stock-in form's goods look-up by barcode and by mnemonic, from the code box's Enter
 // to the goods taken, against raw SQLite finding the same goods.
+#include "bench/support/LaidOutShop.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/records/Globals.h"
 #include "management/stock/StockBills.h"
 #include "management/stock/Tzrkd.h"
 #include "platform/db/Database.h"
-#include "shared/schema/Shop.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,17 +38,9 @@ QString mnemonic(int n)
 }
 
 // Goods 0 to 999 are single items, 1000 to 1999 boxes of 12 of them, the rest single items too.
-struct Shop {
-    QTemporaryDir dir;
-    schema::ShopFolders folders;
-    QString mis;
-
+struct Shop : LaidOutShop {
     Shop()
     {
-        schema::ShopOptions o;
-        o.folder = dir.filePath(QStringLiteral("shop"));
-        folders = schema::layOutShop(o);
-        mis = folders.data + QStringLiteral("/Mis");
         db::Database db = db::Database::open(mis);
         db::Transaction t(db);
         for (int g = 0; g < Goods; ++g) {

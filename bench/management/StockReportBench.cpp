@@ -8,23 +8,19 @@
 #include "bench/support/QuietResponder.h"
 #include "management/records/Globals.h"
 #include "management/reports/QueryForms.h"
-#include "management/reports/templates/InstalledTemplates.h"
 #include "management/stock/Kcbjcx.h"
 #include "management/stock/Kchzcx.h"
 #include "management/stock/Kcqhcx.h"
 #include "management/stock/Rkmxcx.h"
 #include "management/stock/Tzrkd.h"
 #include "management/stock/Zxspcx.h"
-#include "platform/com/Activation.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Database.h"
-#include "shared/schema/Shop.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -40,24 +36,13 @@ constexpr int BillOfLines = 200;
 
 void exec(db::Database &db, const char *sql) { db.execute(QString::fromUtf8(sql)); }
 
-struct Shop {
-    QTemporaryDir dir;
-    schema::ShopFolders folders;
-
-    Shop()
+struct Shop : bench_reports::ReportShop {
+    Shop() : ReportShop(QStringLiteral("2003-12-31"))
     {
-        schema::ShopOptions o;
-        o.folder = dir.filePath(QStringLiteral("shop"));
-        o.businessDate = QStringLiteral("2003-12-31");
-        folders = schema::layOutShop(o);
-        reports::installTemplates(folders.backOffice + QStringLiteral("/Report"));
-        qputenv("SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json")).toLocal8Bit());
-        com::registerServer(QStringLiteral(VORLYN_LIBRARY));
-
         // A year of data written by statements that make their rows themselves: the goods (every tenth
         // a whole package of the one before), their stock in three warehouses and limits, the bill
         // lines and the stock moves.
-        db::Database db = db::Database::open(folders.data + QStringLiteral("/Mis"));
+        db::Database db = db::Database::open(mis);
         db::Transaction transaction(db);
         exec(db, "insert into 收发类别 (编码,类别名称,收发标志) values ('01','采购入库','S')");
         exec(db, "with recursive n(i) as (select 0 union all select i + 1 from n where i < 19999) "
@@ -122,7 +107,7 @@ using bench_reports::ReportWaiter;
 // The rows of a statement read by sqlite3 alone; the dates bound when given.
 int rawRows(const char *sql, const char *from = nullptr, const char *to = nullptr)
 {
-    return bench_reports::rawRows(shop().folders.data + QStringLiteral("/Mis"), sql, QByteArray(from), QByteArray(to));
+    return bench_reports::rawRows(shop().mis, sql, QByteArray(from), QByteArray(to));
 }
 
 struct Floor {
@@ -135,7 +120,8 @@ template <class Form>
 void stockReport(benchmark::State &state, const char *ok, std::function<void(QDialog &)> criteria,
                  std::function<void(QDialog &)> drive, const Floor &floor)
 {
-    shop();
+    if (!shop().ready(state))
+        return;
     ReportWaiter waiter;
     waiter.drive = std::move(drive);
     ui::Responder *previous = ui::setResponder(&waiter);
@@ -228,7 +214,8 @@ BENCHMARK(SlowSellers)->Unit(benchmark::kMillisecond)->Iterations(5);
 // first page painted.
 void StockBillPreview(benchmark::State &state)
 {
-    shop();
+    if (!shop().ready(state))
+        return;
     QuietResponder quiet;
     ui::Responder *previous = ui::setResponder(&quiet);
     {

@@ -8,6 +8,7 @@
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"
 #include "platform/db/Recordset.h"
+#include "platform/error/Failure.h"
 #include "platform/text/Number.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/EnterChain.h"
@@ -82,6 +83,20 @@ Yktgl::Yktgl(QWidget *parent) : QDialog(parent)
     const forms::MaintenanceParts parts = forms::buildMaintenance(
         this, {QStringLiteral("datYqk"), QStringLiteral("grdYqk"), QStringLiteral("fraYqk"), QStringLiteral("cmdYqk"),
                QStringLiteral("cmdExit")});
+    buildList(parts);
+    buildButtons(parts);
+    layOut(parts);
+    buildEditor(parts);
+    connectButtons();
+
+    list_->open(QStringLiteral("select * from 一卡通信息 order by 卡号"));
+    editor_->start();
+    showFrame(nullptr);
+    list_->grid()->setFocus();
+}
+
+void Yktgl::buildList(const forms::MaintenanceParts &parts)
+{
     list_ = parts.list;
     list_->setColumns({Number, QStringLiteral("发放日期"), QStringLiteral("有效期"), QStringLiteral("储值"), QStringLiteral("储值余额"),
                        QStringLiteral("积分"), QStringLiteral("积分余额"), QStringLiteral("优惠"), QStringLiteral("优惠级别"),
@@ -93,7 +108,10 @@ Yktgl::Yktgl(QWidget *parent) : QDialog(parent)
         list_->setColumnFormat(column, forms::ColumnFormat::YesNo);
     for (int column : {4, 6})
         list_->setColumnFormat(column, forms::ColumnFormat::Standard);
+}
 
+void Yktgl::buildButtons(const forms::MaintenanceParts &parts)
+{
     cmd_[0] = parts.add;
     cmd_[1] = parts.modify;
     cmd_[2] = parts.save;
@@ -102,7 +120,10 @@ Yktgl::Yktgl(QWidget *parent) : QDialog(parent)
     const char *captions[] = {"快速查询(&L)", "合并卡(&H)", "确定(&O)", "取消(&C)", "批量输卡", "确定(&Y)", "取消(&C)", "清除密码"};
     for (int i = 5; i <= 12; ++i)
         cmd_[i] = forms::arrayButton(QStringLiteral("cmdYqk"), i, QString::fromUtf8(captions[i - 5]), this);
+}
 
+void Yktgl::layOut(const forms::MaintenanceParts &parts)
+{
     fraYqk_ = buildEntryFrame(parts.frame);
     fraHbk_ = buildMergeFrame();
     fraPl_ = buildBatchFrame();
@@ -114,7 +135,10 @@ Yktgl::Yktgl(QWidget *parent) : QDialog(parent)
     layout->addLayout(forms::buttonRow({cmd_[0], cmd_[1], cmd_[4], cmd_[5], cmd_[6], cmd_[9], cmd_[12], parts.exit}));
     forms::maintenanceLook(this, nullptr, false);
     resize(900, 560);
+}
 
+void Yktgl::buildEditor(const forms::MaintenanceParts &parts)
+{
     // 作废 is the form's own (two questions, then one transaction); the editor shows it with the rows.
     forms::RecordEditor::Controls controls = parts.controls();
     controls.remove = nullptr;
@@ -198,7 +222,10 @@ Yktgl::Yktgl(QWidget *parent) : QDialog(parent)
             cmd_[0]->setFocus();
         }
     });
+}
 
+void Yktgl::connectButtons()
+{
     connect(list_->grid(), &QTableView::doubleClicked, this, [this] {
         if (!list_->isEmpty() && !fraHbk_->isVisible() && !fraPl_->isVisible())
             editor_->modify();
@@ -218,11 +245,6 @@ Yktgl::Yktgl(QWidget *parent) : QDialog(parent)
         list_->grid()->setFocus();
     });
     connect(cmd_[12], &QPushButton::clicked, this, &Yktgl::clearPassword);
-
-    list_->open(QStringLiteral("select * from 一卡通信息 order by 卡号"));
-    editor_->start();
-    showFrame(nullptr);
-    list_->grid()->setFocus();
 }
 
 QFrame *Yktgl::buildEntryFrame(QFrame *frame)
@@ -463,8 +485,10 @@ void Yktgl::issueBatch()
     } catch (const db::Error &e) {
         editor_->showError(e);
         return;
-    } catch (const std::runtime_error &e) {
-        editor_->showError(db::Error(db::jet::General, QString::fromLocal8Bit(e.what())));
+    } catch (const std::runtime_error &) {
+        // Numbered as every other failure is: its own number when it has one, 0 when not.
+        const failures::Detail failure = failures::describe(std::current_exception());
+        editor_->showError(db::Error(failure.number, failure.description));
         return;
     }
     showFrame(nullptr);

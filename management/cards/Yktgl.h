@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace forms {
 class DataGrid;
+struct MaintenanceParts;
 class RecordEditor;
 } // namespace forms
 
@@ -22,6 +23,14 @@ public:
     explicit Yktgl(QWidget *parent = nullptr);
 
 private:
+    // The steps of the constructor, in their order: the card list, the buttons, the frames and
+    // the window's layout, the record editor (the Enter chain, the checks of 保存, what a write
+    // adds and logs), and the buttons' commands.
+    void buildList(const forms::MaintenanceParts &parts);
+    void buildButtons(const forms::MaintenanceParts &parts);
+    void layOut(const forms::MaintenanceParts &parts);
+    void buildEditor(const forms::MaintenanceParts &parts);
+    void connectButtons();
     QFrame *buildEntryFrame(QFrame *frame);
     QFrame *buildMergeFrame();
     QFrame *buildBatchFrame();

@@ -3,6 +3,7 @@
 
 #include "shared/FormTable.h"
 #include "management/core/MainMenu.h"
+#include "management/forms/StatusPanels.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -11,7 +12,7 @@ class QAction;
 class QLabel;
 class QMenu;
 
-class MDIFrm : public QMainWindow {
+class MDIFrm : public QMainWindow, public forms::StatusPanels {
     Q_OBJECT
 public:
     // An item opens the form of its name in `forms`; an item whose form is not among them stays
@@ -23,7 +24,7 @@ public:
 
     // Status panels 1 to 8.
     QString panelText(int panel) const;
-    void setPanelText(int panel, const QString &text);
+    void setPanelText(int panel, const QString &text) override;
 
     QAction *menuItem(const QString &name) const;
     // Shows and hides the menu items by the operator's rights, as the login does.

@@ -2,7 +2,6 @@
 
 #include "management/core/BackupDatabase.h"
 #include "management/records/Globals.h"
-#include "management/core/MDIFrm.h"
 #include "management/records/MainDatabase.h"
 #include "management/records/WriteLog.h"
 #include "management/forms/FormSupport.h"
@@ -49,7 +48,8 @@ Postj::Postj(QWidget *parent)
     : QDialog(parent), lblUser_(headerValue(QStringLiteral("lblUser"))), lblDate_(headerValue(QStringLiteral("lblDate"))),
       lblJz_(named<QLabel>(QStringLiteral("lblJz"))), bar_(named<QProgressBar>(QStringLiteral("bar"))),
       cmdOk_(named<QPushButton>(QStringLiteral("cmdOk"), QStringLiteral("记帐(&Z)"))),
-      cmdCancel_(named<QPushButton>(QStringLiteral("cmdCancel"), QStringLiteral("退出(&X)")))
+      cmdCancel_(named<QPushButton>(QStringLiteral("cmdCancel"), QStringLiteral("退出(&X)"))),
+      status_(forms::statusPanelsOf(parent))
 {
     setObjectName(QStringLiteral("Postj"));
     setWindowTitle(QStringLiteral("每日销售记帐"));
@@ -195,8 +195,8 @@ void Postj::post()
     }
 
     AppInfo.BusinessDate = report.newDate;
-    if (MDIFrm *frame = MDIFrm::of(this))
-        frame->setPanelText(2, report.newDate);
+    if (status_)
+        status_->setPanelText(2, report.newDate);
     for (const storeops::PostingNotice &notice : report.notices)
         ui::message(this, notice.text, notice.title, ui::Buttons::Ok, ui::Icon::Information);
     if (report.backupError)

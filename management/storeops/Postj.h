@@ -1,6 +1,8 @@
 // 每日销售记帐: the daily posting of the business date, with its check list and progress bar.
 #pragma once
 
+#include "management/forms/StatusPanels.h"
+
 #include <QDialog>
 #include <QMap>
 
@@ -36,5 +38,6 @@ private:
     QProgressBar *bar_;
     QPushButton *cmdOk_;
     QPushButton *cmdCancel_;
+    forms::StatusPanels *status_; // where the new business date shows, when the window has panels
     bool running_ = false;
 };

@@ -1,7 +1,5 @@
 #include "tests/designer/DesignerFixture.h"
 
-#include "platform/com/Activation.h"
-
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -53,8 +51,7 @@ QStringList describeTable(com::ControlHost &control)
 
 void DesignerTest::SetUp()
 {
-    QString error;
-    ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
+    ASSERT_TRUE(reportControl.registered());
     main = std::make_unique<ledgeron::Main>();
     main->resize(1000, 700);
     main->show();

@@ -10,6 +10,7 @@
 #include "reportcontrol/grid/ReportFile.h"
 
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/RegisteredControl.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShellRecorder.h"
 
@@ -52,7 +53,7 @@ protected:
     QString reportFolder() const { return dir.filePath(QStringLiteral("Report")); }
 
     QTemporaryDir dir;
-    ScopedEnv registry{"SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json"))};
+    RegisteredReportControl reportControl;
     ScopedEnv programFolder{"SHOP_PROGRAM_DIR", dir.path()};
     MessageRecorder recorder;
     ShellRecorder shell;

@@ -7,7 +7,6 @@
 #include "management/cards/CardLedger.h"
 #include "management/records/Globals.h"
 #include "management/reports/templates/InstalledTemplates.h"
-#include "platform/com/Activation.h"
 
 namespace testing_support {
 
@@ -15,10 +14,9 @@ void CardTest::useReports()
 {
     AppInfo.UserName = QStringLiteral("幸福超市");
     CurrentOperator.Name = QStringLiteral("管理员");
-    registry_ = std::make_unique<ScopedEnv>("SHOP_COM_REGISTRY", reportDir_.filePath(QStringLiteral("com-registry.json")));
     pdf_ = std::make_unique<ScopedEnv>("SHOP_REPORT_PDF", printedPdf());
-    QString error;
-    ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
+    reportControl_ = std::make_unique<RegisteredReportControl>();
+    ASSERT_TRUE(reportControl_->registered());
     reports::installTemplates(shop_.backOfficeFolder() + QStringLiteral("/Report"));
 }
 

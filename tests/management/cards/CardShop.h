@@ -5,6 +5,7 @@
 #include "tests/management/cards/PromotionShop.h"
 
 #include "platform/db/Currency.h"
+#include "tests/support/RegisteredControl.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -54,7 +55,7 @@ protected:
 
 private:
     QTemporaryDir reportDir_;
-    std::unique_ptr<ScopedEnv> registry_;
+    std::unique_ptr<RegisteredReportControl> reportControl_;
     std::unique_ptr<ScopedEnv> pdf_;
 };
 

@@ -4,7 +4,6 @@
 #include "management/reports/FormTable.h"
 #include "management/reports/QueryForms.h"
 #include "management/reports/templates/InstalledTemplates.h"
-#include "platform/com/Activation.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Recordset.h"
 
@@ -19,9 +18,7 @@ void ReportShop::SetUp()
     signIn(shop_);
     AppInfo.UserName = QStringLiteral("幸福超市");
     CurrentOperator.Name = QStringLiteral("管理员");
-    registry_ = std::make_unique<ScopedEnv>("SHOP_COM_REGISTRY", registryDir_.filePath(QStringLiteral("com-registry.json")));
-    QString error;
-    ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
+    ASSERT_TRUE(reportControl_.registered());
     reports::installTemplates(shop_.backOfficeFolder() + QStringLiteral("/Report"));
     seed();
 }

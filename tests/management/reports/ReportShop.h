@@ -9,9 +9,9 @@
 #include "tests/support/BackOffice.h"
 #include "tests/support/Bills.h"
 #include "tests/support/FilledReport.h"
+#include "tests/support/RegisteredControl.h"
 
 #include <QDialog>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -45,8 +45,7 @@ protected:
     // The values of a column of a grid (a QTableView), row by row, as its model holds them.
     static QStringList gridColumn(QDialog &form, const QString &grid, int column);
 
-    QTemporaryDir registryDir_;
-    std::unique_ptr<ScopedEnv> registry_;
+    RegisteredReportControl reportControl_;
     std::unique_ptr<Bills> bills_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "management/records/Globals.h"
 #include "management/reports/templates/InstalledTemplates.h"
-#include "platform/com/Activation.h"
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
@@ -32,9 +31,7 @@ void StockReportTest::SetUp()
     StockFormTest::SetUp();
     AppInfo.UserName = QStringLiteral("幸福超市");
     CurrentOperator.Name = QStringLiteral("管理员");
-    registry_ = std::make_unique<ScopedEnv>("SHOP_COM_REGISTRY", registryDir_.filePath(QStringLiteral("com-registry.json")));
-    QString error;
-    ASSERT_EQ(com::registerServer(QStringLiteral(VORLYN_LIBRARY), &error), com::S_OK) << error.toStdString();
+    ASSERT_TRUE(reportControl_.registered());
     reports::installTemplates(shop_.backOfficeFolder() + QStringLiteral("/Report"));
 }
 

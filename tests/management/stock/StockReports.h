@@ -6,8 +6,8 @@
 
 #include "tests/management/stock/BillForms.h"
 #include "tests/support/FilledReport.h"
+#include "tests/support/RegisteredControl.h"
 
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -32,8 +32,7 @@ protected:
     static QStringList records(const FilledReport &report);
 
 private:
-    QTemporaryDir registryDir_;
-    std::unique_ptr<ScopedEnv> registry_;
+    RegisteredReportControl reportControl_;
 };
 
 } // namespace testing_support

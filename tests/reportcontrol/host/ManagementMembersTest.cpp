@@ -11,13 +11,12 @@
 // blank table, a missing template) keeps its range on the ruler's corner cell and counts 1 record,
 // not 0, though nothing can be written into it.
 #include "management/reports/templates/InstalledTemplates.h"
-#include "platform/com/Activation.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Database.h"
 
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfText.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/RegisteredControl.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,7 +44,7 @@ class ManagementMembers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(registerServer(QStringLiteral(VORLYN_LIBRARY)), S_OK);
+        ASSERT_TRUE(reportControl.registered());
         QFile file(dir.filePath(kTemplate));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(reports::templateFile(kTemplate));
@@ -79,7 +78,7 @@ protected:
     QString cell(const char *name) { return host.call(GetCell2, {Variant(QString::fromLatin1(name))}).bstr(); }
 
     QTemporaryDir dir;
-    testing_support::ScopedEnv registry{"SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json"))};
+    testing_support::RegisteredReportControl reportControl;
     testing_support::MessageRecorder recorder;
     ControlHost host;
     QStringList completions;

@@ -1,0 +1,42 @@
+// A till window that opens further windows or writes in the menu's status bar, and the context the
+// menu hands it for that: its form table and its status panels. A window opened alone (no menu)
+// has the program's table and no panels.
+#pragma once
+
+#include "cashier/TillForms.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace till {
+
+struct TillContext {
+    const TillFormTable *forms = nullptr; // nullptr: tilloraForms()
+    std::function<void(int panel, const QString &text)> setPanelText;
+};
+
+class TillWindow : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    void setTillContext(TillContext context) { context_ = std::move(context); }
+    const TillContext &tillContext() const { return context_; }
+
+protected:
+    const TillFormTable &forms() const { return context_.forms ? *context_.forms : tilloraForms(); }
+    // Shows the text in the menu's status panel (1 to 8).
+    void setPanelText(int panel, const QString &text) const;
+    // Opens the window of the table modally over `parent`, handing it this context.
+    bool openWindow(const QString &form, QWidget *parent) const;
+
+private:
+    TillContext context_;
+};
+
+// Makes the window of the context's table over `parent`, hands it the context when it is a
+// TillWindow and runs it modally; false when the table has no row for it.
+bool openTillWindow(const TillContext &context, const QString &form, QWidget *parent);
+
+} // namespace till
