@@ -1,7 +1,7 @@
 #include "cashier/Czk.h"
 
 #include "cashier/TillDialogs.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillSettings.h"
 #include "shared/EnterChain.h"
 
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "cashier/Pass.h"
 
-#include "cashier/TillDatabase.h"
+#include "cashier/model/TillDatabase.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
 #include "platform/secret/Password.h"
 #include "platform/ui/Ui.h"
 #include "shared/TextWidth.h"

@@ -1,12 +1,12 @@
 #include "cashier/Rctj.h"
 
-#include "cashier/ShiftReports.h"
-#include "cashier/TillDatabase.h"
+#include "cashier/model/ShiftReports.h"
+#include "cashier/model/TillDatabase.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillPrinter.h"
-#include "cashier/TillSettings.h"
-#include "cashier/WriteOperationLog.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillPrinter.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/WriteOperationLog.h"
 #include "platform/ui/Ui.h"
 #include "shared/schema/Schema.h"
 

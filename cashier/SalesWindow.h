@@ -3,7 +3,7 @@
 // (800×600) and Zdgl2 (640×480) are this window with their own layout data.
 #pragma once
 
-#include "cashier/BillSession.h"
+#include "cashier/model/BillSession.h"
 
 #include "cashier/TillWindow.h"
 #include <QSerialPort>

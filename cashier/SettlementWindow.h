@@ -3,9 +3,9 @@
 // are this window with their own layout data.
 #pragma once
 
-#include "cashier/CardBookings.h"
-#include "cashier/CommitSteps.h"
-#include "cashier/Settlement.h"
+#include "cashier/model/CardBookings.h"
+#include "cashier/model/CommitSteps.h"
+#include "cashier/model/Settlement.h"
 
 #include <QDialog>
 #include <QSize>

@@ -1,8 +1,8 @@
 #include "cashier/Spcx.h"
 
-#include "cashier/TillDatabase.h"
+#include "cashier/model/TillDatabase.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillSettings.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Ui.h"

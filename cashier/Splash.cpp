@@ -1,7 +1,7 @@
 #include "cashier/Splash.h"
 
 #include "cashier/TillDialogs.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillSettings.h"
 #include "shared/Decorations.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "cashier/TillDialogs.h"
 
-#include "cashier/BillCommit.h"
-#include "cashier/TillPrinter.h"
+#include "cashier/model/BillCommit.h"
+#include "cashier/model/TillPrinter.h"
 #include "platform/ui/Ui.h"
 
 #include "platform/db/Recordset.h"

@@ -2,8 +2,8 @@
 // focus colour) and the picture its menu and About box are tiled with.
 #pragma once
 
-#include "cashier/Notice.h"
-#include "cashier/TillPrinter.h"
+#include "cashier/model/Notice.h"
+#include "cashier/model/TillPrinter.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -6,7 +6,7 @@
 #include "cashier/Postj.h"
 #include "cashier/Rctj.h"
 #include "cashier/Spcx.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
 #include "cashier/Zdjz.h"

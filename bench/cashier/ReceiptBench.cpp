@@ -3,12 +3,12 @@
 // The floor is the receipt's own wire time at the port's speed plus 20 ms.
 #include "bench/support/LaidOutShop.h"
 #include "bench/support/QuietResponder.h"
-#include "cashier/ReceiptPrinter.h"
-#include "cashier/TillOperator.h"
+#include "cashier/model/ReceiptPrinter.h"
+#include "cashier/model/TillOperator.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillPrinter.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillPrinter.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 

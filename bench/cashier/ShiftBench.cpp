@@ -9,7 +9,7 @@
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
 #include "bench/support/LaidOutShop.h"
-#include "cashier/ShiftReports.h"
+#include "cashier/model/ShiftReports.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "reportcontrol/control/CVorlynCtrl.h"
 #include "reportcontrol/control/LatrixDispatch.h"
 #include "reportcontrol/control/VorlynObject.h"
-#include "reportcontrol/grid/CellMembers.h"
+#include "reportcontrol/grid/window/CellMembers.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -2,12 +2,12 @@
 // them repainted (tables of 1 000 and 20 000 rows, to show that the cost follows the cells in view,
 // not the table), and 50 pages of ledger cells printed to PDF against the same pages of text.
 #include "bench/support/PathAndFloor.h"
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellObjects.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/ReportPages.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellObjects.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/paint/ReportPages.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <QBuffer>
 #include <QFile>

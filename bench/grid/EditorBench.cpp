@@ -2,10 +2,10 @@
 // on a 65 000-row table as on a 100-row one (nothing in it walks the table), and a viewport of list,
 // date and button cells repaints within 1.5 times the same viewport of plain text cells. Each pair
 // is measured in one run, with the ratio.
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,11 +5,11 @@
 // the XML export and import back against Qt's XML stream writer and reader over the same cells.
 #include "bench/support/PathAndFloor.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/HtmlExport.h"
-#include "reportcontrol/grid/SheetExport.h"
-#include "reportcontrol/grid/XmlExport.h"
-#include "reportcontrol/grid/XmlImport.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/HtmlExport.h"
+#include "reportcontrol/grid/model/SheetExport.h"
+#include "reportcontrol/grid/model/XmlExport.h"
+#include "reportcontrol/grid/model/XmlImport.h"
 
 #include "platform/text/Gbk.h"
 

@@ -6,10 +6,10 @@
 // - 1 000 records appended one by one through the record range (format and formula copy, the totals
 //   stretched) and written field by field. Floor: the same texts written into a table built at its
 //   final size.
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The report grid with a 10 000 x 20 table: building it, its memory, the first paint, a scroll by a
 // page, and painting tables of other sizes to show that painting follows the visible cells only.
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 #include <QApplication>
 #include <QImage>

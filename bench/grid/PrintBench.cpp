@@ -2,9 +2,9 @@
 // lines), held against its floor: the same texts and row lines drawn straight onto PDF pages of
 // the same printer with a bare QPainter. Two sizes: 2 000 goods, and the largest listing the grid
 // holds (65 532 records below the ruler, heading and footer rows).
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <QFile>
 #include <QPainter>

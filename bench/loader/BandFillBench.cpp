@@ -11,10 +11,10 @@
 #include "reportcontrol/control/OpenFillQuery.h"
 #include "reportcontrol/control/RecordsetSource.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/GroupFill.h"
-#include "reportcontrol/grid/MultiRowFill.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/GroupFill.h"
+#include "reportcontrol/grid/model/MultiRowFill.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <benchmark/benchmark.h>
 

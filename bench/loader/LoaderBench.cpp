@@ -8,8 +8,8 @@
 
 #include "reportcontrol/control/TableLoader.h"
 
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <QCoreApplication>
 

@@ -6,7 +6,7 @@
 #include "bench/support/LaidOutShop.h"
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "management/cards/Yktgl.h"
 #include "management/records/Globals.h"
 #include "platform/db/Database.h"

@@ -7,7 +7,7 @@
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
 #include "bench/support/LaidOutShop.h"
-#include "management/storeops/TillExchange.h"
+#include "management/storeops/batch/TillExchange.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>

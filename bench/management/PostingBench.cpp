@@ -12,7 +12,7 @@
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
 #include "bench/support/LaidOutShop.h"
-#include "management/storeops/DailyPosting.h"
+#include "management/storeops/batch/DailyPosting.h"
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 

@@ -3,8 +3,8 @@
 // same bytes decoded into records; the same records written to a file). The ratio is the grid's
 // share; the time per cell over 500, 1 000 and 2 000 rows shows that both grow linearly.
 #include "bench/reportfile/ListingTemplate.h"
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include <QTemporaryDir>
 

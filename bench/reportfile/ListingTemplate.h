@@ -2,7 +2,7 @@
 // row, number cells in every fourth column) and the counters they report.
 #pragma once
 
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // file without the records being encoded (decoded). The ratio is the record layer's share; the
 // time per cell shows that both grow linearly with the cells.
 #include "bench/reportfile/ListingTemplate.h"
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include "platform/storage/CompoundFile.h"
 

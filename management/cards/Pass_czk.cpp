@@ -1,6 +1,6 @@
 #include "management/cards/Pass_czk.h"
 
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "management/records/MainDatabase.h"
 #include "platform/ui/UnexpectedError.h"
 

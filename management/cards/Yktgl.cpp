@@ -1,6 +1,6 @@
 #include "management/cards/Yktgl.h"
 
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "management/records/Globals.h"
 #include "management/records/WriteLog.h"
 #include "management/forms/Criteria.h"

@@ -1,6 +1,6 @@
 #include "management/cards/Yktjfzplq.h"
 
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "platform/db/Recordset.h"

@@ -3,7 +3,7 @@
 #include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
-#include "management/storeops/DailyPosting.h"
+#include "management/storeops/batch/DailyPosting.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"

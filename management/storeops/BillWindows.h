@@ -3,7 +3,7 @@
 // acts on the current one. Each task's windows are thin classes over these (Zdyjgl and Zdyjgl2, ...).
 #pragma once
 
-#include "management/storeops/Bills.h"
+#include "management/storeops/batch/Bills.h"
 #include "platform/db/Currency.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/storeops/DiskFolder.h"
-#include "management/storeops/ReportDisk.h"
+#include "management/storeops/batch/ReportDisk.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WaitCursor.h"
 

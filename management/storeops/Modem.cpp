@@ -2,7 +2,7 @@
 
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
-#include "management/storeops/ModemTransfer.h"
+#include "management/storeops/batch/ModemTransfer.h"
 #include "platform/serial/Serial.h"
 #include "platform/ui/Ui.h"
 

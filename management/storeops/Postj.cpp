@@ -5,7 +5,7 @@
 #include "management/records/MainDatabase.h"
 #include "management/records/WriteLog.h"
 #include "management/forms/FormSupport.h"
-#include "management/storeops/DailyPosting.h"
+#include "management/storeops/batch/DailyPosting.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 

@@ -2,7 +2,7 @@
 // each acknowledged.
 #pragma once
 
-#include "management/storeops/ModemTransfer.h"
+#include "management/storeops/batch/ModemTransfer.h"
 #include "platform/serial/LineEvents.h"
 #include "platform/db/Database.h"
 

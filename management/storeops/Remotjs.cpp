@@ -4,7 +4,7 @@
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
 #include "management/storeops/ModemPort.h"
-#include "management/storeops/ModemTransfer.h"
+#include "management/storeops/batch/ModemTransfer.h"
 #include "platform/serial/Serial.h"
 
 #include <QDeadlineTimer>

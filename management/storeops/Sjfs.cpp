@@ -2,7 +2,7 @@
 
 #include "management/records/Globals.h"
 #include "management/forms/FormSupport.h"
-#include "management/storeops/TillExchange.h"
+#include "management/storeops/batch/TillExchange.h"
 #include "platform/ui/Ui.h"
 
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "reportcontrol/control/LatrixDispatch.h"
 #include "reportcontrol/control/VorlynMembers.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/PrivateMessages.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/PrivateMessages.h"
 
 #include "platform/ui/Ui.h"
 

@@ -8,11 +8,11 @@
 #include "reportcontrol/control/ScriptHost.h"
 #include "reportcontrol/control/UserMenu.h"
 
-#include "reportcontrol/grid/BandFill.h"
-#include "reportcontrol/grid/BandRecords.h"
-#include "reportcontrol/grid/CCellFileReader.h"
-#include "reportcontrol/grid/CHostedTableCtrl.h"
-#include "reportcontrol/grid/GridEvents.h"
+#include "reportcontrol/grid/model/BandFill.h"
+#include "reportcontrol/grid/model/BandRecords.h"
+#include "reportcontrol/grid/file/CCellFileReader.h"
+#include "reportcontrol/grid/window/CHostedTableCtrl.h"
+#include "reportcontrol/grid/window/GridEvents.h"
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchTable.h"

@@ -2,7 +2,7 @@
 // checks and results of the interface.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/grid/CellMembers.h"
+#include "reportcontrol/grid/window/CellMembers.h"
 
 namespace vorlyn {
 

@@ -4,8 +4,8 @@
 
 #include "reportcontrol/internet/CQelInternet.h"
 
-#include "reportcontrol/grid/CellObjectMembers.h"
-#include "reportcontrol/grid/cells/LinkCells.h"
+#include "reportcontrol/grid/window/CellObjectMembers.h"
+#include "reportcontrol/grid/paint/cells/LinkCells.h"
 
 #include <QPointer>
 

@@ -6,9 +6,9 @@
 #include "reportcontrol/control/RecordsetSource.h"
 #include "reportcontrol/control/TableLoader.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/GroupFill.h"
-#include "reportcontrol/grid/MultiRowFill.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/GroupFill.h"
+#include "reportcontrol/grid/model/MultiRowFill.h"
 
 #include "platform/ui/Ui.h"
 #include "platform/ui/WaitCursor.h"

@@ -2,7 +2,7 @@
 // platform's dialog seam, the last accepted font choice, and the list of installed font families.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/grid/Colorref.h"
+#include "reportcontrol/grid/model/Colorref.h"
 
 #include "platform/ui/Ui.h"
 

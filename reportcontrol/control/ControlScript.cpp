@@ -2,8 +2,8 @@
 // scripts of cells and in-cell push buttons.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableMutex.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableMutex.h"
 
 #include <QCursor>
 #include <QPointer>

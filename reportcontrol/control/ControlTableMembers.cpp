@@ -4,8 +4,8 @@
 
 #include "reportcontrol/control/LatrixDispatch.h"
 
-#include "reportcontrol/grid/GridMembers.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/window/GridMembers.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 namespace vorlyn {
 

@@ -1,6 +1,6 @@
 #include "reportcontrol/control/HtmlObject.h"
 
-#include "reportcontrol/grid/HtmlExport.h"
+#include "reportcontrol/grid/model/HtmlExport.h"
 
 #include "platform/text/Gbk.h"
 

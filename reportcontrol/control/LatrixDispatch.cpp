@@ -6,8 +6,8 @@
 
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 namespace vorlyn {
 

@@ -4,7 +4,7 @@
 
 #include "reportcontrol/control/CADORecordset.h"
 
-#include "reportcontrol/grid/RecordFill.h"
+#include "reportcontrol/grid/model/RecordFill.h"
 
 #include <QString>
 

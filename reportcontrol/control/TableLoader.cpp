@@ -3,8 +3,8 @@
 #include "reportcontrol/control/CADODataBase.h"
 #include "reportcontrol/control/RecordsetSource.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/RecordFill.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/RecordFill.h"
 
 #include <memory>
 #include <mutex>

@@ -3,7 +3,7 @@
 // that watches the table repaints.
 #pragma once
 
-#include "reportcontrol/grid/TableLoadSlot.h"
+#include "reportcontrol/grid/model/TableLoadSlot.h"
 
 #include <QString>
 

@@ -7,8 +7,8 @@
 #include "reportcontrol/control/LatrixDispatch.h"
 #include "reportcontrol/control/VorlynIds.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 // Bill entry on the bill model: goods by code, barcode, mnemonic and scale label, the numbering of
 // bills, quantities with their limits and rights, voids, parking and recalling, and scale readings.
-#include "cashier/ReceiptTexts.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/ReceiptTexts.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
 #include "tests/cashier/SalesShop.h"
 
 using namespace till;

@@ -1,12 +1,12 @@
 #include "tests/cashier/CommitShop.h"
 
-#include "cashier/BillSession.h"
+#include "cashier/model/BillSession.h"
 #include "platform/db/Recordset.h"
-#include "cashier/BillTransfer.h"
-#include "cashier/ReceiptPrinter.h"
+#include "cashier/model/BillTransfer.h"
+#include "cashier/model/ReceiptPrinter.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
 #include "platform/secret/Password.h"
 
 using namespace till;

@@ -3,7 +3,7 @@
 // agree on every bill, line, card charge and point.
 #pragma once
 
-#include "cashier/BillCommit.h"
+#include "cashier/model/BillCommit.h"
 #include "tests/cashier/SalesShop.h"
 
 #include <optional>

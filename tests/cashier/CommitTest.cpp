@@ -1,12 +1,12 @@
 // The commit of settled bills as a shop day meets it: online and offline, with cards and points,
 // with gifts, with a server that refuses a bill or is busy, and with the till stopped after each
 // step of the commit and started again.
-#include "cashier/BillSession.h"
-#include "cashier/BillTransfer.h"
-#include "cashier/PromotionWindow.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillDatabase.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/BillSession.h"
+#include "cashier/model/BillTransfer.h"
+#include "cashier/model/PromotionWindow.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillDatabase.h"
+#include "cashier/model/TillSettings.h"
 #include "platform/db/Files.h"
 #include "tests/cashier/CommitShop.h"
 #include "tests/support/DurableWrites.h"

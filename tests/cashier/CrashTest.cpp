@@ -1,6 +1,6 @@
 // A till that dies in the middle of a bill: a child process sells into the station's Mis and is
 // killed; the next opening lists the bill as parked with every line it had written.
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillSettings.h"
 #include "tests/cashier/SalesShop.h"
 #include "tests/support/ChildTest.h"
 

@@ -1,8 +1,8 @@
 // The offline date confirmation: valid dates only, and never a date whose bill numbers this till
 // has given already.
 #include "cashier/Datesz.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "tests/support/FixedToday.h"
 #include "tests/support/TillShop.h"
 

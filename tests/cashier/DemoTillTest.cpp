@@ -1,10 +1,10 @@
 // A till of the demo shop through a day as the README tells it: online, then offline, and a receipt
 // into its printer file.
 #include "cashier/Mainmenu.h"
-#include "cashier/ReceiptPrinter.h"
+#include "cashier/model/ReceiptPrinter.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillPrinter.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillPrinter.h"
+#include "cashier/model/TillSettings.h"
 #include "tests/support/TillShop.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 // What the reader and the scale send, tick by tick: entries cut at line ends, weights taken only
 // from whole, agreeing frames.
-#include "cashier/DeviceInput.h"
+#include "cashier/model/DeviceInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // FindDataPath against a data folder whose Mis is there, missing, unusable or hanging: the answer
 // comes without waiting for a share that hangs and is decided afresh at each call.
-#include "cashier/TillDatabase.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillDatabase.h"
+#include "cashier/model/TillSettings.h"
 #include "platform/db/Database.h"
 #include "tests/support/OtherWriter.h"
 #include "tests/support/ScopedEnv.h"

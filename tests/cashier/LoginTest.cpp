@@ -2,9 +2,9 @@
 // writes, and a password form that changes passwords and nothing else.
 #include "cashier/Login.h"
 #include "cashier/Pass.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "platform/secret/Password.h"
 #include "tests/support/TillShop.h"
 

@@ -1,9 +1,9 @@
 // The till's full-screen menu: its nine buttons, the rights and refusals, leaving and shutting down.
 #include "cashier/Login.h"
 #include "cashier/Mainmenu.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "tests/support/TillShop.h"
 
 #include <QApplication>

@@ -2,15 +2,15 @@
 // (bills settled offline, the log, waiting points), clears old bills, moves to the next date and
 // backs its files up; offline only the backup runs; a fault at any step leaves files that a second
 // closing completes; an open bill sends the cashier back to bill entry.
-#include "cashier/BillSession.h"
-#include "cashier/BillTransfer.h"
-#include "cashier/DayClosing.h"
+#include "cashier/model/BillSession.h"
+#include "cashier/model/BillTransfer.h"
+#include "cashier/model/DayClosing.h"
 #include "cashier/Mainmenu.h"
 #include "cashier/Postj.h"
-#include "cashier/TillDatabase.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillDatabase.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "cashier/Startup.h"
 #include "shared/schema/Shop.h"
 #include "tests/cashier/CommitShop.h"

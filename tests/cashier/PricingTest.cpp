@@ -1,7 +1,7 @@
 // Line pricing at the till: the price and category of a new line at each level and promotion mark,
 // and what the level keys, discount cards, member units, quantity and price changes do to them.
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
 #include "tests/cashier/SalesShop.h"
 
 using namespace till;

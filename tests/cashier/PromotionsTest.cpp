@@ -1,7 +1,7 @@
 // The promotion timer with a driven clock: windows loaded, started and ended, the goods marked and
 // unmarked, a special and a gift window over the same goods, and the reload every twenty ticks.
-#include "cashier/PromotionWindow.h"
-#include "cashier/TillOperator.h"
+#include "cashier/model/PromotionWindow.h"
+#include "cashier/model/TillOperator.h"
 #include "tests/cashier/SalesShop.h"
 
 using namespace till;

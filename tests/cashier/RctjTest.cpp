@@ -2,12 +2,12 @@
 // categories, with a pre-settled bill, a card bill paid partly in cash and a gift line; the
 // statistics window run for everyone or one operator; the three slips as the printer gets them;
 // two tills computing at once in the server's file; the refusals.
-#include "cashier/ReceiptPrinter.h"
-#include "cashier/ReceiptTexts.h"
+#include "cashier/model/ReceiptPrinter.h"
+#include "cashier/model/ReceiptTexts.h"
 #include "cashier/Rctj.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillPrinter.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillPrinter.h"
+#include "cashier/model/TillSettings.h"
 #include "platform/text/Gbk.h"
 #include "shared/schema/Schema.h"
 #include "tests/cashier/CommitShop.h"

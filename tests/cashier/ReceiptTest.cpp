@@ -1,12 +1,12 @@
 // Receipts and the drawer pulse as the printer gets them: the exact GBK bytes of a bill on 75 mm and
 // 57 mm paper, copies, the reprint mark, the two price modes, and a printer that fails.
-#include "cashier/ReceiptPrinter.h"
-#include "cashier/ReceiptTexts.h"
-#include "cashier/TillOperator.h"
+#include "cashier/model/ReceiptPrinter.h"
+#include "cashier/model/ReceiptTexts.h"
+#include "cashier/model/TillOperator.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillPrinter.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillPrinter.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "platform/text/Gbk.h"
 #include "tests/support/TillShop.h"
 #include "tests/support/PtyPair.h"

@@ -1,10 +1,10 @@
 #include "tests/cashier/SalesShop.h"
 
-#include "cashier/PromotionWindow.h"
+#include "cashier/model/PromotionWindow.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 
 using namespace till;
 

@@ -2,7 +2,7 @@
 // logged in with every right at level 4, ready to open the sales window or its bill model.
 #pragma once
 
-#include "cashier/BillSession.h"
+#include "cashier/model/BillSession.h"
 #include "tests/support/TillShop.h"
 
 #include <QTime>

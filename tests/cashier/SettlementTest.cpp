@@ -1,7 +1,7 @@
 // The settlement's arithmetic in every payment category: the sums at opening, the delivery fee,
 // the cashier's discount limit, the change and its offer for a card, the cash beside a card,
 // voucher or account, refunds, and the settled header's columns, all in Currency.
-#include "cashier/Settlement.h"
+#include "cashier/model/Settlement.h"
 
 #include <gtest/gtest.h>
 

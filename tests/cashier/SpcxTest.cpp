@@ -1,7 +1,7 @@
 // The goods lookup: criteria typed as a cashier types them, the goods shown, and a search that finds
 // nothing.
 #include "cashier/Spcx.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillSettings.h"
 #include "tests/cashier/SalesShop.h"
 
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // Start-up of the till against shops laid out by shopdb: the records it fills, online and offline,
 // and the one message of each way it ends early.
-#include "cashier/BarcodeDevice.h"
+#include "cashier/model/BarcodeDevice.h"
 #include "cashier/Mainmenu.h"
-#include "cashier/PriceScale.h"
-#include "cashier/ReceiptPrinter.h"
-#include "cashier/ReceiptTexts.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/PriceScale.h"
+#include "cashier/model/ReceiptPrinter.h"
+#include "cashier/model/ReceiptTexts.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "tests/support/DurableWrites.h"
 #include "tests/support/TillShop.h"
 

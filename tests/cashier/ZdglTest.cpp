@@ -1,12 +1,12 @@
 // The sales windows as a cashier meets them: keys into the real widgets, the rows they write, the
 // message line, the printer, and the reader and the scale on pseudo-terminals.
 #include "cashier/Mainmenu.h"
-#include "cashier/BarcodeDevice.h"
-#include "cashier/PriceScale.h"
-#include "cashier/ReceiptPrinter.h"
+#include "cashier/model/BarcodeDevice.h"
+#include "cashier/model/PriceScale.h"
+#include "cashier/model/ReceiptPrinter.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
 #include "platform/printer/Printer.h"

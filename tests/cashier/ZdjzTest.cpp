@@ -1,7 +1,7 @@
 // The settlement window as the cashier meets it: End in the sales window opens it over the bill,
 // the amount is typed into 实收 and Enter settles; the card dialogs come up when a card is used.
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
 #include "tests/cashier/CommitShop.h"

@@ -7,7 +7,7 @@
 #include "designer/VorlynCalls.h"
 
 #include "platform/com/ControlHost.h"
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RegisteredControl.h"

@@ -3,7 +3,7 @@
 // record reader is reached without the container. The file is read by name and summed over a
 // folder of shops, as the control's members do. No input may crash the reader, keep a record the
 // stream does not hold, or make it allocate what the input does not hold.
-#include "reportcontrol/grid/CCellFileReader.h"
+#include "reportcontrol/grid/file/CCellFileReader.h"
 
 #include "platform/storage/CompoundFile.h"
 

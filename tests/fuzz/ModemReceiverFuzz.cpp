@@ -2,7 +2,7 @@
 // at every 0xFF byte, over a server database laid out by the schema with one listed branch. No
 // input may throw out of a read, answer a line with anything but OK, ERROR or ATA, or make the
 // receiver keep more of a line than one line's worth.
-#include "management/storeops/ModemTransfer.h"
+#include "management/storeops/batch/ModemTransfer.h"
 #include "platform/db/Database.h"
 #include "platform/text/Gbk.h"
 #include "shared/schema/Schema.h"

@@ -2,7 +2,7 @@
 // sections (one byte naming the section, a 16-bit little-endian length, the stream's bytes), so
 // that the record readers are reached without the container around them. No input may crash the
 // reader or make it allocate what the input does not hold.
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -49,13 +49,13 @@ STAND_IN
 # shopdb's stand-in lays out the folders of a demo shop of two tills.
 fake_shopdb() {
   mkdir -p "$root/shop/build/shared/schema"
-  cat >"$root/shop/build/shared/schema/shopdb" <<'SHOPDB'
+  cat >"$root/shop/build/tools/shopdb/shopdb" <<'SHOPDB'
 #!/bin/sh
 echo "shopdb $*" >>"$CALLS"
 [ "$2" = "--templates" ] && exit 0
 for f in data lumora till01 till02; do mkdir -p "$1/$f" && touch "$1/$f/Mis"; done
 SHOPDB
-  chmod +x "$root/shop/build/shared/schema/shopdb"
+  chmod +x "$root/shop/build/tools/shopdb/shopdb"
 }
 
 # The demo scripts of the programs: script, its argument, the program, its folder, the targets it
@@ -124,7 +124,7 @@ run_readme() {
   make_root
   mkdir -p "$root/shop/build/shared/schema" "$root/shop/build/platform/com" "$root/shop/build/platform/db" \
     "$root/shop/build/reportcontrol/control"
-  ln -s "$shopdb" "$root/shop/build/shared/schema/shopdb"
+  ln -s "$shopdb" "$root/shop/build/tools/shopdb/shopdb"
   ln -s "$comreg" "$root/shop/build/platform/com/comreg"
   ln -s "$libvorlyn" "$root/shop/build/reportcontrol/control/libvorlyn.so"
   ln -s "$libshopsql" "$root/shop/build/platform/db/libshopsql.so"
@@ -159,14 +159,14 @@ run_readme() {
       if [[ "$known_demo" == *" $word "* ]] && [ -x "$source_root/$word" ]; then pass; else
         fail "$line: not among the demo scripts the demo-scripts check runs"
       fi ;;
-    build/shared/schema/shopdb)
+    build/tools/shopdb/shopdb)
       # The synopsis, each option given (--demo, which the demo shop's script gives, aside): DIR a
       # new folder, N two tills, TEXT a password, ROOT the folder DIR lies in.
       local args
       args=$(sed -e 's/\[--demo\]//' -e 's/[][]//g' -e 's/\bDIR\b/synopsis/' -e 's/\bN\b/2/' -e 's/\bTEXT\b/pass-1/' -e 's/\bROOT\b/./' \
         -e 's/yyyy-mm-dd/2024-05-06/' <<<"${line#* }")
       local out
-      out=$(cd "$root/shop" && build/shared/schema/shopdb $args 2>&1) \
+      out=$(cd "$root/shop" && build/tools/shopdb/shopdb $args 2>&1) \
         && [ -f "$root/shop/synopsis/till02/Misb" ] && pass || fail "$line (as shopdb $args): $out" ;;
     build/platform/com/comreg)
       local out

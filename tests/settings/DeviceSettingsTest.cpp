@@ -1,10 +1,10 @@
 // The device dialogs: what a technician chooses, the single row each writes, and the till's own
 // start-up reading those rows and the site row back.
-#include "cashier/BarcodeDevice.h"
-#include "cashier/PriceScale.h"
-#include "cashier/ReceiptPrinter.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/BarcodeDevice.h"
+#include "cashier/model/PriceScale.h"
+#include "cashier/model/ReceiptPrinter.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "settings/Barcode.h"
 #include "settings/Dzjjc.h"
 #include "settings/Printtest.h"

@@ -1,5 +1,5 @@
 // The station site dialog: what is typed, the Serial row it becomes, and what writes nothing.
-#include "cashier/TillSettings.h"
+#include "cashier/model/TillSettings.h"
 #include "settings/Wlzd.h"
 #include "tests/settings/SetvaneShop.h"
 

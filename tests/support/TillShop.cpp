@@ -1,13 +1,13 @@
 #include "tests/support/TillShop.h"
 
-#include "cashier/BarcodeDevice.h"
-#include "cashier/PriceScale.h"
-#include "cashier/ReceiptPrinter.h"
-#include "cashier/ReceiptTexts.h"
+#include "cashier/model/BarcodeDevice.h"
+#include "cashier/model/PriceScale.h"
+#include "cashier/model/ReceiptPrinter.h"
+#include "cashier/model/ReceiptTexts.h"
 #include "cashier/TillForms.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "platform/secret/Password.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 // it lacks once. SHOP_CAMPAIGN_KILLS sets the number of kills (a short campaign in ctest).
 #include "tests/management/cards/CardShop.h"
 
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/KillAtWrite.h"

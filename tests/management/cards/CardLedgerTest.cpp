@@ -2,7 +2,7 @@
 // off after its first statement, and a gift redeemed against the card's point records.
 #include "tests/management/cards/CardShop.h"
 
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "platform/db/Error.h"
 
 using namespace testing_support;

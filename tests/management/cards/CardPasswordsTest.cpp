@@ -1,6 +1,6 @@
 // A batch's card passwords are hashed by a thread on every processor at once: each hash must land in
 // its own password's place, whether the batch is smaller than the threads or many times larger.
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // card's balances and point records in the database are the ledger's.
 #include "tests/management/cards/CardShop.h"
 
-#include "cashier/CardBookings.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
-#include "management/cards/CardLedger.h"
+#include "cashier/model/CardBookings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 

@@ -1,10 +1,10 @@
 #include "tests/management/cards/CardShop.h"
 
-#include "cashier/CardBookings.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "cashier/TillSite.h"
-#include "management/cards/CardLedger.h"
+#include "cashier/model/CardBookings.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "management/records/Globals.h"
 #include "management/reports/templates/InstalledTemplates.h"
 

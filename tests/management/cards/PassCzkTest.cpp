@@ -2,7 +2,7 @@
 // card form opening from its menu item.
 #include "tests/management/cards/CardShop.h"
 
-#include "management/cards/CardLedger.h"
+#include "management/cards/ledger/CardLedger.h"
 
 #include <QLineEdit>
 

@@ -3,9 +3,9 @@
 // promotion timer and read through the station's gift views.
 #include "tests/management/cards/PromotionShop.h"
 
-#include "cashier/PromotionWindow.h"
-#include "cashier/Promotions.h"
-#include "cashier/TillSettings.h"
+#include "cashier/model/PromotionWindow.h"
+#include "cashier/model/Promotions.h"
+#include "cashier/model/TillSettings.h"
 #include "platform/db/Recordset.h"
 #include "shared/schema/Exchange.h"
 

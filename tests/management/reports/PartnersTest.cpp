@@ -2,7 +2,7 @@
 // the high-debt analysis, on the fixture shop.
 #include "tests/management/reports/ReportShop.h"
 
-#include "management/storeops/DailyPosting.h"
+#include "management/storeops/batch/DailyPosting.h"
 #include "platform/com/ControlHost.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScopedEnv.h"

@@ -5,7 +5,7 @@
 #include "designer/Main.h"
 #include "designer/VorlynCalls.h"
 #include "platform/com/ControlHost.h"
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

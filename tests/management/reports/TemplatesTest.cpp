@@ -14,7 +14,7 @@
 #include "management/stock/StockQuery.h"
 #include "management/stock/Zxspcx2.h"
 #include "management/reports/templates/InstalledTemplates.h"
-#include "management/reports/templates/ReportTemplate.h"
+#include "tools/reportgen/ReportTemplate.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Gbk.h"

@@ -1,11 +1,11 @@
 // The demo shop as shopdb lays it out: its week of sales closed day by day through the daily
 // posting, so that the statistics, the stock status and the report disk have the week on the
 // first start, and the shop stands on its business date as a fresh layout does.
-#include "management/storeops/ReportDisk.h"
+#include "management/storeops/batch/ReportDisk.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shared/schema/shopdb/DemoWeek.h"
+#include "tools/shopdb/DemoWeek.h"
 
 #include <QDate>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 // run again. After every cut no till holds a bill marked sent that the server lacks, and no bill is
 // on the server twice; the last clean run leaves every settled bill on the server exactly once.
 // SHOP_CAMPAIGN_KILLS sets the number of cuts (a short campaign in ctest).
-#include "management/storeops/TillExchange.h"
+#include "management/storeops/batch/TillExchange.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "tests/management/storeops/TillBills.h"

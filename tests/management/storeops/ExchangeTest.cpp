@@ -4,8 +4,8 @@
 // after the server's delete; a second press during a run.
 #include "management/Forms.h"
 #include "management/records/Globals.h"
-#include "management/storeops/Bills.h"
-#include "management/storeops/TillExchange.h"
+#include "management/storeops/batch/Bills.h"
+#include "management/storeops/batch/TillExchange.h"
 #include "platform/db/Recordset.h"
 #include "tests/management/storeops/TillBills.h"
 #include "tests/support/BackOffice.h"

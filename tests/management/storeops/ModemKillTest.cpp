@@ -6,7 +6,7 @@
 // SHOP_CAMPAIGN_KILLS sets the number of kills (a short campaign in ctest).
 #include "tests/management/storeops/BranchDay.h"
 
-#include "management/storeops/ModemTransfer.h"
+#include "management/storeops/batch/ModemTransfer.h"
 #include "platform/db/Files.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/KillAtWrite.h"

@@ -1,6 +1,6 @@
 // The modem line's four records: what each row becomes on the wire, column by column, what the
 // receiver reads back, and the rows a record cannot carry.
-#include "management/storeops/ModemRecords.h"
+#include "management/storeops/batch/ModemRecords.h"
 
 #include "platform/db/Currency.h"
 #include "platform/text/Gbk.h"

@@ -5,7 +5,7 @@
 #include "tests/management/storeops/BranchDay.h"
 
 #include "management/records/Globals.h"
-#include "management/storeops/ModemTransfer.h"
+#include "management/storeops/batch/ModemTransfer.h"
 #include "platform/serial/LineEvents.h"
 #include "tests/management/storeops/ModemLine.h"
 

@@ -5,7 +5,7 @@
 // posting must leave alone (an earlier day, lines already posted).
 #pragma once
 
-#include "management/storeops/DailyPosting.h"
+#include "management/storeops/batch/DailyPosting.h"
 #include "tests/support/BackOffice.h"
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "tests/management/storeops/BranchDay.h"
 
 #include "management/records/Globals.h"
-#include "management/storeops/ReportDisk.h"
+#include "management/storeops/batch/ReportDisk.h"
 #include "platform/db/Error.h"
 #include "tests/support/CraftedFiles.h"
 

@@ -2,13 +2,13 @@
 // settles a bill onto the server and ends its day through its own menu. Until then the posting's
 // guard names the till; afterwards the day goes through and the bill lands in the statistics as
 // the settlement flagged it.
-#include "cashier/BillCommit.h"
-#include "cashier/BillSession.h"
+#include "cashier/model/BillCommit.h"
+#include "cashier/model/BillSession.h"
 #include "cashier/Mainmenu.h"
-#include "cashier/Settlement.h"
-#include "cashier/TillOperator.h"
-#include "cashier/TillSettings.h"
-#include "management/storeops/DailyPosting.h"
+#include "cashier/model/Settlement.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "management/storeops/batch/DailyPosting.h"
 #include "tests/support/TillShop.h"
 
 #include <QDialog>

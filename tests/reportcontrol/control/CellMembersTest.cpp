@@ -3,7 +3,7 @@
 // borders over merged areas, fonts, alignment, fixed cells, the cell's rectangle and the repaint.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 #include <QCoreApplication>
 #include <QPaintEvent>

@@ -3,12 +3,12 @@
 // a report file keeps of them, a repaint when a chart's data changes, and a click on a link.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CLinkCell.h"
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellObjects.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/ReportFile.h"
-#include "reportcontrol/grid/cells/ChartCells.h"
+#include "reportcontrol/grid/model/CLinkCell.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellObjects.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/file/ReportFile.h"
+#include "reportcontrol/grid/paint/cells/ChartCells.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"

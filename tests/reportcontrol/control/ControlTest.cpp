@@ -4,7 +4,7 @@
 #include "ControlFixture.h"
 
 #include "reportcontrol/control/VorlynMembers.h"
-#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"

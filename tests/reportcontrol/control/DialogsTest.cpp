@@ -4,7 +4,7 @@
 
 #include "tests/support/MessageRecorder.h"
 
-#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 #include "platform/com/Font.h"
 

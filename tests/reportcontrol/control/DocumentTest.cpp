@@ -3,8 +3,8 @@
 // an address may not start by itself.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include "platform/storage/CompoundFile.h"
 #include "platform/text/Gbk.h"

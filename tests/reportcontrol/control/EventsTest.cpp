@@ -4,8 +4,8 @@
 #include "ControlFixture.h"
 
 #include "reportcontrol/control/VorlynMembers.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/PrivateMessages.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/PrivateMessages.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

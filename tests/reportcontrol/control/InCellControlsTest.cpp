@@ -3,11 +3,11 @@
 // in-cell push buttons that run their scripts after the click and come back with a saved report.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CInCellButton.h"
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellObjects.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/editors/CInComboBox.h"
+#include "reportcontrol/grid/window/CInCellButton.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellObjects.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/editors/CInComboBox.h"
 
 #include "tests/support/MessageRecorder.h"
 

@@ -4,8 +4,8 @@
 // that runs while the window paints and the host polls.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"

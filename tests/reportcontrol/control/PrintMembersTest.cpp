@@ -4,7 +4,7 @@
 // the print preview opens once.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CViewPrintPreview.h"
+#include "reportcontrol/grid/window/CViewPrintPreview.h"
 
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfText.h"

@@ -2,7 +2,7 @@
 // records is right once the host's turn ends, and it was computed once, not after every record.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 #include <QCoreApplication>
 

@@ -6,8 +6,8 @@
 #include "ControlFixture.h"
 
 #include "reportcontrol/control/VorlynMembers.h"
-#include "reportcontrol/grid/PrivateMessages.h"
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/window/PrivateMessages.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include "platform/text/Gbk.h"
 

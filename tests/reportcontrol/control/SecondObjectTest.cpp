@@ -3,7 +3,7 @@
 // and it answers failure once its control is gone.
 #include "ControlFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 #include "tests/support/MessageRecorder.h"
 

@@ -1,8 +1,8 @@
 // The families of cell kinds as one table: which family a kind belongs to, the editor it prefers,
 // whether it is drawn without text, and what a click on it hits.
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/cells/CellFamily.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Cell texts of other report files: the CellText section read on its own, and one cell summed over
 // the report files of a folder's immediate subfolders.
-#include "reportcontrol/grid/CCellFileReader.h"
+#include "reportcontrol/grid/file/CCellFileReader.h"
 
 #include "platform/storage/CompoundFile.h"
 #include "platform/text/Gbk.h"

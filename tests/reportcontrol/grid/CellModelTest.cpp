@@ -1,10 +1,10 @@
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellGraphic.h"
-#include "reportcontrol/grid/CellNames.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/CellTexts.h"
-#include "reportcontrol/grid/GridMembers.h"
-#include "reportcontrol/grid/TablePropertyRecord.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/paint/CellGraphic.h"
+#include "reportcontrol/grid/model/CellNames.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/CellTexts.h"
+#include "reportcontrol/grid/window/GridMembers.h"
+#include "reportcontrol/grid/model/TablePropertyRecord.h"
 
 #include "platform/text/Gbk.h"
 

@@ -1,8 +1,8 @@
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/DrawingTools.h"
-#include "reportcontrol/grid/GridMembers.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/paint/DrawingTools.h"
+#include "reportcontrol/grid/window/GridMembers.h"
 
 #include <QFontInfo>
 #include <QPainter>

@@ -3,14 +3,14 @@
 // what the grid gets at the end (the cell's text, the key that ended the edit, once).
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/CellMembers.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/VirtualKeys.h"
-#include "reportcontrol/grid/editors/CInCellEdit.h"
-#include "reportcontrol/grid/editors/CInCellMaskEdit.h"
-#include "reportcontrol/grid/editors/InputMask.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/VirtualKeys.h"
+#include "reportcontrol/grid/window/editors/CInCellEdit.h"
+#include "reportcontrol/grid/window/editors/CInCellMaskEdit.h"
+#include "reportcontrol/grid/window/editors/InputMask.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The exports of a report table, run on the model alone: the HTML page and its pictures, the
 // spreadsheet workbook read back with unzip.
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/HtmlExport.h"
-#include "reportcontrol/grid/SheetExport.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/HtmlExport.h"
+#include "reportcontrol/grid/model/SheetExport.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include "platform/text/Gbk.h"
 

@@ -1,11 +1,11 @@
 // The formula evaluator over a small table, under the C locale and under one that writes decimals
 // with a comma; the links between formula cells and their recalculation.
-#include "reportcontrol/grid/CCalcFormula.h"
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellNames.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/model/CCalcFormula.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellNames.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <QRegularExpression>
 #include <QStringList>

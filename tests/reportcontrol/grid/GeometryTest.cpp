@@ -1,7 +1,7 @@
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/GridMembers.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/GridMembers.h"
 
 #include <QApplication>
 #include <QScrollBar>

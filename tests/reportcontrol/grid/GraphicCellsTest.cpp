@@ -1,16 +1,16 @@
 // Charts, pictures and hyperlinks with no window: chart layouts as data for bar, line and pie
 // charts (also without points or scale), a chart rendered and probed, a picture's natural size on
 // a device of fixed metrics, the hyperlink text box by alignment, and each kind printed to PDF.
-#include "reportcontrol/grid/CCellImage.h"
-#include "reportcontrol/grid/CLinkCell.h"
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellObjects.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/ReportPages.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/TablePainter.h"
-#include "reportcontrol/grid/cells/ChartCells.h"
-#include "reportcontrol/grid/cells/LinkCells.h"
+#include "reportcontrol/grid/paint/CCellImage.h"
+#include "reportcontrol/grid/model/CLinkCell.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellObjects.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/paint/ReportPages.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/TablePainter.h"
+#include "reportcontrol/grid/paint/cells/ChartCells.h"
+#include "reportcontrol/grid/paint/cells/LinkCells.h"
 
 #include "tests/support/PdfText.h"
 

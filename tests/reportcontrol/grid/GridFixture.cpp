@@ -1,6 +1,6 @@
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <QApplication>
 #include <QDir>

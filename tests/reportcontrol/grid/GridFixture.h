@@ -2,8 +2,8 @@
 // event sink that records what the grid raises.
 #pragma once
 
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/GridEvents.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridEvents.h"
 
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfText.h"

@@ -3,18 +3,18 @@
 // button of a button text cell, with the events the grid raises for them.
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CCellButton.h"
-#include "reportcontrol/grid/CInCellButton.h"
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellMembers.h"
-#include "reportcontrol/grid/CellObjects.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/PrivateMessages.h"
-#include "reportcontrol/grid/ReportFile.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/TableMembers.h"
-#include "reportcontrol/grid/editors/CInCellDateEdit.h"
-#include "reportcontrol/grid/editors/CInComboBox.h"
+#include "reportcontrol/grid/window/CCellButton.h"
+#include "reportcontrol/grid/window/CInCellButton.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/model/CellObjects.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/PrivateMessages.h"
+#include "reportcontrol/grid/file/ReportFile.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/TableMembers.h"
+#include "reportcontrol/grid/window/editors/CInCellDateEdit.h"
+#include "reportcontrol/grid/window/editors/CInComboBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,10 +1,10 @@
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CHostedTableCtrl.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/GridMembers.h"
-#include "reportcontrol/grid/VirtualKeys.h"
-#include "reportcontrol/grid/editors/CellEditor.h"
+#include "reportcontrol/grid/window/CHostedTableCtrl.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/GridMembers.h"
+#include "reportcontrol/grid/window/VirtualKeys.h"
+#include "reportcontrol/grid/window/editors/CellEditor.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,10 +1,10 @@
 // Ledger cells as data and as drawn: amounts in capital numerals, the digit text of the ledger,
 // how many columns a width holds, the rules and labels on an image, and a ledger printed to PDF.
-#include "reportcontrol/grid/CellKind.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/ReportPages.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/cells/LedgerCells.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/paint/ReportPages.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/cells/LedgerCells.h"
 
 #include "tests/support/PdfText.h"
 

@@ -1,8 +1,8 @@
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CHostedTableCtrl.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/PrivateMessages.h"
+#include "reportcontrol/grid/window/CHostedTableCtrl.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/PrivateMessages.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "reportcontrol/grid/NumberFormat.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/NumberFormat.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <gtest/gtest.h>
 

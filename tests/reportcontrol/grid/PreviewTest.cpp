@@ -1,9 +1,9 @@
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CMyPreviewView.h"
-#include "reportcontrol/grid/CViewPrintPreview.h"
-#include "reportcontrol/grid/PrinterSetup.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/window/CMyPreviewView.h"
+#include "reportcontrol/grid/window/CViewPrintPreview.h"
+#include "reportcontrol/grid/window/PrinterSetup.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

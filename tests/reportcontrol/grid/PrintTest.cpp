@@ -1,9 +1,9 @@
 #include "GridFixture.h"
 
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/Pagination.h"
-#include "reportcontrol/grid/PrinterSetup.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/Pagination.h"
+#include "reportcontrol/grid/window/PrinterSetup.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -1,9 +1,9 @@
 // Named cells, field columns and the record range, driven as a host fills a listing: headings by
 // alias, records appended and written field by field above a total row.
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reportcontrol/grid/ReportFile.h"
+#include "reportcontrol/grid/file/ReportFile.h"
 
 #include "platform/text/Gbk.h"
 

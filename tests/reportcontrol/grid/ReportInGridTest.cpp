@@ -4,11 +4,11 @@
 #include "GridFixture.h"
 
 #include "reportcontrol/xml/CXmlDoc.h"
-#include "reportcontrol/grid/CLinkCell.h"
-#include "reportcontrol/grid/CellObjects.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/ReportFile.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/CLinkCell.h"
+#include "reportcontrol/grid/model/CellObjects.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/file/ReportFile.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include "platform/storage/CompoundFile.h"
 #include "platform/text/Gbk.h"

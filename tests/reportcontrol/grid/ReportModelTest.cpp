@@ -1,11 +1,11 @@
 // The report model without any window: a template built on a CellTable, written to a report file
 // and read back into another; records filled into its record range under a total row. The test
 // links the model and the report file layer only, so the linker holds both to needing no widget.
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/RecordFill.h"
-#include "reportcontrol/grid/ReportFile.h"
-#include "reportcontrol/grid/ReportTable.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/RecordFill.h"
+#include "reportcontrol/grid/file/ReportFile.h"
+#include "reportcontrol/grid/file/ReportTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
 
 #include <QTemporaryDir>
 

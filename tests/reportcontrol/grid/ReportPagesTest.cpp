@@ -1,10 +1,10 @@
 // A report printed to PDF through the page object with no window: a listing on the model's table,
 // cut into three pages by its page breaks, and a grouped report cut between its groups, read back
 // as text.
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/GroupFill.h"
-#include "reportcontrol/grid/ReportPages.h"
-#include "reportcontrol/grid/TableCell.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/GroupFill.h"
+#include "reportcontrol/grid/paint/ReportPages.h"
+#include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/xml/CXmlDoc.h"
 
 #include "tests/support/PdfText.h"

@@ -1,10 +1,10 @@
 // Merging and splitting, inserting and deleting rows and columns with formulas, links, merged areas
 // and names kept right; the Rows and Cols handlers; border patterns and the merging of equal texts.
-#include "reportcontrol/grid/CTableCtrl.h"
-#include "reportcontrol/grid/CellNames.h"
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/TableCell.h"
-#include "reportcontrol/grid/TableMembers.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellNames.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // Report data as XML over the model: the three exports against their exact texts, each section of
 // an import, an export wrapped in Vorlyn read back, and the record range filled from ROWDATA.
-#include "reportcontrol/grid/CellTable.h"
-#include "reportcontrol/grid/ComboLists.h"
-#include "reportcontrol/grid/XmlExport.h"
-#include "reportcontrol/grid/XmlImport.h"
+#include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/model/ComboLists.h"
+#include "reportcontrol/grid/model/XmlExport.h"
+#include "reportcontrol/grid/model/XmlImport.h"
 
 #include "platform/text/Gbk.h"
 

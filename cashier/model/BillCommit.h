@@ -1,0 +1,93 @@
+// CommitSettlement, the last step of a settlement, and the card bookings around it: the stored-value
+// card that pays the bill, the points card and the change put on a card. The settlement window
+// drives it and shows what it tells; it opens no window itself.
+//
+// The order keeps the money safe: a card is charged only after the bill notes the charge, so that
+// a bill that does not commit gives it back; gift lines, the header, the settled lines, the points
+// record and the change put on a card are written in one transaction (over the station and the
+// server when there is change for a card), together with the marks of what earlier rounds found on
+// the server; then the drawer, one transaction on the server with the waiting points and a few of
+// the settled bills it lacks (BillTransfer.h), one on Misb with the second copy and the receipt,
+// each of which can fail without undoing the sale. So a commit writes each file once.
+#pragma once
+
+#include "cashier/model/BillTransfer.h"
+#include "cashier/model/CardBookings.h"
+#include "cashier/model/CommitSteps.h"
+#include "cashier/model/Notice.h"
+#include "cashier/model/Settlement.h"
+#include "cashier/model/TillPrinter.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace till {
+
+class BillSession;
+
+class BillCommit {
+public:
+    BillCommit(BillSession &session, Settlement &settlement);
+
+    // Stops after each step, for a test.
+    StepHook hook;
+    // Where its failures and the receipt's prompts go, in the order they arise.
+    Tell tell = logNotices();
+    // The drawer's progress, for the window's message label.
+    std::function<void(DrawerState)> drawerProgress = [](DrawerState) {};
+
+    // ---- the stored-value card (category 2), after the card dialog
+    enum class CardPayment { Paid, Offline, Unknown, Expired };
+    // Charges the card for the bill. On Paid the settlement knows the cash share and `card` holds
+    // the card with its new balance. A database failure goes to the caller.
+    CardPayment payByStoredValueCard(const QString &number, const QString &password, MemberCard &card);
+
+    // ---- the commit
+    struct Request {
+        QString methodEntry;                // the chosen lstJsfs entry
+        std::optional<QString> pointsCard;  // the points card given, if any
+        std::optional<QString> changeCard;  // the card the change goes onto, if any
+        db::Currency storedChange;          // the part of the change that goes onto it
+    };
+    struct Result {
+        bool committed = false;
+        std::optional<db::Currency> pointsBalance; // the points card's balance, when the server booked it now
+        std::optional<db::Currency> changeBalance; // the change card's balance, when the change went on it
+        db::Currency storedToCard;                 // what the receipt prints as stored
+        QString transferNote;                      // a word on bills left for later, for the message line
+    };
+    // Writes the settled bill and does what follows. A failure before the bill is written is told
+    // (and a card charge given back): nothing is settled and the cashier may try again. A failure
+    // after it is told and the rest goes on.
+    Result commit(const Request &request);
+
+    // Whether the running bill promotion gives this bill its gifts; they then take the place of
+    // the points.
+    bool billPromotionApplies() const;
+    // The points the bill earns on a points card.
+    db::Currency points() const;
+
+private:
+    // Returns the change card's new balance when change went onto a card.
+    std::optional<db::Currency> writeBill(const Request &request);
+    void addGiftPromotionLines(db::Database &station);
+    void addBillPromotionGifts(db::Database &station);
+    void printReceipt(const Request &request, db::Currency storedToCard);
+    void step(CommitStep s) const;
+
+    BillSession &session_;
+    Settlement &settlement_;
+    bool billGifts_ = false;
+    bool markedNow_ = false; // the bill's write marked bills the server took earlier
+};
+
+// Copies into Misb every settled bill of the business date that it lacks (the shop keeps this
+// second copy when BFDRXSXX is "Y"): the bill just settled, and any that a till stopped before
+// copying; and marks there the bills the server holds. All or nothing, in one transaction on Misb.
+void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held);
+
+// "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement tells a failure.
+Notice settlementError(std::exception_ptr failure);
+
+} // namespace till

@@ -1,0 +1,90 @@
+// The steps of a till's day closing that move data: the log and the card points to the server, the
+// till's row of sites in use, the old bills, the next business date, and the backup and
+// compaction of the station's files. (The bills go over through transferSettledBills.) Each step
+// can be run again after a failure or a stop: what spans two files commits in one transaction over
+// both, or goes one bill at a time and only once.
+#pragma once
+
+#include "cashier/model/Notice.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace till {
+
+// The date of the first bill on the till that is not settled, of any date; none when all are.
+std::optional<QString> firstUnsettledBillDate(db::Database &station);
+
+// Moves the station's 操作日志 into the server's: the rows are added there and removed from the
+// station in one transaction over both files, so none is lost or doubled.
+void moveOperationLog(db::Database &server, const QString &stationMis);
+
+// Writes the till's site, name and operator into its row of the server's 网络使用状态.
+void updateSiteInUse(db::Database &server);
+
+// Books the points waiting in the station on the server (once per bill however often it is run)
+// and returns the cards the server does not know, whose points stay in the station.
+QStringList bookStationPoints(db::Database &server, db::Database &station);
+
+// Drops the shift report's work tables that an older program may have left in the station file.
+void dropShiftTables(db::Database &station);
+
+// Deletes the bills dated `oldest` or earlier: in the station those already on the server, in Misb
+// (when the till keeps one) all of them.
+void deleteOldBills(db::Database &station, const QString &oldest);
+
+// Sets the till's business date to `nextDate` in its row of 收银日期信息: 记帐日期 on the server and
+// in the station's Mis `stationMis`, in one transaction over both: an offline start then knows the
+// till's own date. The day closed (统计日期) follows when the closing is finished (see
+// finishDayClosing).
+void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate);
+
+// The till's own dates as its last online day closing left them in the station: the business date
+// to sell on and the last day whose closing finished (empty before); none before a first closing.
+// A closed day other than the one before the business date means that the closing which moved
+// the date on was cut off before it finished.
+struct TillDates {
+    QString business;
+    QString closed;
+};
+std::optional<TillDates> ownTillDates(db::Database &station);
+
+// The day a closing completes: the business date, unless the closing that moved the date on to it
+// was cut off before it finished (during its backup or compaction) and nothing has been sold on
+// the new date since: then the day before, which a closing run again finishes without moving the
+// date on a second time.
+QString dayToClose(db::Database &station);
+
+// Copies Mis and Misb to Mis_bak and Misb_bak through the backup API (a copy replaces its file
+// only once it is whole).
+void backUpStation();
+// Compacts Mis and Misb in place, through MisBAK and MisbBAK: a file is replaced only by a whole
+// compacted copy.
+// Neither reports a failure: an action that fails leaves its file as it was and the next is tried.
+void compactStation();
+
+// The online steps of the day closing of `day` (see dayToClose), against the server's Mis in
+// `found`: the bills the server lacks, the log, the site's row, the card points, the work tables,
+// the old bills and, when `day` is the business date, the next business date (BusinessDate set);
+// DayClosed is set. `done(box, percent)` follows each step with its box of the closing window (2 to
+// 11) and the progress (-1: as it was); a card the server does not know is told. A failure goes to
+// the caller, the steps done staying done.
+void closeDayOnline(const QString &found, const QString &day, const std::function<void(int box, int percent)> &done,
+                    const Tell &tell);
+
+// The last steps of every closing, online or not: the backup, the compaction, the backup again,
+// and then the station's note that the closing which moved the date on is finished (its 统计日期),
+// so that a closing cut off before this point is finished by the next one without moving the date
+// on again. `progress(percent)` follows each step; failures of the backup and the compaction are
+// not reported (see above).
+void finishDayClosing(const std::function<void(int percent)> &progress);
+
+} // namespace till

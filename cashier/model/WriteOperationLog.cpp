@@ -1,0 +1,32 @@
+#include "cashier/model/WriteOperationLog.h"
+
+#include "cashier/model/TillDatabase.h"
+#include "cashier/model/TillOperator.h"
+#include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
+#include "shared/TextWidth.h"
+
+#include <QTime>
+
+namespace till {
+
+void WriteOperationLog(const QString &text, const Tell &tell)
+{
+    TillSettings.CurrentDataPath = FindDataPath();
+    try {
+        db::Database mis = openMisIn(TillSettings.CurrentDataPath);
+        WriteOperationLog(mis, text);
+    } catch (...) {
+        tell({QStringLiteral("未知错误！！！\r\n\r\n错误信息：") + errorDetail(std::current_exception()),
+              QStringLiteral("登录日志")});
+    }
+}
+
+void WriteOperationLog(db::Database &mis, const QString &text)
+{
+    mis.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
+                {TillSettings.BusinessDate, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), TillSite.Code,
+                 TillOperator.Code, helpers::CutToWidth(text, 255)});
+}
+
+} // namespace till

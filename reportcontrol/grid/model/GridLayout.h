@@ -1,0 +1,31 @@
+// The counts that shape a paint and every geometry question, with the stored counts brought into
+// the table's bounds (a host may set more non-scrolling rows than the table has).
+#pragma once
+
+#include "reportcontrol/grid/model/CellTable.h"
+
+#include <algorithm>
+
+namespace vorlyn {
+
+struct GridLayout {
+    int rows = 0;
+    int cols = 0;
+    int fixedRows = 0;
+    int fixedCols = 0;
+    int notScrollRows = 0;
+    int notScrollCols = 0;
+
+    explicit GridLayout(const CellTable &t)
+        : rows(t.rowCount()), cols(t.colCount()), fixedRows(std::clamp(t.fixedRowCount(), 0, rows)),
+          fixedCols(std::clamp(t.fixedColCount(), 0, cols)),
+          notScrollRows(std::clamp(t.notScrollRows(), 0, rows - fixedRows)),
+          notScrollCols(std::clamp(t.notScrollCols(), 0, cols - fixedCols))
+    {
+    }
+
+    int frozenRowEnd() const { return fixedRows + notScrollRows; } // first row that scrolls
+    int frozenColEnd() const { return fixedCols + notScrollCols; }
+};
+
+} // namespace vorlyn

@@ -1,0 +1,52 @@
+// Button cells. A push-button cell (kind 501) lies under its in-cell button window: on screen the
+// window covers it (the cell is marked not drawn), on paper its text is printed; it is not edited
+// in place. A button text cell (kinds 800-899, 801 the list button) is a text cell whose right end,
+// as wide as its first row is high, holds the cell button while it has the focus.
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
+
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/TablePainter.h"
+
+namespace vorlyn {
+namespace {
+
+void drawText(const CellPaint &p)
+{
+    if (!p.cell.m_bCovered)
+        p.table.drawCellText(p, {p.cell.m_strText});
+}
+
+class PushButtonCells final : public CellFamily {
+public:
+    QString name() const override { return QStringLiteral("push button"); }
+    void paint(const CellPaint &p) const override { drawText(p); }
+    CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::None; }
+};
+
+class ButtonTextCells final : public CellFamily {
+public:
+    QString name() const override { return QStringLiteral("button text"); }
+    void paint(const CellPaint &p) const override { drawText(p); }
+    CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::Text; }
+    CellHit hitTest(const TableCell &, const QRect &rect, const QPoint &point) const override
+    {
+        // The button's square at the right end (the cell's first row high).
+        return point.x() > rect.right() - rect.height() ? CellHit::Button : CellHit::Body;
+    }
+};
+
+} // namespace
+
+const CellFamily &pushButtonCells()
+{
+    static const PushButtonCells family;
+    return family;
+}
+
+const CellFamily &buttonTextCells()
+{
+    static const ButtonTextCells family;
+    return family;
+}
+
+} // namespace vorlyn

@@ -1,0 +1,592 @@
+// The grid window of the report control: owns one table of cells, lays it out in pixel rows and
+// columns with ruler and non-scrolling rows and columns, paints it, and turns mouse and keys into
+// focus, selection, sizing, editing and clipboard operations. It paints its cells itself.
+#pragma once
+
+#include "reportcontrol/grid/model/CellId.h"
+#include "reportcontrol/grid/model/CellRange.h"
+#include "reportcontrol/grid/model/Colorref.h"
+#include "reportcontrol/grid/paint/PrintInfo.h"
+#include "reportcontrol/grid/model/TableLoadSlot.h"
+#include "reportcontrol/grid/model/TableMutex.h"
+
+#include <QAbstractScrollArea>
+#include <QRect>
+#include <QString>
+
+#include <future>
+#include <memory>
+#include <mutex>
+
+class QFontMetrics;
+class QMimeData;
+class QPainter;
+
+namespace vorlyn {
+
+class CellGraphic;
+class CellTable;
+struct CellFontRecord;
+class CXmlDoc;
+struct ComboData;
+struct PendingCellControl;
+struct ReportFileData;
+class CTableCtrlPrivate;
+class GridEvents;
+class TableCell;
+
+// Windows scroll-bar codes, as the scroll handlers take them.
+enum class ScrollCode : int {
+    LineUp = 0, // also line left
+    LineDown = 1,
+    PageUp = 2,
+    PageDown = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    Top = 6,
+    Bottom = 7,
+    EndScroll = 8,
+};
+
+// What the mouse is doing.
+enum MouseMode : int {
+    MouseIdle = 0,
+    MousePressedCell = 1,
+    MouseSelectTable = 2,
+    MouseSelectColumns = 3,
+    MouseSelectRows = 4,
+    MouseSelectCells = 5,
+    MouseOverRowBorder = 7,
+    MouseSizingRow = 8,
+    MouseOverColBorder = 9,
+    MouseSizingCol = 10,
+    MousePressedFocus = 11,
+};
+
+// The range the last paint showed.
+struct VisibleRange {
+    int leadRow = 0; // leading scroll row
+    int leadCol = 0;
+    int lastRow = 0;
+    int lastCol = 0;
+};
+
+// How a save of the table ended: written whole, or the reason it was not (the old file then stands
+// as it was).
+struct SaveOutcome {
+    bool ok = false;
+    QString error;
+};
+using ReportSave = std::shared_future<SaveOutcome>;
+
+class CTableCtrl;
+
+// A host's record-wise writes and moves in a row (AppendRecord, SetFieldValue, MoveNext, ...): the
+// formulas over the cells written (the total row) wait until the host does anything else with the
+// grid or the window's thread is idle again, and are then computed once each, however many records
+// went in. Open one for the length of such a member, on the window's thread.
+class RecordWrites {
+public:
+    explicit RecordWrites(CTableCtrl &grid);
+    ~RecordWrites();
+    RecordWrites(const RecordWrites &) = delete;
+    RecordWrites &operator=(const RecordWrites &) = delete;
+
+private:
+    CTableCtrl &grid_;
+};
+
+class CTableCtrl : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    using Locker = std::unique_lock<TableMutex>;
+
+    explicit CTableCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget *parent = nullptr);
+    ~CTableCtrl() override;
+
+    // The cells. Take Lock() around any use; the grid's own operations take it themselves. The
+    // formulas a host's record writes left waiting (RecordWrites) are computed first, so whoever
+    // takes the lock on the window's thread sees them.
+    CellTable &table() const;
+    Locker Lock() const;
+
+    // The receiver of the grid's events (the control); null: none.
+    void SetEventSink(GridEvents *events);
+    GridEvents *EventSink() const;
+
+    // --- Table ------------------------------------------------------------------------------
+    bool BuildRows(int n);
+    bool BuildColumns(int n);
+    void SetFixedRowCount(int n);
+    void SetFixedColCount(int n);
+    // The reset for a new document.
+    void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
+    void ResetTableProperty();
+    void ClearTableContents();
+    // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
+    void DestroyCellObjects();
+    void FreeCellCharts();
+    // The chart and picture objects of chart and image cells.
+    void AddCellChart(std::unique_ptr<CellGraphic> chart);
+    void AddCellImage(std::unique_ptr<CellGraphic> image);
+    int CellChartCount() const;
+
+    bool IsValidCell(int row, int col) const;
+    TableCell *CellRecordAt(int row, int col) const;
+    // The kind, or -1 (65535 as 16 bits) outside the table.
+    int GetCellType(int row, int col) const;
+    // The covered flag; true outside the table.
+    bool IsCellMerge(int row, int col) const;
+    // Empty for column 0 and outside the table.
+    QString ColumnToLetters(int col) const;
+    static int LettersToColumn(const QString &letters);
+    static bool ParseCellRef(const QString &text, int &row, int &col);
+    // Empty outside the table.
+    QString FormatCellRef(int row, int col) const;
+    int RowCount() const;
+    int ColCount() const;
+    int FixedRowCount() const;
+    int FixedColCount() const;
+    int NotScrollRows() const;
+    int NotScrollCols() const;
+
+    // --- Sizes ------------------------------------------------------------------------------
+    int GetRowHeight(int row) const; // -1 outside the table
+    int GetColWidth(int col) const;
+    bool SetRowHeight(int row, int height); // neither repaints nor updates the scroll bars
+    bool SetColWidth(int col, int width);
+    int GetFixedRowsHeight() const;
+    int GetFixedColsWidth() const;
+    int GetFrozenRowsHeight() const; // ruler plus non-scrolling rows
+    int GetFrozenColsWidth() const;
+    int GetTotalHeight() const;
+    int GetTotalWidth() const;
+
+    // --- Geometry and scrolling (client coordinates; rectangles are inclusive) -------------
+    CellPos TopLeftScrollCell() const;
+    CellPos BottomRightVisible(int topRow, int leftCol, QRect *covered = nullptr) const;
+    bool CellOrigin(int row, int col, QPoint &origin) const;
+    bool CellRect(int row, int col, QRect &rect) const;
+    // As if unscrolled with one ruler row and column: the geometry of printing.
+    bool CellOriginUnscrolled(int row, int col, QPoint &origin) const;
+    bool CellRectUnscrolled(int row, int col, QRect &rect) const;
+    // The cell under a client point, the master for a point on a merged area; -1 where none.
+    CellPos CellFromPoint(int x, int y) const;
+    bool IsCellInView(int row, int col) const;
+    void EnsureCellVisible(int row, int col);
+    void RedrawCell(int row, int col);
+    void InvalidateRange(int r1, int c1, int r2, int c2);
+    // The whole grid is repainted; from a worker the repaint is queued to the window's thread.
+    void InvalidateGrid();
+    void UpdateScrollBars();
+    void SetNotScrollCount(int rows, int cols);
+    void SetRuler(bool show);
+    VisibleRange Visible() const;
+    int HScrollPos() const;
+    int VScrollPos() const;
+    int VScrollMax() const;
+    int HScrollMax() const;
+    void OnVScroll(ScrollCode code, int trackPos = 0);
+    void OnHScroll(ScrollCode code, int trackPos = 0);
+    // Lines per wheel notch; -1 scrolls a page per notch.
+    void SetWheelLines(int lines);
+    int WheelLines() const;
+
+    // --- Drawing -----------------------------------------------------------------------------
+    virtual void DrawTable(QPainter *painter);
+    virtual void DrawRulerCell(QPainter *painter, int row, int col, const QRect &rect, int flag = 0);
+    virtual bool DrawCellAt(QPainter *painter, int row, int col, const QRect &rect, bool selected, bool keepRect);
+    // Draws a cell record at another position: the master of a merged area whose own row or
+    // column is scrolled out of view, its text placed as if the whole area were visible.
+    bool DrawCellRecord(QPainter *painter, const TableCell &cell, int row, int col, const QRect &rect,
+                        bool selected, bool keepRect);
+    void FillCellBackground(QPainter *painter, const TableCell &cell, const QRect &rect);
+    void FillMergedBackground(QPainter *painter, const TableCell &master, int row, int col);
+    // A border line from penPos to (x, y) with the cell's pen for the edge: 1 and 3 right, 2 bottom,
+    // 4 the bottom width with the right colour. penPos moves to (x, y).
+    bool DrawBorderSegment(QPainter *painter, QPoint &penPos, int x, int y, const TableCell &cell, int edge);
+    // Shows or hides the mark of the focus cell; with a painter it is drawn on it at once.
+    bool DrawFocusMark(bool show, int row, int col, QPainter *painter = nullptr);
+    // Height of a text wrapped into the rectangle's width: whole lines of the text's width, 6 pixels
+    // between lines. 0 without metrics; 1 for a rectangle without width.
+    static int MeasureTextLines(const QFontMetrics *metrics, const QString &text, const QRect &rect);
+    static int MeasureTextLines(int textWidth, int lineHeight, const QRect &rect);
+    int GetCellTextHeight(int row, int col) const;
+    int GetRowMaxHeight(int row, bool useCurrentHeights) const;
+    void AutoFitVisibleRows(int leadRow, int leadCol, int lastRow, int lastCol);
+    void AutoFitRowHeights();
+    void SetAutoRowHeight(bool on);
+    bool AutoRowHeight() const;
+    void SetTableBkColor(Colorref colour);
+    Colorref TableBkColor() const;
+    // A copy of the table's default font record; false before the first paint makes one.
+    bool DefaultFontRecord(CellFontRecord &record) const;
+
+    // --- Printing and print preview ------------------------------------------------------------
+    // One print job on the report printer: the dialog when asked, then every copy of the pages to
+    // print. No printer or a failed page gets a message; a cancelled dialog ends it silently.
+    void PrintTable(bool showDialog);
+    // The page layout and page list of a job or preview into info (sets its maximum page).
+    virtual void BeginPrint(PrintInfo &info);
+    // Draws info's current page onto the painter at info's viewport.
+    virtual void PrintPage(QPainter *painter, PrintInfo &info);
+    // Frees the page list and the page frame's font.
+    virtual void EndPrint(PrintInfo &info);
+    void FreePageList(PrintInfo &info);
+    virtual void PrintPageHeader(QPainter *painter, PrintInfo &info);
+    virtual void PrintPageFooter(QPainter *painter, PrintInfo &info);
+    // The non-scrolling rows, repeated at the top of every page.
+    void PrintHeadingRows(QPainter *painter, PrintInfo &info);
+    // Replaces the pages to print ("1-3,5"; empty: all).
+    void ParsePageList(const QString &text);
+    QList<int> PagesToPrint() const;
+    // The print preview of this grid: a window of its own, or the open one brought to the front.
+    void ShowPrintPreview();
+    bool IsPreviewOpen() const;
+    // A preview window of this grid closes: the grid's preview is closed unless a later one is open.
+    void OnPreviewClosed(const QWidget *preview);
+    // Orientation of the application's default printer: 0 portrait, 1 landscape, else no change.
+    static void SetPrinterOrientation(int landscape);
+    qint64 GroupSpanHeight(int index) const;
+    qint64 GroupLeadHeight() const;
+
+    // Cells that stay off paper; they follow their rows and columns and go with them.
+    bool AddNotPrintCell(int row, int col);
+    bool DeleteAllNotPrintCell();
+    bool SetSupportNotPrint(bool supported);
+    bool IsNotPrintCell(int row, int col) const;
+    // Rows that start a new page; a break follows its row and goes with it.
+    bool SetPageBreak(int row, bool breakToNextPage);
+    bool IsPageBreakRow(int row) const;
+    void RemoveAllPageBreak();
+
+    // Print settings; the table reset gives them their defaults.
+    bool SetPrintZoom(int percent); // refuses a value below 1
+    int PrintZoom() const;
+    void SetPrintMargin(int left, int top, int right, int bottom);
+    void SetPrintLine(bool printLines);
+    // A code <= 0 changes nothing; 256 a user size in tenths of a millimetre, 257 in millimetres
+    // (both sizes at least 1 or nothing changes); any other code the printer paper of that number.
+    void SetPrintPaperSize(int code, int height, int width);
+    int PrintPaperSize() const;
+    // A negative value is ignored.
+    void SetPreviewOption(int option);
+    int PreviewOption() const;
+    int PrintCopies() const;
+    void SetPrintCopies(int copies);
+    // The control's print properties.
+    void SetPrintCellBackColor(bool on);
+    bool PrintCellBackColor() const;
+    void SetPrintHeaderText(const QString &text);
+    QString PrintHeaderText() const;
+    void SetPrintFooterText(const QString &text);
+    QString PrintFooterText() const;
+    void SetPrintHeaderLine(bool on);
+    bool PrintHeaderLine() const;
+    void SetPrintFooterLine(bool on);
+    bool PrintFooterLine() const;
+    void SetPrintPageNo(bool on);
+    bool PrintPageNo() const;
+    void SetPrintVorlynBackColor(bool on);
+    bool PrintVorlynBackColor() const;
+    void SetPrintDirectH(bool landscape);
+    bool PrintDirectH() const;
+    void SetPrintFullPage(bool on);
+    bool PrintFullPage() const;
+    // The name a print job carries: the control's current document.
+    void SetPrintDocumentName(const QString &name);
+
+    // --- Report files --------------------------------------------------------------------------
+    // Reads a report file (path with "/" or "\\") into the table, once a save of this grid has
+    // ended. When the file is no report (missing, no compound file, no table in it) the table
+    // becomes a blank one of 50 rows and 10 columns, an interactive grid (its window shown) says
+    // "打开文件时错误，可能是报表文件出现错误问题!", and the result is false. With a window, the first
+    // editable cell then takes the focus and the view shows the top left.
+    bool OpenReport(const QString &path);
+    // A report held in memory, such as a download. False, and the table as it was, when the bytes
+    // are no report.
+    bool OpenReportFromMemory(const QByteArray &bytes);
+    // Downloads the report at the address (GET) and opens it. False, and the table as it was, when
+    // the download fails or brings no report; `transferCode` then tells the download's result
+    // (CQelInternet's codes). The window's events go on while the download runs.
+    bool OpenReportFromUrl(const QString &address, int *transferCode = nullptr);
+    // Starts a save of the table to the file: a snapshot is taken now, under the table lock, and
+    // written on a thread of its own, under a temporary name beside the file that is renamed over
+    // it when complete. The user goes on working meanwhile; reportSaved tells the end. One save
+    // at a time: a second waits for the first.
+    ReportSave SaveReport(const QString &path);
+    // Waits until a save of this grid has ended (at once when none runs).
+    void WaitForSave();
+    // The table as a report file holds it, taken under the table lock.
+    ReportFileData SnapshotReport() const;
+
+    // The lists of combo-box cells. AttachComboData replaces the list of the cell at (row, col)
+    // with an empty one (null for an invalid cell); the pointers last until the list changes.
+    ComboData *AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn);
+    ComboData *FindComboData(int row, int col);
+    QList<ComboData> ComboLists() const;
+    // The list of the combo box open on a cell, for the box's own use: the list of the cell's merged
+    // area, kept at its master (null for none).
+    const ComboData *FindComboDataByCell(CellId cell) const;
+    // The COMBOBOX element of report or XML data, at the document's cursor: every CELL element
+    // gives the cell its alias names a new list with the rows that follow.
+    void ImportComboBoxData(CXmlDoc &doc);
+    // --- In-place windows: list and date controls, in-cell push buttons, the cell button ------------
+    // The text of item `index`, column `column` of the combo box whose change event runs; empty at
+    // any other time.
+    QString GetItemString(int index, int column) const;
+    // The open combo box reports a user's selection (its cell already holds the new text): the
+    // event with the list's row and column counts, while GetItemString reads that box.
+    void OnInComboBoxChanged(QWidget *combo, int selectIndex);
+    // The list or date control open on the focus cell; null for none.
+    QWidget *DropDown() const;
+    // A push button over the cell (its kind becomes 501 and the cell is no longer drawn), with the
+    // caption and script, active; its window is a child of `parent` (the grid's client area when
+    // null). Nothing for a cell outside the table. The four numbers are not used: the button takes
+    // the cell's rectangle, merged area included. The table keeps the button (a save writes it).
+    void AddCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
+                        const QString &script, QWidget *parent = nullptr);
+    // Every push button window closes.
+    void DestroyCellControls();
+    // Every push button is shown at its cell's top left when the cell is in view, else hidden.
+    void RepositionCellControls();
+    QList<QWidget *> CellControls() const;
+    // The windows of the buttons a report brought (the entries of the table's button list that
+    // have none yet).
+    void CreatePendingCellControls();
+    // The click of the focus cell's button: the field, alias or in-place button event with the
+    // grid window and the cell's left (+3 inside the 3-D frame), bottom, width and height.
+    void FireCellButtonClick();
+    // The button of the focus cell (kinds 800-899); null when none shows.
+    QWidget *CellButton() const;
+    // With the cell button showing: its click, and true.
+    bool ClickedInCellPlaceButton();
+    // In-cell push buttons read with a report, until the grid makes their windows.
+    void AddPendingCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
+                               const QString &script);
+    QList<PendingCellControl> PendingCellControls() const;
+    void ClearPendingCellControls();
+    // The picture of an image cell from a picture file's bytes: it replaces the cell's picture, and
+    // the cell becomes an image cell of that display kind with the text "Image".
+    bool InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display);
+    // The picture of a file for an image cell: as InsertCellImageData from the file's bytes, the tag
+    // from the name's extension. A file that cannot be read or is no picture changes nothing.
+    bool InsertCellImage(int row, int col, const QString &fileName, int display);
+    // The picture of the cell's merged area goes; the cell keeps its kind and text.
+    void RemoveCellImage(int row, int col);
+    void RemoveAllCellImages();
+    // A new chart without points for the cell's merged area, replacing its chart and that chart's
+    // links to its data cells; the cell takes the kind and the text "Chart". False outside the table.
+    bool InsertCellChart(int row, int col, int kind);
+    // Appends a point that reads the data cell to the chart of the chart cell, which becomes a
+    // dependant of the data cell. False when either cell is outside the table or has no chart.
+    bool AddChartPoint(int chartRow, int chartCol, int dataRow, int dataCol, Colorref colour, const QString &label);
+    // The label of the first point of the chart that reads the data cell; false when there is none.
+    bool EditChartPointLabel(int chartRow, int chartCol, int dataRow, int dataCol, const QString &label);
+    // Opens the address of the cell's hyperlink with the desktop's browser; false when the cell
+    // has no link or an empty address, or the desktop refuses.
+    virtual bool FollowLink(int row, int col);
+
+    // --- Focus, selection and input ----------------------------------------------------------
+    CellPos FocusCell(int row, int col);
+    CellPos SetCurCell(int row, int col);
+    CellPos GetCurCell() const;
+    void SelectRange(int r1, int c1, int r2, int c2, int flag = 0);
+    CellRange Selection() const;
+    CellPos Anchor() const;
+    void ExtendSelection(CellPos cell);
+    void SelectAll();
+    void SelectColumns(CellPos cell);
+    void SelectRows(CellPos cell);
+    void SelectCells(CellPos cell);
+    bool IsCellSelected(int row, int col) const;
+    bool FindFirstEditableCell(int &row, int &col) const;
+    // Moves a position reached by a navigation key off a covered or locked cell.
+    bool NextFocusableCell(CellPos &pos, int virtualKey);
+    virtual bool StartCellEdit(int row, int col, int character);
+    // Opens the in-place editor the cell's family prefers over the rectangle; true when one was
+    // opened.
+    virtual bool CreateCellEditor(const QRect &rect, int align, int childId, TableCell *cell, int character);
+    // Makes the window (a child of the grid implementing CellEditor) the open in-place editor: the
+    // grid hands it the keys, characters and input method text of the edit. False for a window that
+    // is no editor.
+    bool AttachCellEditor(QWidget *editor);
+    virtual void OnRulerRowClick(CellPos cell);
+    virtual void OnRulerColClick(CellPos cell);
+    void NotifyParent(int row, int col, int code);
+    void SetSelectionBkColor(Colorref colour);
+    void SetSelectionTextColor(Colorref colour);
+    void SetSelectionChar(QChar ch);
+    // A key press as the Windows virtual-key code, repeat count and flags.
+    void OnKeyDown(int virtualKey, int repeatCount, int flags);
+    void OnChar(int character);
+    int MouseMode() const;
+
+    bool HeaderSelect() const;
+    void SetHeaderSelect(bool on);
+    bool MultiSelect() const;
+    void SetMultiSelect(bool on);
+    bool FixedCellSelect() const;
+    void SetFixedCellSelect(bool on);
+    bool SingleRowSelection() const;
+    void SetSingleRowSelection(bool on);
+    bool EnterRight() const;
+    void SetEnterRight(bool on);
+    // The FocusCellShape value: its high byte is the Enter direction (1: right).
+    void SetFocusCellShape(int shape);
+    int EnterDirection() const;
+    bool AllowMove() const;
+    void SetAllowMove(bool on);
+    bool ReadOnly() const;
+    void SetReadOnly(bool on);
+    bool Border3D() const;
+    void SetBorder3D(bool on);
+    bool EditResult() const;
+    // The grid's copies of two control properties: whether opening a report runs its table
+    // script, and the name of the function library (which nothing loads).
+    bool RunStartScript() const;
+    void SetRunStartScript(bool on);
+    QString DefaultLibFileName() const;
+    void SetDefaultLibFileName(const QString &name);
+
+    // --- Clipboard -----------------------------------------------------------------------------
+    virtual void ClearSelectionText();
+    virtual bool PasteText(int row, int col, const QMimeData *data);
+    // The selection as clipboard data (the caller owns it).
+    virtual QMimeData *CopySelectionText();
+    virtual void CutToClipboard();
+    virtual void CopyToClipboard();
+    virtual void PasteFromClipboard();
+    bool CanCopy() const;
+
+    // --- Messages between the grid's pieces -------------------------------------------------
+    // The end of an in-place edit: the plain grid takes the key as a key press.
+    virtual void OnEndEdit(int key, int flags);
+    // An in-place editor reports the edited text; it becomes the focus cell's text.
+    void OnCellEditNotify(const QString &text);
+    // An in-place editor ends: the text becomes the text of the cell the edit started on (when
+    // that is still there), and the editor is no longer the grid's open one.
+    void OnCellEditNotify(QWidget *editor, CellId cell, const QString &text);
+    void SetCellButtonsEnabled(bool enabled);
+    void OnButtonPressed(QWidget *button);
+    QWidget *PressedButton() const;
+    void OnSetCaption();
+    void OnFocusFirst();
+    void OnAddButton(int row, int col);
+    // --- The worker that fills the grid (table load, multi-row fill) -----------------------------
+    // Its registration and stop flag. While a worker runs, moving the focus leaves the current
+    // record row alone. Any thread.
+    TableLoadSlot &LoadSlot() const;
+    bool IsLoadRunning() const;
+    // Stops the running worker and waits for its end (polling every 2 ms, the table lock let go
+    // meanwhile), then clears the registration and the grid's copy of DatabaseActive. The worker
+    // ends after the record it is on; what it wrote stays. Always true.
+    bool StopTableLoad();
+    // What a fill asks once per record: true when it should end.
+    bool ShouldStopTableLoad() const;
+    // From any thread: the load has written its records; the grid reports it on its own thread
+    // (lost when the grid is gone by then).
+    void PostLoadDone(int firstRow, int lastRow);
+    void OnLoadDone(int firstRow, int lastRow);
+    // A message by number, as a host may send it; returns the handler's result.
+    qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
+
+    // --- Formulas and dependency links --------------------------------------------------------
+    // The value of a formula over this table; 0 for an unusable one.
+    double CalcFormula(const QString &formula);
+    // Binds a formula to a cell without computing it. The caller checks the position.
+    bool SetCellFormula(int row, int col, const QString &formula);
+    QString GetCellFormula(int row, int col) const;
+    // False when the link list already was as asked or a position lies outside the table.
+    bool AddCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
+    QString GetLinkNodeText(int row, int col) const;
+    QString CellTextAt(int row, int col) const;
+    void RecalcCell(int row, int col);
+    // Formula cells that read the cell are recomputed, depth first, at once.
+    void RecalcDependents(int row, int col);
+    void RebuildFormulaLinks();
+    QString GetCellScript(int row, int col) const;
+    bool SetCellScript(int row, int col, const QString &script);
+    QString GetFocusCellScript() const;
+    // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
+    bool SetCellText(int row, int col, const QString &text);
+
+    // --- Table structure ---------------------------------------------------------------------
+    // Row 0 and column 0, the rulers, are refused: -1 or false.
+    bool MergeCells(int r1, int c1, int r2, int c2);
+    void MergeSelectedRange();
+    bool UnMergedCell(int row, int col);
+    bool UnMergedAliasCell(const QString &alias);
+    int InsertRow(int row);
+    void AppendRow();
+    bool DeleteRow(int row);
+    int InsertCol(int col);
+    void AppendCol();
+    bool DeleteCol(int col);
+    bool SetColHeader(int col, const QString &text);
+    QString GetColHeader(int col) const;
+    bool SetRangeBorder(int r1, int c1, int r2, int c2, int kind);
+    // Merges runs of equal texts in a column; the number of areas merged.
+    int AutoMerge(int fromRow, int endRow, int col);
+    // The field whose equal values the table loader merges; empty: none.
+    void SetAutoMergeField(const QString &field);
+    QString AutoMergeField() const;
+
+    // --- Named cells, fields and the record range ---------------------------------------------
+    bool AddCellAlias(int row, int col, const QString &name, const QString &description);
+    bool DeleteCellAlias(const QString &name);
+    bool EditCellAlias(const QString &name, const QString &newName);
+    QString GetAliasCell(const QString &name) const;
+    bool SetAliasCell(const QString &name, const QString &value);
+    QString AliasOfCell(int row, int col, QString *description = nullptr) const;
+    QString GetCellAlias(int row, int col) const;
+    QString GetAliasRowColStr(const QString &name) const;
+    bool AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
+                      int option = 0);
+    bool DeleteFieldName(const QString &name);
+    bool EditFieldName(const QString &name, const QString &newName);
+    int GetFieldCol(const QString &name) const;
+    bool IsRecordCell(int row, int col) const;
+    // A formatted row after the last record row; false when no record range is set.
+    bool AppendRecordRow();
+    int GetRecordCount() const;
+    void ClearAliases();
+    void ClearFieldNames();
+    void ClearAliasesAndFields();
+
+signals:
+    // A save of the table has ended (from the save thread; queued to the receiver's thread).
+    void reportSaved(bool ok);
+    // A double click on a cell with a script, or the end of an edit of one: the control runs it.
+    void runCellScript(int row, int col);
+    // Focus entered or left a cell, or an edit is about to start (the notification codes).
+    void cellNotify(int code, int row, int col);
+    // The left button was released over a valid clicked cell.
+    void clickedCommand();
+    // An active in-cell push button was clicked (it is the pressed button now): the control runs
+    // its script. Emitted after the click has been handled.
+    void runButtonScript();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+    std::unique_ptr<CTableCtrlPrivate> d;
+    friend class CTableCtrlPrivate;
+    friend class RecordWrites;
+};
+
+} // namespace vorlyn

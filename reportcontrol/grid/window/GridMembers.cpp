@@ -1,0 +1,127 @@
+#include "reportcontrol/grid/window/GridMembers.h"
+
+#include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/model/CellNames.h"
+
+#include <QScrollBar>
+
+namespace vorlyn::members {
+
+qint16 ChToRow(const QString &rowCol)
+{
+    int row = 0, col = 0;
+    return names::parseCellRef(rowCol, row, col) ? qint16(row) : qint16(0);
+}
+
+qint16 ChToCol(const QString &rowCol)
+{
+    int row = 0, col = 0;
+    return names::parseCellRef(rowCol, row, col) ? qint16(col) : qint16(0);
+}
+
+QString ChToColStr(const CTableCtrl &grid, int col)
+{
+    return grid.IsValidCell(1, col) ? names::columnToLetters(col) : QString();
+}
+
+qint16 GetRowCount(const CTableCtrl &grid) { return qint16(grid.RowCount() - 1); }
+qint16 GetColCount(const CTableCtrl &grid) { return qint16(grid.ColCount() - 1); }
+
+qint16 GetColWidth(const CTableCtrl &grid, int col)
+{
+    return col < 0 || col > GetColCount(grid) ? qint16(0) : qint16(grid.GetColWidth(col));
+}
+
+qint16 GetRowHeight(const CTableCtrl &grid, int row)
+{
+    return row < 0 || row > GetRowCount(grid) ? qint16(0) : qint16(grid.GetRowHeight(row));
+}
+
+bool SetColWidth(CTableCtrl &grid, int col, int width)
+{
+    if (width < 0)
+        return false;
+    if (col >= 0 && col <= GetColCount(grid))
+        grid.SetColWidth(col, width);
+    grid.viewport()->update();
+    return true;
+}
+
+bool SetRowHeight(CTableCtrl &grid, int row, int height)
+{
+    if (height < 0)
+        return false;
+    if (row >= 0 && row <= GetRowCount(grid))
+        grid.SetRowHeight(row, height);
+    grid.viewport()->update();
+    return true;
+}
+
+void Redraw(CTableCtrl &grid)
+{
+    grid.UpdateScrollBars();
+    grid.viewport()->update();
+}
+
+bool SetAutoAdjustTable(CTableCtrl &grid, int value)
+{
+    if (value < 0)
+        return false;
+    const int low = value & 0x0F;
+    if (value & 0x10) {
+        if (low != 1)
+            return false;
+        grid.AutoFitRowHeights();
+        return true;
+    }
+    if (low == 0) {
+        grid.SetAutoRowHeight(false);
+        return true;
+    }
+    if (low == 1) {
+        grid.SetAutoRowHeight(true);
+        grid.viewport()->update();
+        return true;
+    }
+    return false;
+}
+
+qint16 GetCellTextHeight(const CTableCtrl &grid, int row, int col) { return qint16(grid.GetCellTextHeight(row, col)); }
+qint16 GetRowMaxHeight(const CTableCtrl &grid, int row) { return qint16(grid.GetRowMaxHeight(row, false)); }
+qint16 GetCurRow(const CTableCtrl &grid) { return qint16(grid.GetCurCell().row); }
+qint16 GetCurCol(const CTableCtrl &grid) { return qint16(grid.GetCurCell().col); }
+
+bool SetCellFocus(CTableCtrl &grid, int row, int col)
+{
+    if (!grid.IsValidCell(row, col) || row == 0 || col == 0)
+        return false;
+    grid.SetEnterRight(row == grid.GetCurCell().row);
+    grid.SetCurCell(row, col);
+    grid.SelectRange(row, col, row, col);
+    return true;
+}
+
+QString GetSelectStartCell(const CTableCtrl &grid)
+{
+    const CellRange sel = grid.Selection();
+    return grid.ColumnToLetters(sel.startCol) + QString::number(sel.startRow);
+}
+
+QString GetSelectEndCell(const CTableCtrl &grid)
+{
+    const CellRange sel = grid.Selection();
+    return grid.ColumnToLetters(sel.endCol) + QString::number(sel.endRow);
+}
+
+bool GetSelectRange(const CTableCtrl &grid, QString &start, QString &end)
+{
+    start = GetSelectStartCell(grid);
+    end = GetSelectEndCell(grid);
+    return true;
+}
+
+void EditCopy(CTableCtrl &grid) { grid.CopyToClipboard(); }
+void EditCut(CTableCtrl &grid) { grid.CutToClipboard(); }
+void EditPaste(CTableCtrl &grid) { grid.PasteFromClipboard(); }
+
+} // namespace vorlyn::members

@@ -1,0 +1,224 @@
+// Report files in and out of the grid: a report's records applied to the table, the table taken as
+// the records of a report file, and the save thread that writes them. Reading and writing the
+// file's bytes is the report file layer's; the grid deals in cells.
+#include "reportcontrol/grid/window/CTableCtrl_p.h"
+
+#include "reportcontrol/grid/model/ComboLists.h"
+#include "reportcontrol/grid/file/ReportFile.h"
+#include "reportcontrol/grid/file/ReportTable.h"
+#include "reportcontrol/grid/window/editors/CInComboBox.h"
+#include "reportcontrol/internet/CQelInternet.h"
+
+#include "platform/ui/Ui.h"
+
+#include <QPointer>
+
+namespace vorlyn {
+
+namespace {
+
+// The blank table a load leaves when the file held none.
+constexpr int kBlankRows = 50;
+constexpr int kBlankCols = 10;
+const QString kOpenFailedText = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
+
+} // namespace
+
+bool CTableCtrlPrivate::interactive() const { return hasWindow() && q->isVisible(); }
+
+// --- Reading -------------------------------------------------------------------------------------
+
+bool CTableCtrlPrivate::applyReport(const ReportFileData &report)
+{
+    if (report.rows() <= 0 || report.cols() <= 0)
+        return false;
+    // A load still writing records would write them into the new table.
+    if (q->IsLoadRunning())
+        q->StopTableLoad();
+    forgetDocument();
+    vorlyn::applyReport(table, report);
+    m_bHeaderSelect = table.header().m_bHeaderSelect != 0;
+    m_bMultiSelect = table.header().m_bMultiSelect != 0;
+    m_nTotalHeight = q->GetTotalHeight();
+    m_nTotalWidth = q->GetTotalWidth();
+    m_bEnterRight = true;
+    return true;
+}
+
+bool CTableCtrlPrivate::finishReportLoad(bool isReport)
+{
+    isReport = isReport && table.rowCount() > 0;
+    // Before the window exists (a load before the control is shown) nothing is said, focused or
+    // scrolled.
+    if (!hasWindow())
+        return isReport;
+    if (!isReport) {
+        q->ResetTable(kBlankRows, kBlankCols, 1, 1);
+        if (interactive()) {
+            TableUnlocker unlocked(table.mutex());
+            ui::message(q, kOpenFailedText, ui::boxTitle(QStringLiteral("Vorlyn Control")));
+        }
+    }
+    q->OnFocusFirst();
+    q->UpdateScrollBars();
+    q->viewport()->update();
+    q->OnVScroll(ScrollCode::Top);
+    q->OnHScroll(ScrollCode::Top);
+    // The first editable cell takes the focus as a user's move would: the host hears of it.
+    int row = -1, col = -1;
+    if (q->FindFirstEditableCell(row, col)) {
+        q->FocusCell(row, col);
+        m_focus = m_anchor = {row, col};
+        m_sel = {row, col, row, col};
+    } else {
+        m_focus = CellPos{};
+    }
+    q->viewport()->update();
+    if (cellButton)
+        cellButton->update();
+    return isReport;
+}
+
+bool CTableCtrl::OpenReport(const QString &path)
+{
+    WaitForSave();
+    std::optional<ReportFileData> report;
+    try {
+        report = readReportFile(QString(path).replace(u'\\', u'/'));
+    } catch (const ReportFileError &) {
+        // Not a report: the load ends with a blank table and says so.
+    }
+    auto lock = Lock();
+    ClearTableContents();
+    const bool isReport = report && d->applyReport(*report);
+    return d->finishReportLoad(isReport);
+}
+
+bool CTableCtrl::OpenReportFromMemory(const QByteArray &bytes)
+{
+    WaitForSave();
+    ReportFileData report;
+    try {
+        report = readReportMemory(bytes);
+    } catch (const ReportFileError &) {
+        return false;
+    }
+    if (report.rows() <= 0 || report.cols() <= 0)
+        return false;
+    auto lock = Lock();
+    ClearTableContents();
+    d->applyReport(report);
+    return d->finishReportLoad(true);
+}
+
+bool CTableCtrl::OpenReportFromUrl(const QString &address, int *transferCode)
+{
+    CQelInternet internet;
+    QByteArray bytes;
+    int code = 0;
+    QString message;
+    const QPointer<CTableCtrl> self(this);
+    const bool downloaded = internet.GetUrlChunks(address, bytes, code, message);
+    if (transferCode)
+        *transferCode = code;
+    // The window answered events while the download ran: one of them may have closed it.
+    if (!downloaded || !self)
+        return false;
+    return OpenReportFromMemory(bytes);
+}
+
+// --- Combo lists, pending buttons, pictures ----------------------------------------------------------
+
+ComboData *CTableCtrl::AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn)
+{
+    auto lock = Lock();
+    // An open combo box on the cell closes before its list is replaced.
+    const TableCell *cell = d->table.cellAt(row, col);
+    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && cell && box->Cell() == cell->id()) {
+        box->hide();
+        box->deleteLater();
+        d->dropDown = nullptr;
+    }
+    return d->table.attachComboData(row, col, columnCount, style, hiddenColumn);
+}
+
+ComboData *CTableCtrl::FindComboData(int row, int col)
+{
+    auto lock = Lock();
+    return d->table.findComboData(row, col);
+}
+
+QList<ComboData> CTableCtrl::ComboLists() const
+{
+    auto lock = Lock();
+    return d->table.attachments().comboLists;
+}
+
+void CTableCtrl::ImportComboBoxData(CXmlDoc &doc)
+{
+    auto lock = Lock();
+    importComboBoxData(d->table, doc);
+}
+
+void CTableCtrl::AddPendingCellControl(int row, int col, int top, int left, int height, int width,
+                                       const QString &caption, const QString &script)
+{
+    auto lock = Lock();
+    d->table.addPendingCellControl(row, col, top, left, height, width, caption, script);
+}
+
+QList<PendingCellControl> CTableCtrl::PendingCellControls() const
+{
+    auto lock = Lock();
+    return d->table.attachments().pendingControls;
+}
+
+void CTableCtrl::ClearPendingCellControls()
+{
+    auto lock = Lock();
+    d->table.attachments().pendingControls.clear();
+}
+
+// --- Writing ---------------------------------------------------------------------------------------
+
+ReportFileData CTableCtrl::SnapshotReport() const
+{
+    auto lock = Lock();
+    ReportFileData r = snapshotReport(d->table);
+    // The grid's live flags, not the copies the header was read with.
+    r.header.m_bHeaderSelect = d->m_bHeaderSelect ? 1 : 0;
+    r.header.m_bMultiSelect = d->m_bMultiSelect ? 1 : 0;
+    r.header.m_bFixedCellSelect = d->m_bFixedCellSelect ? 1 : 0;
+    return r;
+}
+
+ReportSave CTableCtrl::SaveReport(const QString &path)
+{
+    WaitForSave();
+    auto data = std::make_shared<const ReportFileData>(SnapshotReport());
+    auto outcome = std::make_shared<std::promise<SaveOutcome>>();
+    ReportSave save = outcome->get_future().share();
+    const QString file = QString(path).replace(u'\\', u'/');
+    d->saveThread = std::thread([this, data, outcome, file] {
+        SaveOutcome result;
+        try {
+            writeReportFile(file, *data);
+            result.ok = true;
+        } catch (const ReportFileError &e) {
+            result.error = e.message();
+        } catch (const std::exception &e) {
+            result.error = QString::fromLocal8Bit(e.what());
+        }
+        outcome->set_value(result);
+        emit reportSaved(result.ok);
+    });
+    return save;
+}
+
+void CTableCtrl::WaitForSave()
+{
+    if (d->saveThread.joinable())
+        d->saveThread.join();
+}
+
+} // namespace vorlyn
