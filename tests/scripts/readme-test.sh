@@ -48,7 +48,7 @@ STAND_IN
 
 # shopdb's stand-in lays out the folders of a demo shop of two tills.
 fake_shopdb() {
-  mkdir -p "$root/shop/build/shared/schema"
+  mkdir -p "$root/shop/build/tools/shopdb"
   cat >"$root/shop/build/tools/shopdb/shopdb" <<'SHOPDB'
 #!/bin/sh
 echo "shopdb $*" >>"$CALLS"
@@ -122,7 +122,7 @@ check_demo_script() { # one entry of demo_scripts
 run_readme() {
   local shopdb=$3 comreg=$4 libvorlyn=$5 libshopsql=$6 loadable=$7
   make_root
-  mkdir -p "$root/shop/build/shared/schema" "$root/shop/build/platform/com" "$root/shop/build/platform/db" \
+  mkdir -p "$root/shop/build/tools/shopdb" "$root/shop/build/platform/com" "$root/shop/build/platform/db" \
     "$root/shop/build/reportcontrol/control"
   ln -s "$shopdb" "$root/shop/build/tools/shopdb/shopdb"
   ln -s "$comreg" "$root/shop/build/platform/com/comreg"
