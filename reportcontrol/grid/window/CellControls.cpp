@@ -190,12 +190,12 @@ void CTableCtrlPrivate::scrollInCellControls(Qt::Orientation orientation, Scroll
 void CTableCtrlPrivate::openCellButton(int row, int col)
 {
     closeCellButton();
+    const TableCell *cell = table.cellAt(row, col);
     QRect rect;
-    if (!hasWindow() || !mergedRect(row, col, rect))
+    if (!cell || !hasWindow() || !mergedRect(row, col, rect))
         return;
-    const int side = table.rowHeight(row);
-    cellButton = new CCellButton(*q, QRect(QPoint(rect.right() - side, rect.top()), rect.bottomRight()),
-                                 kCellButtonChildId);
+    const CellBox box{rect, table.rowHeight(row)};
+    cellButton = new CCellButton(*q, familyOf(cell->m_nKind).buttonRect(box), kCellButtonChildId);
 }
 
 QWidget *CTableCtrl::CellButton() const { return d->cellButton; }

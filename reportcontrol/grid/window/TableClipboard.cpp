@@ -84,11 +84,12 @@ void CTableCtrl::ClearSelectionText()
         for (int r = sel.startRow; r <= sel.endRow; ++r) {
             for (int c = sel.startCol; c <= sel.endCol; ++c) {
                 TableCell *cell = d->table.cellAt(r, c);
-                if (cell->m_nKind < 300) {
+                const CellClearing clearing = familyOf(cell->m_nKind).clearing(*cell);
+                if (clearing == CellClearing::Text) {
                     cell->m_strText.clear();
-                } else if (CellKind::isImage(cell->m_nKind)) {
+                } else if (clearing == CellClearing::Picture) {
                     const CellId id = cell->id();
-                    std::erase_if(d->images, [id](const auto &image) { return image->cell() == id; });
+                    d->graphics.removePicture(id);
                     d->table.removeCellImage(*cell);
                     cell->m_strText.clear();
                     cell->m_nKind = CellKind::Text;

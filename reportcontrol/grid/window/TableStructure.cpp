@@ -10,8 +10,7 @@ void CTableCtrlPrivate::afterCellsFreed()
 {
     // The pictures and charts drawn for freed cells would otherwise hang on nothing (the table
     // takes off what it keeps on them itself).
-    std::erase_if(images, [this](const auto &image) { return !table.cellById(image->cell()); });
-    std::erase_if(charts, [this](const auto &chart) { return !table.cellById(chart->cell()); });
+    graphics.removeFreed();
     if (!table.isValidCell(m_focus.row, m_focus.col))
         m_focus = CellPos{};
     if (!table.isValidCell(focusMark.row, focusMark.col))
