@@ -2,6 +2,7 @@
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
 #include "reportcontrol/grid/model/GridLayout.h"
+#include "reportcontrol/grid/window/GridClipboard.h"
 #include "reportcontrol/grid/window/KeyMoves.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/window/VirtualKeys.h"
@@ -825,11 +826,11 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
         if (key == 'A')
             SelectAll();
         else if (key == 'C' && !d->m_bReadOnly)
-            CopyToClipboard();
+            GridClipboard(*this).copy();
         else if (key == 'X' && !d->m_bReadOnly)
-            CutToClipboard();
+            GridClipboard(*this).cut();
         else if (key == 'V' && !d->m_bReadOnly)
-            PasteFromClipboard();
+            GridClipboard(*this).paste();
     }
 
     const GridLayout g(t);
@@ -853,7 +854,7 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
         viewport()->update();
     }
     if (key == vk::Delete && d->focusValid() && !d->m_bReadOnly)
-        ClearSelectionText();
+        GridClipboard(*this).clearSelectionText();
 
     if (!NextFocusableCell(target, key) || !d->m_bAllowMove)
         target = d->m_focus;

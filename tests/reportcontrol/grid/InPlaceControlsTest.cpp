@@ -144,7 +144,7 @@ TEST(ListCells, ACoveredCellOpensTheListOfItsMergedArea)
     Fixture f;
     f.goodsList(3, 2);
     f.grid.CellRecordAt(3, 3)->m_nKind = CellKind::ComboBox;
-    ASSERT_TRUE(f.grid.MergeCells(3, 2, 3, 3));
+    ASSERT_TRUE(f.grid.structure().MergeCells(3, 2, 3, 3));
     focusAt(f.grid, 3, 3);
     ASSERT_EQ(f.grid.GetCurCell(), (CellPos{3, 3}));
     auto *box = f.grid.findChild<CInComboBox *>("CInComboBox");
@@ -383,7 +383,7 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     f.grid.AddCellControl(5, 2, 0, 0, 0, 0, "删除", "");
     auto *button = f.grid.findChild<CInCellButton *>("CInCellButton");
     ASSERT_TRUE(button);
-    f.grid.InsertRow(2);
+    f.grid.structure().InsertRow(2);
     QRect rect;
     f.grid.CellRect(6, 2, rect);
     EXPECT_EQ(button->pos(), rect.topLeft());
@@ -394,7 +394,7 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     EXPECT_EQ(button->pos(), rect.topLeft());
 
     QTest::mouseClick(button, Qt::LeftButton);
-    f.grid.DeleteRow(6);
+    f.grid.structure().DeleteRow(6);
     settle();
     EXPECT_TRUE(f.grid.CellControls().isEmpty());
     EXPECT_FALSE(f.grid.findChild<CInCellButton *>("CInCellButton"));

@@ -1,4 +1,5 @@
-// Copy, cut and paste of the selection through the system clipboard.
+#include "reportcontrol/grid/window/GridClipboard.h"
+
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
 #include "reportcontrol/grid/model/ClipboardText.h"
@@ -10,49 +11,52 @@
 #include <QMimeData>
 
 namespace vorlyn {
+namespace {
 
 // The 8-bit text form, as programs that exchange GBK text expect it: GBK bytes ending in a zero.
 const char *const kGbkTextMime = "text/plain;charset=GBK";
 
-QMimeData *CTableCtrl::CopySelectionText()
+} // namespace
+
+QMimeData *GridClipboard::selectionData() const
 {
-    auto lock = Lock();
-    const QString text = selectionText(d->table, d->m_sel);
+    auto lock = grid_.Lock();
+    const QString text = selectionText(grid_.d->table, grid_.d->m_sel);
     auto *data = new QMimeData;
     data->setText(text);
     data->setData(QString::fromLatin1(kGbkTextMime), text::toGbk(text) + QByteArray(1, '\0'));
     return data;
 }
 
-void CTableCtrl::CopyToClipboard()
+void GridClipboard::copy() const
 {
-    if (QMimeData *data = CopySelectionText())
+    if (QMimeData *data = selectionData())
         QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void CTableCtrl::CutToClipboard()
+void GridClipboard::cut() const
 {
-    auto lock = Lock();
-    if (QMimeData *data = CopySelectionText()) {
+    auto lock = grid_.Lock();
+    if (QMimeData *data = selectionData()) {
         QGuiApplication::clipboard()->setMimeData(data);
-        ClearSelectionText();
+        clearSelectionText();
     }
 }
 
-void CTableCtrl::PasteFromClipboard()
+void GridClipboard::paste() const
 {
-    auto lock = Lock();
-    const CellPos start = d->focusValid() ? d->m_focus : TopLeftScrollCell();
-    if (!d->table.isValidCell(start.row, start.col))
+    auto lock = grid_.Lock();
+    const CellPos start = grid_.d->focusValid() ? grid_.d->m_focus : grid_.TopLeftScrollCell();
+    if (!grid_.d->table.isValidCell(start.row, start.col))
         return;
     if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
-        PasteText(start.row, start.col, data);
+        pasteText(start.row, start.col, data);
 }
 
-bool CTableCtrl::PasteText(int row, int col, const QMimeData *data)
+bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
 {
-    auto lock = Lock();
-    if (!data || !d->table.isValidCell(row, col))
+    auto lock = grid_.Lock();
+    if (!data || !grid_.d->table.isValidCell(row, col))
         return false;
     QString text;
     const QString gbk = QString::fromLatin1(kGbkTextMime);
@@ -68,43 +72,43 @@ bool CTableCtrl::PasteText(int row, int col, const QMimeData *data)
     } else {
         return false;
     }
-    for (const CellPos &written : pasteText(d->table, row, col, text)) {
-        if (const TableCell *cell = d->table.cellAt(written.row, written.col))
-            RecalcDependents(cell->m_nMasterRow, cell->m_nMasterCol);
+    for (const CellPos &written : vorlyn::pasteText(grid_.d->table, row, col, text)) {
+        if (const TableCell *cell = grid_.d->table.cellAt(written.row, written.col))
+            grid_.RecalcDependents(cell->m_nMasterRow, cell->m_nMasterCol);
     }
-    viewport()->update();
+    grid_.viewport()->update();
     return true;
 }
 
-void CTableCtrl::ClearSelectionText()
+void GridClipboard::clearSelectionText() const
 {
-    auto lock = Lock();
-    if (d->selectionValid()) {
-        const CellRange sel = d->m_sel;
+    auto lock = grid_.Lock();
+    if (grid_.d->selectionValid()) {
+        const CellRange sel = grid_.d->m_sel;
         for (int r = sel.startRow; r <= sel.endRow; ++r) {
             for (int c = sel.startCol; c <= sel.endCol; ++c) {
-                TableCell *cell = d->table.cellAt(r, c);
+                TableCell *cell = grid_.d->table.cellAt(r, c);
                 const CellClearing clearing = familyOf(cell->m_nKind).clearing(*cell);
                 if (clearing == CellClearing::Text) {
                     cell->m_strText.clear();
                 } else if (clearing == CellClearing::Picture) {
                     const CellId id = cell->id();
-                    d->graphics.removePicture(id);
-                    d->table.removeCellImage(*cell);
+                    grid_.d->graphics.removePicture(id);
+                    grid_.d->table.removeCellImage(*cell);
                     cell->m_strText.clear();
                     cell->m_nKind = CellKind::Text;
                 }
-                RecalcDependents(r, c);
+                grid_.RecalcDependents(r, c);
             }
         }
     }
-    viewport()->update();
+    grid_.viewport()->update();
 }
 
-bool CTableCtrl::CanCopy() const
+bool GridClipboard::canCopy() const
 {
-    auto lock = Lock();
-    const CellRange &s = d->m_sel;
+    auto lock = grid_.Lock();
+    const CellRange &s = grid_.d->m_sel;
     return (s.endCol - s.startCol + 1) * (s.endRow - s.startRow + 1) >= 1;
 }
 
