@@ -35,8 +35,8 @@ std::unique_ptr<CTableCtrl> listing(int records)
     for (int r = 2; r < t.rowCount(); ++r)
         for (int c = 1; c <= kCols; ++c)
             t.cellAt(r, c)->m_strText = c == 2 ? QStringLiteral("商品%1").arg(r) : QString::number(r * 10 + c);
-    grid->SetPrintPageNo(true);
-    grid->SetPrintHeaderText(QStringLiteral("商品销售汇总表"));
+    grid->printSetup().SetPrintPageNo(true);
+    grid->printSetup().SetPrintHeaderText(QStringLiteral("商品销售汇总表"));
     return grid;
 }
 

@@ -173,18 +173,18 @@ bool CVorlynCtrl::PrintPreview()
     return true;
 }
 
-bool CVorlynCtrl::SetPrintZoom(qint16 percent) { return m_grid.SetPrintZoom(percent); }
+bool CVorlynCtrl::SetPrintZoom(qint16 percent) { return m_grid.printSetup().SetPrintZoom(percent); }
 
 void CVorlynCtrl::SetPrintMargin(qint16 left, qint16 top, qint16 right, qint16 bottom)
 {
-    m_grid.SetPrintMargin(left, top, right, bottom);
+    m_grid.printSetup().SetPrintMargin(left, top, right, bottom);
 }
 
-void CVorlynCtrl::SetPrintLine(bool printLines) { m_grid.SetPrintLine(printLines); }
+void CVorlynCtrl::SetPrintLine(bool printLines) { m_grid.printSetup().SetPrintLine(printLines); }
 
 void CVorlynCtrl::SetPrintPaperSize(qint16 code, qint16 height, qint16 width)
 {
-    m_grid.SetPrintPaperSize(code, height, width);
+    m_grid.printSetup().SetPrintPaperSize(code, height, width);
 }
 
 bool CVorlynCtrl::AddNotPrintCell(qint16 row, qint16 col) { return m_grid.AddNotPrintCell(row, col); }
@@ -198,6 +198,6 @@ bool CVorlynCtrl::SetPageBreak(qint16 row, bool breakToNextPage)
 
 bool CVorlynCtrl::IsPageBreakRow(qint16 row) { return m_grid.IsPageBreakRow(row); }
 void CVorlynCtrl::RemoveAllPageBreak() { m_grid.RemoveAllPageBreak(); }
-void CVorlynCtrl::SetPreviewOption(qint32 option) { m_grid.SetPreviewOption(option); }
+void CVorlynCtrl::SetPreviewOption(qint32 option) { m_grid.printSetup().SetPreviewOption(option); }
 
 } // namespace vorlyn

@@ -11,6 +11,7 @@
 #include "reportcontrol/grid/window/TableMembers.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace vorlyn {
@@ -434,15 +435,26 @@ struct VorlynPropertyTable {
             *result = com::Variant();
     }
 
+    // The grid's member, or its print set-up's (the print settings).
+    template <class Owner, class T>
+    static Owner memberOwner(T Owner::*);
+    template <auto GridSet, class T>
+    static void setOnGrid(C &c, const T &value)
+    {
+        if constexpr (std::is_same_v<decltype(memberOwner(GridSet)), GridPrintSetup>)
+            (c.m_grid.printSetup().*GridSet)(value);
+        else
+            (c.m_grid.*GridSet)(value);
+    }
     template <auto GridSet, auto Field>
     static void copyToGrid(C &c)
     {
-        (c.m_grid.*GridSet)(c.*Field);
+        setOnGrid<GridSet>(c, c.*Field);
     }
     template <auto GridSet, class T>
     static void passToGrid(C &c, const T &value)
     {
-        (c.m_grid.*GridSet)(value);
+        setOnGrid<GridSet>(c, value);
     }
     template <auto Set, class T>
     static void passToControl(C &c, const T &value)
@@ -602,6 +614,7 @@ struct VorlynPropertyTable {
     {
         using com::Variant;
         using G = CTableCtrl;
+        using P = GridPrintSetup;
         const QString none;
         // The properties in the order the host's bag keeps them.
         return {
@@ -620,18 +633,18 @@ struct VorlynPropertyTable {
              Variant(qint16(10)), &exchangeValue<&C::m_nCols>, nullptr, false},
             frozen<&C::GetNotScrollRows, &C::SetNotScrollRows, &C::m_nNotScrollRows, 7>("NotScrollRows"),
             frozen<&C::GetNotScrollCols, &C::SetNotScrollCols, &C::m_nNotScrollCols, 8>("NotScrollCols"),
-            gridValue<&C::m_bPrintVorlynBackColor, &G::SetPrintVorlynBackColor, 16>(18, "PrintVorlynBackColor", Variant(false), true),
-            gridValue<&C::m_bPrintCellBackColor, &G::SetPrintCellBackColor, 23>(10, "PrintCellBackColor", Variant(true), true),
+            gridValue<&C::m_bPrintVorlynBackColor, &P::SetPrintVorlynBackColor, 16>(18, "PrintVorlynBackColor", Variant(false), true),
+            gridValue<&C::m_bPrintCellBackColor, &P::SetPrintCellBackColor, 23>(10, "PrintCellBackColor", Variant(true), true),
             gridValue<&C::m_bFixedCellSelect, &G::SetFixedCellSelect, 4>(11, "FixedCellSelect", Variant(false), true),
             gridValue<&C::m_bMultiSelect, &G::SetMultiSelect, 6>(12, "MultiSelect", Variant(false), true),
-            gridValue<&C::m_strPrintHeaderText, &G::SetPrintHeaderText, 11>(13, "PrintHeaderText", Variant(none), true),
-            gridValue<&C::m_strPrintFooterText, &G::SetPrintFooterText, 13>(15, "PrintFooterText", Variant(none), true),
-            gridValue<&C::m_bPrintHeaderLine, &G::SetPrintHeaderLine, 12>(14, "PrintHeaderLine", Variant(false), true),
-            gridValue<&C::m_bPrintFooterLine, &G::SetPrintFooterLine, 14>(16, "PrintFooterLine", Variant(false), true),
-            gridValue<&C::m_bPrintPageNo, &G::SetPrintPageNo, 15>(17, "PrintPageNo", Variant(false), true),
+            gridValue<&C::m_strPrintHeaderText, &P::SetPrintHeaderText, 11>(13, "PrintHeaderText", Variant(none), true),
+            gridValue<&C::m_strPrintFooterText, &P::SetPrintFooterText, 13>(15, "PrintFooterText", Variant(none), true),
+            gridValue<&C::m_bPrintHeaderLine, &P::SetPrintHeaderLine, 12>(14, "PrintHeaderLine", Variant(false), true),
+            gridValue<&C::m_bPrintFooterLine, &P::SetPrintFooterLine, 14>(16, "PrintFooterLine", Variant(false), true),
+            gridValue<&C::m_bPrintPageNo, &P::SetPrintPageNo, 15>(17, "PrintPageNo", Variant(false), true),
             // An opened report prints in portrait and unscaled until the host sets these again.
-            gridValue<&C::m_bPrintDirectH, &G::SetPrintDirectH, 24>(26, "PrintDirectH", Variant(false)),
-            gridValue<&C::m_bPrintFullPage, &G::SetPrintFullPage, 25>(27, "PrintFullPage", Variant(false)),
+            gridValue<&C::m_bPrintDirectH, &P::SetPrintDirectH, 24>(26, "PrintDirectH", Variant(false)),
+            gridValue<&C::m_bPrintFullPage, &P::SetPrintFullPage, 25>(27, "PrintFullPage", Variant(false)),
             custom<&C::GetConnectionString, &C::SetConnectionString, &C::m_strConnectionString, 1,
                    &passToControl<&C::SetConnectionString, QString>>(20, "ConnectionString", Variant(none), &bindingToGrid),
             custom<&C::GetDatabaseTableName, &C::SetDatabaseTableName, &C::m_strDatabaseTableName, 2,

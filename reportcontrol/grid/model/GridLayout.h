@@ -23,6 +23,11 @@ struct GridLayout {
           notScrollCols(std::clamp(t.notScrollCols(), 0, cols - fixedCols))
     {
     }
+    // Counts taken as they are, for a layout made without a table.
+    GridLayout(int rowCount, int colCount, int fixedRowCount, int fixedColCount)
+        : rows(rowCount), cols(colCount), fixedRows(fixedRowCount), fixedCols(fixedColCount)
+    {
+    }
 
     int frozenRowEnd() const { return fixedRows + notScrollRows; } // first row that scrolls
     int frozenColEnd() const { return fixedCols + notScrollCols; }

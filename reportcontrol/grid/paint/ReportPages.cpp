@@ -1,8 +1,5 @@
 #include "reportcontrol/grid/paint/ReportPages.h"
 
-#include "reportcontrol/grid/model/CellKind.h"
-#include "reportcontrol/grid/paint/CCellImage.h"
-#include "reportcontrol/grid/paint/cells/ChartCells.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
 #include "reportcontrol/grid/model/GridLayout.h"
@@ -169,7 +166,7 @@ void ReportPages::paintFooter(QPainter &painter, PrintInfo &info) const
 
 // --- Drawing without a window --------------------------------------------------------------------
 
-TableArt::TableArt(const CellTable &table) : table_(table)
+TableArt::TableArt(const CellTable &table) : table_(table), graphics_(table)
 {
     static std::once_flag fontsInstalled;
     std::call_once(fontsInstalled, [] { ui::installFontSubstitutes(); });
@@ -191,24 +188,7 @@ QFont TableArt::cellFont(const CellFontRecord *record)
     return *it;
 }
 
-CellGraphic *TableArt::cellGraphic(const TableCell &cell)
-{
-    if (CellKind::isChart(cell.m_nKind)) {
-        if (!FindCellChart(table_, cell.id()))
-            return nullptr;
-        std::shared_ptr<CCellChart> &chart = charts_[cell.id()];
-        if (!chart)
-            chart = std::make_shared<CCellChart>(table_, cell.id());
-        return chart.get();
-    }
-    const CellImageData *stored = CellKind::isImage(cell.m_nKind) ? table_.cellImage(cell) : nullptr;
-    if (!stored)
-        return nullptr;
-    std::shared_ptr<CCellImage> &picture = pictures_[cell.id()];
-    if (!picture || picture->version != stored->version)
-        picture = std::make_shared<CCellImage>(*stored);
-    return picture.get();
-}
+CellGraphic *TableArt::cellGraphic(const TableCell &cell) { return graphics_.of(cell); }
 
 QColor TableArt::rulerColour(QPalette::ColorRole role) const
 {

@@ -7,6 +7,7 @@
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/paint/PrintInfo.h"
 #include "reportcontrol/grid/paint/TablePainter.h"
+#include "reportcontrol/grid/paint/cells/CellGraphics.h"
 
 #include <QHash>
 #include <QPageSize>
@@ -19,8 +20,6 @@ class QPainter;
 
 namespace vorlyn {
 
-class CCellChart;
-class CCellImage;
 class CellTable;
 
 class ReportPages {
@@ -61,8 +60,7 @@ public:
 private:
     const CellTable &table_;
     QHash<QByteArray, QFont> fonts_;
-    QHash<CellId, std::shared_ptr<CCellImage>> pictures_;
-    QHash<CellId, std::shared_ptr<CCellChart>> charts_;
+    CellGraphics graphics_;
 };
 
 // The paper a report's paper-size code names: -1 the printer's own (none), 256 a user size given in

@@ -266,7 +266,7 @@ void CTableCtrl::DestroyCellObjects()
 {
     auto lock = Lock();
     DestroyCellControls();
-    d->images.clear();
+    d->graphics.clearPictures();
     d->table.attachments().images.clear();
     FreeCellCharts();
     d->print.notPrinted.clear();
@@ -275,28 +275,26 @@ void CTableCtrl::DestroyCellObjects()
 void CTableCtrl::FreeCellCharts()
 {
     auto lock = Lock();
-    d->charts.clear();
+    d->graphics.clearCharts();
     d->table.attachments().charts.clear();
 }
 
 void CTableCtrl::AddCellChart(std::unique_ptr<CellGraphic> chart)
 {
     auto lock = Lock();
-    if (chart)
-        d->charts.push_back(std::move(chart));
+    d->graphics.putChart(std::move(chart));
 }
 
 void CTableCtrl::AddCellImage(std::unique_ptr<CellGraphic> image)
 {
     auto lock = Lock();
-    if (image)
-        d->images.push_back(std::move(image));
+    d->graphics.putPicture(std::move(image));
 }
 
 int CTableCtrl::CellChartCount() const
 {
     auto lock = Lock();
-    return int(d->charts.size() + d->table.attachments().charts.size());
+    return d->graphics.chartCount() + int(d->table.attachments().charts.size());
 }
 
 bool CTableCtrl::IsValidCell(int row, int col) const

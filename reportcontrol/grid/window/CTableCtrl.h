@@ -5,6 +5,8 @@
 
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridStructure.h"
 #include "reportcontrol/grid/model/Colorref.h"
 #include "reportcontrol/grid/paint/PrintInfo.h"
 #include "reportcontrol/grid/model/TableLoadSlot.h"
@@ -19,7 +21,6 @@
 #include <mutex>
 
 class QFontMetrics;
-class QMimeData;
 class QPainter;
 
 namespace vorlyn {
@@ -261,39 +262,8 @@ public:
     bool IsPageBreakRow(int row) const;
     void RemoveAllPageBreak();
 
-    // Print settings; the table reset gives them their defaults.
-    bool SetPrintZoom(int percent); // refuses a value below 1
-    int PrintZoom() const;
-    void SetPrintMargin(int left, int top, int right, int bottom);
-    void SetPrintLine(bool printLines);
-    // A code <= 0 changes nothing; 256 a user size in tenths of a millimetre, 257 in millimetres
-    // (both sizes at least 1 or nothing changes); any other code the printer paper of that number.
-    void SetPrintPaperSize(int code, int height, int width);
-    int PrintPaperSize() const;
-    // A negative value is ignored.
-    void SetPreviewOption(int option);
-    int PreviewOption() const;
-    int PrintCopies() const;
-    void SetPrintCopies(int copies);
-    // The control's print properties.
-    void SetPrintCellBackColor(bool on);
-    bool PrintCellBackColor() const;
-    void SetPrintHeaderText(const QString &text);
-    QString PrintHeaderText() const;
-    void SetPrintFooterText(const QString &text);
-    QString PrintFooterText() const;
-    void SetPrintHeaderLine(bool on);
-    bool PrintHeaderLine() const;
-    void SetPrintFooterLine(bool on);
-    bool PrintFooterLine() const;
-    void SetPrintPageNo(bool on);
-    bool PrintPageNo() const;
-    void SetPrintVorlynBackColor(bool on);
-    bool PrintVorlynBackColor() const;
-    void SetPrintDirectH(bool landscape);
-    bool PrintDirectH() const;
-    void SetPrintFullPage(bool on);
-    bool PrintFullPage() const;
+    // The print settings a report carries (GridPrintSetup).
+    GridPrintSetup printSetup();
     // The name a print job carries: the control's current document.
     void SetPrintDocumentName(const QString &name);
 
@@ -450,16 +420,6 @@ public:
     QString DefaultLibFileName() const;
     void SetDefaultLibFileName(const QString &name);
 
-    // --- Clipboard -----------------------------------------------------------------------------
-    virtual void ClearSelectionText();
-    virtual bool PasteText(int row, int col, const QMimeData *data);
-    // The selection as clipboard data (the caller owns it).
-    virtual QMimeData *CopySelectionText();
-    virtual void CutToClipboard();
-    virtual void CopyToClipboard();
-    virtual void PasteFromClipboard();
-    bool CanCopy() const;
-
     // --- Messages between the grid's pieces -------------------------------------------------
     // The end of an in-place edit: the plain grid takes the key as a key press.
     virtual void OnEndEdit(int key, int flags);
@@ -512,23 +472,8 @@ public:
     // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
     bool SetCellText(int row, int col, const QString &text);
 
-    // --- Table structure ---------------------------------------------------------------------
-    // Row 0 and column 0, the rulers, are refused: -1 or false.
-    bool MergeCells(int r1, int c1, int r2, int c2);
-    void MergeSelectedRange();
-    bool UnMergedCell(int row, int col);
-    bool UnMergedAliasCell(const QString &alias);
-    int InsertRow(int row);
-    void AppendRow();
-    bool DeleteRow(int row);
-    int InsertCol(int col);
-    void AppendCol();
-    bool DeleteCol(int col);
-    bool SetColHeader(int col, const QString &text);
-    QString GetColHeader(int col) const;
-    bool SetRangeBorder(int r1, int c1, int r2, int c2, int kind);
-    // Merges runs of equal texts in a column; the number of areas merged.
-    int AutoMerge(int fromRow, int endRow, int col);
+    // --- Table structure: rows, columns, merged areas (GridStructure) --------------------------
+    GridStructure structure();
     // The field whose equal values the table loader merges; empty: none.
     void SetAutoMergeField(const QString &field);
     QString AutoMergeField() const;
@@ -586,6 +531,9 @@ protected:
 
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
+    friend class GridClipboard;
+    friend class GridPrintSetup;
+    friend class GridStructure;
     friend class RecordWrites;
 };
 

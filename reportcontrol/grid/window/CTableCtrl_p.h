@@ -11,6 +11,8 @@
 #include "reportcontrol/grid/window/GridEvents.h"
 #include "reportcontrol/grid/file/ReportFileRecords.h"
 #include "reportcontrol/grid/paint/TablePainter.h"
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
+#include "reportcontrol/grid/paint/cells/CellGraphics.h"
 
 #include <QFont>
 #include <QHash>
@@ -29,11 +31,14 @@
 
 namespace vorlyn {
 
-class CCellImage;
+struct KeyContext;
 
 class CTableCtrlPrivate : public TableObserver, public CellArt {
 public:
-    explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid), guiThread(QThread::currentThreadId()) {}
+    explicit CTableCtrlPrivate(CTableCtrl *grid) : q(grid), guiThread(QThread::currentThreadId())
+    {
+        graphics.badPicture = [this] { tellBadPicture(); };
+    }
 
     // A recomputed cell is repainted where it shows; a chart takes its new data.
     void cellRecalculated(int row, int col) override;
@@ -43,8 +48,8 @@ public:
     // window's ruler colours.
     QFont cellFont(const CellFontRecord *record) override;
     CellGraphic *cellGraphic(const TableCell &cell) override;
-    // The picture of stored bytes; bytes that are no picture get their message once, after the paint.
-    std::unique_ptr<CCellImage> decodePicture(const CellImageData &stored);
+    // Bytes that are no picture get their message once for the picture, after the paint.
+    void tellBadPicture();
     QColor rulerColour(QPalette::ColorRole role) const override;
     // Invalidates the cell's rectangle over its merged area when it shows.
     void repaintCell(int row, int col);
@@ -116,8 +121,7 @@ public:
     bool inKeyEvent = false;
 
     // Objects that hang on cells and windows inside the grid.
-    std::vector<std::unique_ptr<CellGraphic>> charts;
-    std::vector<std::unique_ptr<CellGraphic>> images;
+    CellGraphics graphics{table}; // the charts and pictures of chart and image cells
     QList<QPointer<QWidget>> inCellControls; // in-cell push buttons
     QPointer<QWidget> editor;                 // the in-place editor (child id 8)
     QPointer<QWidget> cellButton;             // the button of a focused cell of kinds 800-899
@@ -173,13 +177,17 @@ public:
     void forEachSelected(const std::function<void(TableCell &)> &change);
     QPoint clampSizingPoint(const QPoint &pt) const;
     void hover(const QPoint &pt);
-    // The controls that open on a focused cell of kinds 800-899 (cell button), 502 (list) and
-    // 503 (date picker).
-    void openCellControl(int row, int col, int kind);
+    // The scrolling Page Up, Page Down, Home and End do before the focus moves, and what it tells
+    // the move.
+    void scrollBeforeMove(int key, KeyContext &context);
+    // The control the cell's family lays over it while it has the focus: the cell button, or a
+    // list or date picker.
+    void openCellControl(int row, int col);
     // Follows the hyperlink of the cell when the point is on its text; true when it did.
     bool followLink(const CellPos &cell, const QPoint &pt);
-    // The point is on the text of the cell's hyperlink (the hand cursor shows there).
-    bool onLinkText(const CellPos &cell, const QPoint &pt);
+    // What the point hits on the cell, as its family tells (a link's text, the cell button, the cell);
+    // nothing but the cell outside the table.
+    CellHit hitTest(const CellPos &cell, const QPoint &pt);
     // The rectangle of a cell over its whole merged area.
     bool mergedRect(int row, int col, QRect &rect) const;
     QFont fontFor(const CellFontRecord &record);

@@ -238,9 +238,9 @@ void CViewPrintPreview::onPrint()
 {
     if (!grid_)
         return;
-    const int options = grid_->PreviewOption();
+    const int options = grid_->printSetup().PreviewOption();
     grid_->ParsePageList(range_->text());
-    grid_->SetPrintCopies(std::max(copies_->text().toInt(), 1));
+    grid_->printSetup().SetPrintCopies(std::max(copies_->text().toInt(), 1));
     grid_->PrintTable((options & kPrintWithDialog) != 0);
     if (!(options & kStayOpenAfterPrint))
         close();
@@ -253,17 +253,17 @@ void CViewPrintPreview::onLandscape(bool landscape)
     if (!grid_)
         return;
     // The report prints this way from now on; the control's own property keeps its value.
-    grid_->SetPrintDirectH(landscape);
+    grid_->printSetup().SetPrintDirectH(landscape);
     CTableCtrl::SetPrinterOrientation(landscape ? 1 : 0);
     preparePages();
 }
 
 void CViewPrintPreview::updateToolbar()
 {
-    const int options = grid_ ? grid_->PreviewOption() : 0;
+    const int options = grid_ ? grid_->printSetup().PreviewOption() : 0;
     const int count = view_->PageCount();
     landscape_->setEnabled(!(options & kLandscapeDisabled));
-    landscape_->setChecked(grid_ && grid_->PrintDirectH());
+    landscape_->setChecked(grid_ && grid_->printSetup().PrintDirectH());
     if (copies_->text().isEmpty() || copies_->text() == QLatin1String("0"))
         copies_->setText(QStringLiteral("1"));
     copies_->setEnabled(!(options & kCopiesDisabled));

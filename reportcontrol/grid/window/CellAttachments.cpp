@@ -5,45 +5,56 @@
 
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/paint/cells/CellFamily.h"
-#include "reportcontrol/grid/paint/cells/LinkCells.h"
 #include "reportcontrol/grid/window/editors/CellEditor.h"
 
 #include <QFontMetrics>
+
+#include <optional>
 
 namespace vorlyn {
 
 void CTableCtrlPrivate::placeInCellControls() { q->RepositionCellControls(); }
 
-void CTableCtrlPrivate::openCellControl(int row, int col, int kind)
+void CTableCtrlPrivate::openCellControl(int row, int col)
 {
-    if (CellKind::isButtonText(kind))
+    TableCell *cell = table.cellAt(row, col);
+    if (!cell)
+        return;
+    const CellFamily &family = familyOf(cell->m_nKind);
+    const CellFocusControl control = family.focusControl();
+    if (control == CellFocusControl::CellButton)
         return openCellButton(row, col);
+    if (control != CellFocusControl::DropDown)
+        return;
     // A list or date control of the cell the focus left closes first.
     if (dropDown) {
         dropDown->hide();
         dropDown->deleteLater();
         dropDown = nullptr;
     }
-    TableCell *cell = table.cellAt(row, col);
     QRect rect;
-    if (!cell || !hasWindow() || !mergedRect(row, col, rect))
+    if (!hasWindow() || !mergedRect(row, col, rect))
         return;
-    dropDown = openCellEditor(familyOf(kind).preferredEditor(*cell), EditorStart{*q, rect, 0, kDropDownChildId, *cell, 0});
+    dropDown = openCellEditor(family.preferredEditor(*cell), EditorStart{*q, rect, 0, kDropDownChildId, *cell, 0});
 }
 
-bool CTableCtrlPrivate::onLinkText(const CellPos &pos, const QPoint &pt)
+CellHit CTableCtrlPrivate::hitTest(const CellPos &pos, const QPoint &pt)
 {
     const TableCell *cell = table.cellAt(pos.row, pos.col);
     QRect rect;
-    if (!cell || !cell->m_pLink || !mergedRect(pos.row, pos.col, rect))
-        return false;
-    const QFontMetrics metrics(cellFont(cell->m_pLogFont.get()), q->viewport());
-    return OnLinkText(*cell, rect, pt, metrics);
+    if (!cell || !mergedRect(pos.row, pos.col, rect))
+        return CellHit::Body;
+    // The font is measured only for a link's text.
+    std::optional<QFontMetrics> metrics;
+    if (cell->m_pLink)
+        metrics.emplace(cellFont(cell->m_pLogFont.get()), q->viewport());
+    const CellBox box{rect, table.rowHeight(cell->m_nMasterRow), metrics ? &*metrics : nullptr};
+    return familyOf(cell->m_nKind).hitTest(*cell, box, pt);
 }
 
 bool CTableCtrlPrivate::followLink(const CellPos &pos, const QPoint &pt)
 {
-    if (!onLinkText(pos, pt))
+    if (hitTest(pos, pt) != CellHit::Link)
         return false;
     // The window may go while the browser starts: the lock is let go meanwhile.
     TableUnlocker unlocked(table.mutex());

@@ -6,6 +6,7 @@
 
 #include "reportcontrol/grid/window/CCellButton.h"
 #include "reportcontrol/grid/window/CInCellButton.h"
+#include "reportcontrol/grid/model/ComboLists.h"
 #include "reportcontrol/grid/model/GridLayout.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/window/editors/CInComboBox.h"
@@ -185,17 +186,38 @@ void CTableCtrlPrivate::scrollInCellControls(Qt::Orientation orientation, Scroll
     }
 }
 
+// The push buttons read with a report, until the grid makes their windows.
+
+void CTableCtrl::AddPendingCellControl(int row, int col, int top, int left, int height, int width,
+                                       const QString &caption, const QString &script)
+{
+    auto lock = Lock();
+    d->table.addPendingCellControl(row, col, top, left, height, width, caption, script);
+}
+
+QList<PendingCellControl> CTableCtrl::PendingCellControls() const
+{
+    auto lock = Lock();
+    return d->table.attachments().pendingControls;
+}
+
+void CTableCtrl::ClearPendingCellControls()
+{
+    auto lock = Lock();
+    d->table.attachments().pendingControls.clear();
+}
+
 // --- The cell button --------------------------------------------------------------------------------
 
 void CTableCtrlPrivate::openCellButton(int row, int col)
 {
     closeCellButton();
+    const TableCell *cell = table.cellAt(row, col);
     QRect rect;
-    if (!hasWindow() || !mergedRect(row, col, rect))
+    if (!cell || !hasWindow() || !mergedRect(row, col, rect))
         return;
-    const int side = table.rowHeight(row);
-    cellButton = new CCellButton(*q, QRect(QPoint(rect.right() - side, rect.top()), rect.bottomRight()),
-                                 kCellButtonChildId);
+    const CellBox box{rect, table.rowHeight(row)};
+    cellButton = new CCellButton(*q, familyOf(cell->m_nKind).buttonRect(box), kCellButtonChildId);
 }
 
 QWidget *CTableCtrl::CellButton() const { return d->cellButton; }
@@ -272,6 +294,39 @@ void CTableCtrl::OnInComboBoxChanged(QWidget *combo, int selectIndex)
     d->activeCombo = combo;
     d->fire([&](GridEvents &e) { e.OnInComboBoxChanged(selectIndex, rows, cols); });
     d->activeCombo = nullptr;
+}
+
+// The lists of list cells.
+
+ComboData *CTableCtrl::AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn)
+{
+    auto lock = Lock();
+    // An open combo box on the cell closes before its list is replaced.
+    const TableCell *cell = d->table.cellAt(row, col);
+    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && cell && box->Cell() == cell->id()) {
+        box->hide();
+        box->deleteLater();
+        d->dropDown = nullptr;
+    }
+    return d->table.attachComboData(row, col, columnCount, style, hiddenColumn);
+}
+
+ComboData *CTableCtrl::FindComboData(int row, int col)
+{
+    auto lock = Lock();
+    return d->table.findComboData(row, col);
+}
+
+QList<ComboData> CTableCtrl::ComboLists() const
+{
+    auto lock = Lock();
+    return d->table.attachments().comboLists;
+}
+
+void CTableCtrl::ImportComboBoxData(CXmlDoc &doc)
+{
+    auto lock = Lock();
+    importComboBoxData(d->table, doc);
 }
 
 } // namespace vorlyn

@@ -4,6 +4,7 @@
 #include "reportcontrol/grid/window/CTableCtrl.h"
 #include "reportcontrol/grid/model/CellKind.h"
 #include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
 #include "reportcontrol/grid/paint/cells/ChartCells.h"
 
 namespace vorlyn::members {
@@ -49,7 +50,7 @@ bool DelCellFinancial(CTableCtrl &grid, int row, int col)
     TableCell *cell = grid.table().cellAt(row, col);
     if (!cell)
         return false;
-    if (CellKind::isFinancial(cell->m_nKind))
+    if (&familyOf(cell->m_nKind) == &ledgerCells())
         cell->m_nKind = CellKind::Text;
     if (!grid.IsCellInView(row, col))
         return false;

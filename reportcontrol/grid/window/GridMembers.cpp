@@ -1,5 +1,6 @@
 #include "reportcontrol/grid/window/GridMembers.h"
 
+#include "reportcontrol/grid/window/GridClipboard.h"
 #include "reportcontrol/grid/window/CTableCtrl.h"
 #include "reportcontrol/grid/model/CellNames.h"
 
@@ -120,8 +121,8 @@ bool GetSelectRange(const CTableCtrl &grid, QString &start, QString &end)
     return true;
 }
 
-void EditCopy(CTableCtrl &grid) { grid.CopyToClipboard(); }
-void EditCut(CTableCtrl &grid) { grid.CutToClipboard(); }
-void EditPaste(CTableCtrl &grid) { grid.PasteFromClipboard(); }
+void EditCopy(CTableCtrl &grid) { GridClipboard(grid).copy(); }
+void EditCut(CTableCtrl &grid) { GridClipboard(grid).cut(); }
+void EditPaste(CTableCtrl &grid) { GridClipboard(grid).paste(); }
 
 } // namespace vorlyn::members

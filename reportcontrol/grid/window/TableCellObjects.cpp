@@ -53,12 +53,12 @@ bool putCellImage(CTableCtrl &grid, CTableCtrlPrivate &d, int row, int col, std:
     if (!cell)
         return false;
     const CellId id = d.table.masterOf(*cell)->id();
-    std::erase_if(d.images, [id](const auto &graphic) { return graphic->cell() == id; });
+    d.graphics.removePicture(id);
     const TableCell *master = d.table.setCellImage(row, col, image->tag, image->bytes, display);
     image->setCell(id);
     image->display = display;
     image->version = d.table.cellImage(*master)->version;
-    d.images.push_back(std::move(image));
+    d.graphics.putPicture(std::move(image));
     d.repaintCell(master->row(), master->col());
     return true;
 }
@@ -89,14 +89,14 @@ void CTableCtrl::RemoveCellImage(int row, int col)
     if (!cell)
         return;
     const TableCell *master = d->table.masterOf(*cell);
-    std::erase_if(d->images, [id = master->id()](const auto &image) { return image->cell() == id; });
+    d->graphics.removePicture(master->id());
     d->table.removeCellImage(*master);
 }
 
 void CTableCtrl::RemoveAllCellImages()
 {
     auto lock = Lock();
-    d->images.clear();
+    d->graphics.clearPictures();
     d->table.attachments().images.clear();
 }
 
@@ -116,7 +116,7 @@ bool CTableCtrl::InsertCellChart(int row, int col, int kind)
                 d->table.addCellLinkNode(data->row(), data->col(), cell->row(), cell->col(), false);
         charts.erase(old);
     }
-    std::erase_if(d->charts, [cell](const auto &chart) { return chart->cell() == cell->id(); });
+    d->graphics.removeChart(cell->id());
     charts.append(ChartDefinition{cell->id(), kind, {}});
     cell->m_nKind = quint16(kind);
     cell->m_strText = QStringLiteral("Chart");

@@ -2,11 +2,9 @@
 // sizing line, text heights and the automatic growing of rows.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
-#include "reportcontrol/grid/paint/CCellImage.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
 #include "reportcontrol/grid/model/GridLayout.h"
 #include "reportcontrol/grid/paint/TablePainter.h"
-#include "reportcontrol/grid/paint/cells/ChartCells.h"
 
 #include "platform/ui/Ui.h"
 
@@ -69,60 +67,19 @@ QFont CTableCtrlPrivate::cellFont(const CellFontRecord *record)
     return record ? fontFor(*record) : defaultFont();
 }
 
-CellGraphic *CTableCtrlPrivate::cellGraphic(const TableCell &cell)
-{
-    if (CellKind::isChart(cell.m_nKind)) {
-        for (auto &chart : charts)
-            if (chart->cell() == cell.id())
-                return chart.get();
-        if (!FindCellChart(table, cell.id()))
-            return nullptr;
-        charts.push_back(std::make_unique<CCellChart>(table, cell.id()));
-        return charts.back().get();
-    }
-    if (!CellKind::isImage(cell.m_nKind))
-        return nullptr;
-    const QList<CellImageData> &stored = table.attachments().images;
-    for (auto &graphic : images) {
-        if (graphic->cell() != cell.id())
-            continue;
-        auto *picture = dynamic_cast<CCellImage *>(graphic.get());
-        if (!picture)
-            return graphic.get();
-        // Where the table kept the picture last time: checked at once instead of searched.
-        const qsizetype at = picture->storedIndex;
-        if (at >= 0 && at < stored.size() && stored[at].cell == cell.id() && stored[at].version == picture->version)
-            return graphic.get();
-        const CellImageData *now = table.cellImage(cell);
-        if (!now)
-            return graphic.get();
-        // A picture decoded from bytes the table has replaced since is decoded again.
-        if (now->version != picture->version)
-            graphic = decodePicture(*now);
-        static_cast<CCellImage &>(*graphic).storedIndex = now - stored.data();
-        return graphic.get();
-    }
-    const CellImageData *now = table.cellImage(cell);
-    if (!now)
-        return nullptr;
-    images.push_back(decodePicture(*now));
-    static_cast<CCellImage &>(*images.back()).storedIndex = now - stored.data();
-    return images.back().get();
-}
+CellGraphic *CTableCtrlPrivate::cellGraphic(const TableCell &cell) { return graphics.of(cell); }
 
-std::unique_ptr<CCellImage> CTableCtrlPrivate::decodePicture(const CellImageData &stored)
+void CTableCtrlPrivate::tellBadPicture()
 {
-    auto picture = std::make_unique<CCellImage>(stored);
     // Bytes no reader takes (kept from a report so that saving loses nothing): said once for the
     // picture, after the paint that found it.
-    if (picture->isBad() && hasWindow())
+    if (hasWindow())
         QMetaObject::invokeMethod(
             q, [grid = QPointer<CTableCtrl>(q)] {
                 if (grid)
                     ui::message(grid, QStringLiteral("渲染图像失败！"), ui::boxTitle(QStringLiteral("Vorlyn Control")));
             },
             Qt::QueuedConnection);
-    return picture;
 }
 
 QColor CTableCtrlPrivate::rulerColour(QPalette::ColorRole role) const

@@ -33,9 +33,7 @@ void CTableCtrlPrivate::chartCellChanged(int row, int col)
         return;
     // The points take their data cells' values (the ones a saved report keeps).
     RefreshPointValues(table, cell->id());
-    for (const auto &chart : charts)
-        if (chart->cell() == cell->id())
-            chart->UpdatePointValue(row, col);
+    graphics.updatePointValue(cell->id(), row, col);
     repaintCell(row, col);
 }
 

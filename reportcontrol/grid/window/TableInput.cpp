@@ -2,6 +2,8 @@
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
 #include "reportcontrol/grid/model/GridLayout.h"
+#include "reportcontrol/grid/window/GridClipboard.h"
+#include "reportcontrol/grid/window/KeyMoves.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/window/VirtualKeys.h"
 #include "reportcontrol/grid/window/editors/CellEditor.h"
@@ -114,11 +116,9 @@ CellPos CTableCtrl::FocusCell(int row, int col)
         RedrawCell(old.row, old.col);
 
     if (const TableCell *now = t.cellAt(row, col)) {
-        const int kind = now->m_nKind;
-        if (CellKind::isButtonText(kind) || kind == CellKind::ComboBox || kind == CellKind::Date)
-            d->openCellControl(row, col, kind);
+        d->openCellControl(row, col);
         // A list or date cell is edited through its own control, never the text editor.
-        if (kind == CellKind::ComboBox || kind == CellKind::Date)
+        if (familyOf(now->m_nKind).focusControl() == CellFocusControl::DropDown)
             d->m_bEditResult = false;
     }
     return old;
@@ -413,15 +413,16 @@ bool CTableCtrl::CreateCellEditor(const QRect &rect, int align, int childId, Tab
 {
     if (!cell)
         return false;
-    const CellEditorKind kind = familyOf(cell->m_nKind).preferredEditor(*cell);
+    const CellFamily &family = familyOf(cell->m_nKind);
+    const CellEditorKind kind = family.preferredEditor(*cell);
     if (kind == CellEditorKind::None)
         return false;
     d->closeCellButton();
     QRect editRect = rect;
-    // A button text cell keeps its button at the right end, as wide as its first row is high.
-    if (CellKind::isButtonText(cell->m_nKind)) {
+    // A button text cell keeps its button at the right end.
+    if (family.focusControl() == CellFocusControl::CellButton) {
         d->openCellButton(cell->row(), cell->col());
-        editRect.setRight(rect.right() - d->table.rowHeight(cell->row()));
+        editRect.setRight(family.buttonRect(CellBox{rect, d->table.rowHeight(cell->row())}).left());
     }
     return AttachCellEditor(openCellEditor(kind, EditorStart{*this, editRect, align, childId, *cell, character}));
 }
@@ -615,7 +616,7 @@ void CTableCtrlPrivate::hover(const QPoint &pt)
             return;
         }
     }
-    const bool onLink = onLinkText(q->CellFromPoint(pt.x(), pt.y()), pt);
+    const bool onLink = hitTest(q->CellFromPoint(pt.x(), pt.y()), pt) == CellHit::Link;
     if (m_nMouseMode != MouseIdle || onLink != (q->viewport()->cursor().shape() == Qt::PointingHandCursor))
         q->viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_nMouseMode = MouseIdle;
@@ -756,6 +757,33 @@ void CTableCtrl::OnChar(int character)
     StartCellEdit(d->m_focus.row, d->m_focus.col, character);
 }
 
+void CTableCtrlPrivate::scrollBeforeMove(int key, KeyContext &context)
+{
+    switch (key) {
+    case vk::Prior:
+    case vk::Next: {
+        const bool up = key == vk::Prior;
+        const int before = q->TopLeftScrollCell().row;
+        q->OnVScroll(up ? ScrollCode::PageUp : ScrollCode::PageDown);
+        context.pageMoved = q->TopLeftScrollCell().row - before;
+        if (context.pageMoved != 0)
+            return;
+        if (!up) {
+            q->OnVScroll(ScrollCode::Bottom);
+            return;
+        }
+        // Page Up at the top goes home.
+        [[fallthrough]];
+    }
+    case vk::Home:
+        q->OnVScroll(ScrollCode::Top);
+        context.firstEditableRow = takeFirstEditableCell().row;
+        return;
+    case vk::End: q->OnVScroll(ScrollCode::Bottom); return;
+    default: return;
+    }
+}
+
 void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
 {
     auto lock = Lock();
@@ -798,113 +826,35 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
         if (key == 'A')
             SelectAll();
         else if (key == 'C' && !d->m_bReadOnly)
-            CopyToClipboard();
+            GridClipboard(*this).copy();
         else if (key == 'X' && !d->m_bReadOnly)
-            CutToClipboard();
+            GridClipboard(*this).cut();
         else if (key == 'V' && !d->m_bReadOnly)
-            PasteFromClipboard();
+            GridClipboard(*this).paste();
     }
 
     const GridLayout g(t);
-    CellPos target = d->m_focus;
-    bool wrapped = false;
-    switch (key) {
-    case vk::Tab:
-        if (!shift) {
-            if (target.col < g.cols - 1) {
-                ++target.col;
-            } else if (target.row < g.rows - 1) {
-                ++target.row;
-                target.col = g.fixedCols;
-                wrapped = true;
-            }
-        } else if (target.col > g.fixedCols) {
-            --target.col;
-        } else if (target.row > g.fixedRows) {
-            --target.row;
-            target.col = g.cols - 1;
-            wrapped = true;
-        }
-        break;
-    case vk::Return:
-        if (!d->m_bEnterRight && d->m_nEnterDirection != 1) {
-            if (target.row < g.rows - 1) {
-                ++target.row;
-            } else {
-                target.row = g.fixedRows;
-                if (target.col < g.cols - 1)
-                    ++target.col;
-            }
-        } else if (target.col < g.cols - 1) {
-            ++target.col;
-        } else if (target.row < g.rows - 1) {
-            ++target.row;
-            target.col = g.fixedCols;
-        }
-        break;
-    case vk::Prior:
-    case vk::Next: {
-        const bool up = key == vk::Prior;
-        const int before = TopLeftScrollCell().row;
-        OnVScroll(up ? ScrollCode::PageUp : ScrollCode::PageDown);
-        const int moved = TopLeftScrollCell().row - before;
-        if (moved != 0) {
-            target.row = std::clamp(target.row + moved, g.fixedRows, g.rows - 1);
-            break;
-        }
-        if (!up) {
-            OnVScroll(ScrollCode::Bottom);
-            target.row = g.rows - 1;
-            break;
-        }
-        [[fallthrough]];
+    const CellPos focus = d->m_focus;
+    KeyContext context;
+    context.shift = shift;
+    context.enterRight = d->m_bEnterRight || d->m_nEnterDirection == 1;
+    d->scrollBeforeMove(key, context);
+    const KeyMove move = keyMove(g, focus, key, context);
+    CellPos target = move.target;
+    const bool wrapped = move.wrapped;
+    if (move.enterRight)
+        d->m_bEnterRight = *move.enterRight;
+    // A step left (up) into the columns (rows) scrolled out of view brings one back.
+    if (key == vk::Left && target.col != focus.col && target.col < g.notScrollCols + TopLeftScrollCell().col) {
+        OnHScroll(ScrollCode::LineUp);
+        viewport()->update();
     }
-    case vk::Home: {
-        OnVScroll(ScrollCode::Top);
-        if (const CellPos first = d->takeFirstEditableCell(); first.row >= 0)
-            target.row = first.row;
-        break;
+    if (key == vk::Up && target.row != focus.row && target.row < g.notScrollRows + TopLeftScrollCell().row) {
+        OnVScroll(ScrollCode::LineUp);
+        viewport()->update();
     }
-    case vk::End:
-        OnVScroll(ScrollCode::Bottom);
-        target.row = g.rows - 1;
-        break;
-    case vk::Left:
-        if (target.col > g.fixedCols) {
-            --target.col;
-            if (target.col < g.notScrollCols + TopLeftScrollCell().col) {
-                OnHScroll(ScrollCode::LineUp);
-                viewport()->update();
-            }
-        }
-        d->m_bEnterRight = true;
-        break;
-    case vk::Up:
-        if (target.row > g.fixedRows) {
-            --target.row;
-            if (target.row < g.notScrollRows + TopLeftScrollCell().row) {
-                OnVScroll(ScrollCode::LineUp);
-                viewport()->update();
-            }
-        }
-        d->m_bEnterRight = false;
-        break;
-    case vk::Right:
-        if (target.col < g.cols - 1)
-            ++target.col;
-        d->m_bEnterRight = true;
-        break;
-    case vk::Down:
-        if (target.row < g.rows - 1)
-            ++target.row;
-        d->m_bEnterRight = false;
-        break;
-    case vk::Delete:
-        if (d->focusValid() && !d->m_bReadOnly)
-            ClearSelectionText();
-        break;
-    default: break;
-    }
+    if (key == vk::Delete && d->focusValid() && !d->m_bReadOnly)
+        GridClipboard(*this).clearSelectionText();
 
     if (!NextFocusableCell(target, key) || !d->m_bAllowMove)
         target = d->m_focus;

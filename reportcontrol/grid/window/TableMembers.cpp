@@ -57,24 +57,24 @@ bool AddCellLinkNode(CTableCtrl &grid, int row, int col, int fatherRow, int fath
 
 qint16 InsertRow(CTableCtrl &grid, int row)
 {
-    return qint16(grid.IsValidCell(row, 1) ? grid.InsertRow(row) : -1);
+    return qint16(grid.IsValidCell(row, 1) ? grid.structure().InsertRow(row) : -1);
 }
 
-void AppendRow(CTableCtrl &grid) { grid.AppendRow(); }
+void AppendRow(CTableCtrl &grid) { grid.structure().AppendRow(); }
 
 bool DeleteRow(CTableCtrl &grid, int row)
 {
-    return grid.IsValidCell(row, 1) && grid.DeleteRow(row);
+    return grid.IsValidCell(row, 1) && grid.structure().DeleteRow(row);
 }
 
 qint16 InsertCol(CTableCtrl &grid, int col)
 {
-    return qint16(grid.IsValidCell(1, col) ? grid.InsertCol(col) : -1);
+    return qint16(grid.IsValidCell(1, col) ? grid.structure().InsertCol(col) : -1);
 }
 
 bool DeleteCol(CTableCtrl &grid, int col)
 {
-    return grid.IsValidCell(1, col) && grid.DeleteCol(col);
+    return grid.IsValidCell(1, col) && grid.structure().DeleteCol(col);
 }
 
 namespace {
@@ -113,48 +113,48 @@ bool resize(CTableCtrl &grid, const Dimension &dim, int wanted)
 bool SetRows(CTableCtrl &grid, int rows)
 {
     return resize(grid,
-                  {grid.table().rowLimit(), [&] { return grid.RowCount(); }, [&] { grid.AppendRow(); },
-                   [&](int i) { grid.InsertRow(i); }, [&](int i) { grid.DeleteRow(i); }},
+                  {grid.table().rowLimit(), [&] { return grid.RowCount(); }, [&] { grid.structure().AppendRow(); },
+                   [&](int i) { grid.structure().InsertRow(i); }, [&](int i) { grid.structure().DeleteRow(i); }},
                   rows);
 }
 
 bool SetCols(CTableCtrl &grid, int cols)
 {
     return resize(grid,
-                  {CellTable::kMaxCount, [&] { return grid.ColCount(); }, [&] { grid.AppendCol(); },
-                   [&](int i) { grid.InsertCol(i); }, [&](int i) { grid.DeleteCol(i); }},
+                  {CellTable::kMaxCount, [&] { return grid.ColCount(); }, [&] { grid.structure().AppendCol(); },
+                   [&](int i) { grid.structure().InsertCol(i); }, [&](int i) { grid.structure().DeleteCol(i); }},
                   cols);
 }
 
 void MergeCells(CTableCtrl &grid, int fromRow, int fromCol, int toRow, int toCol)
 {
     if (grid.IsValidCell(fromRow, fromCol) && grid.IsValidCell(toRow, toCol))
-        grid.MergeCells(fromRow, fromCol, toRow, toCol);
+        grid.structure().MergeCells(fromRow, fromCol, toRow, toCol);
 }
 
-void MergeSelectedRange(CTableCtrl &grid) { grid.MergeSelectedRange(); }
+void MergeSelectedRange(CTableCtrl &grid) { grid.structure().MergeSelectedRange(); }
 
 bool UnMergedCell(CTableCtrl &grid, int row, int col)
 {
-    return grid.IsValidCell(row, col) && grid.UnMergedCell(row, col);
+    return grid.IsValidCell(row, col) && grid.structure().UnMergedCell(row, col);
 }
 
 bool UnMergedAliasCell(CTableCtrl &grid, const QString &alias)
 {
     int row = 0, col = 0;
-    return namedCell(grid, grid.GetAliasRowColStr(alias), row, col) && grid.UnMergedAliasCell(alias);
+    return namedCell(grid, grid.GetAliasRowColStr(alias), row, col) && grid.structure().UnMergedAliasCell(alias);
 }
 
 bool IsCellMerge(const CTableCtrl &grid, int row, int col) { return grid.IsCellMerge(row, col); }
 
-bool SetColHeader(CTableCtrl &grid, int col, const QString &header) { return grid.SetColHeader(col, header); }
+bool SetColHeader(CTableCtrl &grid, int col, const QString &header) { return grid.structure().SetColHeader(col, header); }
 
 bool SetRangeBorder(CTableCtrl &grid, const QString &startRowCol, const QString &endRowCol, int kind)
 {
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
     if (!names::parseCellRef(startRowCol, r1, c1) || !names::parseCellRef(endRowCol, r2, c2))
         return false;
-    return grid.SetRangeBorder(r1, c1, r2, c2, kind);
+    return grid.structure().SetRangeBorder(r1, c1, r2, c2, kind);
 }
 
 bool SetAutoMerge(CTableCtrl &grid, int fromRow, int endRow, int col, int option)
@@ -163,7 +163,7 @@ bool SetAutoMerge(CTableCtrl &grid, int fromRow, int endRow, int col, int option
     const int dataCols = grid.ColCount() - 1;
     if (fromRow < 1 || fromRow >= endRow || endRow > dataRows || col < 1 || col > dataCols || option < 0)
         return false;
-    return grid.AutoMerge(fromRow, endRow, col) > 0;
+    return grid.structure().AutoMerge(fromRow, endRow, col) > 0;
 }
 
 bool SetAutoMergeField(CTableCtrl &grid, const QString &field, int option)
@@ -468,7 +468,7 @@ bool InsertRecord(CTableCtrl &grid)
     auto lock = grid.Lock();
     if (!grid.table().recordRangeSet())
         return false;
-    return grid.InsertRow(grid.table().recordRange().currentRow) >= 0;
+    return grid.structure().InsertRow(grid.table().recordRange().currentRow) >= 0;
 }
 
 bool DeleteRecord(CTableCtrl &grid)
@@ -476,7 +476,7 @@ bool DeleteRecord(CTableCtrl &grid)
     auto lock = grid.Lock();
     if (!grid.table().recordRangeSet())
         return false;
-    return grid.DeleteRow(grid.table().recordRange().currentRow);
+    return grid.structure().DeleteRow(grid.table().recordRange().currentRow);
 }
 
 bool SetCellFromDB(CTableCtrl &grid, int row, int col, const QString &text)

@@ -1,5 +1,5 @@
-// Printing the grid: its print settings, the cells that stay off paper, forced page breaks, the
-// print job on the report printer and the preview. The pages themselves are the page object's
+// Printing the grid: the cells that stay off paper, forced page breaks, the print job on the
+// report printer and the preview. The pages themselves are the page object's
 // (ReportPages), which draws them from the table alone.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
@@ -30,88 +30,6 @@ void tell(QWidget *parent, const QString &text)
 
 } // namespace
 
-// --- Settings ------------------------------------------------------------------------------------
-
-bool CTableCtrl::SetPrintZoom(int percent)
-{
-    if (percent < 1)
-        return false;
-    auto lock = Lock();
-    d->print.zoom = percent;
-    return true;
-}
-
-int CTableCtrl::PrintZoom() const { return d->print.zoom; }
-
-void CTableCtrl::SetPrintMargin(int left, int top, int right, int bottom)
-{
-    auto lock = Lock();
-    d->print.marginLeft = left;
-    d->print.marginTop = top;
-    d->print.marginRight = right;
-    d->print.marginBottom = bottom;
-}
-
-void CTableCtrl::SetPrintLine(bool printLines) { d->print.gridLines = printLines; }
-
-void CTableCtrl::SetPrintPaperSize(int code, int height, int width)
-{
-    auto lock = Lock();
-    PageSetup &p = d->print;
-    if (code <= 0)
-        return;
-    if (code == 256 || code == 257) {
-        const int scale = code == 257 ? 10 : 1;
-        if (height < 1 || width < 1)
-            return;
-        p.paperSize = 256;
-        p.paperHeight = height * scale;
-        p.paperWidth = width * scale;
-        return;
-    }
-    p.paperSize = code;
-}
-
-int CTableCtrl::PrintPaperSize() const { return d->print.paperSize; }
-
-void CTableCtrl::SetPreviewOption(int option)
-{
-    if (option >= 0)
-        d->print.previewOptions = option;
-}
-
-int CTableCtrl::PreviewOption() const { return d->print.previewOptions; }
-int CTableCtrl::PrintCopies() const { return d->print.copies; }
-void CTableCtrl::SetPrintCopies(int copies) { d->print.copies = copies; }
-
-void CTableCtrl::SetPrintCellBackColor(bool on)
-{
-    auto lock = Lock();
-    d->table.header().m_bPrintCellBackColor = on ? 1 : 0;
-}
-
-bool CTableCtrl::PrintCellBackColor() const
-{
-    auto lock = Lock();
-    return d->table.header().m_bPrintCellBackColor != 0;
-}
-
-void CTableCtrl::SetPrintHeaderText(const QString &text) { d->print.headerText = text; }
-QString CTableCtrl::PrintHeaderText() const { return d->print.headerText; }
-void CTableCtrl::SetPrintFooterText(const QString &text) { d->print.footerText = text; }
-QString CTableCtrl::PrintFooterText() const { return d->print.footerText; }
-void CTableCtrl::SetPrintHeaderLine(bool on) { d->print.headerLine = on; }
-bool CTableCtrl::PrintHeaderLine() const { return d->print.headerLine; }
-void CTableCtrl::SetPrintFooterLine(bool on) { d->print.footerLine = on; }
-bool CTableCtrl::PrintFooterLine() const { return d->print.footerLine; }
-void CTableCtrl::SetPrintPageNo(bool on) { d->print.pageNumbers = on; }
-bool CTableCtrl::PrintPageNo() const { return d->print.pageNumbers; }
-void CTableCtrl::SetPrintVorlynBackColor(bool on) { d->print.controlBackColor = on; }
-bool CTableCtrl::PrintVorlynBackColor() const { return d->print.controlBackColor; }
-void CTableCtrl::SetPrintDirectH(bool landscape) { d->print.direct = landscape; }
-bool CTableCtrl::PrintDirectH() const { return d->print.direct; }
-void CTableCtrl::SetPrintFullPage(bool on) { d->print.fullPage = on; }
-bool CTableCtrl::PrintFullPage() const { return d->print.fullPage; }
 void CTableCtrl::SetPrintDocumentName(const QString &name) { d->documentName = name; }
 
 // --- Cells off paper and page breaks -----------------------------------------------------------

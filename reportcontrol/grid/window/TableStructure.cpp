@@ -10,8 +10,7 @@ void CTableCtrlPrivate::afterCellsFreed()
 {
     // The pictures and charts drawn for freed cells would otherwise hang on nothing (the table
     // takes off what it keeps on them itself).
-    std::erase_if(images, [this](const auto &image) { return !table.cellById(image->cell()); });
-    std::erase_if(charts, [this](const auto &chart) { return !table.cellById(chart->cell()); });
+    graphics.removeFreed();
     if (!table.isValidCell(m_focus.row, m_focus.col))
         m_focus = CellPos{};
     if (!table.isValidCell(focusMark.row, focusMark.col))
@@ -78,118 +77,6 @@ void CTableCtrlPrivate::structureChanged()
         q->viewport()->update();
     // The push buttons follow their cells to where the change moved them.
     q->RepositionCellControls();
-}
-
-bool CTableCtrl::MergeCells(int r1, int c1, int r2, int c2)
-{
-    auto lock = Lock();
-    return d->table.mergeCells(r1, c1, r2, c2);
-}
-
-void CTableCtrl::MergeSelectedRange()
-{
-    auto lock = Lock();
-    const CellRange sel = d->m_sel;
-    if (d->table.isValidCell(sel.startRow, sel.startCol) && d->table.isValidCell(sel.endRow, sel.endCol))
-        MergeCells(sel.startRow, sel.startCol, sel.endRow, sel.endCol);
-}
-
-bool CTableCtrl::UnMergedCell(int row, int col)
-{
-    auto lock = Lock();
-    const TableCell *cell = d->table.cellAt(row, col);
-    if (!cell)
-        return false;
-    const int r1 = cell->m_nMasterRow, c1 = cell->m_nMasterCol;
-    const int r2 = cell->areaLastRow(), c2 = cell->areaLastCol();
-    if (!d->table.unMergedCell(row, col))
-        return false;
-    if (d->hasWindow())
-        InvalidateRange(r1, c1, std::min(r2, RowCount() - 1), std::min(c2, ColCount() - 1));
-    return true;
-}
-
-bool CTableCtrl::UnMergedAliasCell(const QString &alias)
-{
-    auto lock = Lock();
-    const TableCell *cell = d->table.aliasCell(alias);
-    return cell && UnMergedCell(cell->m_nMasterRow, cell->m_nMasterCol);
-}
-
-// The table tells the grid of its structural changes (TableObserver), whoever made them: these
-// members, a fill on its worker, a host's record appends.
-int CTableCtrl::InsertRow(int row)
-{
-    auto lock = Lock();
-    return d->table.insertRow(row);
-}
-
-void CTableCtrl::AppendRow()
-{
-    auto lock = Lock();
-    d->table.appendRow();
-}
-
-bool CTableCtrl::DeleteRow(int row)
-{
-    auto lock = Lock();
-    return d->table.deleteRow(row);
-}
-
-int CTableCtrl::InsertCol(int col)
-{
-    auto lock = Lock();
-    return d->table.insertCol(col);
-}
-
-void CTableCtrl::AppendCol()
-{
-    auto lock = Lock();
-    d->table.appendCol();
-}
-
-bool CTableCtrl::DeleteCol(int col)
-{
-    auto lock = Lock();
-    return d->table.deleteCol(col);
-}
-
-bool CTableCtrl::SetColHeader(int col, const QString &text)
-{
-    auto lock = Lock();
-    if (col < 1 || col >= d->table.colCount())
-        return false;
-    d->table.setColumnHeader(col, text);
-    if (d->hasWindow())
-        RedrawCell(0, col);
-    return true;
-}
-
-QString CTableCtrl::GetColHeader(int col) const
-{
-    auto lock = Lock();
-    return d->table.columnHeader(col);
-}
-
-bool CTableCtrl::SetRangeBorder(int r1, int c1, int r2, int c2, int kind)
-{
-    auto lock = Lock();
-    if (!d->table.isValidCell(r1, c1) || !d->table.isValidCell(r2, c2))
-        return false;
-    const bool changed = d->table.setRangeBorder(r1, c1, r2, c2, kind);
-    if (d->hasWindow())
-        InvalidateRange(std::max(r1 - 1, 1), std::max(c1 - 1, 1), std::min(r2 + 1, RowCount() - 1),
-                        std::min(c2 + 1, ColCount() - 1));
-    return changed;
-}
-
-int CTableCtrl::AutoMerge(int fromRow, int endRow, int col)
-{
-    auto lock = Lock();
-    const int merged = d->table.autoMerge(fromRow, endRow, col);
-    if (merged > 0 && d->hasWindow())
-        InvalidateRange(fromRow, col, endRow, col);
-    return merged;
 }
 
 void CTableCtrl::SetAutoMergeField(const QString &field)

@@ -93,16 +93,16 @@ TEST_F(PrintMembers, SettingsReachTheGridAndRefuseWhatThePrinterCannotTake)
     Control c;
     vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
     EXPECT_EQ(c.call(QStringLiteral("SetPrintZoom"), {i2(0)}), Variant(false));
-    EXPECT_EQ(grid.PrintZoom(), 100);
+    EXPECT_EQ(grid.printSetup().PrintZoom(), 100);
     EXPECT_EQ(c.call(QStringLiteral("SetPrintZoom"), {i2(80)}), Variant(true));
-    EXPECT_EQ(grid.PrintZoom(), 80);
+    EXPECT_EQ(grid.printSetup().PrintZoom(), 80);
     c.call(QStringLiteral("SetPrintPaperSize"), {i2(257), i2(297), i2(210)});
-    EXPECT_EQ(grid.PrintPaperSize(), 256);
+    EXPECT_EQ(grid.printSetup().PrintPaperSize(), 256);
     c.call(QStringLiteral("SetPrintPaperSize"), {i2(0), i2(10), i2(10)});
-    EXPECT_EQ(grid.PrintPaperSize(), 256);
+    EXPECT_EQ(grid.printSetup().PrintPaperSize(), 256);
     c.call(QStringLiteral("SetPreviewOption"), {Variant(qint32(16 | 1))});
     c.call(QStringLiteral("SetPreviewOption"), {Variant(qint32(-1))});
-    EXPECT_EQ(grid.PreviewOption(), 17);
+    EXPECT_EQ(grid.printSetup().PreviewOption(), 17);
     EXPECT_EQ(c.call(QStringLiteral("AddNotPrintCell"), {i2(21), i2(1)}), Variant(false));
     EXPECT_EQ(c.call(QStringLiteral("SetPageBreak"), {i2(-1), Variant(true)}), Variant(false));
     EXPECT_EQ(c.call(QStringLiteral("SetSupportNotPrint"), {Variant(false)}), Variant(true));
@@ -111,13 +111,13 @@ TEST_F(PrintMembers, SettingsReachTheGridAndRefuseWhatThePrinterCannotTake)
     // properties alike.
     c.put(QStringLiteral("PrintDirectH"), Variant(true));
     c.put(QStringLiteral("PrintFooterText"), Variant("制表人"));
-    EXPECT_TRUE(grid.PrintDirectH());
-    EXPECT_EQ(grid.PrintFooterText(), QStringLiteral("制表人"));
+    EXPECT_TRUE(grid.printSetup().PrintDirectH());
+    EXPECT_EQ(grid.printSetup().PrintFooterText(), QStringLiteral("制表人"));
     PropertyBag bag;
     ASSERT_EQ(c.object->save(bag), S_OK);
     Control restored(&bag);
-    EXPECT_TRUE(restored.ctrl().grid().PrintDirectH());
-    EXPECT_EQ(restored.ctrl().grid().PrintFooterText(), QStringLiteral("制表人"));
+    EXPECT_TRUE(restored.ctrl().grid().printSetup().PrintDirectH());
+    EXPECT_EQ(restored.ctrl().grid().printSetup().PrintFooterText(), QStringLiteral("制表人"));
 }
 
 TEST_F(PrintMembers, PrintPreviewOpensOneWindowOfTheGrid)

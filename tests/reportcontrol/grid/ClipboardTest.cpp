@@ -2,6 +2,7 @@
 
 #include "reportcontrol/grid/paint/CellGraphic.h"
 #include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/GridClipboard.h"
 #include "reportcontrol/grid/window/GridMembers.h"
 
 #include "platform/text/Gbk.h"
@@ -41,7 +42,7 @@ TEST(Clipboard, CopyWritesTabsAndLineFeedsWithASpaceForEmptyCells)
             grid->CellRecordAt(2 + r, 2 + c)->m_strText = QString::fromUtf8(values[r][c]);
     grid->SetCurCell(2, 2);
     grid->SelectRange(2, 2, 3, 4);
-    grid->CopyToClipboard();
+    GridClipboard(*grid).copy();
 
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -67,7 +68,7 @@ TEST(Clipboard, PasteSplitsLinesTabsAndCommas)
                 grid->CellRecordAt(r, col)->m_strText = QStringLiteral("k");
         QMimeData data;
         data.setText(QString::fromUtf8(c.clip));
-        ASSERT_TRUE(grid->PasteText(2, 2, &data));
+        ASSERT_TRUE(GridClipboard(*grid).pasteText(2, 2, &data));
         const QStringList got = {text(*grid, 2, 2), text(*grid, 2, 3), text(*grid, 3, 2), text(*grid, 3, 3)};
         EXPECT_EQ(got, c.expected) << c.clip;
     }
@@ -78,14 +79,14 @@ TEST(Clipboard, PasteKeepsInsideTheTable)
     auto grid = makeGrid(6, 4);
     auto *data = new QMimeData;
     data->setData(kGbk, text::toGbk(QStringLiteral("甲\t乙\t丙\t丁\n2\n3")) + QByteArray("\0junk", 5));
-    EXPECT_TRUE(grid->PasteText(5, 2, data));
+    EXPECT_TRUE(GridClipboard(*grid).pasteText(5, 2, data));
     EXPECT_EQ(text(*grid, 5, 2), QStringLiteral("甲"));
     EXPECT_EQ(text(*grid, 5, 3), QStringLiteral("乙"));
-    EXPECT_FALSE(grid->PasteText(6, 2, data));
+    EXPECT_FALSE(GridClipboard(*grid).pasteText(6, 2, data));
     delete data;
     auto *image = new QMimeData;
     image->setImageData(QImage(2, 2, QImage::Format_RGB32));
-    EXPECT_FALSE(grid->PasteText(1, 1, image));
+    EXPECT_FALSE(GridClipboard(*grid).pasteText(1, 1, image));
     delete image;
 }
 
@@ -95,13 +96,13 @@ TEST(Clipboard, PasteStartsAtTheFocusCellAndCutClears)
     grid->SetCurCell(3, 3);
     grid->SelectRange(3, 3, 3, 3);
     setClipboardText(QStringLiteral("x\ty\nz"));
-    grid->PasteFromClipboard();
+    GridClipboard(*grid).paste();
     EXPECT_EQ(text(*grid, 3, 3), QStringLiteral("x"));
     EXPECT_EQ(text(*grid, 3, 4), QStringLiteral("y"));
     EXPECT_EQ(text(*grid, 4, 3), QStringLiteral("z"));
 
     grid->SelectRange(3, 3, 3, 4);
-    grid->CutToClipboard();
+    GridClipboard(*grid).cut();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("x\ty"));
     EXPECT_EQ(text(*grid, 3, 3), QString());
     EXPECT_EQ(text(*grid, 3, 4), QString());
@@ -131,7 +132,7 @@ TEST(Clipboard, ClearByKind)
     grid->CellRecordAt(2, 1)->m_strText = QStringLiteral("list");
     grid->AddCellImage(std::make_unique<Picture>(grid->CellRecordAt(1, 5)->id()));
     grid->SelectRange(1, 1, 2, 5);
-    grid->ClearSelectionText();
+    GridClipboard(*grid).clearSelectionText();
     EXPECT_EQ(text(*grid, 1, 1), QString());
     EXPECT_EQ(text(*grid, 1, 2), QString());
     EXPECT_EQ(text(*grid, 1, 3), QString());
@@ -167,8 +168,8 @@ TEST(Clipboard, KeysObeyReadOnlyButTheMembersDoNot)
 TEST(Clipboard, WithoutASelectionCopyIsEnabledAndEmpty)
 {
     auto grid = makeGrid(6, 6);
-    EXPECT_TRUE(grid->CanCopy());
-    grid->CopyToClipboard();
+    EXPECT_TRUE(GridClipboard(*grid).canCopy());
+    GridClipboard(*grid).copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
     EXPECT_EQ(members::GetSelectStartCell(*grid), QStringLiteral("-1"));
 }

@@ -218,7 +218,7 @@ TEST_F(Links, FormulaTextsKeepTheirBindings)
     members::SetCellFormula(grid, 6, 2, QStringLiteral("A5*2"));
     EXPECT_EQ(grid.CellRecordAt(6, 2)->m_aFormula[0].cell, bound);
 
-    grid.InsertRow(3);
+    grid.structure().InsertRow(3);
     EXPECT_EQ(members::GetCellFormula(grid, 7, 2), QStringLiteral("A6*2"));
 
     members::SetCellFormula(grid, 7, 2, QString());
@@ -240,9 +240,9 @@ TEST_F(Links, ACellPastTheLastNamedColumnReadsAsREF)
     members::SetCellFormula(grid, 2, 1, last + QStringLiteral("1*2"));
     grid.SetCellText(1, names::kLastNamedColumn, QStringLiteral("4"));
     EXPECT_EQ(grid.CellTextAt(2, 1), QStringLiteral("8"));
-    grid.InsertCol(2);
+    grid.structure().InsertCol(2);
     EXPECT_EQ(members::GetCellFormula(grid, 2, 1), QStringLiteral("#REF!*2"));
-    grid.DeleteCol(3);
+    grid.structure().DeleteCol(3);
     EXPECT_EQ(members::GetCellFormula(grid, 2, 1), last + QStringLiteral("1*2"));
 }
 
@@ -313,7 +313,7 @@ TEST_F(Links, FormulasAboveAnInsertedRowStillFollowTheirCells)
 {
     members::SetCellFormula(grid, 2, 3, QStringLiteral("A8+B8"));
     members::SetCellFormula(grid, 9, 3, QStringLiteral("SUM(A3:A5)"));
-    grid.InsertRow(4);
+    grid.structure().InsertRow(4);
     EXPECT_EQ(members::GetCellFormula(grid, 2, 3), QStringLiteral("A9+B9"));
     EXPECT_EQ(members::GetCellFormula(grid, 10, 3), QStringLiteral("SUM(A3:A6)"));
     grid.SetCellText(9, 1, QStringLiteral("4"));

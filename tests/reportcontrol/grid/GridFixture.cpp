@@ -83,8 +83,8 @@ std::unique_ptr<CTableCtrl> PrintingTest::salesReport(int rows, const QString &t
         grid->CellRecordAt(r, 2)->m_strText = QStringLiteral("矿泉水%1").arg(r);
         grid->CellRecordAt(r, 3)->m_strText = QString::number(r * 1.5, 'f', 2);
     }
-    grid->SetPrintPageNo(true);
-    grid->SetPrintHeaderText(title);
+    grid->printSetup().SetPrintPageNo(true);
+    grid->printSetup().SetPrintHeaderText(title);
     return grid;
 }
 

@@ -15,6 +15,7 @@
 #include "reportcontrol/grid/window/TableMembers.h"
 #include "reportcontrol/grid/window/editors/CInCellDateEdit.h"
 #include "reportcontrol/grid/window/editors/CInComboBox.h"
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -143,7 +144,7 @@ TEST(ListCells, ACoveredCellOpensTheListOfItsMergedArea)
     Fixture f;
     f.goodsList(3, 2);
     f.grid.CellRecordAt(3, 3)->m_nKind = CellKind::ComboBox;
-    ASSERT_TRUE(f.grid.MergeCells(3, 2, 3, 3));
+    ASSERT_TRUE(f.grid.structure().MergeCells(3, 2, 3, 3));
     focusAt(f.grid, 3, 3);
     ASSERT_EQ(f.grid.GetCurCell(), (CellPos{3, 3}));
     auto *box = f.grid.findChild<CInComboBox *>("CInComboBox");
@@ -382,7 +383,7 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     f.grid.AddCellControl(5, 2, 0, 0, 0, 0, "删除", "");
     auto *button = f.grid.findChild<CInCellButton *>("CInCellButton");
     ASSERT_TRUE(button);
-    f.grid.InsertRow(2);
+    f.grid.structure().InsertRow(2);
     QRect rect;
     f.grid.CellRect(6, 2, rect);
     EXPECT_EQ(button->pos(), rect.topLeft());
@@ -393,7 +394,7 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     EXPECT_EQ(button->pos(), rect.topLeft());
 
     QTest::mouseClick(button, Qt::LeftButton);
-    f.grid.DeleteRow(6);
+    f.grid.structure().DeleteRow(6);
     settle();
     EXPECT_TRUE(f.grid.CellControls().isEmpty());
     EXPECT_FALSE(f.grid.findChild<CInCellButton *>("CInCellButton"));
@@ -472,6 +473,39 @@ TEST(CellButton, AClickFiresTheFieldAliasOrInPlaceEvent)
         focusAt(f.grid, 10, 5);
         EXPECT_FALSE(f.grid.ClickedInCellPlaceButton()) << "no button shows";
     }
+}
+
+// The button of a cell merged over two rows is as wide as the first row is high and as high as the
+// whole cell: a click on its lower part reaches it, and the cell's family hits the button exactly
+// where the button lies.
+TEST(CellButton, AClickOnAMergedCellsLowerPartHitsIt)
+{
+    Fixture f;
+    grid_test::merge(f.grid, 4, 3, 5, 3);
+    TableCell *cell = f.grid.CellRecordAt(4, 3);
+    cell->m_nKind = CellKind::ListButton;
+    cell->m_strText = QStringLiteral("v");
+    focusAt(f.grid, 4, 3);
+    QWidget *button = f.grid.CellButton();
+    ASSERT_TRUE(button);
+    QRect merged;
+    f.grid.CellRect(4, 3, merged);
+    ASSERT_GT(merged.height(), f.grid.GetRowHeight(4));
+    const int side = f.grid.GetRowHeight(4);
+    const CellFamily &family = familyOf(cell->m_nKind);
+    const CellBox box{merged, side};
+    const QPoint lowerRight(merged.right() - 2, merged.bottom() - 2);
+    const QPoint besideTheButton(merged.right() - side - 1, merged.bottom() - 2);
+    for (const QPoint &at : {lowerRight, besideTheButton, QPoint(merged.right() - side, merged.top())}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+        const bool onButton = f.grid.viewport()->childAt(at) == button;
+        EXPECT_EQ(family.hitTest(*cell, box, at), onButton ? CellHit::Button : CellHit::Body);
+    }
+    ASSERT_EQ(f.grid.viewport()->childAt(lowerRight), button);
+    f.events.log.clear();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->mapFrom(f.grid.viewport(), lowerRight));
+    ASSERT_EQ(f.events.log.size(), 1);
+    EXPECT_TRUE(f.events.log[0].startsWith(QStringLiteral("inplace 4,3 v "))) << f.events.log[0].toStdString();
 }
 
 } // namespace

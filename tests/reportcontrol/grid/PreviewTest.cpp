@@ -118,7 +118,7 @@ TEST_F(Preview, LandscapeCutsThePagesAgainAndATypedRangeStaysUntilThen)
     EXPECT_EQ(text(preview, 226), QStringLiteral("2"));
 
     click(preview, 225);
-    EXPECT_TRUE(grid->PrintDirectH());
+    EXPECT_TRUE(grid->printSetup().PrintDirectH());
     EXPECT_EQ(ApplicationPrinterSetup().orientation, QPageLayout::Landscape);
     EXPECT_EQ(preview->View()->ZoomState(), CMyPreviewView::WholePages);
     EXPECT_EQ(text(preview, 203), QStringLiteral("第1/3页"));
@@ -140,7 +140,7 @@ TEST_F(Preview, CopiesBoxShowsOneForNothing)
     QTest::keyClick(control<QLineEdit>(preview, 228), Qt::Key_Up);
     EXPECT_EQ(text(preview, 228), QStringLiteral("4"));
 
-    grid->SetPreviewOption(4 | 2 | 8);
+    grid->printSetup().SetPreviewOption(4 | 2 | 8);
     click(preview, 58115);
     EXPECT_FALSE(control<QLineEdit>(preview, 228)->isEnabled());
     EXPECT_FALSE(control<QLineEdit>(preview, 226)->isEnabled());
@@ -162,7 +162,7 @@ TEST_F(Preview, PrintsWithItsOptions)
     for (const Case &c : cases) {
         QFile::remove(pdf);
         auto grid = salesReport(60);
-        grid->SetPreviewOption(c.options);
+        grid->printSetup().SetPreviewOption(c.options);
         grid->ShowPrintPreview();
         QPointer<CViewPrintPreview> preview = previewOf(*grid);
         ASSERT_TRUE(preview);
@@ -188,7 +188,7 @@ TEST_F(Preview, PrintsWithItsOptions)
 TEST_F(Preview, AfterPrintingAPreviewThatStaysOpenTheNextIsASecondWindow)
 {
     auto grid = salesReport(3);
-    grid->SetPreviewOption(16);
+    grid->printSetup().SetPreviewOption(16);
     QPointer<CViewPrintPreview> first = openPreview(*grid);
     ASSERT_TRUE(first);
     click(first, 58116);
@@ -294,8 +294,8 @@ TEST_F(Preview, ClicksOnAPageZoomInAndOut)
 TEST_F(Preview, EachWindowKnowsItsOwnGrid)
 {
     auto first = salesReport(3, QStringLiteral("甲报表"));
-    first->SetPrintDirectH(true);
-    first->SetPrintPaperSize(8, 0, 0);
+    first->printSetup().SetPrintDirectH(true);
+    first->printSetup().SetPrintPaperSize(8, 0, 0);
     auto second = salesReport(3, QStringLiteral("乙报表"));
     first->ShowPrintPreview();
     const std::optional<QPageSize> firstPaper = ApplicationPrinterSetup().paper;

@@ -102,8 +102,8 @@ TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
     EXPECT_EQ(info.maxPage, int(page.pages.size()));
 
     // Zoom 50 doubles the logical page: about twice the rows fit.
-    EXPECT_FALSE(grid->SetPrintZoom(0));
-    EXPECT_TRUE(grid->SetPrintZoom(50));
+    EXPECT_FALSE(grid->printSetup().SetPrintZoom(0));
+    EXPECT_TRUE(grid->printSetup().SetPrintZoom(50));
     grid->BeginPrint(info);
     EXPECT_EQ(info.layout.pageWidth, 1536);
     const int rowsAtHalf = info.layout.pages[0].lastRow - info.layout.pages[0].firstRow + 1;
@@ -111,9 +111,9 @@ TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
     EXPECT_GT(rowsAtHalf, 2 * rowsAtFull);
 
     // Margins come off the body; full page makes the page as wide as the table.
-    grid->SetPrintZoom(100);
-    grid->SetPrintMargin(10, 30, 10, 40);
-    grid->SetPrintFullPage(true);
+    grid->printSetup().SetPrintZoom(100);
+    grid->printSetup().SetPrintMargin(10, 30, 10, 40);
+    grid->printSetup().SetPrintFullPage(true);
     grid->BeginPrint(info);
     EXPECT_EQ(info.layout.pageWidth, grid->GetTotalWidth() + 8 * info.layout.averageCharWidth);
     EXPECT_EQ(info.layout.bodyHeight, info.layout.pageHeight - 6 * info.layout.charHeight - 2 * 30 - 40);
@@ -140,12 +140,12 @@ TEST(PrintSettings, MembersCheckTheirArguments)
 {
     auto grid = tenRows();
     // Paper: codes <= 0 and user sizes without both sides change nothing; 257 is in millimetres.
-    grid->SetPrintPaperSize(0, 10, 10);
-    EXPECT_EQ(grid->PrintPaperSize(), -1);
-    grid->SetPrintPaperSize(256, 0, 2100);
-    EXPECT_EQ(grid->PrintPaperSize(), -1);
-    grid->SetPrintPaperSize(257, 297, 210);
-    EXPECT_EQ(grid->PrintPaperSize(), 256);
+    grid->printSetup().SetPrintPaperSize(0, 10, 10);
+    EXPECT_EQ(grid->printSetup().PrintPaperSize(), -1);
+    grid->printSetup().SetPrintPaperSize(256, 0, 2100);
+    EXPECT_EQ(grid->printSetup().PrintPaperSize(), -1);
+    grid->printSetup().SetPrintPaperSize(257, 297, 210);
+    EXPECT_EQ(grid->printSetup().PrintPaperSize(), 256);
     const std::optional<QPageSize> user = PaperForCode(256, 2100, 2970);
     ASSERT_TRUE(user);
     EXPECT_EQ(user->size(QPageSize::Millimeter).toSize(), QSize(210, 297));
@@ -168,17 +168,17 @@ TEST(PrintSettings, MembersCheckTheirArguments)
     EXPECT_FALSE(grid->IsPageBreakRow(4));
 
     // The reset of a new document brings back the defaults and forgets the breaks.
-    grid->SetPrintZoom(50);
-    grid->SetPrintDirectH(true);
+    grid->printSetup().SetPrintZoom(50);
+    grid->printSetup().SetPrintDirectH(true);
     grid->SetPageBreak(3, true);
-    grid->SetPrintHeaderText(QStringLiteral("页眉"));
+    grid->printSetup().SetPrintHeaderText(QStringLiteral("页眉"));
     grid->ResetTable(11, 4, 1, 1);
-    EXPECT_EQ(grid->PrintZoom(), 100);
-    EXPECT_FALSE(grid->PrintDirectH());
-    EXPECT_EQ(grid->PrintPaperSize(), -1);
+    EXPECT_EQ(grid->printSetup().PrintZoom(), 100);
+    EXPECT_FALSE(grid->printSetup().PrintDirectH());
+    EXPECT_EQ(grid->printSetup().PrintPaperSize(), -1);
     EXPECT_FALSE(grid->IsPageBreakRow(3));
     EXPECT_FALSE(grid->IsNotPrintCell(2, 2));
-    EXPECT_EQ(grid->PrintHeaderText(), QStringLiteral("页眉")); // the control's property stays
+    EXPECT_EQ(grid->printSetup().PrintHeaderText(), QStringLiteral("页眉")); // the control's property stays
 }
 
 TEST(PrintSettings, CellsOffPaperAndBreaksFollowTheirRows)
@@ -186,13 +186,13 @@ TEST(PrintSettings, CellsOffPaperAndBreaksFollowTheirRows)
     auto grid = tenRows();
     grid->AddNotPrintCell(5, 2);
     grid->SetPageBreak(6, true);
-    grid->InsertRow(2);
+    grid->structure().InsertRow(2);
     EXPECT_TRUE(grid->IsNotPrintCell(6, 2));
     EXPECT_FALSE(grid->IsNotPrintCell(5, 2));
     EXPECT_TRUE(grid->IsPageBreakRow(7));
     EXPECT_FALSE(grid->IsPageBreakRow(6));
-    grid->DeleteRow(7);
-    grid->DeleteRow(6);
+    grid->structure().DeleteRow(7);
+    grid->structure().DeleteRow(6);
     for (int row = 1; row < grid->RowCount(); ++row) {
         EXPECT_FALSE(grid->IsPageBreakRow(row)) << row;
         EXPECT_FALSE(grid->IsNotPrintCell(row, 2)) << row;
@@ -206,7 +206,7 @@ using PrintToPdf = grid_test::PrintingTest;
 TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
 {
     auto grid = salesReport(60);
-    grid->SetPrintFooterText(QStringLiteral("制表人 王丽"));
+    grid->printSetup().SetPrintFooterText(QStringLiteral("制表人 王丽"));
     grid->CellRecordAt(5, 2)->m_strText = QStringLiteral("不打印的格");
     grid->AddNotPrintCell(5, 2);
     grid->PrintTable(false);
@@ -225,7 +225,7 @@ TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
     EXPECT_FALSE(grid_test::pdfShows(pages[0], QStringLiteral("不打印的格")));
     EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("10005"))); // its row prints
     // The job's one-off settings go back after it.
-    EXPECT_EQ(grid->PrintCopies(), 1);
+    EXPECT_EQ(grid->printSetup().PrintCopies(), 1);
     EXPECT_TRUE(grid->PagesToPrint().isEmpty());
 }
 
@@ -258,7 +258,7 @@ TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
     auto grid = salesReport(60);
     grid->SetPageBreak(10, true);
     grid->ParsePageList(QStringLiteral("2-3"));
-    grid->SetPrintCopies(2);
+    grid->printSetup().SetPrintCopies(2);
     grid->PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 4);
@@ -278,8 +278,8 @@ TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
 TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
 {
     auto grid = salesReport(10);
-    grid->SetPrintDirectH(true);
-    grid->SetPrintPaperSize(8, 0, 0); // A3
+    grid->printSetup().SetPrintDirectH(true);
+    grid->printSetup().SetPrintPaperSize(8, 0, 0); // A3
     grid->ParsePageList(QStringLiteral("2"));
     QPageLayout::Orientation seen = QPageLayout::Portrait;
     QPageSize::PageSizeId paper = QPageSize::Custom;
@@ -304,12 +304,12 @@ TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
     // A cancelled dialog prints nothing, says nothing and keeps the job's settings.
     QFile::remove(pdf);
     grid->ParsePageList(QStringLiteral("1"));
-    grid->SetPrintCopies(2);
+    grid->printSetup().SetPrintCopies(2);
     recorder.answerPrint(false);
     grid->PrintTable(true);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(recorder.messages().empty());
-    EXPECT_EQ(grid->PrintCopies(), 2);
+    EXPECT_EQ(grid->printSetup().PrintCopies(), 2);
     EXPECT_EQ(grid->PagesToPrint(), QList<int>{1});
 }
 
@@ -335,7 +335,7 @@ TEST_F(PrintToPdf, EmptyTablePrintsOnePage)
 {
     auto grid = std::make_unique<CTableCtrl>();
     grid->ResetTable(1, 3, 1, 1);
-    grid->SetPrintPageNo(true);
+    grid->printSetup().SetPrintPageNo(true);
     grid->PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);

@@ -390,7 +390,7 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
     QSignalSpy saved(grid.get(), &CTableCtrl::reportSaved);
     const ReportSave save = grid->SaveReport(path);
     grid->SetCellText(2, 2, QStringLiteral("after")); // the user goes on at once
-    grid->DeleteRow(1);
+    grid->structure().DeleteRow(1);
     ASSERT_TRUE(save.get().ok);
     grid->WaitForSave(); // the spy hears the signal on the save thread
     ASSERT_EQ(saved.count(), 1);

@@ -90,9 +90,9 @@ TEST_F(Structure, TheRulersAreNeitherInsertedBeforeNorDeleted)
     EXPECT_FALSE(members::DeleteRow(grid, 0));
     EXPECT_EQ(members::InsertCol(grid, 0), -1);
     EXPECT_FALSE(members::DeleteCol(grid, 0));
-    EXPECT_EQ(grid.InsertRow(-3), -1);
-    EXPECT_EQ(grid.InsertRow(9), -1);
-    EXPECT_FALSE(grid.DeleteRow(9));
+    EXPECT_EQ(grid.structure().InsertRow(-3), -1);
+    EXPECT_EQ(grid.structure().InsertRow(9), -1);
+    EXPECT_FALSE(grid.structure().DeleteRow(9));
     EXPECT_EQ(grid.RowCount(), 9);
     EXPECT_EQ(grid.ColCount(), 6);
     EXPECT_EQ(text(grid, 1, 1), QStringLiteral("A1"));
@@ -135,29 +135,29 @@ TEST_F(Structure, MergedAreasGrowAndShrinkWithTheirRows)
     EXPECT_TRUE(members::IsCellMerge(grid, 3, 2));
     EXPECT_TRUE(members::IsCellMerge(grid, 40, 2));
 
-    grid.InsertRow(3);
+    grid.structure().InsertRow(3);
     EXPECT_EQ(mergeOf(grid, 2, 2), QStringLiteral("2,2 3x0 0"));
     EXPECT_EQ(mergeOf(grid, 3, 2), QStringLiteral("2,2 3x0 1"));
     EXPECT_EQ(mergeOf(grid, 5, 2), QStringLiteral("2,2 3x0 1"));
 
-    grid.InsertRow(8); // between the two horizontal merges, now rows 7 and 9
+    grid.structure().InsertRow(8); // between the two horizontal merges, now rows 7 and 9
     EXPECT_EQ(mergeOf(grid, 8, 1), QStringLiteral("8,1 0x2 0"));
     EXPECT_EQ(mergeOf(grid, 8, 3), QStringLiteral("8,1 0x2 1"));
     EXPECT_EQ(mergeOf(grid, 9, 1), QStringLiteral("9,1 0x2 0"));
 
-    grid.DeleteRow(4); // through the middle of the vertical merge
+    grid.structure().DeleteRow(4); // through the middle of the vertical merge
     EXPECT_EQ(mergeOf(grid, 2, 2), QStringLiteral("2,2 2x0 0"));
     EXPECT_EQ(mergeOf(grid, 4, 2), QStringLiteral("2,2 2x0 1"));
     EXPECT_EQ(mergeOf(grid, 5, 2), QStringLiteral("5,2 0x0 0"));
 
-    grid.DeleteRow(2); // the master's row: the cell below heads the area and shows its text
+    grid.structure().DeleteRow(2); // the master's row: the cell below heads the area and shows its text
     EXPECT_EQ(mergeOf(grid, 2, 2), QStringLiteral("2,2 1x0 0"));
     EXPECT_EQ(text(grid, 2, 2), QStringLiteral("B2"));
 
-    grid.DeleteCol(1); // the master's column of the horizontal merges
+    grid.structure().DeleteCol(1); // the master's column of the horizontal merges
     EXPECT_EQ(mergeOf(grid, 5, 1), QStringLiteral("5,1 0x1 0"));
     EXPECT_EQ(text(grid, 5, 1), QStringLiteral("A6"));
-    grid.InsertCol(2); // inside it: the merge grows
+    grid.structure().InsertCol(2); // inside it: the merge grows
     EXPECT_EQ(mergeOf(grid, 5, 3), QStringLiteral("5,1 0x2 1"));
     expectSound(grid);
 }
@@ -202,7 +202,7 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     members::AddCellLinkNode(grid, 4, 3, 3, 4, true);
 
     // A row inside the range: the range shrinks and the total is computed without it.
-    grid.DeleteRow(4);
+    grid.structure().DeleteRow(4);
     EXPECT_EQ(members::GetCellFormula(grid, 7, 2), QStringLiteral("SUM(B2:B5)"));
     EXPECT_EQ(text(grid, 7, 2), QStringLiteral("16"));
     EXPECT_EQ(members::GetCellFormula(grid, 7, 5), QStringLiteral("#REF!+1"));
@@ -215,16 +215,16 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     expectSound(grid);
 
     // The range's first row: its start moves to the next row.
-    grid.DeleteRow(2);
+    grid.structure().DeleteRow(2);
     EXPECT_EQ(members::GetCellFormula(grid, 6, 2), QStringLiteral("SUM(B2:B4)"));
     EXPECT_EQ(text(grid, 6, 2), QStringLiteral("14"));
     EXPECT_EQ(members::GetCellFormula(grid, 2, 4), QStringLiteral("B2*C2"));
 
     // A column a formula reads.
-    grid.DeleteCol(3);
+    grid.structure().DeleteCol(3);
     EXPECT_EQ(members::GetCellFormula(grid, 2, 3), QStringLiteral("B2*#REF!"));
     EXPECT_EQ(text(grid, 2, 3), QStringLiteral("0"));
-    grid.DeleteCol(2); // the range's only column
+    grid.structure().DeleteCol(2); // the range's only column
     EXPECT_EQ(members::GetAliasCount(grid), 0);
     expectSound(grid);
 
@@ -235,16 +235,16 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
 
 TEST_F(Structure, InsertedColumnsKeepCustomHeaders)
 {
-    grid.SetColHeader(2, QStringLiteral("数量"));
+    grid.structure().SetColHeader(2, QStringLiteral("数量"));
     EXPECT_EQ(members::InsertCol(grid, 2), 2);
-    EXPECT_EQ(grid.GetColHeader(2), QStringLiteral("B"));
-    EXPECT_EQ(grid.GetColHeader(3), QStringLiteral("数量"));
-    EXPECT_EQ(grid.GetColHeader(4), QStringLiteral("D"));
-    EXPECT_EQ(grid.GetColHeader(6), QStringLiteral("F"));
+    EXPECT_EQ(grid.structure().GetColHeader(2), QStringLiteral("B"));
+    EXPECT_EQ(grid.structure().GetColHeader(3), QStringLiteral("数量"));
+    EXPECT_EQ(grid.structure().GetColHeader(4), QStringLiteral("D"));
+    EXPECT_EQ(grid.structure().GetColHeader(6), QStringLiteral("F"));
     EXPECT_TRUE(members::DeleteCol(grid, 1));
-    EXPECT_EQ(grid.GetColHeader(1), QStringLiteral("A"));
-    EXPECT_EQ(grid.GetColHeader(2), QStringLiteral("数量"));
-    EXPECT_EQ(grid.GetColHeader(3), QStringLiteral("C"));
+    EXPECT_EQ(grid.structure().GetColHeader(1), QStringLiteral("A"));
+    EXPECT_EQ(grid.structure().GetColHeader(2), QStringLiteral("数量"));
+    EXPECT_EQ(grid.structure().GetColHeader(3), QStringLiteral("C"));
     EXPECT_FALSE(members::SetColHeader(grid, 0, QStringLiteral("x")));
     EXPECT_FALSE(members::SetColHeader(grid, 40, QStringLiteral("x")));
 }
@@ -304,12 +304,12 @@ TEST(StructureFuzz, RandomSequencesKeepTheTableSound)
         const int rows = grid.RowCount(), cols = grid.ColCount();
         const int r = pick(rows), c = pick(cols);
         switch (random() % 9) {
-        case 0: grid.InsertRow(r); break;
-        case 1: if (rows > 4) grid.DeleteRow(r); break;
-        case 2: grid.InsertCol(c); break;
-        case 3: if (cols > 4) grid.DeleteCol(c); break;
-        case 4: grid.MergeCells(r, c, std::min(r + int(random() % 3), rows - 1), std::min(c + int(random() % 3), cols - 1)); break;
-        case 5: grid.UnMergedCell(r, c); break;
+        case 0: grid.structure().InsertRow(r); break;
+        case 1: if (rows > 4) grid.structure().DeleteRow(r); break;
+        case 2: grid.structure().InsertCol(c); break;
+        case 3: if (cols > 4) grid.structure().DeleteCol(c); break;
+        case 4: grid.structure().MergeCells(r, c, std::min(r + int(random() % 3), rows - 1), std::min(c + int(random() % 3), cols - 1)); break;
+        case 5: grid.structure().UnMergedCell(r, c); break;
         case 6: {
             const QString a = names::cellName(pick(rows), pick(cols));
             const QString b = names::cellName(pick(rows), pick(cols));

@@ -21,6 +21,7 @@ public:
     QString name() const override { return QStringLiteral("push button"); }
     void paint(const CellPaint &p) const override { drawText(p); }
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::None; }
+    CellClearing clearing(const TableCell &) const override { return CellClearing::Keep; }
 };
 
 class ButtonTextCells final : public CellFamily {
@@ -28,10 +29,12 @@ public:
     QString name() const override { return QStringLiteral("button text"); }
     void paint(const CellPaint &p) const override { drawText(p); }
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::Text; }
-    CellHit hitTest(const TableCell &, const QRect &rect, const QPoint &point) const override
+    CellFocusControl focusControl() const override { return CellFocusControl::CellButton; }
+    CellClearing clearing(const TableCell &) const override { return CellClearing::Keep; }
+    QRect buttonRect(const CellBox &box) const override
     {
-        // The button's square at the right end (the cell's first row high).
-        return point.x() > rect.right() - rect.height() ? CellHit::Button : CellHit::Body;
+        // As wide as the first row is high, and as high as the whole merged area.
+        return QRect(QPoint(box.rect.right() - box.firstRowHeight, box.rect.top()), box.rect.bottomRight());
     }
 };
 

@@ -2,11 +2,13 @@
 // defines its accessor; a kind in no range is a text cell.
 #include "reportcontrol/grid/paint/cells/CellFamily.h"
 
+#include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/cells/LinkCells.h"
+
 namespace vorlyn {
 
 const CellFamily &textCells();
 const CellFamily &numberCells();
-const CellFamily &ledgerCells();
 const CellFamily &graphicCells();
 const CellFamily &pushButtonCells();
 const CellFamily &listCells();
@@ -41,6 +43,13 @@ const CellFamily &familyOf(int kind)
         if (kind >= row.first && kind <= row.last)
             return row.family();
     return textCells();
+}
+
+CellHit CellFamily::hitTest(const TableCell &cell, const CellBox &box, const QPoint &point) const
+{
+    if (cell.m_pLink && box.font && OnLinkText(cell, box.rect, point, *box.font))
+        return CellHit::Link;
+    return buttonRect(box).contains(point) ? CellHit::Button : CellHit::Body;
 }
 
 } // namespace vorlyn

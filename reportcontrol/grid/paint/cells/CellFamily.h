@@ -1,7 +1,8 @@
 // What a family of cell kinds does: how a cell of it is drawn on screen and printed, which in-place
-// editor it prefers, and what a point on it hits. The painter, the printer and the grid's input
-// ask the cell's family (familyOf) instead of testing kind ranges. A new family is a file of its own
-// in this folder and one row of the table in CellFamilies.cpp.
+// editor it prefers, what lies over it while it has the focus, what a point on it hits and what
+// clearing it takes away. The painter, the printer, the grid's input, its clipboard and its in-cell
+// controls ask the cell's family (familyOf) instead of testing kind ranges. A new family is a file of
+// its own in this folder and one row of the table in CellFamilies.cpp.
 #pragma once
 
 #include <QPoint>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+class QFontMetrics;
 class QPainter;
 
 namespace vorlyn {
@@ -33,6 +35,27 @@ enum class CellHit {
     Body,   // the cell itself: focus and selection
     Link,   // the text of a hyperlink: it is followed
     Button, // the cell's own button
+};
+
+// What lies over a cell while it has the focus.
+enum class CellFocusControl {
+    None,       // nothing: the text editor opens on an edit
+    CellButton, // the cell button at the right end
+    DropDown,   // the cell's preferred editor, open at once; the text editor never opens
+};
+
+// What clearing a cell's text (the Delete key, a cut) does to it.
+enum class CellClearing {
+    Text,    // the text becomes empty
+    Picture, // the picture goes and the cell becomes a text cell
+    Keep,    // the cell keeps its text
+};
+
+// Where a cell lies on screen.
+struct CellBox {
+    QRect rect;                         // over its merged area
+    int firstRowHeight = 0;             // the height of its first row: the side of a cell button
+    const QFontMetrics *font = nullptr; // its font, for where a link's text lies; null: no link is hit
 };
 
 // One cell being drawn: where, how, and the painter's shared pieces (fonts, pictures, the text of
@@ -77,15 +100,28 @@ public:
         return false;
     }
     virtual CellEditorKind preferredEditor(const TableCell &cell) const = 0;
-    // What `point` hits on the cell drawn at `rect` (both in the same coordinates).
-    virtual CellHit hitTest(const TableCell &cell, const QRect &rect, const QPoint &point) const
+    // Whether the text editor takes letters typed into the cell.
+    virtual bool takesLetters(const TableCell &cell) const
     {
-        (void)cell, (void)rect, (void)point;
-        return CellHit::Body;
+        (void)cell;
+        return true;
     }
+    virtual CellFocusControl focusControl() const { return CellFocusControl::None; }
+    virtual CellClearing clearing(const TableCell &cell) const = 0;
+    // The square of the cell button at the box's right end; empty for a family without one.
+    virtual QRect buttonRect(const CellBox &box) const
+    {
+        (void)box;
+        return {};
+    }
+    // What `point` hits on the cell in `box` (both in the same coordinates): the text of a link
+    // first, then the cell button, else the cell.
+    CellHit hitTest(const TableCell &cell, const CellBox &box, const QPoint &point) const;
 };
 
 // The family of a kind: the registered family whose range holds it, else the text cells.
 const CellFamily &familyOf(int kind);
+// The family of the financial (ledger) kinds, for the member that turns them back into text.
+const CellFamily &ledgerCells();
 
 } // namespace vorlyn

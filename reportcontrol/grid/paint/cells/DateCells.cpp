@@ -17,6 +17,8 @@ public:
             p.table.drawCellText(p, {p.cell.m_strText});
     }
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::Date; }
+    CellFocusControl focusControl() const override { return CellFocusControl::DropDown; }
+    CellClearing clearing(const TableCell &) const override { return CellClearing::Keep; }
 };
 
 } // namespace

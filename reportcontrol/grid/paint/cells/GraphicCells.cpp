@@ -3,6 +3,8 @@
 // place.
 #include "reportcontrol/grid/paint/cells/CellFamily.h"
 
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/paint/CellGraphic.h"
 #include "reportcontrol/grid/paint/TablePainter.h"
 
@@ -19,6 +21,12 @@ public:
     bool drawnWhenEmpty(bool pageBody) const override { return pageBody; }
 
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::None; }
+
+    // A chart stays, drawn from its data cells; a picture goes.
+    CellClearing clearing(const TableCell &cell) const override
+    {
+        return CellKind::isImage(cell.m_nKind) ? CellClearing::Picture : CellClearing::Keep;
+    }
 
 private:
     static void draw(const CellPaint &p, bool printing)

@@ -340,6 +340,8 @@ public:
     {
         return cell.m_nKind == CellKind::LedgerHeader ? CellEditorKind::None : CellEditorKind::Text;
     }
+    CellClearing clearing(const TableCell &) const override { return CellClearing::Text; }
+    bool takesLetters(const TableCell &) const override { return false; }
 };
 
 } // namespace

@@ -23,6 +23,8 @@ public:
     }
 
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::Text; }
+    CellClearing clearing(const TableCell &) const override { return CellClearing::Text; }
+    bool takesLetters(const TableCell &) const override { return false; }
 };
 
 } // namespace

@@ -24,6 +24,15 @@ public:
         return cell.m_nKind == CellKind::Text && cell.m_nFormatParam == CellKind::MaskedInput ? CellEditorKind::Masked
                                                                                              : CellEditorKind::Text;
     }
+
+    // Kinds 100 and 200, beside the number and ledger kinds, take no letters as those do.
+    bool takesLetters(const TableCell &cell) const override { return cell.m_nKind != 100 && cell.m_nKind != 200; }
+
+    // Unclaimed kinds among the control kinds (500, 504 and up) keep their text as those do.
+    CellClearing clearing(const TableCell &cell) const override
+    {
+        return cell.m_nKind < 300 ? CellClearing::Text : CellClearing::Keep;
+    }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "reportcontrol/grid/window/CTableCtrl.h"
 #include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
 #include "reportcontrol/grid/window/VirtualKeys.h"
 
 #include <QFocusEvent>
@@ -37,7 +38,7 @@ QKeyEvent typed(int character)
 
 CInCellEdit::CInCellEdit(const EditorStart &start)
     : QPlainTextEdit(start.grid.viewport()), session_(start.grid, start.cell.id(), start.character),
-      kind_(start.cell.m_nKind), initial_(start.cell.m_strText)
+      letters_(familyOf(start.cell.m_nKind).takesLetters(start.cell)), initial_(start.cell.m_strText)
 {
     setObjectName(QStringLiteral("CInCellEdit"));
     setProperty("childId", start.childId);
@@ -121,8 +122,7 @@ void CInCellEdit::onCharacter(int character, QKeyEvent &event)
 {
     if (!session_.ime && endsEdit(character))
         return handBack(character);
-    // Number and ledger cells take no letters.
-    if (kind_ >= 100 && kind_ <= 299 && QChar(char16_t(character)).isLetter())
+    if (!letters_ && QChar(char16_t(character)).isLetter())
         return;
     QPlainTextEdit::keyPressEvent(&event);
     widen();

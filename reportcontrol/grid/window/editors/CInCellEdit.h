@@ -40,7 +40,7 @@ private:
     void handBack(int key) { session_.handBack(*this, WindowText(), key); }
 
     EditSession session_;
-    int kind_ = 0;
+    bool letters_ = true; // the cell's family takes letters typed into it
     QString initial_;
 };
 

@@ -3,10 +3,8 @@
 // file's bytes is the report file layer's; the grid deals in cells.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
-#include "reportcontrol/grid/model/ComboLists.h"
 #include "reportcontrol/grid/file/ReportFile.h"
 #include "reportcontrol/grid/file/ReportTable.h"
-#include "reportcontrol/grid/window/editors/CInComboBox.h"
 #include "reportcontrol/internet/CQelInternet.h"
 
 #include "platform/ui/Ui.h"
@@ -125,58 +123,6 @@ bool CTableCtrl::OpenReportFromUrl(const QString &address, int *transferCode)
     if (!downloaded || !self)
         return false;
     return OpenReportFromMemory(bytes);
-}
-
-// --- Combo lists, pending buttons, pictures ----------------------------------------------------------
-
-ComboData *CTableCtrl::AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn)
-{
-    auto lock = Lock();
-    // An open combo box on the cell closes before its list is replaced.
-    const TableCell *cell = d->table.cellAt(row, col);
-    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && cell && box->Cell() == cell->id()) {
-        box->hide();
-        box->deleteLater();
-        d->dropDown = nullptr;
-    }
-    return d->table.attachComboData(row, col, columnCount, style, hiddenColumn);
-}
-
-ComboData *CTableCtrl::FindComboData(int row, int col)
-{
-    auto lock = Lock();
-    return d->table.findComboData(row, col);
-}
-
-QList<ComboData> CTableCtrl::ComboLists() const
-{
-    auto lock = Lock();
-    return d->table.attachments().comboLists;
-}
-
-void CTableCtrl::ImportComboBoxData(CXmlDoc &doc)
-{
-    auto lock = Lock();
-    importComboBoxData(d->table, doc);
-}
-
-void CTableCtrl::AddPendingCellControl(int row, int col, int top, int left, int height, int width,
-                                       const QString &caption, const QString &script)
-{
-    auto lock = Lock();
-    d->table.addPendingCellControl(row, col, top, left, height, width, caption, script);
-}
-
-QList<PendingCellControl> CTableCtrl::PendingCellControls() const
-{
-    auto lock = Lock();
-    return d->table.attachments().pendingControls;
-}
-
-void CTableCtrl::ClearPendingCellControls()
-{
-    auto lock = Lock();
-    d->table.attachments().pendingControls.clear();
 }
 
 // --- Writing ---------------------------------------------------------------------------------------

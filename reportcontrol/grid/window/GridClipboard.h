@@ -1,0 +1,32 @@
+// What the clipboard does with a grid's cells: the selection copied or cut as text (also as GBK
+// bytes ending in a zero, for programs that exchange those), text pasted at a cell, and the
+// selection's text cleared as each cell's family says.
+#pragma once
+
+class QMimeData;
+
+namespace vorlyn {
+
+class CTableCtrl;
+
+class GridClipboard {
+public:
+    explicit GridClipboard(CTableCtrl &grid) : grid_(grid) {}
+
+    // The selection as clipboard data (the caller owns it).
+    QMimeData *selectionData() const;
+    void copy() const;
+    void cut() const;
+    // At the focus cell, else at the top left cell in view.
+    void paste() const;
+    // The text of the data (its GBK form first, up to a zero) written from the cell on, rows by
+    // line and columns by tab; false for an invalid cell or data with no text.
+    bool pasteText(int row, int col, const QMimeData *data) const;
+    void clearSelectionText() const;
+    bool canCopy() const;
+
+private:
+    CTableCtrl &grid_;
+};
+
+} // namespace vorlyn

@@ -1,0 +1,123 @@
+#include "reportcontrol/grid/window/GridStructure.h"
+
+#include "reportcontrol/grid/window/CTableCtrl_p.h"
+
+#include <algorithm>
+
+namespace vorlyn {
+
+GridStructure CTableCtrl::structure() { return GridStructure(*this); }
+
+bool GridStructure::MergeCells(int r1, int c1, int r2, int c2)
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.mergeCells(r1, c1, r2, c2);
+}
+
+void GridStructure::MergeSelectedRange()
+{
+    auto lock = grid_.Lock();
+    const CellRange sel = grid_.d->m_sel;
+    if (grid_.d->table.isValidCell(sel.startRow, sel.startCol) && grid_.d->table.isValidCell(sel.endRow, sel.endCol))
+        MergeCells(sel.startRow, sel.startCol, sel.endRow, sel.endCol);
+}
+
+bool GridStructure::UnMergedCell(int row, int col)
+{
+    auto lock = grid_.Lock();
+    const TableCell *cell = grid_.d->table.cellAt(row, col);
+    if (!cell)
+        return false;
+    const int r1 = cell->m_nMasterRow, c1 = cell->m_nMasterCol;
+    const int r2 = cell->areaLastRow(), c2 = cell->areaLastCol();
+    if (!grid_.d->table.unMergedCell(row, col))
+        return false;
+    if (grid_.d->hasWindow())
+        grid_.InvalidateRange(r1, c1, std::min(r2, grid_.RowCount() - 1), std::min(c2, grid_.ColCount() - 1));
+    return true;
+}
+
+bool GridStructure::UnMergedAliasCell(const QString &alias)
+{
+    auto lock = grid_.Lock();
+    const TableCell *cell = grid_.d->table.aliasCell(alias);
+    return cell && UnMergedCell(cell->m_nMasterRow, cell->m_nMasterCol);
+}
+
+// The table tells the grid of its structural changes (TableObserver), whoever made them: these
+// members, a fill on its worker, a host's record appends.
+int GridStructure::InsertRow(int row)
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.insertRow(row);
+}
+
+void GridStructure::AppendRow()
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.appendRow();
+}
+
+bool GridStructure::DeleteRow(int row)
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.deleteRow(row);
+}
+
+int GridStructure::InsertCol(int col)
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.insertCol(col);
+}
+
+void GridStructure::AppendCol()
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.appendCol();
+}
+
+bool GridStructure::DeleteCol(int col)
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.deleteCol(col);
+}
+
+bool GridStructure::SetColHeader(int col, const QString &text)
+{
+    auto lock = grid_.Lock();
+    if (col < 1 || col >= grid_.d->table.colCount())
+        return false;
+    grid_.d->table.setColumnHeader(col, text);
+    if (grid_.d->hasWindow())
+        grid_.RedrawCell(0, col);
+    return true;
+}
+
+QString GridStructure::GetColHeader(int col) const
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.columnHeader(col);
+}
+
+bool GridStructure::SetRangeBorder(int r1, int c1, int r2, int c2, int kind)
+{
+    auto lock = grid_.Lock();
+    if (!grid_.d->table.isValidCell(r1, c1) || !grid_.d->table.isValidCell(r2, c2))
+        return false;
+    const bool changed = grid_.d->table.setRangeBorder(r1, c1, r2, c2, kind);
+    if (grid_.d->hasWindow())
+        grid_.InvalidateRange(std::max(r1 - 1, 1), std::max(c1 - 1, 1), std::min(r2 + 1, grid_.RowCount() - 1),
+                        std::min(c2 + 1, grid_.ColCount() - 1));
+    return changed;
+}
+
+int GridStructure::AutoMerge(int fromRow, int endRow, int col)
+{
+    auto lock = grid_.Lock();
+    const int merged = grid_.d->table.autoMerge(fromRow, endRow, col);
+    if (merged > 0 && grid_.d->hasWindow())
+        grid_.InvalidateRange(fromRow, col, endRow, col);
+    return merged;
+}
+
+} // namespace vorlyn

@@ -1,0 +1,38 @@
+// A grid's table structure: rows and columns in and out, merged areas, column headers, range
+// borders and the automatic merging of equal texts. The table tells the grid of each change, which
+// keeps focus, selection and the objects on cells in step and repaints. A handle on the grid, made
+// by CTableCtrl::structure(); each call takes the table's lock.
+#pragma once
+
+#include <QString>
+
+namespace vorlyn {
+
+class CTableCtrl;
+
+class GridStructure {
+public:
+    explicit GridStructure(CTableCtrl &grid) : grid_(grid) {}
+
+    // Row 0 and column 0, the rulers, are refused: -1 or false.
+    bool MergeCells(int r1, int c1, int r2, int c2);
+    void MergeSelectedRange();
+    bool UnMergedCell(int row, int col);
+    bool UnMergedAliasCell(const QString &alias);
+    int InsertRow(int row);
+    void AppendRow();
+    bool DeleteRow(int row);
+    int InsertCol(int col);
+    void AppendCol();
+    bool DeleteCol(int col);
+    bool SetColHeader(int col, const QString &text);
+    QString GetColHeader(int col) const;
+    bool SetRangeBorder(int r1, int c1, int r2, int c2, int kind);
+    // Merges runs of equal texts in a column; the number of areas merged.
+    int AutoMerge(int fromRow, int endRow, int col);
+
+private:
+    CTableCtrl &grid_;
+};
+
+} // namespace vorlyn

@@ -1,0 +1,63 @@
+// Where a navigation key sends the focus, worked out with no window: one table of layout, key,
+// Enter direction and what scrolling told, to the target cell and the Enter direction left behind.
+#include "reportcontrol/grid/window/KeyMoves.h"
+#include "reportcontrol/grid/window/VirtualKeys.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorlyn;
+
+namespace {
+
+TEST(KeyMoves, EachKeyToItsTargetCell)
+{
+    // Ten rows and six columns under one ruler row and column.
+    const GridLayout g(10, 6, 1, 1);
+    enum Enter { Unset, Down, Right };
+    struct Case {
+        const char *what;
+        CellPos focus;
+        int key;
+        KeyContext context;
+        CellPos target;
+        bool wrapped;
+        Enter left; // the Enter direction the key leaves
+    } cases[] = {
+        {"tab along the row", {2, 2}, vk::Tab, {}, {2, 3}, false, Unset},
+        {"tab on into the next row", {2, 5}, vk::Tab, {}, {3, 1}, true, Unset},
+        {"tab at the last cell", {9, 5}, vk::Tab, {}, {9, 5}, false, Unset},
+        {"shift+tab back", {2, 2}, vk::Tab, {.shift = true}, {2, 1}, false, Unset},
+        {"shift+tab into the row above", {2, 1}, vk::Tab, {.shift = true}, {1, 5}, true, Unset},
+        {"shift+tab at the first cell", {1, 1}, vk::Tab, {.shift = true}, {1, 1}, false, Unset},
+        {"enter down", {2, 2}, vk::Return, {}, {3, 2}, false, Unset},
+        {"enter down from the last row: top of the next column", {9, 2}, vk::Return, {}, {1, 3}, false, Unset},
+        {"enter down from the last cell: top of its column", {9, 5}, vk::Return, {}, {1, 5}, false, Unset},
+        {"enter right", {2, 2}, vk::Return, {.enterRight = true}, {2, 3}, false, Unset},
+        {"enter right from the last column", {2, 5}, vk::Return, {.enterRight = true}, {3, 1}, false, Unset},
+        {"enter right at the last cell", {9, 5}, vk::Return, {.enterRight = true}, {9, 5}, false, Unset},
+        {"left", {2, 3}, vk::Left, {}, {2, 2}, false, Right},
+        {"left at the ruler", {2, 1}, vk::Left, {}, {2, 1}, false, Right},
+        {"right at the last column", {2, 5}, vk::Right, {}, {2, 5}, false, Right},
+        {"up at the ruler", {1, 2}, vk::Up, {.enterRight = true}, {1, 2}, false, Down},
+        {"down", {2, 2}, vk::Down, {.enterRight = true}, {3, 2}, false, Down},
+        {"down at the last row", {9, 2}, vk::Down, {}, {9, 2}, false, Down},
+        {"page up by what the view moved", {6, 2}, vk::Prior, {.pageMoved = -4}, {2, 2}, false, Unset},
+        {"page up stops at the ruler", {3, 2}, vk::Prior, {.pageMoved = -8}, {1, 2}, false, Unset},
+        {"page down stops at the last row", {8, 2}, vk::Next, {.pageMoved = 4}, {9, 2}, false, Unset},
+        {"page down with no room: the last row", {4, 2}, vk::Next, {}, {9, 2}, false, Unset},
+        {"page up with no room: home", {4, 2}, vk::Prior, {.firstEditableRow = 3}, {3, 2}, false, Unset},
+        {"home", {7, 4}, vk::Home, {.firstEditableRow = 2}, {2, 4}, false, Unset},
+        {"home with nothing editable", {7, 4}, vk::Home, {}, {7, 4}, false, Unset},
+        {"end", {3, 3}, vk::End, {}, {9, 3}, false, Unset},
+        {"delete moves nothing", {3, 3}, vk::Delete, {}, {3, 3}, false, Unset},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const KeyMove move = keyMove(g, c.focus, c.key, c.context);
+        EXPECT_EQ(move.target, c.target) << move.target.row << "," << move.target.col;
+        EXPECT_EQ(move.wrapped, c.wrapped);
+        EXPECT_EQ(move.enterRight, c.left == Unset ? std::nullopt : std::optional<bool>(c.left == Right));
+    }
+}
+
+} // namespace
