@@ -2,12 +2,10 @@
 
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
-#include "management/storeops/batch/ModemTransfer.h"
-#include "platform/serial/Serial.h"
+#include "management/storeops/batch/ModemPort.h"
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -15,6 +13,7 @@
 #include <QVBoxLayout>
 
 using forms::named;
+using namespace storeops::modem;
 
 namespace {
 
@@ -99,34 +98,28 @@ QString Modem::settingsText() const
 
 void Modem::test()
 {
-    if (comCk_->isOpen())
-        comCk_->close();
-    const int port = cboCk_->currentText().right(1).toInt();
-    const QString settings = settingsText();
-    fraPort_->setTitle(QStringLiteral("串口：%1 Set：%2 协议：%3").arg(cboCk_->currentText(), settings, cboLl_->currentText()));
-    try {
-        serial::openPort(*comCk_, port, settings, cboLl_->currentText().left(1));
-    } catch (const serial::Error &e) {
+    PortSettings port;
+    port.port = cboCk_->currentText().right(1).toInt();
+    port.settings = settingsText();
+    port.handshaking = cboLl_->currentText().left(1);
+    fraPort_->setTitle(QStringLiteral("串口：%1 Set：%2 协议：%3").arg(cboCk_->currentText(), port.settings, cboLl_->currentText()));
+    if (const std::optional<PortRefusal> refusal = openPort(*comCk_, port)) {
         cmdSave_->hide();
-        if (comCk_->isOpen())
-            comCk_->close();
-        if (e.number() == serial::errors::InvalidPortNumber)
+        switch (refusal->kind) {
+        case PortRefusal::Kind::Missing:
             ui::message(this, QStringLiteral("错误：为 Modem 指定的端口不存在，不能保存！"), TestTitle, ui::Buttons::Ok, ui::Icon::Information);
-        else if (e.number() == serial::errors::HardwareNotAvailable || e.number() == serial::errors::PortAlreadyOpen)
+            break;
+        case PortRefusal::Kind::InUse:
             ui::message(this, QStringLiteral("错误：为 Modem 指定的端口正在使用，不能保存！"), TestTitle, ui::Buttons::Ok, ui::Icon::Information);
-        else
-            ui::message(this, QStringLiteral("错误[%1][%2]，不能保存！").arg(e.number()).arg(e.message()), QStringLiteral("Lumora管理系统"));
+            break;
+        case PortRefusal::Kind::Other:
+            ui::message(this, QStringLiteral("错误[%1][%2]，不能保存！").arg(refusal->number).arg(refusal->message), QStringLiteral("Lumora管理系统"));
+            break;
+        }
         return;
     }
-    comCk_->write("AT\r");
     // The test waits for the modem without handling the window's events, as its operator expects.
-    const QDeadlineTimer deadline(storeops::modem::waits().settingsTest);
-    QByteArray read;
-    while (!read.contains("OK") && !deadline.hasExpired()) {
-        if (comCk_->waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0))))
-            read += comCk_->readAll();
-    }
-    if (read.contains("OK")) {
+    if (answersAt(*comCk_, waits().settingsTest, WhileWaiting::Block)) {
         ui::message(this, QStringLiteral("Modem测试成功！\r\n\r\n请注意保存！！！"), TestTitle, ui::Buttons::Ok, ui::Icon::Information);
         cmdSave_->show();
     } else {

@@ -8,11 +8,14 @@
 
 #include <QDialog>
 
-class QEventLoop;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSerialPort;
+
+namespace storeops::modem {
+class Sender;
+}
 
 class Remotfs : public QDialog {
     Q_OBJECT
@@ -31,17 +34,8 @@ private:
     void send();
     void hangUp();
     void dateLeft();
-    // The port's events: the modem's words and the receiver's acknowledgements.
-    void onComm();
     void onPortError();
     void onLineEvent(serial::LineEvent event);
-    // Reads the port until `text` has come or the wait is over, handling the window's events.
-    bool waitForReply(const QByteArray &text, int ms);
-    // Waits for the "OK" of the line just sent: true when it came; false on "ERROR", a dropped line,
-    // a hang-up or when the wait is over.
-    bool waitForOk();
-    bool sendBusinessDay(const storeops::modem::DayLines &day);
-    void stopWaiting();
     void showButtons(std::initializer_list<Button> shown);
     void closePort();
 
@@ -55,12 +49,6 @@ private:
     QLineEdit *status_;
     QSerialPort *comm1_;
     serial::LineWatcher *line_;
+    storeops::modem::Sender *sender_;
     QPushButton *cmdRemot_[5];
-    storeops::modem::LineSplitter lines_;
-    bool testing_ = false; // the test reads the port itself (receive threshold 0)
-    bool acknowledged_ = false;
-    bool refused_ = false;
-    bool dropped_ = false;
-    bool sending_ = false;
-    QEventLoop *waiting_ = nullptr;
 };

@@ -3,11 +3,9 @@
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
 #include "management/forms/FormSupport.h"
-#include "management/storeops/ModemPort.h"
+#include "management/storeops/batch/ModemPort.h"
 #include "management/storeops/batch/ModemTransfer.h"
-#include "platform/serial/Serial.h"
 
-#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,31 +64,28 @@ void Remotjs::testAndListen()
     PortSettings port;
     try {
         port = portSettings(mis_);
-        serial::openPort(*comm1_, port.port, port.settings, port.handshaking);
-    } catch (const serial::Error &e) {
-        if (e.number() == serial::errors::InvalidPortNumber)
-            status_->setText(QStringLiteral("错误:为 Modem 指定的端口不存在,不能接收信息！"));
-        else if (e.number() == serial::errors::HardwareNotAvailable || e.number() == serial::errors::PortAlreadyOpen)
-            status_->setText(QStringLiteral("错误:为 Modem 指定的端口正在使用,不能接收信息！"));
-        else
-            status_->setText(QStringLiteral("错误[%1][%2]").arg(e.number()).arg(e.message()));
-        if (comm1_->isOpen())
-            comm1_->close();
-        return;
     } catch (const db::Error &e) {
         status_->setText(QStringLiteral("错误") + e.detail());
         return;
     }
-    line_->start();
-    comm1_->write("AT\r");
-    // The test reads the port itself, without handling the window's events.
-    const QDeadlineTimer deadline(waits().receiverTest);
-    QByteArray read;
-    while (!read.contains("OK") && !deadline.hasExpired()) {
-        if (comm1_->waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0))))
-            read += comm1_->readAll();
+    if (const std::optional<PortRefusal> refusal = openPort(*comm1_, port)) {
+        switch (refusal->kind) {
+        case PortRefusal::Kind::Missing:
+            status_->setText(QStringLiteral("错误:为 Modem 指定的端口不存在,不能接收信息！"));
+            break;
+        case PortRefusal::Kind::InUse:
+            status_->setText(QStringLiteral("错误:为 Modem 指定的端口正在使用,不能接收信息！"));
+            break;
+        case PortRefusal::Kind::Other:
+            status_->setText(QStringLiteral("错误[%1][%2]").arg(refusal->number).arg(refusal->message));
+            break;
+        }
+        return;
     }
-    status_->setText(read.contains("OK") ? QStringLiteral("Modem已准备好，可以正常接收！")
+    line_->start();
+    // The test reads the port itself, without handling the window's events.
+    const bool ready = answersAt(*comm1_, waits().receiverTest, WhileWaiting::Block);
+    status_->setText(ready ? QStringLiteral("Modem已准备好，可以正常接收！")
                                          : QStringLiteral("Modem未准备好，不能正常接收信息！"));
     receiver_->hangUp();
     listening_ = true; // the port stays open and the form answers calls
