@@ -159,13 +159,20 @@ void CellTable::freeCell(CellPtr cell)
     }
 }
 
-void CellTable::buildRows(int n)
+void CellTable::freeAllRows()
 {
-    n = std::clamp(n, 0, d->rowLimit);
+    // Every cell of the table lives in a row: the pool is emptied whole rather than cell by cell.
+    CellPool::Emptying emptying(d->cellPool);
     for (TableRow &row : d->rowList)
         for (auto &cell : row.cells_)
             freeCell(std::move(cell));
     d->rowList.clear();
+}
+
+void CellTable::buildRows(int n)
+{
+    n = std::clamp(n, 0, d->rowLimit);
+    freeAllRows();
     d->rowList.resize(size_t(n));
     d->rows = n;
     for (int r = 0; r < n; ++r) {
@@ -212,10 +219,7 @@ void CellTable::clear()
     d->rowHeights.clear();
     d->colWidths.clear();
     d->colHeaders.clear();
-    for (TableRow &row : d->rowList)
-        for (auto &cell : row.cells_)
-            freeCell(std::move(cell));
-    d->rowList.clear();
+    freeAllRows();
     d->groupTotals.clear();
     d->groupSpans.clear();
     d->attachments.clear();

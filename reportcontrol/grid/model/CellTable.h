@@ -304,6 +304,8 @@ private:
     // A cell made by a structural change: thin black borders whatever the header says.
     CellPtr createPlainCell(int row, int col);
     void freeCell(CellPtr cell);
+    // Frees every row and the cells in them.
+    void freeAllRows();
     // Puts `count` rows of plain cells at row, moving the rows below down; merged areas that reach
     // over them grow.
     void openRows(int row, int count = 1);

@@ -42,6 +42,18 @@ SlabCache &slabCache()
 
 CellPool::~CellPool()
 {
+    cacheSlabs();
+}
+
+CellPool::Emptying::~Emptying()
+{
+    pool_.emptying_ = false;
+    pool_.free_.clear();
+    pool_.cacheSlabs();
+}
+
+void CellPool::cacheSlabs()
+{
     SlabCache &cache = slabCache();
     std::lock_guard lock(cache.mutex);
     for (auto &slab : slabs_) {
@@ -54,6 +66,8 @@ CellPool::~CellPool()
         ASAN_POISON_MEMORY_REGION(slab.get(), kSlabCells * sizeof(TableCell));
         cache.slabs.push_back(std::move(slab));
     }
+    slabs_.clear();
+    usedInLast_ = kSlabCells;
 }
 
 TableCell *CellPool::make()
@@ -93,7 +107,8 @@ void CellPool::Release::operator()(TableCell *cell) const noexcept
     cell->~TableCell();
     // A cell used after it was freed is caught by the address sanitizer as with the heap's own.
     ASAN_POISON_MEMORY_REGION(cell, sizeof(TableCell));
-    pool->free_.push_back(cell);
+    if (!pool->emptying_)
+        pool->free_.push_back(cell);
 }
 
 } // namespace vorlyn

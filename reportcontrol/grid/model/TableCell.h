@@ -98,12 +98,30 @@ public:
     // A new cell with every field at its default.
     TableCell *make();
 
+    // Frees every cell of the pool at once: while it lives, freed cells are not listed one by one
+    // for reuse (a full listing would grow that list to megabytes only to drop it), and when it
+    // goes the slabs return to the cache for the next cells, this pool's own included. No cell of
+    // the pool may outlive it.
+    class Emptying {
+    public:
+        explicit Emptying(CellPool &pool) : pool_(pool) { pool_.emptying_ = true; }
+        Emptying(const Emptying &) = delete;
+        Emptying &operator=(const Emptying &) = delete;
+        ~Emptying();
+
+    private:
+        CellPool &pool_;
+    };
+
 private:
     static constexpr size_t kSlabCells = 256;
     static std::unique_ptr<std::byte[]> takeSlab();
+    // Hands the slabs to the cache of slabs (frees what exceeds its bound).
+    void cacheSlabs();
     std::vector<std::unique_ptr<std::byte[]>> slabs_;
     size_t usedInLast_ = kSlabCells;
     std::vector<void *> free_;
+    bool emptying_ = false;
 };
 
 using CellPtr = std::unique_ptr<TableCell, CellPool::Release>;
