@@ -7,7 +7,7 @@
 #include "bench/support/PathAndFloor.h"
 #include "bench/support/QuietResponder.h"
 #include "management/records/Globals.h"
-#include "management/stock/StockBills.h"
+#include "management/stock/StockBillRecords.h"
 #include "management/stock/Tzrkd.h"
 #include "platform/db/Database.h"
 

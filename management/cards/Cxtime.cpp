@@ -57,13 +57,30 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     const forms::MaintenanceParts parts = forms::buildMaintenance(
         this, {QStringLiteral("datHour"), QStringLiteral("grdHour"), QStringLiteral("fraHour"), QStringLiteral("cmdHour"),
                QStringLiteral("cmdHour(5)")});
-    parts.list->setColumns({Number, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
-                            QStringLiteral("终止日期"), Kind, QStringLiteral("最低限额")},
-                           {Number, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
-                            QStringLiteral("终止日期"), QStringLiteral("类别"), QStringLiteral("最低限额")});
-    parts.list->setColumnFormat(6, forms::ColumnFormat::Standard);
+    buildList(*parts.list);
+    buildBoxes(parts.frame);
+    layOut(parts);
+    buildEditor(parts);
+    addChecks();
+    buildWrites(*parts.list);
+    followKind();
 
-    QFrame *fraHour = parts.frame;
+    parts.list->open(QStringLiteral("select * from 促销时间表 order by 序号"));
+    editor_->start();
+    parts.list->grid()->setFocus();
+}
+
+void Cxtime::buildList(forms::DataGrid &list)
+{
+    list.setColumns({Number, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
+                     QStringLiteral("终止日期"), Kind, QStringLiteral("最低限额")},
+                    {Number, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
+                     QStringLiteral("终止日期"), QStringLiteral("类别"), QStringLiteral("最低限额")});
+    list.setColumnFormat(6, forms::ColumnFormat::Standard);
+}
+
+void Cxtime::buildBoxes(QFrame *fraHour)
+{
     txtXh_ = named<QLineEdit>(QStringLiteral("txtXh"), fraHour);
     cboCxlb_ = named<QComboBox>(QStringLiteral("cboCxlb"), fraHour);
     cboCxlb_->addItems({promotion::specialPriceKind(), promotion::giftKind(), promotion::billKind()});
@@ -79,7 +96,11 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
         hour->setToolTip(QStringLiteral("[0-23]时"));
     for (QLineEdit *minute : {txtBegin2_, txtEnd2_})
         minute->setToolTip(QStringLiteral("[0-59]分"));
+}
 
+void Cxtime::layOut(const forms::MaintenanceParts &parts)
+{
+    QFrame *fraHour = parts.frame;
     auto *boxes = new QGridLayout(fraHour);
     const auto label = [fraHour](const char *text) { return new QLabel(QString::fromUtf8(text), fraHour); };
     const auto clock = [&](QLineEdit *hour, QLineEdit *minute) {
@@ -125,7 +146,10 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     forms::maintenanceLook(this, fraHour, false);
     resize(760, 480);
     helpers::EtchFrame(A, B);
+}
 
+void Cxtime::buildEditor(const forms::MaintenanceParts &parts)
+{
     editor_ = new forms::RecordEditor(parts.controls(), this);
     editor_->setBoxTitle(QStringLiteral("促销时间管理"));
     editor_->setCheckIcon(ui::Icon::Information);
@@ -150,7 +174,10 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     editor_->enterChain()->add(txtEnd2_);
     editor_->text(txtDate1_, QStringLiteral("起始日期")).filter(helpers::KeyFilter::Date);
     editor_->text(txtDate2_, QStringLiteral("终止日期")).filter(helpers::KeyFilter::Date);
+}
 
+void Cxtime::addChecks()
+{
     // The checks of 保存, in their order.
     const auto validHour = [](const QLineEdit *box) { return [box] { return promotion::clockTime(box->text(), {}).has_value(); }; };
     const auto validMinute = [](const QLineEdit *box) {
@@ -175,9 +202,12 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     // Not a check: the dates are written as the till compares them before the number is looked for.
     editor_->addCheck([this] { rewriteDates(); return true; }, {}, nullptr);
     editor_->addDuplicateCheck(QStringLiteral("促销序号设置重复！"));
+}
 
+void Cxtime::buildWrites(forms::DataGrid &list)
+{
     // Goods and gifts follow their window to its new number in the same transaction.
-    connect(editor_, &forms::RecordEditor::modeChanged, this, [this, list = parts.list](forms::RecordEditor::Mode mode) {
+    connect(editor_, &forms::RecordEditor::modeChanged, this, [this, list = &list](forms::RecordEditor::Mode mode) {
         if (mode == forms::RecordEditor::Mode::Modify)
             numberBefore_ = list->recordset().value(Number).toString();
     });
@@ -186,7 +216,7 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
             promotion::renumberGoods(db, numberBefore_, number());
     });
 
-    const auto logText = [list = parts.list](const QString &what) {
+    const auto logText = [list = &list](const QString &what) {
         const db::Recordset &rs = list->recordset();
         return what + QStringLiteral("促销时间：[") + rs.value(Number).toString() + QStringLiteral("][")
              + rs.value(Kind).toString() + QStringLiteral("促销]");
@@ -195,14 +225,17 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     editor_->setVoidLog([logText] { return logText(QStringLiteral("作废")); });
     editor_->setVoidQuestion(QStringLiteral("确认要作废当前促销时间吗?"));
     // The goods are read when the void runs: rows added since the form opened count as well.
-    editor_->setVoidGuard([this, list = parts.list] {
+    editor_->setVoidGuard([this, list = &list] {
         const QString kind = list->recordset().value(Kind).toString();
         if (!promotion::hasGoods(list->database(), kind, list->recordset().value(Number).toString()))
             return true;
         ui::message(this, QStringLiteral("存在%1促销商品，不能作废此促销时间！").arg(kind), QStringLiteral("Lumora管理系统"));
         return false;
     });
+}
 
+void Cxtime::followKind()
+{
     connect(cboCxlb_, &QComboBox::currentIndexChanged, this, [this] {
         lblLow_->setVisible(isBillWindow());
         txtLow_->setVisible(isBillWindow());
@@ -210,10 +243,6 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
     lblLow_->hide();
     txtLow_->hide();
     txtLow_->installEventFilter(this);
-
-    parts.list->open(QStringLiteral("select * from 促销时间表 order by 序号"));
-    editor_->start();
-    parts.list->grid()->setFocus();
 }
 
 bool Cxtime::isBillWindow() const { return cboCxlb_->currentText() == promotion::billKind(); }

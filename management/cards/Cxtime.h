@@ -6,12 +6,15 @@
 #include <QDialog>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 
 namespace forms {
+class DataGrid;
+struct MaintenanceParts;
 class RecordEditor;
-}
+} // namespace forms
 
 class Cxtime : public QDialog {
     Q_OBJECT
@@ -24,6 +27,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The steps of the constructor, in their order: the list's columns, the boxes of a window, the
+    // frames and the window's layout, the record editor with its Enter chain, the checks of 保存,
+    // what a write carries along and logs (and when a void is refused), and the bill minimum shown
+    // for a bill promotion only.
+    void buildList(forms::DataGrid &list);
+    void buildBoxes(QFrame *fraHour);
+    void layOut(const forms::MaintenanceParts &parts);
+    void buildEditor(const forms::MaintenanceParts &parts);
+    void addChecks();
+    void buildWrites(forms::DataGrid &list);
+    void followKind();
     // The boxes of the window, as the save reads them.
     bool isBillWindow() const;
     QString number() const;

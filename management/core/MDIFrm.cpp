@@ -235,6 +235,8 @@ void MDIFrm::showHelp(const QString &address)
                     ui::Buttons::Ok, ui::Icon::Information);
 }
 
+bool MDIFrm::menuOffers(const QString &form) const { return menu::offersForm(CurrentOperator.Rights, form); }
+
 // The menu hides what an operator may not use; the check here holds for every other way a
 // command can be reached as well.
 bool MDIFrm::openForm(const menu::Item &item)

@@ -3,6 +3,7 @@
 
 #include "shared/FormTable.h"
 #include "management/core/MainMenu.h"
+#include "management/forms/MenuRights.h"
 #include "management/forms/StatusPanels.h"
 
 #include <QHash>
@@ -12,7 +13,7 @@ class QAction;
 class QLabel;
 class QMenu;
 
-class MDIFrm : public QMainWindow, public forms::StatusPanels {
+class MDIFrm : public QMainWindow, public forms::StatusPanels, public forms::MenuRights {
     Q_OBJECT
 public:
     // An item opens the form of its name in `forms`; an item whose form is not among them stays
@@ -25,6 +26,9 @@ public:
     // Status panels 1 to 8.
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text) override;
+
+    // The rights of the logged-in operator, as the login applies them to a fresh menu.
+    bool menuOffers(const QString &form) const override;
 
     QAction *menuItem(const QString &name) const;
     // Shows and hides the menu items by the operator's rights, as the login does.

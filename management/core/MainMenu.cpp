@@ -1,5 +1,7 @@
 #include "management/core/MainMenu.h"
 
+#include <algorithm>
+
 namespace menu {
 namespace {
 
@@ -307,6 +309,14 @@ QSet<QString> itemsOnScreen(const rights::Granted &granted)
         if (onScreen(state, item.name))
             shown.insert(item.name);
     return shown;
+}
+
+bool offersForm(const rights::Granted &granted, const QString &form)
+{
+    const QSet<QString> shown = itemsOnScreen(granted);
+    return std::any_of(items().begin(), items().end(), [&](const Item &item) {
+        return item.command == Command::Form && item.form == form && shown.contains(item.name);
+    });
 }
 
 QString onlineHelpAddress() { return QStringLiteral("https://www.lumora.example/help/"); }

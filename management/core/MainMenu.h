@@ -49,6 +49,8 @@ void applyRights(Visibility &state, const rights::Granted &granted);
 bool onScreen(const Visibility &state, const QString &name);
 // The items on screen for an operator with these rights, from a freshly created window.
 QSet<QString> itemsOnScreen(const rights::Granted &granted);
+// Whether an item that opens the form is on screen for an operator with these rights.
+bool offersForm(const rights::Granted &granted, const QString &form);
 
 // The address opened by 在线帮助.
 QString onlineHelpAddress();

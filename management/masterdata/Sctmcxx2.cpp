@@ -63,6 +63,17 @@ Sctmcxx2::Sctmcxx2(const ScaleCriteria &criteria, QWidget *parent) : QDialog(par
     setObjectName(QStringLiteral("Sctmcxx2"));
     setWindowTitle(QStringLiteral("生成条码称信息"));
 
+    QGroupBox *goodsFrame = buildGoodsList();
+    QGroupBox *scaleFrame = buildScaleList();
+    QGroupBox *presetFrame = buildPresets();
+    QGroupBox *columnFrame = buildColumnChoice();
+    QHBoxLayout *buttons = buildButtons();
+    layOut(goodsFrame, scaleFrame, presetFrame, columnFrame, buttons);
+    openLists(criteria);
+}
+
+QGroupBox *Sctmcxx2::buildGoodsList()
+{
     auto *goodsFrame = new QGroupBox(QStringLiteral("商品信息"), this);
     datSpxx_ = new forms::DataGrid(QStringLiteral("datSpxx"), QStringLiteral("grdSpxx"), this);
     datSpxx_->setColumns({Code, QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("单价1"),
@@ -71,7 +82,11 @@ Sctmcxx2::Sctmcxx2(const ScaleCriteria &criteria, QWidget *parent) : QDialog(par
                           QStringLiteral("单价"), QStringLiteral("类别")});
     datSpxx_->setColumnFormat(4, forms::ColumnFormat::Fixed2);
     (new QVBoxLayout(goodsFrame))->addWidget(datSpxx_->grid());
+    return goodsFrame;
+}
 
+QGroupBox *Sctmcxx2::buildScaleList()
+{
     auto *scaleFrame = new QGroupBox(QStringLiteral("条码称信息"), this);
     datFb_ = new forms::DataGrid(QStringLiteral("datFb"), QStringLiteral("grdFb"), this);
     datFb_->setColumns({Code, QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("保质期"), QStringLiteral("称重标志"),
@@ -80,7 +95,11 @@ Sctmcxx2::Sctmcxx2(const ScaleCriteria &criteria, QWidget *parent) : QDialog(par
                         QStringLiteral("商品部门"), QStringLiteral("商品数量"), QStringLiteral("单位编号")});
     datFb_->setColumnFormat(2, forms::ColumnFormat::Fixed2);
     (new QVBoxLayout(scaleFrame))->addWidget(datFb_->grid());
+    return scaleFrame;
+}
 
+QGroupBox *Sctmcxx2::buildPresets()
+{
     // The presets every transfer writes.
     auto *presetFrame = new QGroupBox(QStringLiteral("预设信息"), this);
     const auto preset = [presetFrame](const char *name, int limit, bool numeric) {
@@ -113,7 +132,11 @@ Sctmcxx2::Sctmcxx2(const ScaleCriteria &criteria, QWidget *parent) : QDialog(par
     priceUnit->addWidget(optFen_);
     presets->addWidget(new QLabel(QStringLiteral("单价"), presetFrame), row, 0);
     presets->addLayout(priceUnit, row, 1);
+    return presetFrame;
+}
 
+QGroupBox *Sctmcxx2::buildColumnChoice()
+{
     // The columns of the file: 编码 and 品名 always, numbered 1 and 2; the others as ticked.
     auto *columnFrame = new QGroupBox(this);
     auto *columnGrid = new QGridLayout(columnFrame);
@@ -151,7 +174,11 @@ Sctmcxx2::Sctmcxx2(const ScaleCriteria &criteria, QWidget *parent) : QDialog(par
         columnGrid->addWidget(check, columnRow, 0);
         columnGrid->addWidget(box, columnRow++, 1);
     }
+    return columnFrame;
+}
 
+QHBoxLayout *Sctmcxx2::buildButtons()
+{
     const auto button = [this](int index, const char *caption) {
         return forms::arrayButton(QStringLiteral("cmdSpxx"), index, QString::fromUtf8(caption), this);
     };
@@ -163,6 +190,19 @@ Sctmcxx2::Sctmcxx2(const ScaleCriteria &criteria, QWidget *parent) : QDialog(par
     QPushButton *cmdExit = button(5, "退出(&X)");
     QPushButton *cmdWrite = button(6, "写文件(&W)");
 
+    connect(cmdFind, &QPushButton::clicked, this, &Sctmcxx2::findAsked);
+    connect(cmdCopyOne_, &QPushButton::clicked, this, &Sctmcxx2::copyOne);
+    connect(cmdCopyRange, &QPushButton::clicked, this, &Sctmcxx2::copyRange);
+    connect(cmdVoidOne_, &QPushButton::clicked, this, &Sctmcxx2::voidOne);
+    connect(cmdVoidAll_, &QPushButton::clicked, this, &Sctmcxx2::voidAll);
+    connect(cmdWrite, &QPushButton::clicked, this, &Sctmcxx2::writeFile);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
+    return forms::buttonRow({cmdFind, cmdCopyOne_, cmdCopyRange, cmdVoidOne_, cmdVoidAll_, cmdWrite, cmdExit});
+}
+
+void Sctmcxx2::layOut(QGroupBox *goodsFrame, QGroupBox *scaleFrame, QGroupBox *presetFrame, QGroupBox *columnFrame,
+                      QHBoxLayout *buttons)
+{
     auto *grids = new QVBoxLayout;
     grids->addWidget(goodsFrame, 1);
     grids->addWidget(scaleFrame, 1);
@@ -175,18 +215,13 @@ Sctmcxx2::Sctmcxx2(const ScaleCriteria &criteria, QWidget *parent) : QDialog(par
     body->addLayout(side);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
-    layout->addLayout(forms::buttonRow({cmdFind, cmdCopyOne_, cmdCopyRange, cmdVoidOne_, cmdVoidAll_, cmdWrite, cmdExit}));
+    layout->addLayout(buttons);
     forms::maintenanceLook(this, nullptr, false);
     resize(980, 640);
+}
 
-    connect(cmdFind, &QPushButton::clicked, this, &Sctmcxx2::findAsked);
-    connect(cmdCopyOne_, &QPushButton::clicked, this, &Sctmcxx2::copyOne);
-    connect(cmdCopyRange, &QPushButton::clicked, this, &Sctmcxx2::copyRange);
-    connect(cmdVoidOne_, &QPushButton::clicked, this, &Sctmcxx2::voidOne);
-    connect(cmdVoidAll_, &QPushButton::clicked, this, &Sctmcxx2::voidAll);
-    connect(cmdWrite, &QPushButton::clicked, this, &Sctmcxx2::writeFile);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
-
+void Sctmcxx2::openLists(const ScaleCriteria &criteria)
+{
     datFb_->setDatabase(scale::openScaleGoods(AppInfo.DataPath));
     datFb_->open(QStringLiteral("商品信息"));
     if (datFb_->isEmpty()) {

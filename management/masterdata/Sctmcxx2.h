@@ -15,6 +15,8 @@ namespace forms {
 class DataGrid;
 }
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -42,6 +44,18 @@ private:
         QCheckBox *check;
         QLineEdit *number;
     };
+
+    // The steps of the constructor, in their order: the goods list, the scale table, the presets,
+    // the choice of the file's columns, the buttons with their commands (their row),
+    // the window's layout, and the two lists opened (a button with nothing to act on hidden).
+    QGroupBox *buildGoodsList();
+    QGroupBox *buildScaleList();
+    QGroupBox *buildPresets();
+    QGroupBox *buildColumnChoice();
+    QHBoxLayout *buildButtons();
+    void layOut(QGroupBox *goodsFrame, QGroupBox *scaleFrame, QGroupBox *presetFrame, QGroupBox *columnFrame,
+                QHBoxLayout *buttons);
+    void openLists(const ScaleCriteria &criteria);
 
     void message(const QString &text);
     // The checks of a transfer in their order; false after the message of the first that fails.

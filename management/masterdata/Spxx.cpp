@@ -1,10 +1,10 @@
 #include "management/masterdata/Spxx.h"
 
 #include "management/records/Globals.h"
-#include "management/core/MainMenu.h"
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
 #include "management/forms/MaintenanceForm.h"
+#include "management/forms/MenuRights.h"
 #include "management/forms/PickList.h"
 #include "management/masterdata/BarcodeInput.h"
 #include "management/masterdata/FormTable.h"
@@ -54,11 +54,31 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     cmdQuery_ = named<QPushButton>(QStringLiteral("cmdSpxx(5)"), QStringLiteral("商品查询(&L)"), this);
     cmdQuery_->setAutoDefault(false);
 
+    buildColumns();
+    buildBoxes();
+    layOut(parts);
+    buildPopUps();
+    forms::placeOverMainWindow(this, parent);
+    followMenuRights(parent);
+
+    editor_ = new forms::RecordEditor(parts.controls(), this);
+    buildEditor();
+    connectCommands();
+    listenForScans();
+
+    readLists();
+    editor_->start();
+    // The boxes start empty (折合数量 "1") until the operator moves in the list.
+    editor_->clearBoxes();
+}
+
+void Spxx::buildColumns()
+{
     QStringList fields = {Code, QStringLiteral("条码"), QStringLiteral("助记码"), QStringLiteral("品名"),
                           QStringLiteral("品名2"), QStringLiteral("规格"), QStringLiteral("单位")};
     QStringList captions = {QStringLiteral("编  码"), QStringLiteral("条      码"), QStringLiteral("助记码"),
                             QStringLiteral("品名"), QStringLiteral("品名[2]"), QStringLiteral("规  格"), QStringLiteral("单位")};
-    if (withCost) {
+    if (withCost_) {
         fields << QStringLiteral("成本");
         captions << QStringLiteral("成本");
     }
@@ -70,10 +90,12 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     fields << QStringLiteral("折合数量") << QStringLiteral("品种类别") << QStringLiteral("供应商") << QStringLiteral("库存编码");
     captions << QStringLiteral("数量") << QStringLiteral("类别") << QStringLiteral("供应商") << QStringLiteral("库存编码");
     datSpxx_->setColumns(fields, captions);
-    for (int c = withCost ? firstPrice - 1 : firstPrice; c < firstPrice + 4; ++c)
+    for (int c = withCost_ ? firstPrice - 1 : firstPrice; c < firstPrice + 4; ++c)
         datSpxx_->setColumnFormat(c, forms::ColumnFormat::Standard);
+}
 
-    // The edit panel at the top of Frame1, the list below it.
+void Spxx::buildBoxes()
+{
     cboPzlb_ = named<QComboBox>(QStringLiteral("cboPzlb"), fraSpxx_);
     txtBm_ = named<QLineEdit>(QStringLiteral("txtBm"), fraSpxx_);
     txtTm_ = named<QLineEdit>(QStringLiteral("txtTm"), fraSpxx_);
@@ -84,18 +106,22 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     txtGg_ = named<QLineEdit>(QStringLiteral("txtGg"), fraSpxx_);
     txtDw_ = named<QLineEdit>(QStringLiteral("txtDw"), fraSpxx_);
     txtSl_ = named<QLineEdit>(QStringLiteral("txtSl"), fraSpxx_);
-    if (withCost)
+    if (withCost_)
         txtCb_ = named<QLineEdit>(QStringLiteral("txtCb"), fraSpxx_);
     for (int i = 0; i < 4; ++i)
         txtDj_[i] = named<QLineEdit>(QStringLiteral("txtDj%1").arg(i + 1), fraSpxx_);
     txtGysxx_ = named<QLineEdit>(QStringLiteral("txtGysxx"), fraSpxx_);
-    auto *cmdSupplierList = named<QPushButton>(QStringLiteral("cmdCjxx(0)"), QStringLiteral("…"), fraSpxx_);
+    cmdSupplierList_ = named<QPushButton>(QStringLiteral("cmdCjxx(0)"), QStringLiteral("…"), fraSpxx_);
     cmdSupplierForm_ = named<QPushButton>(QStringLiteral("cmdCjxx(1)"), QStringLiteral("供应商管理"), fraSpxx_);
     txtJzbm_ = named<QLineEdit>(QStringLiteral("txtJzbm"), fraSpxx_);
-    auto *cmdKcbm = named<QPushButton>(QStringLiteral("cmdKcbm"), QStringLiteral("…"), fraSpxx_);
-    for (QPushButton *b : {cmdSupplierList, cmdSupplierForm_, cmdKcbm})
+    cmdKcbm_ = named<QPushButton>(QStringLiteral("cmdKcbm"), QStringLiteral("…"), fraSpxx_);
+    for (QPushButton *b : {cmdSupplierList_, cmdSupplierForm_, cmdKcbm_})
         b->setAutoDefault(false);
+}
 
+void Spxx::layOut(const forms::MaintenanceParts &parts)
+{
+    // The edit panel at the top of Frame1, the list below it.
     auto *panel = new QGridLayout(fraSpxx_);
     const auto put = [&](int row, int column, const char *label, QWidget *box, int span = 1) {
         panel->addWidget(new QLabel(QString::fromUtf8(label), fraSpxx_), row, column);
@@ -122,8 +148,8 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
         panel->addLayout(line, row, column + 1, 1, span);
     };
     putRow(3, 0, "单    价", {txtDj_[0], txtDj_[1], txtDj_[2], txtDj_[3]}, 3);
-    putRow(4, 0, "供 应 商", {txtGysxx_, cmdSupplierList, cmdSupplierForm_}, 3);
-    putRow(4, 4, "库存编码", {txtJzbm_, cmdKcbm}, 2);
+    putRow(4, 0, "供 应 商", {txtGysxx_, cmdSupplierList_, cmdSupplierForm_}, 3);
+    putRow(4, 4, "库存编码", {txtJzbm_, cmdKcbm_}, 2);
 
     auto *frame1 = named<QFrame>(QStringLiteral("Frame1"), this);
     auto *frameLayout = new QVBoxLayout(frame1);
@@ -134,7 +160,10 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     layout->addLayout(forms::buttonRow(
         {parts.add, parts.modify, parts.save, parts.cancel, parts.remove, cmdQuery_, parts.exit}));
     forms::maintenanceLook(this, fraSpxx_, false);
+}
 
+void Spxx::buildPopUps()
+{
     // The two pop-ups, hidden until called, over the form at their fixed places.
     fraGhdw_ = new forms::PickList({QStringLiteral("fraGhdw"), QStringLiteral("供货单位(&G)"), QStringLiteral("txtQ_Ghdw"),
                                     QStringLiteral("cmdGhcj"), QStringLiteral("datGhdw"), QStringLiteral("grdGhdw")},
@@ -146,20 +175,22 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
                                    {QStringLiteral("编码"), QStringLiteral("品名2")}, this);
     fraGhdw_->move(helpers::TwipsToPixels(5400, this), helpers::TwipsToPixels(2160, this));
     fraSpcx_->move(helpers::TwipsToPixels(5400, this), helpers::TwipsToPixels(2640, this));
+}
 
-    forms::placeOverMainWindow(this, parent);
-
-    // 供应商管理 shows for the operators whose menu shows it, once the supplier form exists.
-    cmdSupplierForm_->setVisible(menu::itemsOnScreen(CurrentOperator.Rights).contains(QStringLiteral("mnu506"))
+void Spxx::followMenuRights(QWidget *parent)
+{
+    // 供应商管理 shows for the operators whose menu shows the supplier form, once that form exists.
+    const forms::MenuRights *menu = forms::menuRightsOf(parent);
+    cmdSupplierForm_->setVisible(menu && menu->menuOffers(QStringLiteral("Gysxx"))
                                  && forms::findForm(masterdata::formTable(), QStringLiteral("Gysxx")));
+}
 
-    editor_ = new forms::RecordEditor(parts.controls(), this);
-    buildEditor();
-
+void Spxx::connectCommands()
+{
     connect(cmdQuery_, &QPushButton::clicked, this, &Spxx::findAsked);
     connect(datSpxx_->grid(), &QTableView::doubleClicked, editor_, &forms::RecordEditor::modify);
     connect(txtTm_, &QLineEdit::textChanged, lblTm_, [this](const QString &text) { lblTm_->setNum(int(text.size())); });
-    connect(cmdSupplierList, &QPushButton::clicked, this, [this] {
+    connect(cmdSupplierList_, &QPushButton::clicked, this, [this] {
         if (fraGhdw_->isVisible())
             fraGhdw_->hide();
         else
@@ -174,7 +205,7 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     });
     connect(fraGhdw_, &forms::PickList::closed, this, &Spxx::closeSupplierList);
     connect(cmdSupplierForm_, &QPushButton::clicked, this, &Spxx::openSupplierForm);
-    connect(cmdKcbm, &QPushButton::clicked, this, [this] {
+    connect(cmdKcbm_, &QPushButton::clicked, this, [this] {
         if (fraSpcx_->isVisible()) {
             fraSpcx_->hide();
         } else if (fraSpcx_->load()) {
@@ -187,16 +218,14 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
         fraSpcx_->release();
         txtJzbm_->setFocus();
     });
+}
 
+void Spxx::listenForScans()
+{
     barcode_ = new BarcodeInput(this);
     barcode_->prepare();
     barcode_->listenOn(datSpxx_->grid());
     connect(barcode_, &BarcodeInput::scanned, this, &Spxx::scanned);
-
-    readLists();
-    editor_->start();
-    // The boxes start empty (折合数量 "1") until the operator moves in the list.
-    editor_->clearBoxes();
 }
 
 void Spxx::buildEditor()

@@ -12,9 +12,10 @@
 
 namespace forms {
 class DataGrid;
+struct MaintenanceParts;
 class PickList;
 class RecordEditor;
-}
+} // namespace forms
 class BarcodeInput;
 class QComboBox;
 class QLabel;
@@ -36,7 +37,18 @@ private:
         db::Value points, stock, deliveryRate;
     };
 
+    // The steps of the constructor, in their order: the list's columns, the boxes of the edit
+    // panel, the panel over the list and the buttons below, the two pop-ups, 供应商管理 shown by
+    // the rights of the menu the form opens from (`parent`), the record editor, the buttons'
+    // commands, and the barcode reader listening on the list.
+    void buildColumns();
+    void buildBoxes();
+    void layOut(const forms::MaintenanceParts &parts);
+    void buildPopUps();
+    void followMenuRights(QWidget *parent);
     void buildEditor();
+    void connectCommands();
+    void listenForScans();
     void readLists();
     // The code 增加 proposes from the code box and the category, by GoodsCodeLength and GoodsCodeRule.
     QString proposedCode() const;
@@ -78,5 +90,7 @@ private:
     QLineEdit *txtGysxx_, *txtJzbm_;
     QLabel *lblTm_;
     QPushButton *cmdQuery_;
+    QPushButton *cmdSupplierList_;
     QPushButton *cmdSupplierForm_;
+    QPushButton *cmdKcbm_;
 };

@@ -5,7 +5,7 @@
 // meanwhile) is told and opens no preview.
 #pragma once
 
-#include "management/stock/StockBills.h"
+#include "management/stock/StockBillRecords.h"
 
 #include <QList>
 #include <QObject>

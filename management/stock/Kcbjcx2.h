@@ -2,7 +2,7 @@
 // (print form).
 #pragma once
 
-#include "management/stock/StockQueries.h"
+#include "management/stock/StockPrintForm.h"
 
 class Kcbjcx;
 

@@ -2,6 +2,6 @@
 
 #include "management/stock/Kchzcx2.h"
 
-Kchzcx::Kchzcx(QWidget *parent) : stock::StockCriteriaForm(stock::StockReport::Summary, parent) {}
+Kchzcx::Kchzcx(QWidget *parent) : stock::StockLevelCriteriaForm(stock::StockLevelReport::Summary, parent) {}
 
 std::unique_ptr<reports::QueryResultForm> Kchzcx::printForm() { return std::make_unique<Kchzcx2>(*this); }

@@ -1,9 +1,9 @@
 // 库存汇总查询: each goods' stock summed over every warehouse, by category and codes (criteria form).
 #pragma once
 
-#include "management/stock/StockQuery.h"
+#include "management/stock/StockLevelQuery.h"
 
-class Kchzcx : public stock::StockCriteriaForm {
+class Kchzcx : public stock::StockLevelCriteriaForm {
     Q_OBJECT
 public:
     explicit Kchzcx(QWidget *parent = nullptr);

@@ -2,4 +2,4 @@
 
 #include "management/stock/Kchzcx.h"
 
-Kchzcx2::Kchzcx2(Kchzcx &criteria) : stock::StockPrint(criteria) {}
+Kchzcx2::Kchzcx2(Kchzcx &criteria) : stock::StockLevelPrintForm(criteria) {}

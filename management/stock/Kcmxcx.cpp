@@ -2,6 +2,6 @@
 
 #include "management/stock/Kcmxcx2.h"
 
-Kcmxcx::Kcmxcx(QWidget *parent) : stock::StockCriteriaForm(stock::StockReport::Detail, parent) {}
+Kcmxcx::Kcmxcx(QWidget *parent) : stock::StockLevelCriteriaForm(stock::StockLevelReport::Detail, parent) {}
 
 std::unique_ptr<reports::QueryResultForm> Kcmxcx::printForm() { return std::make_unique<Kcmxcx2>(*this); }

@@ -2,9 +2,9 @@
 // (criteria form).
 #pragma once
 
-#include "management/stock/StockQuery.h"
+#include "management/stock/StockLevelQuery.h"
 
-class Kcmxcx : public stock::StockCriteriaForm {
+class Kcmxcx : public stock::StockLevelCriteriaForm {
     Q_OBJECT
 public:
     explicit Kcmxcx(QWidget *parent = nullptr);

@@ -2,4 +2,4 @@
 
 #include "management/stock/Kcmxcx.h"
 
-Kcmxcx2::Kcmxcx2(Kcmxcx &criteria) : stock::StockPrint(criteria) {}
+Kcmxcx2::Kcmxcx2(Kcmxcx &criteria) : stock::StockLevelPrintForm(criteria) {}

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "management/stock/StockConditions.h"
-#include "management/stock/StockQueries.h"
+#include "management/stock/StockPrintForm.h"
 
 class Kcqhcx;
 class QTabWidget;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "management/stock/StockConditions.h"
-#include "management/stock/StockQueries.h"
+#include "management/stock/StockPrintForm.h"
 
 class QComboBox;
 

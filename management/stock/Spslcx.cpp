@@ -2,7 +2,7 @@
 
 #include "management/forms/DataGrid.h"
 #include "management/forms/FormSupport.h"
-#include "management/stock/StockQueries.h"
+#include "management/stock/StockPrintForm.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Ui.h"
 

@@ -27,4 +27,4 @@ stock::BillTraits stockOutTraits()
 
 } // namespace
 
-Tzckd::Tzckd(QWidget *parent) : StockBill(stockOutTraits(), parent) {}
+Tzckd::Tzckd(QWidget *parent) : StockBillWindow(stockOutTraits(), parent) {}

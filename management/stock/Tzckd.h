@@ -2,9 +2,9 @@
 // out of stock; the stock of the issuing warehouse shows as goods are entered.
 #pragma once
 
-#include "management/stock/StockBill.h"
+#include "management/stock/StockBillWindow.h"
 
-class Tzckd : public stock::StockBill {
+class Tzckd : public stock::StockBillWindow {
     Q_OBJECT
 public:
     // Opens the main database; a failure (db::Error) goes to the caller.

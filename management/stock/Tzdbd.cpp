@@ -25,4 +25,4 @@ stock::BillTraits transferTraits()
 
 } // namespace
 
-Tzdbd::Tzdbd(QWidget *parent) : StockBill(transferTraits(), parent) {}
+Tzdbd::Tzdbd(QWidget *parent) : StockBillWindow(transferTraits(), parent) {}

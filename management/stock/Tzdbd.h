@@ -2,9 +2,9 @@
 // out of the one and into the other.
 #pragma once
 
-#include "management/stock/StockBill.h"
+#include "management/stock/StockBillWindow.h"
 
-class Tzdbd : public stock::StockBill {
+class Tzdbd : public stock::StockBillWindow {
     Q_OBJECT
 public:
     // Opens the main database; a failure (db::Error) goes to the caller.

@@ -27,4 +27,4 @@ stock::BillTraits stockInTraits()
 
 } // namespace
 
-Tzrkd::Tzrkd(QWidget *parent) : StockBill(stockInTraits(), parent) {}
+Tzrkd::Tzrkd(QWidget *parent) : StockBillWindow(stockInTraits(), parent) {}

@@ -2,9 +2,9 @@
 // posted into stock; with the help panel and the barcode reader.
 #pragma once
 
-#include "management/stock/StockBill.h"
+#include "management/stock/StockBillWindow.h"
 
-class Tzrkd : public stock::StockBill {
+class Tzrkd : public stock::StockBillWindow {
     Q_OBJECT
 public:
     // Opens the main database; a failure (db::Error) goes to the caller.

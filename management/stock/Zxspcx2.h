@@ -2,7 +2,7 @@
 // and amount (empty for unsold goods), printed from Query (print form).
 #pragma once
 
-#include "management/stock/StockQueries.h"
+#include "management/stock/StockPrintForm.h"
 
 class Zxspcx;
 

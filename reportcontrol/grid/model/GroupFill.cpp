@@ -45,6 +45,20 @@ bool namesGroupFunction(const QString &text)
     return false;
 }
 
+// The fields a formula's group functions total: the operand after each names its field, quoted or
+// not.
+QStringList groupFunctionFields(const QString &formula)
+{
+    CCalcFormula split(nullptr);
+    split.Tokenize(formula);
+    const QList<FormulaToken> &tokens = split.Tokens();
+    QStringList fields;
+    for (qsizetype k = 0; k + 1 < tokens.size(); ++k)
+        if (namesGroupFunction(tokens[k].text))
+            fields.append(QString(tokens[k + 1].text).remove(u'"'));
+    return fields;
+}
+
 } // namespace
 
 bool SetGroupRange(CellTable &table, int startRow, int endRow)
@@ -169,6 +183,22 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
 
     // Every record is read before the table changes: a database that fails half way leaves it as
     // it was.
+    ReadRecords(records, orderField);
+    std::vector<Group> groups = GroupRecords();
+
+    std::lock_guard lock(table_.mutex());
+    const int rows = CutToRoom(groups, result.truncated);
+    CollectColumnSums();
+    if (groups.empty())
+        KeepBandAsGiven();
+    else if (!PlaceGroups(groups, orderField, rows, result))
+        return result;
+    FinishFill(groups.empty() ? template_->rowCount() : rows, result);
+    return result;
+}
+
+void CGroupFill::ReadRecords(RecordSource &records, const QString &orderField)
+{
     QStringList linked;
     {
         std::lock_guard lock(table_.mutex());
@@ -202,29 +232,31 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
         keys_.push_back(key);
         records.moveNext();
     }
+}
 
+std::vector<CGroupFill::Group> CGroupFill::GroupRecords() const
+{
     std::vector<Group> groups;
     for (int i = 0; i < int(keys_.size()); ++i) {
         if (groups.empty() || keys_[size_t(i)] != groups.back().key)
             groups.push_back({i, 0, keys_[size_t(i)]});
         ++groups.back().count;
     }
+    return groups;
+}
 
-    std::lock_guard lock(table_.mutex());
-    const int first = band_.bandFirstRow;
-    const int bandRows = template_->rowCount();
+int CGroupFill::CutToRoom(std::vector<Group> &groups, bool &truncated) const
+{
     const int h = headerRows_;
-    const int n = detailRows_;
     const int f = footerRows_;
-    // What the table can hold: the groups that fit, the last one cut to the records that fit.
-    const int room = table_.rowLimit() - (table_.rowCount() - (regionLast_ - first + 1));
+    const int room = table_.rowLimit() - (table_.rowCount() - (regionLast_ - band_.bandFirstRow + 1));
     int total = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
         if (total + h + groups[g].count + f <= room) {
             total += h + groups[g].count + f;
             continue;
         }
-        result.truncated = true;
+        truncated = true;
         const int fits = room - total - h - f;
         if (fits >= 1) {
             groups[g].count = fits;
@@ -234,18 +266,17 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
         groups.resize(g);
         break;
     }
+    return total;
+}
 
-    // The columns of the fields the group functions total.
+void CGroupFill::CollectColumnSums()
+{
     columnSums_.clear();
     const auto sumsOf = [this](const QString &formula) {
-        CCalcFormula split(nullptr);
-        split.Tokenize(formula);
-        const QList<FormulaToken> &tokens = split.Tokens();
-        for (qsizetype k = 0; k + 1 < tokens.size(); ++k)
-            if (namesGroupFunction(tokens[k].text))
-                if (const int col = FieldColumnByName(QString(tokens[k + 1].text).remove(u'"'));
-                    col >= 0 && std::none_of(columnSums_.begin(), columnSums_.end(), [col](const auto &s) { return s.first == col; }))
-                    columnSums_.emplace_back(col, 0.0);
+        for (const QString &field : groupFunctionFields(formula))
+            if (const int col = FieldColumnByName(field);
+                col >= 0 && std::none_of(columnSums_.begin(), columnSums_.end(), [col](const auto &s) { return s.first == col; }))
+                columnSums_.emplace_back(col, 0.0);
     };
     for (CellId id : aggregateCells_)
         if (const TableCell *cell = table_.cellById(id))
@@ -254,59 +285,75 @@ BandFillResult CGroupFill::FillGroup(RecordSource &records, const QString &order
         for (const QString &formula : row.formulas)
             if (!formula.isEmpty())
                 sumsOf(formula);
+}
 
+void CGroupFill::KeepBandAsGiven()
+{
+    const int first = band_.bandFirstRow;
+    if (filled_)
+        RestoreBandRows(table_, *template_, first, regionLast_);
+    template_->lastCell = table_.cellAt(first + template_->rowCount() - 1, 0)->id();
     RecordRange &range = table_.recordRange();
-    if (groups.empty()) {
-        // No records: the band stays as the report gave it.
-        if (filled_)
-            RestoreBandRows(table_, *template_, first, regionLast_);
-        template_->lastCell = table_.cellAt(first + bandRows - 1, 0)->id();
-        range.firstRow = band_.rangeFirstRow;
-        range.lastRow = band_.rangeLastRow;
-        total = bandRows;
-    } else {
-        if (!FitBandRows(table_, first, regionLast_, total))
-            return result;
-        const int belowFirst = first + total;
-        int cursor = first;
-        for (size_t g = 0; g < groups.size(); ++g) {
-            const Group &group = groups[g];
-            const int groupFirst = cursor;
-            if (h > 0)
-                PlaceTemplateRows(table_, *template_, 0, h - 1, cursor, CopyMode::Whole);
-            cursor += h;
-            const int detailStart = cursor;
-            FillGroupRecords(group, detailStart);
-            cursor += group.count;
-            const int detailEnd = cursor - 1;
-            if (f > 0)
-                PlaceTemplateRows(table_, *template_, h + n, bandRows - 1, cursor, CopyMode::Whole);
-            cursor += f;
-            SetGroupKeyAliases(groupFirst, orderField, group.key);
-            RebaseDetailFormulas(group, groupFirst, detailStart, detailEnd, belowFirst);
-            RebaseGroupFormulas(true, groupFirst, detailStart, detailEnd, belowFirst);
-            RebaseGroupFormulas(false, groupFirst, detailStart, detailEnd, belowFirst);
-            table_.groupSpans().append({quint16(g), quint16(groupFirst), quint16(cursor - 1)});
-            result.records += group.count;
-        }
-        template_->lastCell = table_.cellAt(cursor - 1, 0)->id();
-        // The record rows went into the groups: the range keeps its first row and no row.
-        range.firstRow = band_.rangeFirstRow;
-        range.lastRow = band_.rangeFirstRow - 1;
+    range.firstRow = band_.rangeFirstRow;
+    range.lastRow = band_.rangeLastRow;
+}
+
+bool CGroupFill::PlaceGroups(const std::vector<Group> &groups, const QString &orderField, int rows,
+                             BandFillResult &result)
+{
+    const int first = band_.bandFirstRow;
+    if (!FitBandRows(table_, first, regionLast_, rows))
+        return false;
+    const int bandRows = template_->rowCount();
+    const int h = headerRows_;
+    const int n = detailRows_;
+    const int f = footerRows_;
+    const int belowFirst = first + rows;
+    int cursor = first;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Group &group = groups[g];
+        const int groupFirst = cursor;
+        if (h > 0)
+            PlaceTemplateRows(table_, *template_, 0, h - 1, cursor, CopyMode::Whole);
+        cursor += h;
+        const int detailStart = cursor;
+        FillGroupRecords(group, detailStart);
+        cursor += group.count;
+        const int detailEnd = cursor - 1;
+        if (f > 0)
+            PlaceTemplateRows(table_, *template_, h + n, bandRows - 1, cursor, CopyMode::Whole);
+        cursor += f;
+        SetGroupKeyAliases(groupFirst, orderField, group.key);
+        RebaseDetailFormulas(group, groupFirst, detailStart, detailEnd, belowFirst);
+        RebaseGroupFormulas(true, groupFirst, detailStart, detailEnd, belowFirst);
+        RebaseGroupFormulas(false, groupFirst, detailStart, detailEnd, belowFirst);
+        table_.groupSpans().append({quint16(g), quint16(groupFirst), quint16(cursor - 1)});
+        result.records += group.count;
     }
+    template_->lastCell = table_.cellAt(cursor - 1, 0)->id();
+    // The record rows went into the groups: the range keeps its first row and no row.
+    RecordRange &range = table_.recordRange();
+    range.firstRow = band_.rangeFirstRow;
+    range.lastRow = band_.rangeFirstRow - 1;
+    return true;
+}
+
+void CGroupFill::FinishFill(int rows, BandFillResult &result)
+{
+    RecordRange &range = table_.recordRange();
     range.recordCount = std::max(range.lastRow - range.firstRow + 1, 0);
     keys_.clear();
     values_.clear();
 
+    const int first = band_.bandFirstRow;
     ComputeGroupTotals();
-    RelinkAfterFill(table_, first, first + total - 1, nullptr);
+    RelinkAfterFill(table_, first, first + rows - 1, nullptr);
     for (CellId id : aggregateCells_)
         if (const TableCell *cell = table_.cellById(id))
             table_.recalcCell(cell->m_nMasterRow, cell->m_nMasterCol);
     result.end = BandFillResult::End::Done;
     result.firstRow = range.firstRow;
     result.lastRow = range.lastRow;
-    return result;
 }
 
 BandFillResult CGroupFill::FillGroupFromXml(CXmlDoc &doc)
@@ -443,17 +490,9 @@ void CGroupFill::ComputeGroupTotals()
         const TableCell *cell = table_.cellById(id);
         if (!cell)
             continue;
-        CCalcFormula split(nullptr);
-        split.Tokenize(FormulaTokensToText(table_, *cell));
-        const QList<FormulaToken> &tokens = split.Tokens();
-        // The operand after a group function names the field it totals.
-        for (qsizetype k = 0; k + 1 < tokens.size(); ++k)
-            if (namesGroupFunction(tokens[k].text)) {
-                QString key = tokens[k + 1].text;
-                key.remove(u'"');
-                if (!keys.contains(key))
-                    keys.append(key);
-            }
+        for (const QString &key : groupFunctionFields(FormulaTokensToText(table_, *cell)))
+            if (!keys.contains(key))
+                keys.append(key);
     }
     // Each total is the sum of the field's column over the record rows of every group: the map holds
     // grand totals, a group's own total comes from its footer's formulas.

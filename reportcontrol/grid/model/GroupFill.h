@@ -65,6 +65,17 @@ public:
 private:
     struct Group;
     bool CaptureGroupTemplate();
+    // The steps of a fill: the records read into keys_ and values_; their runs of one key; the
+    // groups cut to what the table holds (the rows they take); the columns the group functions
+    // total; the groups placed (false when the table cannot take their rows), or the band kept as
+    // the report gave it when there are none; then the range, totals and computed cells.
+    void ReadRecords(RecordSource &records, const QString &orderField);
+    std::vector<Group> GroupRecords() const;
+    int CutToRoom(std::vector<Group> &groups, bool &truncated) const;
+    void CollectColumnSums();
+    bool PlaceGroups(const std::vector<Group> &groups, const QString &orderField, int rows, BandFillResult &result);
+    void KeepBandAsGiven();
+    void FinishFill(int rows, BandFillResult &result);
     void FillGroupRecords(const Group &group, int detailStart);
     void SetGroupKeyAliases(int groupFirst, const QString &orderField, const QString &key);
     // `belowFirst` is the first row below the filled rows, where the rows below the band went.

@@ -170,6 +170,31 @@ TEST(ApplyRights, EveryRightIsAYesNoColumnOfTheInstalledOperatorTable)
     EXPECT_EQ(types.value(rights::CashierLevelColumn), db::ColumnType::Text);
 }
 
+// A form's button that opens another form asks the main window, which answers by the logged-in
+// operator's rights as the menu shows its items.
+TEST(ApplyRights, TheMainWindowOffersAFormToTheOperatorsWhoseMenuShowsIt)
+{
+    MDIFrm frame({});
+    const forms::MenuRights *offers = forms::menuRightsOf(&frame);
+    ASSERT_NE(offers, nullptr);
+    const struct {
+        const char *what;
+        rights::Granted granted;
+        bool offered;
+    } cases[] = {
+        {"the item's right and its menu's", grant("往来单位 供应商管理"), true},
+        {"without the item's right", allBut("供应商管理"), false},
+        {"without the menu's group right", allBut("往来单位"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentOperator.Rights = c.granted;
+        EXPECT_EQ(offers->menuOffers(QStringLiteral("Gysxx")), c.offered);
+    }
+    CurrentOperator.Rights = rights::allMenuRights();
+    EXPECT_FALSE(offers->menuOffers(QStringLiteral("Nosuchform")));
+}
+
 class TestForm : public QDialog {
 public:
     explicit TestForm(QWidget *parent) : QDialog(parent) { setObjectName(QStringLiteral("Xtcsb")); }

@@ -5,6 +5,7 @@
 #include "tests/support/PtyPair.h"
 
 #include "management/records/Globals.h"
+#include "management/forms/MenuRights.h"
 #include "management/masterdata/Mnemonic.h"
 #include "management/masterdata/Spxx.h"
 #include "management/masterdata/Spxx2.h"
@@ -503,6 +504,41 @@ TEST_F(GoodsTest, AButtonShownOrHiddenMovesNoOther)
     QCoreApplication::processEvents();
     EXPECT_EQ(at("cmdSpxx(0)"), add);
     EXPECT_EQ(at("cmdSpxx(4)"), remove);
+}
+
+// A window the goods form opens over whose menu offers the supplier form to the operator, or not.
+class MenuWindow : public QWidget, public forms::MenuRights {
+public:
+    explicit MenuWindow(bool offersSuppliers) : offersSuppliers_(offersSuppliers) {}
+    bool menuOffers(const QString &form) const override { return offersSuppliers_ && form == QLatin1String("Gysxx"); }
+
+private:
+    bool offersSuppliers_;
+};
+
+// 供应商管理 shows when the menu the form opens from offers the supplier form, and opens it; a form
+// opened alone, without a menu, offers it to no one.
+TEST_F(GoodsTest, TheSupplierFormButtonFollowsTheMenuOfItsWindow)
+{
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        MenuWindow window(offered);
+        Spxx form(&window);
+        form.show();
+        EXPECT_EQ(control<QWidget>(&form, QStringLiteral("cmdCjxx(1)"))->isVisible(), offered);
+    }
+    Spxx alone;
+    alone.show();
+    EXPECT_FALSE(control<QWidget>(&alone, QStringLiteral("cmdCjxx(1)"))->isVisible());
+
+    MenuWindow window(true);
+    Spxx form(&window);
+    form.show();
+    pick(form, QStringLiteral("010002"));
+    click(&form, QStringLiteral("cmdSpxx(1)"));
+    click(&form, QStringLiteral("cmdCjxx(1)"));
+    ASSERT_EQ(recorder_.modals().size(), 1u);
+    EXPECT_EQ(recorder_.modals()[0].objectName, QStringLiteral("Gysxx"));
 }
 
 // The grid's columns show captions and values whole when the window is wide enough, and share a

@@ -11,7 +11,7 @@
 #include "management/stock/LimitQuery.h"
 #include "management/stock/MovementQuery.h"
 #include "management/stock/Spcxdy2.h"
-#include "management/stock/StockQuery.h"
+#include "management/stock/StockLevelQuery.h"
 #include "management/stock/Zxspcx2.h"
 #include "management/reports/templates/InstalledTemplates.h"
 #include "tools/reportgen/ReportTemplate.h"

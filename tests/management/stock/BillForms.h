@@ -5,7 +5,7 @@
 #include "tests/support/BackOffice.h"
 
 #include "management/records/Globals.h"
-#include "management/stock/StockBills.h"
+#include "management/stock/StockBillRecords.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -278,6 +278,50 @@ TEST(GroupFill, EverySubtotalIsTheSumOfItsRecordRows)
     EXPECT_EQ(t.cellText(t.rowCount() - 1, 3), QStringLiteral("28"));
 }
 
+// The groups on a table whose row limit leaves room for only some of them: those that fit are placed
+// whole, the first that does not is cut to the records that fit beside its header and footer, the
+// later ones are left out; with no room for one record the band stays as the report gave it. The
+// six rows outside the band stay; X takes four rows (header, two records, footer), Y three.
+TEST(GroupFill, GroupsBeyondTheTablesRowLimitAreCutAndLeftOut)
+{
+    const struct Case {
+        int limit;
+        int records;
+        bool truncated;
+        QList<GroupSpan> spans;
+        const char *total; // the grand total below the band
+    } cases[] = {
+        {13, 3, false, {{0, 5, 8}, {1, 9, 11}}, "75"},
+        {12, 2, true, {{0, 5, 8}}, "35"},
+        {9, 1, true, {{0, 5, 7}}, "15"},
+        {8, 0, true, {}, nullptr},
+    };
+    WorkFile file(kXXY);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit);
+        CellTable t;
+        groupedReport(t);
+        {
+            std::lock_guard lock(t.mutex());
+            t.setRowLimit(c.limit);
+        }
+        const BandFillResult result = fillGroup(t, file);
+        EXPECT_EQ(result.end, BandFillResult::End::Done);
+        EXPECT_EQ(result.records, c.records);
+        EXPECT_EQ(result.truncated, c.truncated);
+        EXPECT_EQ(spans(t), c.spans);
+        std::lock_guard lock(t.mutex());
+        if (c.total) {
+            EXPECT_EQ(t.rowCount(), 6 + c.spans.back().lastRow - 4);
+            EXPECT_EQ(t.cellText(t.rowCount() - 1, 3), QString::fromUtf8(c.total));
+        } else {
+            EXPECT_EQ(t.rowCount(), 9);
+            EXPECT_EQ(t.cellText(6, 1), QString());
+            EXPECT_EQ(t.cellText(7, 2), QStringLiteral("小计"));
+        }
+    }
+}
+
 // A grouped report whose band has two header rows (the key, then the group's total over its
 // record rows) and two detail rows, each with a formula over its own row: every record row's
 // formula reads that record's row, a record beyond the detail rows taking the last one's.

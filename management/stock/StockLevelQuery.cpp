@@ -1,4 +1,4 @@
-#include "management/stock/StockQuery.h"
+#include "management/stock/StockLevelQuery.h"
 
 #include "management/reports/ReportHandOver.h"
 #include "management/reports/SalesFill.h"
@@ -25,12 +25,12 @@ QString stockSummarySelect()
                           "on 库存数量汇总.编码 = 商品信息.编码 order by 库存数量汇总.编码");
 }
 
-StockCriteriaForm::StockCriteriaForm(StockReport report, QWidget *parent)
-    : CriteriaForm(report == StockReport::Detail ? QStringLiteral("Kcmxcx") : QStringLiteral("Kchzcx"),
-                   report == StockReport::Detail ? QStringLiteral("库存明细查询") : QStringLiteral("库存汇总查询"), parent),
+StockLevelCriteriaForm::StockLevelCriteriaForm(StockLevelReport report, QWidget *parent)
+    : CriteriaForm(report == StockLevelReport::Detail ? QStringLiteral("Kcmxcx") : QStringLiteral("Kchzcx"),
+                   report == StockLevelReport::Detail ? QStringLiteral("库存明细查询") : QStringLiteral("库存汇总查询"), parent),
       report_(report)
 {
-    const bool detail = report == StockReport::Detail;
+    const bool detail = report == StockLevelReport::Detail;
     cboPzlb_ = categoryList(QStringLiteral("cboPzlb"));
     txtBm1_ = textBox(QStringLiteral("txtBm1"));
     txtBm2_ = textBox(QStringLiteral("txtBm2"));
@@ -62,7 +62,7 @@ StockCriteriaForm::StockCriteriaForm(StockReport report, QWidget *parent)
         cboPzlb_->setCurrentIndex(-1);
 }
 
-StockCriteria StockCriteriaForm::criteria() const
+StockCriteria StockLevelCriteriaForm::criteria() const
 {
     StockCriteria c;
     c.category = choice(cboPzlb_);
@@ -75,22 +75,22 @@ StockCriteria StockCriteriaForm::criteria() const
     return c;
 }
 
-void StockCriteriaForm::query()
+void StockLevelCriteriaForm::query()
 {
     const std::unique_ptr<reports::QueryResultForm> form = printForm();
     showResult(*form);
 }
 
-StockPrint::StockPrint(StockCriteriaForm &criteria)
+StockLevelPrintForm::StockLevelPrintForm(StockLevelCriteriaForm &criteria)
     : StockPrintForm(criteria.objectName() + QLatin1Char('2'), criteria.windowTitle(), QStringLiteral("cmdKcsl"), &criteria),
       criteria_(criteria)
 {
 }
 
-void StockPrint::handOver(reports::ReportHandOver &handOver)
+void StockLevelPrintForm::handOver(reports::ReportHandOver &handOver)
 {
     const StockCriteria c = criteria_.criteria();
-    if (criteria_.report() == StockReport::Detail) {
+    if (criteria_.report() == StockLevelReport::Detail) {
         handOver.run({QStringLiteral("库存数量明细表.vO"), reports::misConnectionString(), stockDetailSelect(c)});
         return;
     }

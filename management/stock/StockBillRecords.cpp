@@ -1,4 +1,4 @@
-#include "management/stock/StockBills.h"
+#include "management/stock/StockBillRecords.h"
 
 #include "management/records/WriteLog.h"
 #include "platform/db/Database.h"

@@ -1,4 +1,4 @@
-#include "management/stock/StockQueries.h"
+#include "management/stock/StockPrintForm.h"
 
 #include "platform/db/Error.h"
 #include "platform/ui/Ui.h"

@@ -3,7 +3,7 @@
 // a sum of 0 kept and a code the goods table lacks listed without its names.
 #include "tests/management/stock/StockReports.h"
 
-#include "management/stock/StockQuery.h"
+#include "management/stock/StockLevelQuery.h"
 
 #include <QComboBox>
 
@@ -13,7 +13,7 @@ using namespace testing_support;
 
 namespace {
 
-class StockQueryTest : public StockReportTest {
+class StockLevelQueryTest : public StockReportTest {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(StockQueryTest, TheDetailListsEveryStockRowOfTheCriteria)
+TEST_F(StockLevelQueryTest, TheDetailListsEveryStockRowOfTheCriteria)
 {
     struct Case {
         const char *what;
@@ -79,7 +79,7 @@ TEST_F(StockQueryTest, TheDetailListsEveryStockRowOfTheCriteria)
     EXPECT_EQ(report.headings, (QStringList{"幸福超市", "管理员", "2003-05-20"}));
 }
 
-TEST_F(StockQueryTest, TheSummaryAddsUpEveryWarehouseAndKeepsAZeroSum)
+TEST_F(StockLevelQueryTest, TheSummaryAddsUpEveryWarehouseAndKeepsAZeroSum)
 {
     auto form = open(QStringLiteral("Kchzcx"));
     const FilledReport report = run(*form, QStringLiteral("cmdHjcx(0)"));
@@ -104,7 +104,7 @@ TEST_F(StockQueryTest, TheSummaryAddsUpEveryWarehouseAndKeepsAZeroSum)
     EXPECT_EQ(queryRows(QStringLiteral("select 编码,库存量 from 库存数量汇总 order by 编码")), (QStringList{"030001|7", "099999|4"}));
 }
 
-TEST_F(StockQueryTest, WithoutCategoriesTheDetailsListChoosesNothing)
+TEST_F(StockLevelQueryTest, WithoutCategoriesTheDetailsListChoosesNothing)
 {
     shop_.execute(QStringLiteral("delete from 品种类别"));
     auto detail = open(QStringLiteral("Kcmxcx"));

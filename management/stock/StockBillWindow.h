@@ -3,7 +3,7 @@
 // bills. Tzrkd, Tzckd and Tzdbd are this form with the traits of their kind.
 #pragma once
 
-#include "management/stock/StockBills.h"
+#include "management/stock/StockBillRecords.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 
@@ -52,15 +52,15 @@ struct BillTraits {
     int matchesTopTwips = 0;   // where the multiple-match list stands
 };
 
-class StockBill : public QDialog {
+class StockBillWindow : public QDialog {
     Q_OBJECT
 public:
-    ~StockBill() override;
+    ~StockBillWindow() override;
 
 protected:
     // Opens the main database and shows the month's last bill; a failure (db::Error) goes to the
     // caller.
-    StockBill(const BillTraits &traits, QWidget *parent);
+    StockBillWindow(const BillTraits &traits, QWidget *parent);
 
 private:
     // The goods a line is entered for: a row of the goods list.

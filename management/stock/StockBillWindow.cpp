@@ -1,4 +1,4 @@
-#include "management/stock/StockBill.h"
+#include "management/stock/StockBillWindow.h"
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
@@ -78,7 +78,7 @@ QString goodsLabel(const QString &name, const QString &spec, const QString &unit
 
 } // namespace
 
-StockBill::StockBill(const BillTraits &traits, QWidget *parent) : QDialog(parent), traits_(traits)
+StockBillWindow::StockBillWindow(const BillTraits &traits, QWidget *parent) : QDialog(parent), traits_(traits)
 {
     setObjectName(traits.formName);
     setWindowTitle(traits.caption);
@@ -129,7 +129,7 @@ StockBill::StockBill(const BillTraits &traits, QWidget *parent) : QDialog(parent
     if (stockIn()) {
         barcode_ = new BarcodeInput(this);
         barcode_->prepare();
-        connect(barcode_, &BarcodeInput::scanned, this, &StockBill::scanned);
+        connect(barcode_, &BarcodeInput::scanned, this, &StockBillWindow::scanned);
     }
 
     openLists();
@@ -150,11 +150,11 @@ StockBill::StockBill(const BillTraits &traits, QWidget *parent) : QDialog(parent
     }
 }
 
-StockBill::~StockBill() = default;
+StockBillWindow::~StockBillWindow() = default;
 
-db::Database &StockBill::db() { return datPz_->database(); }
+db::Database &StockBillWindow::db() { return datPz_->database(); }
 
-QString StockBill::linesSql() const
+QString StockBillWindow::linesSql() const
 {
     const QString lines = billTables(traits_.kind).lines;
     return QStringLiteral("select %1.*,品名2,规格,单位 from %1 inner join 商品信息 on %1.编码 = 商品信息.编码 "
@@ -162,34 +162,34 @@ QString StockBill::linesSql() const
         .arg(lines);
 }
 
-void StockBill::buildToolbar(QToolBar *bar)
+void StockBillWindow::buildToolbar(QToolBar *bar)
 {
-    const auto action = [this, bar](const char *key, const char *text, void (StockBill::*slot)()) {
+    const auto action = [this, bar](const char *key, const char *text, void (StockBillWindow::*slot)()) {
         QAction *a = bar->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(key));
         if (slot)
             connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    action("Create", "建立新单", &StockBill::create);
-    action("DeleteAll", "作废", &StockBill::voidShownBill);
+    action("Create", "建立新单", &StockBillWindow::create);
+    action("DeleteAll", "作废", &StockBillWindow::voidShownBill);
     bar->addSeparator();
     connect(action("First", "首张", nullptr), &QAction::triggered, this, [this] { browse(Move::First); });
     connect(action("Previous", "上翻", nullptr), &QAction::triggered, this, [this] { browse(Move::Previous); });
     connect(action("Next", "下翻", nullptr), &QAction::triggered, this, [this] { browse(Move::Next); });
     connect(action("End", "末张", nullptr), &QAction::triggered, this, [this] { browse(Move::End); });
-    action("Find", "查找", &StockBill::find);
+    action("Find", "查找", &StockBillWindow::find);
     bar->addSeparator();
-    action("Delete", "单品作废", &StockBill::voidSelectedLine);
-    action("Modify", "修改表头", &StockBill::modify);
-    action("Print", "打印", &StockBill::print);
-    action("Update", "记帐", &StockBill::post);
+    action("Delete", "单品作废", &StockBillWindow::voidSelectedLine);
+    action("Modify", "修改表头", &StockBillWindow::modify);
+    action("Print", "打印", &StockBillWindow::print);
+    action("Update", "记帐", &StockBillWindow::post);
     bar->addSeparator();
-    action("Help", "帮助", &StockBill::help);
+    action("Help", "帮助", &StockBillWindow::help);
     connect(action("Exit", "退出", nullptr), &QAction::triggered, this, &QDialog::close);
 }
 
-void StockBill::buildHeader(QFrame *frame)
+void StockBillWindow::buildHeader(QFrame *frame)
 {
     txtDate_ = named<QLineEdit>(traits_.dateBox, frame);
     // A bill keeps the date it was begun on: it never leaves the month it is numbered in.
@@ -247,7 +247,7 @@ void StockBill::buildHeader(QFrame *frame)
             connect(box, &QComboBox::currentIndexChanged, this, [this] { txtBm_->clear(); });
 }
 
-void StockBill::buildLineEntry(QFrame *frame)
+void StockBillWindow::buildLineEntry(QFrame *frame)
 {
     txtBm_ = named<QLineEdit>(QStringLiteral("txtBm"), frame);
     helpers::KeyFilter::install(txtBm_, helpers::KeyFilter::Lookup);
@@ -289,7 +289,7 @@ void StockBill::buildLineEntry(QFrame *frame)
         txtSl_->installEventFilter(this);
     }
 
-    connect(cmdSplr_, &QPushButton::clicked, this, &StockBill::SaveBillLine);
+    connect(cmdSplr_, &QPushButton::clicked, this, &StockBillWindow::SaveBillLine);
     connect(cmdSpxx, &QPushButton::clicked, this, [this] {
         if (fraSpxx_->isVisible())
             fraSpxx_->dismiss();
@@ -298,7 +298,7 @@ void StockBill::buildLineEntry(QFrame *frame)
     });
 }
 
-void StockBill::buildPopUps()
+void StockBillWindow::buildPopUps()
 {
     const auto at = [this](QWidget *w, int x, int y) {
         w->move(helpers::TwipsToPixels(x, this), helpers::TwipsToPixels(y, this));
@@ -310,7 +310,7 @@ void StockBill::buildPopUps()
                                  QStringLiteral("类别")},
                                 this);
     at(fraSpxx_, 4920, 600);
-    connect(fraSpxx_, &GoodsBrowser::picked, this, &StockBill::browserPicked);
+    connect(fraSpxx_, &GoodsBrowser::picked, this, &StockBillWindow::browserPicked);
     connect(fraSpxx_, &GoodsBrowser::closed, this, [this] {
         fraSpxx_->dismiss();
         txtBm_->setFocus();
@@ -322,7 +322,7 @@ void StockBill::buildPopUps()
                               this);
     fraTm_->list()->setColumnFormat(4, forms::ColumnFormat::Standard);
     at(fraTm_, 4920, traits_.matchesTopTwips);
-    connect(fraTm_, &GoodsMatches::picked, this, &StockBill::matchPicked);
+    connect(fraTm_, &GoodsMatches::picked, this, &StockBillWindow::matchPicked);
     connect(fraTm_, &GoodsMatches::closed, this, [this] {
         fraTm_->dismiss();
         if (stockIn())
@@ -348,11 +348,11 @@ void StockBill::buildPopUps()
             fraGhdw_->popUp();
         }
     });
-    connect(fraGhdw_, &forms::PickList::picked, this, &StockBill::supplierPicked);
-    connect(fraGhdw_, &forms::PickList::closed, this, &StockBill::closeSupplierList);
+    connect(fraGhdw_, &forms::PickList::picked, this, &StockBillWindow::supplierPicked);
+    connect(fraGhdw_, &forms::PickList::closed, this, &StockBillWindow::closeSupplierList);
 }
 
-void StockBill::buildHelp()
+void StockBillWindow::buildHelp()
 {
     if (!stockIn())
         return;
@@ -389,7 +389,7 @@ void StockBill::buildHelp()
     });
 }
 
-void StockBill::buildEnterChains()
+void StockBillWindow::buildEnterChains()
 {
     auto *chain = new helpers::EnterChain(this);
     chain->add(cboLb_);
@@ -427,7 +427,7 @@ void StockBill::buildEnterChains()
     });
 }
 
-void StockBill::openLists()
+void StockBillWindow::openLists()
 {
     db::Database &mis = db();
     if (!mis.isOpen())
@@ -462,7 +462,7 @@ void StockBill::openLists()
 
 // ---- the bill shown
 
-void StockBill::showCurrentBill()
+void StockBillWindow::showCurrentBill()
 {
     const BillKey key{month_.value(Date).toString(), month_.value(Number).toInt()};
     shown_ = key;
@@ -474,7 +474,7 @@ void StockBill::showCurrentBill()
         UnlockBill();
 }
 
-void StockBill::rereadShownBill()
+void StockBillWindow::rereadShownBill()
 {
     const int position = month_.absolutePosition();
     if (!shown_)
@@ -487,19 +487,19 @@ void StockBill::rereadShownBill()
         rereadMonth(position); // voided meanwhile
 }
 
-void StockBill::showEmptyNewBill()
+void StockBillWindow::showEmptyNewBill()
 {
     shown_.reset();
     datPz_->close();
     settleWarehouseLock();
 }
 
-bool StockBill::shownPosted() const
+bool StockBillWindow::shownPosted() const
 {
     return shown_ && !month_.bof() && !month_.eof() && !month_.value(Mark).toString().isEmpty();
 }
 
-void StockBill::rereadMonth(int position)
+void StockBillWindow::rereadMonth(int position)
 {
     month_.requery();
     if (month_.recordCount() == 0)
@@ -508,7 +508,7 @@ void StockBill::rereadMonth(int position)
     showCurrentBill();
 }
 
-void StockBill::showEmptyMonth()
+void StockBillWindow::showEmptyMonth()
 {
     ClearBill();
     fraBt_->setEnabled(false);
@@ -516,7 +516,7 @@ void StockBill::showEmptyMonth()
     showEmptyNewBill();
 }
 
-void StockBill::ShowBill()
+void StockBillWindow::ShowBill()
 {
     {
         // The warehouse boxes keep the goods entered while a bill is only shown.
@@ -544,7 +544,7 @@ void StockBill::ShowBill()
     txtJz_->setText(month_.value(Mark).toString());
 }
 
-void StockBill::LockBill()
+void StockBillWindow::LockBill()
 {
     locked_ = true;
     for (QWidget *box : std::initializer_list<QWidget *>{cboLb_, cboCk_, cboCkc_, cboCkr_, txtGhdw_, txtCg_, txtYs_, txtJbr_})
@@ -554,7 +554,7 @@ void StockBill::LockBill()
     fraSplr_->setEnabled(false);
 }
 
-void StockBill::UnlockBill()
+void StockBillWindow::UnlockBill()
 {
     locked_ = false;
     for (QWidget *box : std::initializer_list<QWidget *>{cboLb_, cboCk_, cboCkc_, cboCkr_, txtGhdw_, txtCg_, txtYs_, txtJbr_})
@@ -565,7 +565,7 @@ void StockBill::UnlockBill()
     settleWarehouseLock();
 }
 
-void StockBill::settleWarehouseLock()
+void StockBillWindow::settleWarehouseLock()
 {
     if (!issuesStock())
         return;
@@ -574,7 +574,7 @@ void StockBill::settleWarehouseLock()
         lock(box, locked);
 }
 
-void StockBill::ClearBill()
+void StockBillWindow::ClearBill()
 {
     if (txtGhdw_)
         txtGhdw_->clear();
@@ -593,7 +593,7 @@ void StockBill::ClearBill()
 
 // ---- the toolbar
 
-void StockBill::create()
+void StockBillWindow::create()
 {
     if (!fraBt_->isEnabled())
         fraBt_->setEnabled(true);
@@ -607,7 +607,7 @@ void StockBill::create()
     finishAction(true);
 }
 
-void StockBill::voidShownBill()
+void StockBillWindow::voidShownBill()
 {
     if (!shown_ || datPz_->isEmpty())
         return;
@@ -632,7 +632,7 @@ void StockBill::voidShownBill()
     finishAction(false);
 }
 
-void StockBill::browse(Move move)
+void StockBillWindow::browse(Move move)
 {
     if (month_.recordCount() == 0)
         return;
@@ -667,7 +667,7 @@ void StockBill::browse(Move move)
         finishAction(false);
 }
 
-void StockBill::find()
+void StockBillWindow::find()
 {
     const QString name = billName();
     const std::optional<QString> typed =
@@ -690,7 +690,7 @@ void StockBill::find()
     finishAction(false);
 }
 
-void StockBill::voidSelectedLine()
+void StockBillWindow::voidSelectedLine()
 {
     if (!shown_ || !datPz_->hasCurrentRow())
         return;
@@ -718,7 +718,7 @@ void StockBill::voidSelectedLine()
     finishAction(false);
 }
 
-void StockBill::modify()
+void StockBillWindow::modify()
 {
     // A new bill has no header of its own until its first line; the bill shown before stays as it is.
     if (!addMode_.isEmpty() || !shown_ || shownPosted())
@@ -748,7 +748,7 @@ void StockBill::modify()
     finishAction(false);
 }
 
-void StockBill::print()
+void StockBillWindow::print()
 {
     // A bill without lines (the empty month, a new bill before its first line) prints nothing.
     if (!shown_ || datPz_->isEmpty())
@@ -774,7 +774,7 @@ void StockBill::print()
     finishAction(false);
 }
 
-void StockBill::post()
+void StockBillWindow::post()
 {
     // A new bill has nothing to post until its first line; the bill shown before stays as it is.
     // A bill shown open may have been posted by another station since: the posting finds out.
@@ -795,7 +795,7 @@ void StockBill::post()
     finishAction(false);
 }
 
-void StockBill::help()
+void StockBillWindow::help()
 {
     if (!fraHelp_)
         return;
@@ -804,13 +804,13 @@ void StockBill::help()
     finishAction(false);
 }
 
-void StockBill::finishAction(bool created)
+void StockBillWindow::finishAction(bool created)
 {
     addMode_ = created ? QStringLiteral("增加") : QString();
     clearEntry(false);
 }
 
-void StockBill::billChangedMeanwhile(const BillChanged &change)
+void StockBillWindow::billChangedMeanwhile(const BillChanged &change)
 {
     const QString name = billName();
     tell(change.reason() == BillChanged::Posted ? QStringLiteral("该[%1]已记帐，不能进行任何修改操作！").arg(name)
@@ -822,7 +822,7 @@ void StockBill::billChangedMeanwhile(const BillChanged &change)
     }
 }
 
-void StockBill::toolbarError(const db::Error &error)
+void StockBillWindow::toolbarError(const db::Error &error)
 {
     ui::message(this, QStringLiteral("未知错误：\r\n\r\n错误信息%1").arg(error.detail()), ui::boxTitle(traits_.task),
                 ui::Buttons::Ok, ui::Icon::Warning);
@@ -830,7 +830,7 @@ void StockBill::toolbarError(const db::Error &error)
 
 // ---- the supplier
 
-bool StockBill::resolveSupplier()
+bool StockBillWindow::resolveSupplier()
 {
     const QString typed = txtGhdw_->text().trimmed();
     if (typed.isEmpty()) {
@@ -858,7 +858,7 @@ bool StockBill::resolveSupplier()
     return false;
 }
 
-void StockBill::showSupplier(const QString &code)
+void StockBillWindow::showSupplier(const QString &code)
 {
     supplierCode_.clear();
     supplierName_.clear();
@@ -872,7 +872,7 @@ void StockBill::showSupplier(const QString &code)
     txtGhdw_->setText(supplierName_);
 }
 
-void StockBill::supplierPicked()
+void StockBillWindow::supplierPicked()
 {
     const db::Recordset &rs = fraGhdw_->list()->recordset();
     supplierCode_ = rs.value(Code).toString();
@@ -883,7 +883,7 @@ void StockBill::supplierPicked()
     (stockIn() ? txtCg_ : txtJbr_)->setFocus();
 }
 
-void StockBill::closeSupplierList()
+void StockBillWindow::closeSupplierList()
 {
     fraGhdw_->hide();
     fraGhdw_->load();
@@ -892,7 +892,7 @@ void StockBill::closeSupplierList()
 
 // ---- line entry
 
-void StockBill::LookUpGoods()
+void StockBillWindow::LookUpGoods()
 {
     const QString typed = txtBm_->text();
     if (typed.isEmpty())
@@ -936,7 +936,7 @@ void StockBill::LookUpGoods()
     }
 }
 
-void StockBill::lookUpCode(const QString &code)
+void StockBillWindow::lookUpCode(const QString &code)
 {
     txtBm_->setText(code);
     if (FindGoodsBy(goods_, GoodsKey::Code, code) == GoodsMatch::None) {
@@ -948,7 +948,7 @@ void StockBill::lookUpCode(const QString &code)
     takeGoods();
 }
 
-void StockBill::takeGoods()
+void StockBillWindow::takeGoods()
 {
     Goods g;
     g.code = goods_.value(Code).toString();
@@ -969,7 +969,7 @@ void StockBill::takeGoods()
     showIssuingStock(g);
 }
 
-void StockBill::showIssuingStock(const Goods &goods)
+void StockBillWindow::showIssuingStock(const Goods &goods)
 {
     // The stock goods: the goods itself, or the one its stock is kept under.
     bool keepsStock = false;
@@ -1001,7 +1001,7 @@ void StockBill::showIssuingStock(const Goods &goods)
     txtSl_->setFocus();
 }
 
-void StockBill::matchPicked(const QString &code)
+void StockBillWindow::matchPicked(const QString &code)
 {
     fraTm_->dismiss();
     try {
@@ -1018,7 +1018,7 @@ void StockBill::matchPicked(const QString &code)
     }
 }
 
-void StockBill::browserPicked(const QString &code)
+void StockBillWindow::browserPicked(const QString &code)
 {
     fraSpxx_->dismiss();
     try {
@@ -1028,7 +1028,7 @@ void StockBill::browserPicked(const QString &code)
     }
 }
 
-void StockBill::scanned(const QString &code)
+void StockBillWindow::scanned(const QString &code)
 {
     // A scan while no line can be entered goes nowhere.
     if (!fraSplr_->isEnabled())
@@ -1037,7 +1037,7 @@ void StockBill::scanned(const QString &code)
     LookUpGoods();
 }
 
-void StockBill::SaveBillLine()
+void StockBillWindow::SaveBillLine()
 {
     if (txtBm_->text().isEmpty()) {
         txtBm_->setFocus();
@@ -1085,7 +1085,7 @@ void StockBill::SaveBillLine()
     txtBm_->setFocus();
 }
 
-bool StockBill::lineChecksPass()
+bool StockBillWindow::lineChecksPass()
 {
     const auto fails = [this](bool failed, const QString &message, QWidget *focus) {
         if (failed)
@@ -1113,7 +1113,7 @@ bool StockBill::lineChecksPass()
     return false;
 }
 
-bool StockBill::quantityWithinStock()
+bool StockBillWindow::quantityWithinStock()
 {
     if (!issuesStock() || lblKc_->text().isEmpty() || numberIn(txtSl_) <= text::leadingNumber(lblKc_->text()))
         return true;
@@ -1126,7 +1126,7 @@ bool StockBill::quantityWithinStock()
     return false;
 }
 
-NewBill StockBill::newBillFromBoxes() const
+NewBill StockBillWindow::newBillFromBoxes() const
 {
     NewBill bill;
     bill.date = txtDate_->text();
@@ -1152,7 +1152,7 @@ NewBill StockBill::newBillFromBoxes() const
     return bill;
 }
 
-void StockBill::clearEntry(bool labels)
+void StockBillWindow::clearEntry(bool labels)
 {
     for (QLineEdit *box : {txtBm_, txtSl_, txtXj_, txtDj_, txtBz_})
         if (box)
@@ -1165,7 +1165,7 @@ void StockBill::clearEntry(bool labels)
             label->clear();
 }
 
-void StockBill::refuse(const QString &message, QWidget *focus)
+void StockBillWindow::refuse(const QString &message, QWidget *focus)
 {
     ui::message(this, message, ui::boxTitle(traits_.task), ui::Buttons::Ok, traits_.checkIcon);
     focus->setFocus(Qt::OtherFocusReason);
@@ -1173,9 +1173,9 @@ void StockBill::refuse(const QString &message, QWidget *focus)
         edit->selectAll();
 }
 
-void StockBill::tell(const QString &message) { ui::message(this, message, QString()); }
+void StockBillWindow::tell(const QString &message) { ui::message(this, message, QString()); }
 
-bool StockBill::eventFilter(QObject *watched, QEvent *event)
+bool StockBillWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtSl_ && event->type() == QEvent::FocusOut && !checkingQuantity_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "management/stock/StockConditions.h"
-#include "management/stock/StockQueries.h"
+#include "management/stock/StockPrintForm.h"
 
 class QComboBox;
 
@@ -15,22 +15,22 @@ class SupplierPicker;
 
 namespace stock {
 
-enum class StockReport { Detail, Summary };
+enum class StockLevelReport { Detail, Summary };
 
-class StockCriteriaForm : public reports::CriteriaForm {
+class StockLevelCriteriaForm : public reports::CriteriaForm {
     Q_OBJECT
 public:
-    StockReport report() const { return report_; }
+    StockLevelReport report() const { return report_; }
     StockCriteria criteria() const;
 
 protected:
-    StockCriteriaForm(StockReport report, QWidget *parent);
+    StockLevelCriteriaForm(StockLevelReport report, QWidget *parent);
     virtual std::unique_ptr<reports::QueryResultForm> printForm() = 0;
 
 private:
     void query() final;
 
-    StockReport report_;
+    StockLevelReport report_;
     QComboBox *cboPzlb_;
     QLineEdit *txtBm1_;
     QLineEdit *txtBm2_;
@@ -38,14 +38,14 @@ private:
     reports::SupplierPicker *picker_ = nullptr;
 };
 
-class StockPrint : public StockPrintForm {
+class StockLevelPrintForm : public StockPrintForm {
     Q_OBJECT
 protected:
-    explicit StockPrint(StockCriteriaForm &criteria);
+    explicit StockLevelPrintForm(StockLevelCriteriaForm &criteria);
 
 private:
     void handOver(reports::ReportHandOver &handOver) final;
-    StockCriteriaForm &criteria_;
+    StockLevelCriteriaForm &criteria_;
 };
 
 // The SELECT the report control gets: the stock rows with their goods, typed values as literals
