@@ -2,7 +2,9 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Dates.h"
+#include "management/forms/Widgets.h"
 #include "management/storeops/ModemPort.h"
 #include "platform/serial/Serial.h"
 #include "platform/text/Gbk.h"
