@@ -112,14 +112,7 @@ QString programTitle() { return QStringLiteral("Ledgeron系统"); }
 
 QString unknownErrorText(std::exception_ptr error, const QString &lead)
 {
-    // The control's failures carry their own code; any other failure is told as every program tells it.
-    failures::Detail detail = failures::describe(error);
-    try {
-        std::rethrow_exception(error);
-    } catch (const com::Exception &e) {
-        detail = {e.code(), e.description()};
-    } catch (...) {
-    }
+    const failures::Detail detail = failures::describe(error);
     return lead + QStringLiteral("\r\n\r\n错误信息") + failures::detail(detail.number, detail.description);
 }
 

@@ -17,7 +17,7 @@ QString textOf(const com::Variant &v) { return v.converted(com::VT_BSTR).bstr();
 
 } // namespace
 
-QString vorlynProgId() { return QStringLiteral("VORLYN.VorlynCtrl.3"); }
+QString vorlynProgId() { return vorlyn::kVorlynProgId; }
 
 com::ControlHost *createVorlyn(QWidget *parent, const QString &objectName)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com/Dispatch.h"
+#include "reportcontrol/interface/VorlynDispIds.h"
 
 #include <QColor>
 #include <QString>
@@ -15,55 +16,8 @@ class QWidget;
 
 namespace ledgeron {
 
-// The dispatch ids of the members the designer calls.
-namespace dispid {
-constexpr com::DispId FileName = 1;
-constexpr com::DispId NotScrollRows = 7;
-constexpr com::DispId NotScrollCols = 8;
-constexpr com::DispId FixedCellSelect = 11;
-constexpr com::DispId PrintPreview = 31;
-constexpr com::DispId InsertRow = 32;
-constexpr com::DispId SetCell = 33;
-constexpr com::DispId SetCellColor = 35;
-constexpr com::DispId SetCellBkColor = 36;
-constexpr com::DispId ShellWeb = 40;
-constexpr com::DispId GetCurRow = 43;
-constexpr com::DispId GetCurCol = 44;
-constexpr com::DispId InsertCol = 53;
-constexpr com::DispId Redraw = 54;
-constexpr com::DispId MergeSelectedRange = 61;
-constexpr com::DispId SetCellFinancialDetail = 63;
-constexpr com::DispId SetCellFinancialHead = 64;
-constexpr com::DispId SetCellFinancialMoneyUp = 65;
-constexpr com::DispId SetCellFormula = 66;
-constexpr com::DispId GetCellFormula = 67;
-constexpr com::DispId SaveAs = 69;
-constexpr com::DispId CreateTable = 72;
-constexpr com::DispId DeleteRow = 73;
-constexpr com::DispId DeleteCol = 74;
-constexpr com::DispId SetCellFixed = 76;
-constexpr com::DispId DelCellFinancial = 80;
-constexpr com::DispId UnMergedCell = 123;
-constexpr com::DispId SetRangeBorder = 133;
-constexpr com::DispId SetCellAlign = 134;
-constexpr com::DispId CalcFormula = 140;
-constexpr com::DispId GetSelectStartCell = 137;
-constexpr com::DispId GetSelectEndCell = 138;
-constexpr com::DispId SetCellFont = 145;
-constexpr com::DispId SetCellFontStyle = 146;
-constexpr com::DispId RunScript = 152;
-constexpr com::DispId EditCopy = 161;
-constexpr com::DispId EditCut = 162;
-constexpr com::DispId EditPaste = 163;
-constexpr com::DispId ChToRow = 164;
-constexpr com::DispId ChToCol = 165;
-constexpr com::DispId GetCellBkColor = 174;
-constexpr com::DispId GetCellFontStyle = 175;
-constexpr com::DispId GetCellFixed = 176;
-constexpr com::DispId GetCellColor = 198;
-constexpr com::DispId GetCellFontName = 225;
-constexpr com::DispId GetCellFontSize = 226;
-} // namespace dispid
+// The dispatch ids of the control's members, as the control declares them.
+namespace dispid = vorlyn::dispid;
 
 // The ProgID the designer creates the control by.
 QString vorlynProgId();

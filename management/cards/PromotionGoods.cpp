@@ -1,7 +1,8 @@
 #include "management/cards/PromotionGoods.h"
 
 #include "management/cards/PromotionTables.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "platform/ui/UnexpectedError.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"

@@ -1,6 +1,7 @@
 #include "management/cards/Yktczcx.h"
 
 #include "management/cards/Yktczcx2.h"
+#include "management/forms/Checks.h"
 #include "management/forms/Criteria.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Ui.h"
@@ -61,9 +62,7 @@ void Yktczcx::query()
     forms::rewriteDate(txtDate2_);
     const TopUpCriteria c = criteria();
     const auto refuse = [this](const QString &message, QLineEdit *box) {
-        ui::message(this, message, ui::boxTitle(windowTitle()), ui::Buttons::Ok, ui::Icon::Warning);
-        box->setFocus();
-        box->selectAll();
+        forms::refuse(this, message, box, ui::boxTitle(windowTitle()));
     };
     const QString badAmount = QStringLiteral("统计查询充值额输入错误！");
     if (c.begin.isEmpty())

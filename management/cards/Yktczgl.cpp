@@ -4,7 +4,10 @@
 #include "management/records/Globals.h"
 #include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Dates.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/ReportHandOver.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Recordset.h"
@@ -186,9 +189,7 @@ bool Yktczgl::lookUp()
         found_.clear();
         for (QLineEdit *b : {txtXm_, txtDz_, txtLxfs_, txtFkrq_, txtYxq_, txtYe_})
             b->clear();
-        information(QStringLiteral("无此一卡通卡号！"), Title);
-        txtKh_->setFocus();
-        txtKh_->selectAll();
+        forms::refuse(this, QStringLiteral("无此一卡通卡号！"), txtKh_, Title, ui::Icon::Information);
         return false;
     }
     // The number as the card bears it, which the booking and the receipt carry.
@@ -212,10 +213,7 @@ void Yktczgl::book()
             return;
         const std::optional<db::Currency> amount = cards::topUpAmount(txtCze_->text());
         if (!amount) {
-            ui::message(this, QStringLiteral("充值金额输入错误！\r\n\r\n请输入大于零的金额"), ui::boxTitle(Title), ui::Buttons::Ok,
-                        ui::Icon::Warning);
-            txtCze_->setFocus();
-            txtCze_->selectAll();
+            forms::refuse(this, QStringLiteral("充值金额输入错误！\r\n\r\n请输入大于零的金额"), txtCze_, ui::boxTitle(Title));
             return;
         }
         const cards::TopUp topUp{found_, *amount, txtBz_->text(), AppInfo.BusinessDate,
@@ -239,10 +237,7 @@ void Yktczgl::book()
                         ui::Buttons::Ok, ui::Icon::Warning);
     } catch (const db::Error &e) {
         if (e.number() == db::jet::Overflow) {
-            ui::message(this, QStringLiteral("充值后的储值余额超出了金额的范围，不能充值！"), ui::boxTitle(Title),
-                        ui::Buttons::Ok, ui::Icon::Warning);
-            txtCze_->setFocus();
-            txtCze_->selectAll();
+            forms::refuse(this, QStringLiteral("充值后的储值余额超出了金额的范围，不能充值！"), txtCze_, ui::boxTitle(Title));
             return;
         }
         ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息") + e.detail(), ui::boxTitle(Title), ui::Buttons::Ok,

@@ -2,7 +2,9 @@
 
 #include "management/cards/ledger/CardLedger.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"

@@ -1,6 +1,6 @@
 #include "management/core/About.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/records/Globals.h"
 #include "shared/Decorations.h"
 

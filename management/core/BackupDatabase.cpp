@@ -3,7 +3,6 @@
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
 #include "management/core/Parameters.h"
-#include "management/forms/FormSupport.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WaitCursor.h"

@@ -1,7 +1,9 @@
 #include "management/core/Blackbox.h"
 
 #include "management/core/Blackbox2.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Dates.h"
+#include "management/forms/Widgets.h"
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
 #include "platform/ui/Ui.h"

@@ -2,7 +2,7 @@
 
 #include "management/records/Globals.h"
 #include "management/records/WriteLog.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
 #include "management/records/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"

@@ -1,6 +1,6 @@
 #include "management/core/Parameters.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Dates.h"
 #include "platform/text/Number.h"
 #include "shared/TextWidth.h"
 

@@ -1,6 +1,7 @@
 #include "management/core/Sjwh.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/records/MainDatabase.h"
 #include "management/records/WriteLog.h"
 #include "platform/db/Files.h"

@@ -1,6 +1,6 @@
 #include "management/core/Splash.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/records/Globals.h"
 #include "platform/db/Files.h"
 #include "shared/Helpers.h"

@@ -1,6 +1,6 @@
 #include "management/core/Tip.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/records/Globals.h"
 #include "platform/text/Gbk.h"
 #include "shared/Decorations.h"

@@ -5,7 +5,7 @@
 #include "management/core/Parameters.h"
 #include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/RecordEditor.h"
 #include "platform/db/RecordsetModel.h"
 #include "platform/ui/Ui.h"

@@ -1,6 +1,7 @@
 #include "management/forms/Checks.h"
 
 #include "platform/db/Error.h"
+#include "platform/ui/UnexpectedError.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,13 @@ namespace forms {
 QString maintenanceErrorText(const db::Error &error)
 {
     return QStringLiteral("未知错误！\r\n\r\n错误信息") + error.detail();
+}
+
+void showError(QWidget *form, const db::Error &error, const QString &title)
+{
+    const QString shown = title.isEmpty() && form ? form->windowTitle() : title;
+    ui::message(form, ui::unexpectedErrorText(error.number(), error.message()), ui::boxTitle(shown), ui::Buttons::Ok,
+                ui::Icon::Information);
 }
 
 Checks::Checks(QWidget *form) : form_(form), errorText_(maintenanceErrorText) {}
@@ -33,8 +41,13 @@ void Checks::refuse(const Check &check) const { refuse(check.message, check.focu
 
 void Checks::refuse(const QString &message, QWidget *focus, const QString &title, std::optional<ui::Icon> icon) const
 {
+    forms::refuse(form_, message, focus, title.isEmpty() ? this->title() : title, icon.value_or(icon_));
+}
+
+void refuse(QWidget *form, const QString &message, QWidget *focus, const QString &title, ui::Icon icon)
+{
     if (!message.isEmpty())
-        ui::message(form_, message, title.isEmpty() ? this->title() : title, ui::Buttons::Ok, icon.value_or(icon_));
+        ui::message(form, message, title, ui::Buttons::Ok, icon);
     if (focus) {
         focus->setFocus(Qt::OtherFocusReason);
         if (auto *edit = qobject_cast<QLineEdit *>(focus))

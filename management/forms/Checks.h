@@ -1,7 +1,8 @@
 // The checks a form makes of its boxes before it writes a row, in their fixed order, each with its
 // own message and the box that gets the focus; and the form's refusal: the message box (titled and
 // with the icon of the form unless the check gives its own) and the focus on the box, its text
-// selected, so that the operator types over it. The record editor and the row lists share them.
+// selected, so that the operator types over it. The record editor, the row lists and every form
+// that refuses an entry share them, and the box of a database failure.
 #pragma once
 
 #include "platform/db/Recordset.h"
@@ -21,6 +22,12 @@ class Error;
 }
 
 namespace forms {
+
+// The refusal of an entry: the message in a box with that title and icon (no box for an empty
+// message), then the focus on the box at fault (when one is given), its text selected so that the
+// operator types over it.
+void refuse(QWidget *form, const QString &message, QWidget *focus, const QString &title,
+            ui::Icon icon = ui::Icon::Warning);
 
 class Checks {
 public:
@@ -71,6 +78,10 @@ private:
 // "未知错误！", two line breaks, "错误信息[number][text]": the message of a database failure in a
 // maintenance form.
 QString maintenanceErrorText(const db::Error &error);
+
+// The one box of a database failure that a form does not handle otherwise: "未知错误！" with the
+// number and description, information icon, titled "【title】" (the form's own title by default).
+void showError(QWidget *form, const db::Error &error, const QString &title = {});
 
 // The duplicate test of a code on a list's own rows: whether a row holds the code in `column`. While
 // the current row is being changed (`changing`) and keeps its code, only the rows after it are

@@ -1,6 +1,7 @@
 #include "management/forms/CopyWindow.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,8 @@
 #include "management/forms/Criteria.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Dates.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"

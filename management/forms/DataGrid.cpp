@@ -1,6 +1,7 @@
 #include "management/forms/DataGrid.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Widgets.h"
 #include "management/records/MainDatabase.h"
 #include "platform/db/RecordEdit.h"
 #include "platform/db/RecordsetModel.h"

@@ -1,6 +1,7 @@
 #include "management/forms/PasswordChange.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/PasswordBox.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"

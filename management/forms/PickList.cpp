@@ -1,7 +1,8 @@
 #include "management/forms/PickList.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
+#include "platform/db/LikePattern.h"
 #include "management/forms/RecordEditor.h"
 #include "platform/ui/Ui.h"
 #include "shared/EnterChain.h"
@@ -70,7 +71,7 @@ bool PickList::load(const QString &search)
     db::Params params;
     if (!search.isEmpty()) {
         sql += QStringLiteral("where ") + searchColumn_ + QStringLiteral(" like ? ");
-        params.push_back(likeContaining(search));
+        params.push_back(db::likeContaining(search));
     }
     sql += QStringLiteral("order by 编码");
     try {

@@ -2,7 +2,8 @@
 
 #include "management/forms/DataGrid.h"
 #include "management/forms/EntryList.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Ui.h"
 

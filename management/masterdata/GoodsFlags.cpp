@@ -1,6 +1,6 @@
 #include "management/masterdata/GoodsFlags.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "platform/text/Number.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "management/records/Globals.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 
@@ -63,7 +63,7 @@ GoodsCriteria mnemonicCriteria(const QString &typed, bool typedWildcards)
             pattern += c;
             literal = false;
         } else {
-            pattern += forms::likeLiteral(QString(c));
+            pattern += db::likeLiteral(QString(c));
             if (literal)
                 start += c;
         }

@@ -1,7 +1,7 @@
 #include "management/masterdata/Jsfs.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/MaintenanceForm.h"
 
 #include <QComboBox>

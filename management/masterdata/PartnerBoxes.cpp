@@ -1,6 +1,6 @@
 #include "management/masterdata/PartnerBoxes.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/RecordEditor.h"
 
 #include <QLineEdit>

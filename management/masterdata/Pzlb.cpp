@@ -1,7 +1,8 @@
 #include "management/masterdata/Pzlb.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/MaintenanceForm.h"
 #include "management/masterdata/GoodsFlags.h"
 

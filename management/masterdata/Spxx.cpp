@@ -2,7 +2,9 @@
 
 #include "management/records/Globals.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/MaintenanceForm.h"
 #include "management/forms/MenuRights.h"
 #include "management/forms/PickList.h"

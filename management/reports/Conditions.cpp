@@ -1,6 +1,6 @@
 #include "management/reports/Conditions.h"
 
-#include "management/forms/FormSupport.h"
+#include "platform/db/LikePattern.h"
 #include "management/reports/ReportHandOver.h"
 
 namespace reports {
@@ -45,7 +45,7 @@ QString listCode(const ListChoice &choice, int width) { return choice.index > 0 
 
 QString containing(const QString &typed)
 {
-    return QLatin1Char('%') + forms::likeLiteral(typed) + QLatin1Char('%');
+    return QLatin1Char('%') + db::likeLiteral(typed) + QLatin1Char('%');
 }
 
 Condition billCondition(const BillCriteria &c)

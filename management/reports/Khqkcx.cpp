@@ -1,7 +1,8 @@
 #include "management/reports/Khqkcx.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/Khqkcx2.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"

@@ -2,7 +2,8 @@
 
 #include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Widgets.h"
 #include "management/storeops/batch/DailyPosting.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"

@@ -1,6 +1,6 @@
 #include "management/reports/Khqkfx.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/Khqkfx2.h"
 #include "shared/EnterChain.h"
 

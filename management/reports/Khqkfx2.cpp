@@ -1,7 +1,7 @@
 #include "management/reports/Khqkfx2.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/Khqkfx.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "management/reports/PartnerQuery.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/ReportHandOver.h"
 #include "shared/EnterChain.h"
 

@@ -2,7 +2,9 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
+#include "platform/error/Failure.h"
 #include "management/reports/ReportHandOver.h"
 #include "platform/com/ControlHost.h"
 #include "platform/db/Recordset.h"
@@ -39,10 +41,8 @@ bool QueryResultForm::load()
     try {
         prepare();
         return true;
-    } catch (const db::Error &e) {
+    } catch (const failures::NumberedError &e) {
         tellFailure(e.number(), e.message());
-    } catch (const com::Exception &e) {
-        tellFailure(int(e.code()), e.description());
     }
     return false;
 }

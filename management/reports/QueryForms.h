@@ -46,8 +46,8 @@ public:
     bool load();
 
 protected:
-    // The form's own load: reads the criteria form's entries, fills, opens its rows. Throws
-    // db::Error or com::Exception.
+    // The form's own load: reads the criteria form's entries, fills, opens its rows. Throws a
+    // numbered failure (the database's or the report control's).
     virtual void prepare() = 0;
     // How the form tells a failed load; the unexpected-error box titled with the caption by default.
     virtual void tellFailure(int number, const QString &description);

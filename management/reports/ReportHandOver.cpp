@@ -2,14 +2,15 @@
 
 #include "management/records/Globals.h"
 #include "platform/com/ControlHost.h"
+#include "reportcontrol/interface/VorlynDispIds.h"
 
 #include <span>
 
 namespace reports {
 
-namespace {
+namespace dispid = vorlyn::dispid;
 
-const QString kProgId = QStringLiteral("VORLYN.VorlynCtrl.3");
+namespace {
 
 // A connection string whose data source may hold any character: a path with a ";" or a quote is
 // written in double quotes (a doubled quote standing for itself).
@@ -58,7 +59,7 @@ com::ControlHost *createReportControl(QWidget *parent)
     auto *control = new com::ControlHost(parent);
     control->setObjectName(QStringLiteral("Vorlyn1"));
     try {
-        control->create(kProgId);
+        control->create(vorlyn::kVorlynProgId);
     } catch (...) {
         delete control;
         throw;

@@ -21,23 +21,6 @@ class QWidget;
 
 namespace reports {
 
-// The dispatch ids of the control's members that the print forms call.
-namespace dispid {
-constexpr int FileName = 1;
-constexpr int DatabaseActive = 19;
-constexpr int ConnectionString = 20;
-constexpr int DatabaseTableName = 21;
-constexpr int PrintPreview = 31;
-constexpr int SetAliasCell = 89;
-constexpr int GetRecordCount = 91;
-constexpr int GetFieldCount = 92;
-constexpr int SetFieldValue = 97;
-constexpr int MoveFirst = 98;
-constexpr int MoveNext = 99;
-constexpr int AppendRecord = 102;
-constexpr int RunScript = 152;
-} // namespace dispid
-
 // The value as an SQL literal of a statement handed over as text: a text in apostrophes with each
 // apostrophe doubled, a number as written, Yes/No as True or False, null as Null.
 QString sqlLiteral(const db::Value &value);

@@ -2,12 +2,13 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
+#include "management/reports/ReportHandOver.h"
 
 namespace reports {
 
 db::Database openQuery() { return db::Database::open(AppInfo.ProgramFolder + QStringLiteral("/Query")); }
 
-QString misIn() { return QStringLiteral("in '") + misPath().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString misIn() { return QStringLiteral("in ") + sqlLiteral(db::Value(misPath())); }
 
 void fillSales(db::Database &query, SalesFill kind, const Condition &bill, const Condition &goods, const GoodsCopy &copy)
 {

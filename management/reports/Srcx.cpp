@@ -1,7 +1,8 @@
 #include "management/reports/Srcx.h"
 
 #include "management/records/Globals.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/SalesStatistics.h"
 #include "platform/db/Database.h"
 #include "shared/EnterChain.h"

@@ -2,7 +2,9 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Dates.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UnexpectedError.h"

@@ -1,7 +1,8 @@
 #include "management/reports/SupplierPicker.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/Recordset.h"
 #include "shared/Decorations.h"
 
@@ -85,7 +86,7 @@ void SupplierPicker::search()
         datGys_->open(kAllSuppliers);
     else
         datGys_->open(QStringLiteral("select 编码,供应商名称 from 供应商信息 where 供应商名称 like ? order by 编码"),
-                      {forms::likeContaining(typed)});
+                      {db::likeContaining(typed)});
     txtCx_->clear();
 }
 

@@ -1,7 +1,7 @@
 #include "management/reports/Thcx2.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/Thcx.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"

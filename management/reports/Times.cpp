@@ -2,7 +2,8 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/LiveBills.h"
 
 #include <QComboBox>

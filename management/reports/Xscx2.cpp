@@ -1,7 +1,7 @@
 #include "management/reports/Xscx2.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/SalesFill.h"
 #include "management/reports/Xscx.h"
 #include "platform/db/Recordset.h"

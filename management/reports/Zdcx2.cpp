@@ -2,7 +2,7 @@
 
 #include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/Zdcx.h"
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"

@@ -1,7 +1,8 @@
 #include "management/stock/GoodsBrowser.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
+#include "platform/db/LikePattern.h"
 #include "management/forms/RecordEditor.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
@@ -99,7 +100,7 @@ void GoodsBrowser::query()
     const QString name = txtPm_->text().trimmed();
     if (!name.isEmpty()) {
         narrow(QStringLiteral("品名2 like ?"));
-        params.push_back(forms::likeContaining(name));
+        params.push_back(db::likeContaining(name));
     }
     load(filter, params);
     list_->grid()->setFocus();

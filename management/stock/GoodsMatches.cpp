@@ -1,7 +1,7 @@
 #include "management/stock/GoodsMatches.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 
 #include <QPushButton>
 #include <QTableView>

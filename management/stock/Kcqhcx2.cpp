@@ -1,7 +1,7 @@
 #include "management/stock/Kcqhcx2.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/reports/ReportHandOver.h"
 #include "management/stock/Kcqhcx.h"
 #include "management/stock/LimitQuery.h"

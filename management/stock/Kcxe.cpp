@@ -2,7 +2,8 @@
 
 #include "management/records/Globals.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/MaintenanceForm.h"
 #include "management/masterdata/GoodsLookup.h"
 #include "management/stock/GoodsBrowser.h"

@@ -1,7 +1,8 @@
 #include "management/stock/Spslcx.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/stock/StockPrintForm.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Ui.h"

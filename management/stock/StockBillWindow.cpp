@@ -3,7 +3,9 @@
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/PickList.h"
 #include "management/forms/RecordEditor.h"
 #include "management/masterdata/BarcodeInput.h"
@@ -1167,10 +1169,7 @@ void StockBillWindow::clearEntry(bool labels)
 
 void StockBillWindow::refuse(const QString &message, QWidget *focus)
 {
-    ui::message(this, message, ui::boxTitle(traits_.task), ui::Buttons::Ok, traits_.checkIcon);
-    focus->setFocus(Qt::OtherFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(focus))
-        edit->selectAll();
+    forms::refuse(this, message, focus, ui::boxTitle(traits_.task), traits_.checkIcon);
 }
 
 void StockBillWindow::tell(const QString &message) { ui::message(this, message, QString()); }

@@ -1,6 +1,6 @@
 #include "management/storeops/DiskFolder.h"
 
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Ui.h"
 

@@ -2,7 +2,7 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/storeops/DiskFolder.h"
 #include "management/storeops/batch/ReportDisk.h"
 #include "platform/ui/Ui.h"

@@ -1,7 +1,8 @@
 #include "management/storeops/Modem.h"
 
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Widgets.h"
 #include "management/storeops/batch/ModemPort.h"
 #include "platform/ui/Ui.h"
 

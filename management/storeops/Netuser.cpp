@@ -1,7 +1,8 @@
 #include "management/storeops/Netuser.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Widgets.h"
 #include "platform/ui/Ui.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "management/storeops/Pmfjxx.h"
 
 #include "management/forms/DataGrid.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "management/forms/RecordEditor.h"
 #include "platform/db/Recordset.h"
 

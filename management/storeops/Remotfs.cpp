@@ -2,7 +2,9 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Dates.h"
+#include "management/forms/Widgets.h"
 #include "management/storeops/batch/ModemPort.h"
 #include "management/storeops/batch/ModemSender.h"
 #include "platform/ui/Ui.h"

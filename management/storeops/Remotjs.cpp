@@ -2,7 +2,8 @@
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Checks.h"
+#include "management/forms/Widgets.h"
 #include "management/storeops/batch/ModemPort.h"
 #include "management/storeops/batch/ModemTransfer.h"
 

@@ -1,7 +1,8 @@
 #include "management/storeops/Sjfs.h"
 
 #include "management/records/Globals.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Look.h"
+#include "management/forms/Widgets.h"
 #include "management/storeops/batch/TillExchange.h"
 #include "platform/ui/Ui.h"
 

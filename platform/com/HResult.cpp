@@ -41,7 +41,7 @@ QString hresultText(HResult hr)
 }
 
 Exception::Exception(HResult code, QString description, QString source)
-    : code_(code), description_(std::move(description)), source_(std::move(source)),
+    : failures::NumberedError(code, description), code_(code), description_(std::move(description)), source_(std::move(source)),
       what_((description_.isEmpty() ? hresultText(code_) : description_).toUtf8())
 {
 }

@@ -2,6 +2,8 @@
 // report them as Windows programs do, and the exception record of a failed call.
 #pragma once
 
+#include "platform/error/Failure.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -67,7 +69,8 @@ struct ExcepInfo {
 
 // Thrown by member implementations and by the call helpers of the host side: a result code with a
 // text a person can act on. The dispatch layer turns it into DISP_E_EXCEPTION at the boundary.
-class Exception : public std::exception {
+// A numbered failure: the code is the number the programs' messages show beside the description.
+class Exception : public failures::NumberedError {
 public:
     Exception(HResult code, QString description, QString source = {});
 

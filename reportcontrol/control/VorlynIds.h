@@ -1,6 +1,9 @@
 // The identities of the report control's classes and interfaces, its ProgIDs and its type library.
-// Hosts create the control by these and bind to it late, so they never change.
+// Hosts create the control by these and bind to it late, so they never change. The control's ProgID
+// and dispatch ids, which hosts include, are in reportcontrol/interface/VorlynDispIds.h.
 #pragma once
+
+#include "reportcontrol/interface/VorlynDispIds.h"
 
 #include <QString>
 #include <QUuid>
@@ -15,7 +18,6 @@ inline const QString kTypeLibHelpFile = QStringLiteral("vorlyn.hlp");
 
 // The control.
 inline const QUuid kVorlynClsid{0x20423C49, 0x2276, 0x43D5, 0xBC, 0x6D, 0x53, 0x82, 0x9C, 0x41, 0xAE, 0xAD};
-inline const QString kVorlynProgId = QStringLiteral("VORLYN.VorlynCtrl.3");
 inline const QString kVorlynTypeName = QStringLiteral("Vorlyn Control");
 inline const QUuid kDVorlyn{0xDCEE00FB, 0x0112, 0x480E, 0xBE, 0x72, 0xC2, 0x22, 0x79, 0xE9, 0x18, 0x53};
 inline const QUuid kDVorlynEvents{0xBEED7A1B, 0xBC0A, 0x4076, 0x8F, 0xA3, 0x17, 0xE0, 0x67, 0xB6, 0x28, 0x3F};

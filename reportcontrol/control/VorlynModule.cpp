@@ -30,7 +30,7 @@ com::ClassEntry classEntry(const QUuid &clsid, const QString &progId, const QStr
 // could be created), then the class itself, whose result alone decides.
 com::HResult registerControl(com::Registry &registry)
 {
-    com::ClassEntry entry = classEntry(ids::kVorlynClsid, ids::kVorlynProgId, ids::kVorlynTypeName);
+    com::ClassEntry entry = classEntry(ids::kVorlynClsid, kVorlynProgId, ids::kVorlynTypeName);
     entry.miscStatus = com::OLEMISC_SETCLIENTSITEFIRST | com::OLEMISC_ACTIVATEWHENVISIBLE | com::OLEMISC_INSIDEOUT |
                        com::OLEMISC_CANTLINKINSIDE | com::OLEMISC_RECOMPOSEONRESIZE;
     entry.toolboxBitmap = 1;

@@ -2,7 +2,7 @@
 // as the card forms use it: an operator's discount tiers in a window of the test's own.
 #include "management/forms/DataGrid.h"
 #include "management/forms/EntryList.h"
-#include "management/forms/FormSupport.h"
+#include "management/forms/Widgets.h"
 #include "tests/support/BackOffice.h"
 
 #include <QDialog>

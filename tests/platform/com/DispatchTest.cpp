@@ -2,6 +2,7 @@
 // by-reference slots of every kind, read-only properties, members not built yet, errors.
 #include "platform/com/DispatchTable.h"
 #include "platform/com/Font.h"
+#include "platform/error/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,24 @@ TEST(DispatchTable, PropertiesColoursAndAGoneObject)
     call.drawer->alive = false;
     EXPECT_EQ(call.invoke(1, DISPATCH_PROPERTYGET, {}), DISP_E_EXCEPTION);
     EXPECT_EQ(call.excep.scode, E_UNEXPECTED);
+}
+
+// A failed call is told as any failure of the programs is: with its code as the number, so that no
+// host tells it in a way of its own.
+TEST(DispatchTable, AFailedCallIsANumberedFailure)
+{
+    Call call;
+    std::exception_ptr failure;
+    try {
+        callMethod(call.drawer, QStringLiteral("Fail"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ASSERT_TRUE(failure);
+    const failures::Detail detail = failures::describe(failure);
+    EXPECT_EQ(detail.number, E_ACCESSDENIED);
+    EXPECT_EQ(detail.description, QStringLiteral("Fail: the drawer is locked"));
+    EXPECT_EQ(failures::detail(failure), QStringLiteral("[-2147024891][Fail: the drawer is locked]"));
 }
 
 // A binding whose C++ types differ from its row is found by mismatches().

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include "platform/db/LikePattern.h"
+
 #include <QFile>
 
 namespace {
@@ -67,6 +69,28 @@ TEST_F(Sql, ValuesTravelAsParameters)
     EXPECT_EQ(mis.scalar(QStringLiteral("select 品名 from 商品信息 where 编码 = ?"), {Value("000009")}).toString(), hostile.left(10));
     EXPECT_EQ(mis.execute(QStringLiteral("delete * from 商品信息 where 编码 = ?"), {Value("000009")}), 1);
     EXPECT_EQ(errorOf(mis, QStringLiteral("delete * from 商品信息 where 编码 = ? and 品名 = ?"), {Value("x")}), db::jet::TooFewParameters);
+}
+
+// What a user types into a search box is looked for as typed: its wildcards match only themselves.
+TEST_F(Sql, TypedWildcardsStandForThemselves)
+{
+    int code = 900000;
+    for (const char *name : {"50%折", "50x折", "a_b", "axb", "[新]", "新", "*?#1", "ab71"})
+        mis.execute(QStringLiteral("insert into 商品信息 (编码,品名) values (?, ?)"),
+                    {Value(QString::number(code++)), Value(QString::fromUtf8(name))});
+    struct Case { const char *typed; const char *found; } cases[] = {
+        {"0%", "50%折"}, {"_", "a_b"}, {"[新", "[新]"}, {"*?#", "*?#1"}, {"?", "*?#1"}, {"#1", "*?#1"},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        db::Recordset found = mis.openRecordset(QStringLiteral("select 品名 from 商品信息 where 品名 like ?"), {Value(db::likeContaining(typed))});
+        ASSERT_FALSE(found.eof()) << c.typed;
+        EXPECT_EQ(found.value(QStringLiteral("品名")).toString(), QString::fromUtf8(c.found)) << c.typed;
+        found.moveNext();
+        EXPECT_TRUE(found.eof()) << c.typed << ": only the name that holds it as typed";
+        EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 商品信息 where 品名 like ?"), {Value(db::likeLiteral(QString::fromUtf8(c.found)))}).toInt(), 1)
+            << c.found;
+    }
 }
 
 TEST_F(Sql, ErrorsCarryJetNumbers)
