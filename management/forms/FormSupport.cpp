@@ -57,20 +57,6 @@ QLineEdit *readOnlyBox(const QString &name, QWidget *parent)
     return box;
 }
 
-QString likeLiteral(const QString &text)
-{
-    QString pattern;
-    for (const QChar c : text) {
-        if (QStringLiteral("*?#[%_").contains(c))
-            pattern += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            pattern += c;
-    }
-    return pattern;
-}
-
-QString likeContaining(const QString &text) { return QLatin1Char('*') + likeLiteral(text) + QLatin1Char('*'); }
-
 void maintenanceLook(QDialog *form, QWidget *frame, bool teal)
 {
     form->setFont(QFont(QStringLiteral("宋体"), 12));

@@ -2,6 +2,7 @@
 // of a database failure and fixed dialogs.
 #pragma once
 
+#include "management/forms/ValueTexts.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -32,12 +33,6 @@ QString dateText(const QDate &date);
 // The one box of a database failure that a form does not handle otherwise: "未知错误！" with the
 // number and description, information icon, titled "【title】" (the form's own title by default).
 void showError(QWidget *form, const db::Error &error, const QString &title = {});
-
-// The text as a LIKE pattern that matches it literally: the wildcards * ? # [ % _ typed by a user
-// stand for themselves (each is wrapped in brackets).
-QString likeLiteral(const QString &text);
-// A LIKE pattern of every text that contains `text` literally ("*text*").
-QString likeContaining(const QString &text);
 
 // The look of the maintenance forms: the font "宋体" at 12 points, a fixed frame, the form in
 // RGB(192,192,192) and, with `teal`, the edit frame in RGB(0,128,128) with light labels.
