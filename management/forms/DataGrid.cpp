@@ -11,8 +11,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include <cmath>
-
 namespace forms {
 namespace {
 
@@ -116,30 +114,6 @@ private:
     DataGrid *grid_;
     db::RecordsetModel *source_;
 };
-
-QString formatValue(const QVariant &value, ColumnFormat format)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (format) {
-    case ColumnFormat::Text:
-        return value.toString();
-    case ColumnFormat::YesNo:
-        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    case ColumnFormat::Fixed2:
-        return QString::number(value.toDouble(), 'f', 2);
-    case ColumnFormat::Fixed3:
-        return QString::number(value.toDouble(), 'f', 3);
-    case ColumnFormat::Standard: {
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::DefaultNumberOptions);
-        return c.toString(value.toDouble(), 'f', 2);
-    }
-    case ColumnFormat::Whole:
-        return QString::number(std::llround(value.toDouble()));
-    }
-    return value.toString();
-}
 
 DataGrid::DataGrid(const QString &control, const QString &grid, QWidget *form)
     : QObject(form)

@@ -3,6 +3,7 @@
 // row, whichever of the two moves. The grid only shows rows unless the form allows editing in it.
 #pragma once
 
+#include "management/forms/ValueTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -18,16 +19,6 @@ class RecordsetModel;
 }
 
 namespace forms {
-
-// How a grid column shows its values.
-enum class ColumnFormat {
-    Text,     // as stored
-    YesNo,    // "是" or "否"
-    Fixed2,   // "0.00": two decimals, no thousands separator
-    Fixed3,   // "0.000": three decimals (quantities)
-    Standard, // "#,##0.00": thousands separators and two decimals
-    Whole,    // "##0": rounded to a whole number, no thousands separator
-};
 
 class DataGrid : public QObject {
     Q_OBJECT
@@ -91,7 +82,5 @@ private:
     QTableView *grid_;
 };
 
-// The value a ColumnFormat shows.
-QString formatValue(const QVariant &value, ColumnFormat format);
 
 } // namespace forms

@@ -1,7 +1,6 @@
 #include "management/reports/Conditions.h"
 
 #include "platform/db/LikePattern.h"
-#include "management/reports/ReportHandOver.h"
 
 namespace reports {
 
@@ -26,6 +25,25 @@ Condition Condition::asWhere() const
         where.params_ = params_;
     }
     return where;
+}
+
+QString sqlLiteral(const db::Value &value)
+{
+    switch (value.type()) {
+    case db::Value::Type::Null:
+        return QStringLiteral("Null");
+    case db::Value::Type::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case db::Value::Type::Integer:
+    case db::Value::Type::Double:
+    case db::Value::Type::Currency:
+        return value.toString();
+    case db::Value::Type::Text:
+    case db::Value::Type::Blob:
+        break;
+    }
+    QString text = value.toString();
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 QString Condition::literalText() const

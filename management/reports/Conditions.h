@@ -27,13 +27,18 @@ public:
     // " and") replaced by "where ", which leaves two blanks before the first clause; nothing when
     // it has no clause.
     Condition asWhere() const;
-    // The text with every value written as an SQL literal (sqlLiteral of the hand-over).
+    // The text with every value written as an SQL literal (sqlLiteral).
     QString literalText() const;
 
 private:
     QString text_;
     db::Params params_;
 };
+
+// The value as an SQL literal of a statement handed over as text (the hand-over's one literal
+// helper): a text in apostrophes with each apostrophe doubled, a number as written, Yes/No as True
+// or False, null as Null.
+QString sqlLiteral(const db::Value &value);
 
 // The choice of a drop-down list whose first entry means "all" and whose other entries read
 // "<code> <name>".

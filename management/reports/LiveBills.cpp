@@ -1,11 +1,14 @@
 #include "management/reports/LiveBills.h"
 
-#include "management/forms/DataGrid.h"
+#include "management/forms/ValueTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/thread/Handoff.h"
 
 #include <QHash>
 #include <QThread>
+
+#include <future>
 
 namespace reports {
 
@@ -184,7 +187,8 @@ int tailStart(size_t rows)
 } // namespace
 
 LiveBills::LiveBills(const QString &misPath, QObject *parent)
-    : QObject(parent), thread_(new QThread), context_(new QObject), worker_(std::make_shared<Worker>())
+    : QObject(parent), thread_(new QThread), toWorker_(new threads::Handoff), toWindow_(new threads::Handoff(this)),
+      worker_(std::make_shared<Worker>())
 {
     using forms::ColumnFormat;
     bills_ = new LiveRowsModel({QStringLiteral("序号"), QStringLiteral("合  计  "), QStringLiteral("实  收  ")},
@@ -201,56 +205,47 @@ LiveBills::LiveBills(const QString &misPath, QObject *parent)
 
     worker_->path = misPath;
     thread_->setObjectName(QStringLiteral("LiveBills"));
-    context_->moveToThread(thread_);
+    toWorker_->moveToThread(thread_);
     thread_->start();
     // The connection is opened now and kept; a failure here is told by the first refresh.
-    QMetaObject::invokeMethod(
-        context_,
-        [w = worker_] {
-            try {
-                w->open();
-            } catch (const db::Error &) {
-            }
-        },
-        Qt::QueuedConnection);
+    toWorker_->post([w = worker_] {
+        try {
+            w->open();
+        } catch (const db::Error &) {
+        }
+    });
 }
 
 LiveBills::~LiveBills()
 {
-    // Runs after whatever the worker still has to do; it hands its context back before it ends.
-    QMetaObject::invokeMethod(
-        context_,
-        [w = worker_, context = context_, home = thread()] {
-            w->mis.close();
-            context->moveToThread(home);
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+    // Runs after whatever the worker still has to do; it hands its hand-over back before it ends.
+    toWorker_->post([w = worker_, handoff = toWorker_, home = thread()] {
+        w->mis.close();
+        handoff->moveToThread(home);
+        QThread::currentThread()->quit();
+    });
     thread_->wait();
-    delete context_;
+    delete toWorker_;
     delete thread_;
 }
 
 QStringList LiveBills::entries(const QString &select)
 {
-    QStringList entries;
-    std::exception_ptr failure;
     // The window waits: the lists are there before it shows.
-    QMetaObject::invokeMethod(
-        context_,
-        [w = worker_, &select, &entries, &failure] {
-            try {
-                w->open();
-                for (db::Recordset rs = w->mis.openRecordset(select, {}, db::RecordsetType::Snapshot); !rs.eof(); rs.moveNext())
-                    entries << rs.value(0).toString() + QLatin1Char(' ') + rs.value(1).toString();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
-    return entries;
+    auto read = std::make_shared<std::promise<QStringList>>();
+    std::future<QStringList> entries = read->get_future();
+    toWorker_->post([w = worker_, select, read] {
+        try {
+            w->open();
+            QStringList entries;
+            for (db::Recordset rs = w->mis.openRecordset(select, {}, db::RecordsetType::Snapshot); !rs.eof(); rs.moveNext())
+                entries << rs.value(0).toString() + QLatin1Char(' ') + rs.value(1).toString();
+            read->set_value(entries);
+        } catch (...) {
+            read->set_exception(std::current_exception());
+        }
+    });
+    return entries.get();
 }
 
 void LiveBills::refresh(const MonitorCriteria &criteria)
@@ -266,36 +261,33 @@ void LiveBills::start(const MonitorCriteria &criteria)
 {
     running_ = true;
     const quint64 generation = ++generation_;
-    QMetaObject::invokeMethod(
-        context_,
-        [this, w = worker_, criteria, generation] {
-            auto result = std::make_shared<Result>();
-            result->generation = generation;
-            try {
-                w->open();
-                const Condition where = monitorCondition(criteria);
-                {
-                    db::Recordset rs = w->mis.openRecordset(
-                        QStringLiteral("select count(序号) as 成交次数,sum(实收 + 分担金额) as 成交额 from 帐单头库 ") + where.text(),
-                        where.params(), db::RecordsetType::Snapshot);
-                    result->figures.bills = rs.value(0).toInt();
-                    if (!rs.value(1).isNull())
-                        result->figures.takings = rs.value(1).toCurrency();
-                }
-                result->billKeys = w->keys(Bills, where);
-                result->lineKeys = w->keys(Lines, where);
-                result->billFirst = tailStart(result->billKeys->size());
-                result->lineFirst = tailStart(result->lineKeys->size());
-                result->billRows = w->read(Bills, *result->billKeys, size_t(result->billFirst), 2 * Block);
-                result->lineRows = w->read(Lines, *result->lineKeys, size_t(result->lineFirst), 2 * Block);
-            } catch (const db::Error &e) {
-                // Opened again at the next refresh: a lost connection comes back by itself.
-                w->mis.close();
-                result->error = e.detail();
+    toWorker_->post([this, w = worker_, criteria, generation] {
+        auto result = std::make_shared<Result>();
+        result->generation = generation;
+        try {
+            w->open();
+            const Condition where = monitorCondition(criteria);
+            {
+                db::Recordset rs = w->mis.openRecordset(
+                    QStringLiteral("select count(序号) as 成交次数,sum(实收 + 分担金额) as 成交额 from 帐单头库 ") + where.text(),
+                    where.params(), db::RecordsetType::Snapshot);
+                result->figures.bills = rs.value(0).toInt();
+                if (!rs.value(1).isNull())
+                    result->figures.takings = rs.value(1).toCurrency();
             }
-            QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+            result->billKeys = w->keys(Bills, where);
+            result->lineKeys = w->keys(Lines, where);
+            result->billFirst = tailStart(result->billKeys->size());
+            result->lineFirst = tailStart(result->lineKeys->size());
+            result->billRows = w->read(Bills, *result->billKeys, size_t(result->billFirst), 2 * Block);
+            result->lineRows = w->read(Lines, *result->lineKeys, size_t(result->lineFirst), 2 * Block);
+        } catch (const db::Error &e) {
+            // Opened again at the next refresh: a lost connection comes back by itself.
+            w->mis.close();
+            result->error = e.detail();
+        }
+        toWindow_->post([this, result] { finish(result); });
+    });
 }
 
 void LiveBills::finish(const std::shared_ptr<Result> &result)
@@ -320,25 +312,19 @@ void LiveBills::fetch(LiveRowsModel *model, bool lines, int first)
 {
     const quint64 generation = applied_;
     const std::shared_ptr<const std::vector<qint64>> keys(model->keys());
-    QMetaObject::invokeMethod(
-        context_,
-        [this, w = worker_, model, lines, first, generation, keys] {
-            std::vector<Row> rows;
-            try {
-                if (w->mis.isOpen())
-                    rows = w->read(lines ? Lines : Bills, *keys, size_t(first), Block);
-            } catch (const db::Error &) {
-                // The next refresh tells of it.
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, model, first, generation, rows = std::move(rows)]() mutable {
-                    if (generation == applied_)
-                        model->add(first, std::move(rows));
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    toWorker_->post([this, w = worker_, model, lines, first, generation, keys] {
+        std::vector<Row> rows;
+        try {
+            if (w->mis.isOpen())
+                rows = w->read(lines ? Lines : Bills, *keys, size_t(first), Block);
+        } catch (const db::Error &) {
+            // The next refresh tells of it.
+        }
+        toWindow_->post([this, model, first, generation, rows = std::move(rows)]() mutable {
+            if (generation == applied_)
+                model->add(first, std::move(rows));
+        });
+    });
 }
 
 } // namespace reports

@@ -19,6 +19,10 @@
 
 class QThread;
 
+namespace threads {
+class Handoff;
+}
+
 namespace forms {
 enum class ColumnFormat;
 }
@@ -114,7 +118,8 @@ private:
     LiveRowsModel *bills_;
     LiveRowsModel *lines_;
     QThread *thread_;
-    QObject *context_; // lives in the worker thread: what is posted to it runs there
+    threads::Handoff *toWorker_; // lives in the worker thread: what is posted to it runs there
+    threads::Handoff *toWindow_; // this object's: the worker's results come back through it
     std::shared_ptr<Worker> worker_;
     bool running_ = false;
     std::optional<MonitorCriteria> pending_;

@@ -27,25 +27,6 @@ bool result(const com::Variant &v) { return v.valueType() == com::VT_BOOL && v.d
 
 } // namespace
 
-QString sqlLiteral(const db::Value &value)
-{
-    switch (value.type()) {
-    case db::Value::Type::Null:
-        return QStringLiteral("Null");
-    case db::Value::Type::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case db::Value::Type::Integer:
-    case db::Value::Type::Double:
-    case db::Value::Type::Currency:
-        return value.toString();
-    case db::Value::Type::Text:
-    case db::Value::Type::Blob:
-        break;
-    }
-    QString text = value.toString();
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 QString queryConnectionString() { return jetConnection(AppInfo.ProgramFolder + QStringLiteral("/Query")); }
 
 QString misConnectionString() { return jetConnection(AppInfo.DataPath + QStringLiteral("/Mis")); }

@@ -10,6 +10,7 @@
 // sqlLiteral (through Condition::literalText).
 #pragma once
 
+#include "management/reports/Conditions.h"
 #include "platform/db/Value.h"
 
 #include <QString>
@@ -21,9 +22,6 @@ class QWidget;
 
 namespace reports {
 
-// The value as an SQL literal of a statement handed over as text: a text in apostrophes with each
-// apostrophe doubled, a number as written, Yes/No as True or False, null as Null.
-QString sqlLiteral(const db::Value &value);
 
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>;Persist Security Info=False": the work
 // tables in the program folder's Query, or the main database at the data path.

@@ -5,7 +5,7 @@
 #include "platform/db/Database.h"
 #include "tests/support/OtherWriter.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/TillShop.h"
+#include "tests/support/TillFolders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,11 +23,11 @@ using namespace till;
 
 namespace {
 
-class FindDataPathTest : public TillShop {
+class FindDataPathTest : public TillFolders {
 protected:
     void SetUp() override
     {
-        TillShop::SetUp();
+        TillFolders::SetUp();
         TillSettings.DataPath = data();
     }
     QString serverMis() const { return data() + QStringLiteral("/Mis"); }
@@ -72,6 +72,7 @@ TEST(OtherProgram, DISABLED_WritesWhenTold)
 // write waits for the commit and both rows stay.
 TEST_F(FindDataPathTest, AskingForTheServerKeepsTheLockOfTheTillsOwnWriteOnIt)
 {
+    SKIP_UNDER_THREAD_SANITIZER_AS_IT_STARTS_ANOTHER_PROGRAM();
     testing_support::OtherWriter backOffice(serverMis(), QStringLiteral("操作日志"), QStringLiteral("摘要"));
     db::Database server = db::Database::open(serverMis());
     db::Transaction t(server);

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace testing_support {
@@ -36,3 +38,14 @@ private:
 void writeWhenTold();
 
 } // namespace testing_support
+
+// Once this process has started another program, ThreadSanitizer takes mutexes that are alive and
+// locked in order for destroyed, and reports the accesses they guard as races (so in any test that
+// starts an OtherWriter, with or without a transaction open meanwhile). Such a test is not run under
+// it; the plain and AddressSanitizer builds run it.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_THREAD_SANITIZER_AS_IT_STARTS_ANOTHER_PROGRAM() \
+    GTEST_SKIP() << "starts another program: not run under ThreadSanitizer"
+#else
+#define SKIP_UNDER_THREAD_SANITIZER_AS_IT_STARTS_ANOTHER_PROGRAM() static_cast<void>(0)
+#endif

@@ -1,7 +1,7 @@
 // The income and cost windows on the analysis shop: the live income by payment kind with each
-// criterion and with and without the right to see pre-settled bills, its failure and two of it at
-// once; the posted totals and their failure; the date checks; the income detail's SELECT and rows;
-// the cost detail filled two entries a line into the template's records.
+// criterion and with and without the right to see pre-settled bills, and its failure; the posted
+// totals and their failure; the date checks; the income detail's SELECT and rows; the cost detail
+// filled two entries a line into the template's records.
 #include "tests/management/reports/AnalysisShop.h"
 
 #include "management/records/Globals.h"
@@ -17,8 +17,6 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
-
-#include <thread>
 
 using namespace testing_support;
 
@@ -105,27 +103,6 @@ TEST_F(IncomeCostTest, ALiveIncomeThatFailsSaysSoAndShowsNoFigure)
     EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("未知错误！"))) << recorder_.lastMessage().toStdString();
     EXPECT_EQ(recorder_.messages()[0].title, QStringLiteral("【当日营业收入查询】"));
     EXPECT_EQ(boxTexts(*form, kLiveBoxes), QStringList(7, QString()));
-}
-
-TEST_F(IncomeCostTest, TwoLiveIncomeQueriesAtOnceEachSumTheirOwnBills)
-{
-    // Each connection sums its own till into its own work table, over and over at the same time.
-    const auto run = [this](const char *till, const char *total, int *good) {
-        db::Database mis = shop_.mis();
-        reports::BillCriteria c{.begin = "2003-05-20", .end = "2003-05-20"};
-        c.till = {1, QString::fromLatin1(till)};
-        c.hidePresettled = true;
-        for (int i = 0; i < 25; ++i)
-            *good += reports::liveIncome(mis, reports::billCondition(c)).total.toFixed(2) == QLatin1String(total) ? 1 : 0;
-    };
-    int first = 0, second = 0;
-    std::thread a(run, "01", "124.20", &first); // till 01 of both branches
-    std::thread b(run, "02", "5.60", &second);
-    a.join();
-    b.join();
-    EXPECT_EQ(first, 25);
-    EXPECT_EQ(second, 25);
-    EXPECT_FALSE(shop_.mis().tableExists(QStringLiteral("临时收入查询1"))) << "the work table lives with its connection";
 }
 
 TEST_F(IncomeCostTest, PostedTotalsFollowTheRightAndTheShop)

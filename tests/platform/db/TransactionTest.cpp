@@ -199,11 +199,7 @@ TEST(OtherProgram, DISABLED_WritesWhenTold)
 // commit, and both rows stay.
 TEST_F(Transactions, WhatElseTheProcessDoesWithAFileKeepsItsTransactionsLock)
 {
-#if defined(__SANITIZE_THREAD__)
-    // After this test ThreadSanitizer takes mutexes that later tests lock and unlock in order for
-    // destroyed, and reports their locked accesses as races; it starts no thread of its own.
-    GTEST_SKIP() << "not run under ThreadSanitizer";
-#endif
+    SKIP_UNDER_THREAD_SANITIZER_AS_IT_STARTS_ANOTHER_PROGRAM();
     makeShop(QStringLiteral("Mis")).close();
     makeShop(QStringLiteral("Other")).close();
     const QString file = path(QStringLiteral("Mis"));
