@@ -5,6 +5,7 @@
 
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
+#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
 #include "reportcontrol/grid/window/GridStructure.h"
 #include "reportcontrol/grid/model/Colorref.h"
@@ -478,27 +479,9 @@ public:
     void SetAutoMergeField(const QString &field);
     QString AutoMergeField() const;
 
-    // --- Named cells, fields and the record range ---------------------------------------------
-    bool AddCellAlias(int row, int col, const QString &name, const QString &description);
-    bool DeleteCellAlias(const QString &name);
-    bool EditCellAlias(const QString &name, const QString &newName);
-    QString GetAliasCell(const QString &name) const;
-    bool SetAliasCell(const QString &name, const QString &value);
-    QString AliasOfCell(int row, int col, QString *description = nullptr) const;
-    QString GetCellAlias(int row, int col) const;
-    QString GetAliasRowColStr(const QString &name) const;
-    bool AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
-                      int option = 0);
-    bool DeleteFieldName(const QString &name);
-    bool EditFieldName(const QString &name, const QString &newName);
-    int GetFieldCol(const QString &name) const;
-    bool IsRecordCell(int row, int col) const;
-    // A formatted row after the last record row; false when no record range is set.
-    bool AppendRecordRow();
-    int GetRecordCount() const;
-    void ClearAliases();
-    void ClearFieldNames();
-    void ClearAliasesAndFields();
+    // --- Named cells, fields and the record range (GridNames) ----------------------------------
+    GridNames names();
+    const GridNames names() const;
 
 signals:
     // A save of the table has ended (from the save thread; queued to the receiver's thread).
@@ -532,6 +515,7 @@ protected:
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
     friend class GridClipboard;
+    friend class GridNames;
     friend class GridPrintSetup;
     friend class GridStructure;
     friend class RecordWrites;

@@ -224,7 +224,7 @@ TEST(ListCells, EightColumnsFromAReportShowFive)
     const QString file = dir.filePath("list.vO");
     {
         Fixture f;
-        f.grid.AddCellAlias(3, 2, "品名", "");
+        f.grid.names().AddCellAlias(3, 2, "品名", "");
         ComboData *list = f.grid.AttachComboData(3, 2, 8, ComboData::kFramedStyle, -1);
         list->AddListRow();
         for (int c = 0; c < 8; ++c)
@@ -451,7 +451,7 @@ TEST(CellButton, AClickFiresTheFieldAliasOrInPlaceEvent)
         Fixture f;
         ASSERT_TRUE(members::SetVoRecordRange(f.grid, "A3", "D4"));
         ASSERT_TRUE(members::AddFieldName(f.grid, 2, "Name", QString()));
-        f.grid.AddCellAlias(7, 2, "总计", "");
+        f.grid.names().AddCellAlias(7, 2, "总计", "");
         f.grid.SetBorder3D(c.border3D);
         TableCell *cell = f.grid.CellRecordAt(c.row, c.col);
         cell->m_nKind = CellKind::ListButton;

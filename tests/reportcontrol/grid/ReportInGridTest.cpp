@@ -209,8 +209,8 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
     EXPECT_EQ(a->GetCellScript(2, 1), QStringLiteral("MsgBox \"好\""));
     EXPECT_EQ(a->CellRecordAt(5, 2)->m_nFormatParam, 1) << "a mask on a text cell is masked input";
     EXPECT_EQ(a->CellRecordAt(5, 3)->m_strField, QStringLiteral("qty"));
-    EXPECT_EQ(a->GetAliasCell(QStringLiteral("标题")), QStringLiteral("销售日报"));
-    EXPECT_EQ(a->GetFieldCol(QStringLiteral("SPBM")), 1);
+    EXPECT_EQ(a->names().GetAliasCell(QStringLiteral("标题")), QStringLiteral("销售日报"));
+    EXPECT_EQ(a->names().GetFieldCol(QStringLiteral("SPBM")), 1);
     EXPECT_EQ(a->CellRecordAt(5, 1)->m_pLink->m_strTip, QStringLiteral("提示"));
     const QList<ComboData> lists = a->ComboLists();
     ASSERT_EQ(lists.size(), 1);
@@ -337,8 +337,8 @@ TEST(ReportInGrid, BytesThatAreNoReportLeaveTheTableAsItWas)
 TEST(ReportInGrid, ComboListsAttachOnlyToCellsTheirAliasNames)
 {
     auto grid = grid_test::makeGrid(4, 3);
-    grid->AddCellAlias(2, 1, QStringLiteral("kind"), {});
-    grid->AddCellAlias(3, 1, QStringLiteral("unit"), {});
+    grid->names().AddCellAlias(2, 1, QStringLiteral("kind"), {});
+    grid->names().AddCellAlias(3, 1, QStringLiteral("unit"), {});
     const QByteArray text = "<COMBOBOX>"
                             "<CELL><CELLALIAS>kind</CELLALIAS><COLCOUNT>2</COLCOUNT><ROW><0>a</0><1>1</1><2>x</2></ROW></CELL>"
                             "<CELL><CELLALIAS>nobody</CELLALIAS><ROW><0>lost</0></ROW></CELL>"

@@ -316,7 +316,7 @@ TEST(StructureFuzz, RandomSequencesKeepTheTableSound)
             grid.SetCellFormula(r, c, random() % 2 ? QStringLiteral("SUM(%1:%2)").arg(a, b) : a + u'*' + b);
             break;
         }
-        case 7: grid.AddCellAlias(r, c, QStringLiteral("n%1").arg(step % 5), QString()); break;
+        case 7: grid.names().AddCellAlias(r, c, QStringLiteral("n%1").arg(step % 5), QString()); break;
         case 8: grid.SetCellText(r, c, QString::number(step)); break;
         }
         expectSound(grid);
