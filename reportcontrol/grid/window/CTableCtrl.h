@@ -5,6 +5,7 @@
 
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
 #include "reportcontrol/grid/window/GridStructure.h"
@@ -453,25 +454,9 @@ public:
     // A message by number, as a host may send it; returns the handler's result.
     qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
 
-    // --- Formulas and dependency links --------------------------------------------------------
-    // The value of a formula over this table; 0 for an unusable one.
-    double CalcFormula(const QString &formula);
-    // Binds a formula to a cell without computing it. The caller checks the position.
-    bool SetCellFormula(int row, int col, const QString &formula);
-    QString GetCellFormula(int row, int col) const;
-    // False when the link list already was as asked or a position lies outside the table.
-    bool AddCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
-    QString GetLinkNodeText(int row, int col) const;
-    QString CellTextAt(int row, int col) const;
-    void RecalcCell(int row, int col);
-    // Formula cells that read the cell are recomputed, depth first, at once.
-    void RecalcDependents(int row, int col);
-    void RebuildFormulaLinks();
-    QString GetCellScript(int row, int col) const;
-    bool SetCellScript(int row, int col, const QString &script);
-    QString GetFocusCellScript() const;
-    // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
-    bool SetCellText(int row, int col, const QString &text);
+    // --- Formulas, dependency links and cell scripts (GridFormulas) ----------------------------
+    GridFormulas formulas();
+    const GridFormulas formulas() const;
 
     // --- Table structure: rows, columns, merged areas (GridStructure) --------------------------
     GridStructure structure();
@@ -515,6 +500,7 @@ protected:
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
     friend class GridClipboard;
+    friend class GridFormulas;
     friend class GridNames;
     friend class GridPrintSetup;
     friend class GridStructure;

@@ -38,7 +38,7 @@ bool GridNames::SetAliasCell(const QString &name, const QString &value)
 {
     auto lock = grid_.Lock();
     const TableCell *cell = grid_.d->table.aliasCell(name);
-    return cell && grid_.SetCellText(cell->row(), cell->col(), value);
+    return cell && grid_.formulas().SetCellText(cell->row(), cell->col(), value);
 }
 
 QString GridNames::AliasOfCell(int row, int col, QString *description) const

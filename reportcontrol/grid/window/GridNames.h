@@ -18,7 +18,7 @@ public:
     bool EditCellAlias(const QString &name, const QString &newName);
     // The text of the named cell; empty for an unknown name.
     QString GetAliasCell(const QString &name) const;
-    // Sets the named cell's text as the grid's SetCellText does; false for an unknown name.
+    // Sets the named cell's text as GridFormulas::SetCellText does; false for an unknown name.
     bool SetAliasCell(const QString &name, const QString &value);
     QString AliasOfCell(int row, int col, QString *description = nullptr) const;
     QString GetCellAlias(int row, int col) const;

@@ -36,23 +36,23 @@ bool makeTransparent(CTableCtrl &grid, int row, int col)
 
 } // namespace
 
-double CalcFormula(CTableCtrl &grid, const QString &formula) { return grid.CalcFormula(formula); }
+double CalcFormula(CTableCtrl &grid, const QString &formula) { return grid.formulas().CalcFormula(formula); }
 
 void SetCellFormula(CTableCtrl &grid, int row, int col, const QString &formula)
 {
     auto lock = grid.Lock();
     if (grid.IsValidCell(row, col))
-        grid.SetCellFormula(row, col, formula);
+        grid.formulas().SetCellFormula(row, col, formula);
 }
 
 QString GetCellFormula(const CTableCtrl &grid, int row, int col)
 {
-    return grid.GetCellFormula(row, col);
+    return grid.formulas().GetCellFormula(row, col);
 }
 
 bool AddCellLinkNode(CTableCtrl &grid, int row, int col, int fatherRow, int fatherCol, bool add)
 {
-    return grid.AddCellLinkNode(row, col, fatherRow, fatherCol, add);
+    return grid.formulas().AddCellLinkNode(row, col, fatherRow, fatherCol, add);
 }
 
 qint16 InsertRow(CTableCtrl &grid, int row)
@@ -456,7 +456,7 @@ bool SetFieldValue(CTableCtrl &grid, const QString &field, const QString &value)
     const int col = table.fieldCol(field);
     if (!table.recordRangeSet() || col < 0)
         return false;
-    return grid.SetCellText(table.recordRange().currentRow, col, value);
+    return grid.formulas().SetCellText(table.recordRange().currentRow, col, value);
 }
 
 bool AppendRecord(CTableCtrl &grid)
@@ -489,7 +489,7 @@ bool SetCellFromDB(CTableCtrl &grid, int row, int col, const QString &text)
         return false;
     if (text.isNull())
         return true;
-    return grid.SetCellText(row, col, text);
+    return grid.formulas().SetCellText(row, col, text);
 }
 
 void TrimRecordRows(CTableCtrl &grid, int records)

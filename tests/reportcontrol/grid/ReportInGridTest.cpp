@@ -141,8 +141,8 @@ void expectSameCells(const CTableCtrl &a, const CTableCtrl &b)
                 << at;
             EXPECT_EQ(x.m_strText, y.m_strText) << at;
             EXPECT_EQ(x.m_strScript, y.m_strScript) << at;
-            EXPECT_EQ(a.GetCellFormula(r, c), b.GetCellFormula(r, c)) << at;
-            EXPECT_EQ(a.GetLinkNodeText(r, c), b.GetLinkNodeText(r, c)) << at;
+            EXPECT_EQ(a.formulas().GetCellFormula(r, c), b.formulas().GetCellFormula(r, c)) << at;
+            EXPECT_EQ(a.formulas().GetLinkNodeText(r, c), b.formulas().GetLinkNodeText(r, c)) << at;
             EXPECT_EQ(x.m_strFormat, y.m_strFormat) << at;
             EXPECT_EQ(x.m_strField, y.m_strField) << at;
             EXPECT_EQ(std::tie(x.m_crBack, x.m_crText, x.m_nAlign), std::tie(y.m_crBack, y.m_crText, y.m_nAlign)) << at;
@@ -194,19 +194,19 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
         EXPECT_EQ(t.recordRange().lastCol, 4);
         EXPECT_EQ(t.recordRange().currentRow, 3);
     }
-    EXPECT_EQ(a->CellTextAt(1, 1), QStringLiteral("销售日报"));
+    EXPECT_EQ(a->formulas().CellTextAt(1, 1), QStringLiteral("销售日报"));
     EXPECT_TRUE(a->IsCellMerge(1, 2));
     EXPECT_EQ(a->GetRowHeight(4), 60);
     EXPECT_EQ(a->GetColWidth(2), 100);
     EXPECT_EQ(a->GetCellType(2, 2), 101);
-    EXPECT_EQ(a->GetCellFormula(3, 3), QStringLiteral("B3+1"));
-    EXPECT_EQ(a->GetLinkNodeText(2, 2), QStringLiteral("4:2;"));
+    EXPECT_EQ(a->formulas().GetCellFormula(3, 3), QStringLiteral("B3+1"));
+    EXPECT_EQ(a->formulas().GetLinkNodeText(2, 2), QStringLiteral("4:2;"));
     EXPECT_EQ(a->CellRecordAt(1, 1)->m_pLogFont->lfWeight, kWeightBold);
     EXPECT_EQ(a->CellRecordAt(5, 1)->m_crText, 0x0000FFu);
     EXPECT_EQ(a->CellRecordAt(2, 2)->m_pLogFont->faceName(), QStringLiteral("楷体_GB2312"));
     EXPECT_EQ(a->CellRecordAt(2, 1)->m_nRightLineWidth, 1);
     EXPECT_EQ(a->CellRecordAt(2, 3)->m_nRightLineWidth, 2) << "the header's border reaches every cell";
-    EXPECT_EQ(a->GetCellScript(2, 1), QStringLiteral("MsgBox \"好\""));
+    EXPECT_EQ(a->formulas().GetCellScript(2, 1), QStringLiteral("MsgBox \"好\""));
     EXPECT_EQ(a->CellRecordAt(5, 2)->m_nFormatParam, 1) << "a mask on a text cell is masked input";
     EXPECT_EQ(a->CellRecordAt(5, 3)->m_strField, QStringLiteral("qty"));
     EXPECT_EQ(a->names().GetAliasCell(QStringLiteral("标题")), QStringLiteral("销售日报"));
@@ -260,12 +260,12 @@ TEST(ReportInGrid, FormulasAreComputedAsTheyAreReadAndStoredLinksReplaceTheirs)
 
     CTableCtrl grid;
     ASSERT_TRUE(grid.OpenReport(path));
-    EXPECT_EQ(grid.CellTextAt(2, 1), QStringLiteral("42")) << "a stale stored value is computed again";
-    EXPECT_EQ(grid.CellTextAt(3, 1), QStringLiteral("10"));
-    EXPECT_EQ(grid.GetLinkNodeText(1, 1), QStringLiteral("2:1;3:2;"));
-    EXPECT_EQ(grid.GetLinkNodeText(3, 2), QStringLiteral("3:1;"));
-    grid.SetCellText(1, 1, QStringLiteral("1"));
-    EXPECT_EQ(grid.CellTextAt(2, 1), QStringLiteral("2")) << "the links recompute their cells";
+    EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("42")) << "a stale stored value is computed again";
+    EXPECT_EQ(grid.formulas().CellTextAt(3, 1), QStringLiteral("10"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:1;3:2;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(3, 2), QStringLiteral("3:1;"));
+    grid.formulas().SetCellText(1, 1, QStringLiteral("1"));
+    EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("2")) << "the links recompute their cells";
 }
 
 TEST(ReportInGrid, AFileThatIsNoReportGivesABlankTableAndSaysSoOnlyToAUser)
@@ -318,12 +318,12 @@ TEST(ReportInGrid, AFileThatIsNoReportGivesABlankTableAndSaysSoOnlyToAUser)
 TEST(ReportInGrid, BytesThatAreNoReportLeaveTheTableAsItWas)
 {
     auto grid = grid_test::makeGrid(4, 3);
-    grid->SetCellText(1, 1, QStringLiteral("kept"));
+    grid->formulas().SetCellText(1, 1, QStringLiteral("kept"));
     ReportFileData noTable;
     for (const QByteArray &bytes : {QByteArray("<html>404</html>"), QByteArray(), writeReportMemory(noTable)})
         EXPECT_FALSE(grid->OpenReportFromMemory(bytes));
     EXPECT_EQ(grid->RowCount(), 4);
-    EXPECT_EQ(grid->CellTextAt(1, 1), QStringLiteral("kept"));
+    EXPECT_EQ(grid->formulas().CellTextAt(1, 1), QStringLiteral("kept"));
 
     ReportFileData small;
     small.header.m_nRows = 3;
@@ -331,7 +331,7 @@ TEST(ReportInGrid, BytesThatAreNoReportLeaveTheTableAsItWas)
     small.texts = {{{2, 1}, "x"}};
     EXPECT_TRUE(grid->OpenReportFromMemory(writeReportMemory(small)));
     EXPECT_EQ(grid->RowCount(), 3);
-    EXPECT_EQ(grid->CellTextAt(2, 1), QStringLiteral("x"));
+    EXPECT_EQ(grid->formulas().CellTextAt(2, 1), QStringLiteral("x"));
 }
 
 TEST(ReportInGrid, ComboListsAttachOnlyToCellsTheirAliasNames)
@@ -376,7 +376,7 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
         InitCellLogFont(*cell->m_pLogFont);
         cell->m_pLogFont->lfWeight = kWeightBold;
     }
-    grid->SetCellText(2, 2, QStringLiteral("plain"));
+    grid->formulas().SetCellText(2, 2, QStringLiteral("plain"));
     const QImage look = grid_test::render(*grid);
     ASSERT_TRUE(grid->SaveReport(path).get().ok);
     grid->WaitForSave(); // its thread tells the end after the outcome: no spy may listen before that
@@ -389,7 +389,7 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
 
     QSignalSpy saved(grid.get(), &CTableCtrl::reportSaved);
     const ReportSave save = grid->SaveReport(path);
-    grid->SetCellText(2, 2, QStringLiteral("after")); // the user goes on at once
+    grid->formulas().SetCellText(2, 2, QStringLiteral("after")); // the user goes on at once
     grid->structure().DeleteRow(1);
     ASSERT_TRUE(save.get().ok);
     grid->WaitForSave(); // the spy hears the signal on the save thread
@@ -405,7 +405,7 @@ TEST(ReportInGrid, AFailedSaveSaysWhyAndLeavesNothingBehind)
 {
     QTemporaryDir dir;
     auto grid = grid_test::makeGrid(3, 3);
-    grid->SetCellText(1, 1, QStringLiteral("x"));
+    grid->formulas().SetCellText(1, 1, QStringLiteral("x"));
     const QString occupied = dir.filePath(QStringLiteral("taken.vO"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.vO/inside")));
     for (const QString &path : {dir.filePath(QStringLiteral("no/such/folder/x.vO")), occupied}) {
@@ -424,11 +424,11 @@ TEST(ReportInGrid, ALoadWaitsForTheSaveOfTheSameGrid)
     const QString path = dir.filePath(QStringLiteral("w.vO"));
     auto grid = grid_test::makeGrid(200, 30);
     for (int r = 1; r < 200; ++r)
-        grid->SetCellText(r, 1, QString::number(r));
+        grid->formulas().SetCellText(r, 1, QString::number(r));
     grid->SaveReport(path); // not waited for here
-    grid->SetCellText(1, 1, QStringLiteral("changed"));
+    grid->formulas().SetCellText(1, 1, QStringLiteral("changed"));
     ASSERT_TRUE(grid->OpenReport(path));
     EXPECT_EQ(grid->RowCount(), 200);
-    EXPECT_EQ(grid->CellTextAt(1, 1), QStringLiteral("1"));
-    EXPECT_EQ(grid->CellTextAt(199, 1), QStringLiteral("199"));
+    EXPECT_EQ(grid->formulas().CellTextAt(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid->formulas().CellTextAt(199, 1), QStringLiteral("199"));
 }
