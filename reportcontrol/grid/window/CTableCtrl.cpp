@@ -127,7 +127,7 @@ CTableCtrl::~CTableCtrl()
     delete d->editor.data();
     delete d->dropDown.data();
     delete d->cellButton.data();
-    WaitForSave();
+    files().WaitForSave();
     if (IsLoadRunning())
         StopTableLoad();
     // The previews of this grid close with it: the open one and any older one a print from a

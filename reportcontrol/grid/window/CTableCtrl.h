@@ -9,6 +9,7 @@
 #include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
 #include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/model/Colorref.h"
 #include "reportcontrol/grid/paint/PrintInfo.h"
 #include "reportcontrol/grid/model/TableLoadSlot.h"
@@ -18,7 +19,6 @@
 #include <QRect>
 #include <QString>
 
-#include <future>
 #include <memory>
 #include <mutex>
 
@@ -33,7 +33,6 @@ struct CellFontRecord;
 class CXmlDoc;
 struct ComboData;
 struct PendingCellControl;
-struct ReportFileData;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -73,14 +72,6 @@ struct VisibleRange {
     int lastRow = 0;
     int lastCol = 0;
 };
-
-// How a save of the table ended: written whole, or the reason it was not (the old file then stands
-// as it was).
-struct SaveOutcome {
-    bool ok = false;
-    QString error;
-};
-using ReportSave = std::shared_future<SaveOutcome>;
 
 class CTableCtrl;
 
@@ -269,29 +260,8 @@ public:
     // The name a print job carries: the control's current document.
     void SetPrintDocumentName(const QString &name);
 
-    // --- Report files --------------------------------------------------------------------------
-    // Reads a report file (path with "/" or "\\") into the table, once a save of this grid has
-    // ended. When the file is no report (missing, no compound file, no table in it) the table
-    // becomes a blank one of 50 rows and 10 columns, an interactive grid (its window shown) says
-    // "打开文件时错误，可能是报表文件出现错误问题!", and the result is false. With a window, the first
-    // editable cell then takes the focus and the view shows the top left.
-    bool OpenReport(const QString &path);
-    // A report held in memory, such as a download. False, and the table as it was, when the bytes
-    // are no report.
-    bool OpenReportFromMemory(const QByteArray &bytes);
-    // Downloads the report at the address (GET) and opens it. False, and the table as it was, when
-    // the download fails or brings no report; `transferCode` then tells the download's result
-    // (CQelInternet's codes). The window's events go on while the download runs.
-    bool OpenReportFromUrl(const QString &address, int *transferCode = nullptr);
-    // Starts a save of the table to the file: a snapshot is taken now, under the table lock, and
-    // written on a thread of its own, under a temporary name beside the file that is renamed over
-    // it when complete. The user goes on working meanwhile; reportSaved tells the end. One save
-    // at a time: a second waits for the first.
-    ReportSave SaveReport(const QString &path);
-    // Waits until a save of this grid has ended (at once when none runs).
-    void WaitForSave();
-    // The table as a report file holds it, taken under the table lock.
-    ReportFileData SnapshotReport() const;
+    // --- Report files (ReportOpenSave) ---------------------------------------------------------
+    ReportOpenSave files();
 
     // The lists of combo-box cells. AttachComboData replaces the list of the cell at (row, col)
     // with an empty one (null for an invalid cell); the pointers last until the list changes.
@@ -505,6 +475,7 @@ protected:
     friend class GridPrintSetup;
     friend class GridStructure;
     friend class RecordWrites;
+    friend class ReportOpenSave;
 };
 
 } // namespace vorlyn

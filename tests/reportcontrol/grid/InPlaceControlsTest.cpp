@@ -230,10 +230,10 @@ TEST(ListCells, EightColumnsFromAReportShowFive)
         for (int c = 0; c < 8; ++c)
             list->SetListCell(c, QStringLiteral("c%1").arg(c));
         f.grid.CellRecordAt(3, 2)->m_nKind = CellKind::ComboBox;
-        ASSERT_TRUE(f.grid.SaveReport(file).get().ok);
+        ASSERT_TRUE(f.grid.files().SaveReport(file).get().ok);
     }
     Fixture f;
-    ASSERT_TRUE(f.grid.OpenReport(file));
+    ASSERT_TRUE(f.grid.files().OpenReport(file));
     ASSERT_EQ(f.grid.ComboLists().size(), 1);
     EXPECT_EQ(f.grid.ComboLists().front().columnCount, 8) << "the data keeps what the file holds";
     focusAt(f.grid, 3, 2);
@@ -400,7 +400,7 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     EXPECT_FALSE(f.grid.findChild<CInCellButton *>("CInCellButton"));
     EXPECT_EQ(f.grid.PressedButton(), nullptr);
     EXPECT_TRUE(f.grid.PendingCellControls().isEmpty());
-    EXPECT_TRUE(f.grid.SnapshotReport().controls.empty());
+    EXPECT_TRUE(f.grid.files().SnapshotReport().controls.empty());
 }
 
 // --- The cell button --------------------------------------------------------------------------------

@@ -178,7 +178,7 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
     writeReportFile(original, fullTemplate());
 
     auto a = grid_test::makeGrid(2, 2);
-    ASSERT_TRUE(a->OpenReport(original));
+    ASSERT_TRUE(a->files().OpenReport(original));
 
     // What the grid holds, read through the grid.
     {
@@ -226,7 +226,7 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
     EXPECT_EQ(a->GetCurCell(), CellPos({1, 1})) << "the first cell neither covered nor fixed has the focus";
 
     // Written back: every section the same bytes.
-    const SaveOutcome outcome = a->SaveReport(saved).get();
+    const SaveOutcome outcome = a->files().SaveReport(saved).get();
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     const auto before = storage::StorageReader::openFile(original);
     const auto after = storage::StorageReader::openFile(saved);
@@ -237,9 +237,9 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
 
     // Reopened in another grid, and again in the first: the same cells.
     auto b = grid_test::makeGrid(2, 2);
-    ASSERT_TRUE(b->OpenReport(saved));
+    ASSERT_TRUE(b->files().OpenReport(saved));
     expectSameCells(*a, *b);
-    ASSERT_TRUE(a->OpenReport(saved));
+    ASSERT_TRUE(a->files().OpenReport(saved));
     expectSameCells(*a, *b);
     EXPECT_EQ(a->ComboLists().size(), 1) << "lists are emptied before a load fills them";
 }
@@ -259,7 +259,7 @@ TEST(ReportInGrid, FormulasAreComputedAsTheyAreReadAndStoredLinksReplaceTheirs)
     writeReportFile(path, d);
 
     CTableCtrl grid;
-    ASSERT_TRUE(grid.OpenReport(path));
+    ASSERT_TRUE(grid.files().OpenReport(path));
     EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("42")) << "a stale stored value is computed again";
     EXPECT_EQ(grid.formulas().CellTextAt(3, 1), QStringLiteral("10"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:1;3:2;"));
@@ -302,7 +302,7 @@ TEST(ReportInGrid, AFileThatIsNoReportGivesABlankTableAndSaysSoOnlyToAUser)
     for (const Case &k : cases) {
         recorder.clear();
         std::unique_ptr<CTableCtrl> grid = k.shown ? grid_test::makeGrid(3, 3) : std::make_unique<CTableCtrl>(3, 3, 1, 1);
-        EXPECT_EQ(grid->OpenReport(k.path), k.opens) << k.path.toStdString();
+        EXPECT_EQ(grid->files().OpenReport(k.path), k.opens) << k.path.toStdString();
         EXPECT_EQ(grid->RowCount(), k.rows) << k.path.toStdString();
         EXPECT_EQ(grid->ColCount(), k.cols) << k.path.toStdString();
         EXPECT_EQ(int(recorder.messages().size()), k.messages) << k.path.toStdString();
@@ -321,7 +321,7 @@ TEST(ReportInGrid, BytesThatAreNoReportLeaveTheTableAsItWas)
     grid->formulas().SetCellText(1, 1, QStringLiteral("kept"));
     ReportFileData noTable;
     for (const QByteArray &bytes : {QByteArray("<html>404</html>"), QByteArray(), writeReportMemory(noTable)})
-        EXPECT_FALSE(grid->OpenReportFromMemory(bytes));
+        EXPECT_FALSE(grid->files().OpenReportFromMemory(bytes));
     EXPECT_EQ(grid->RowCount(), 4);
     EXPECT_EQ(grid->formulas().CellTextAt(1, 1), QStringLiteral("kept"));
 
@@ -329,7 +329,7 @@ TEST(ReportInGrid, BytesThatAreNoReportLeaveTheTableAsItWas)
     small.header.m_nRows = 3;
     small.header.m_nCols = 2;
     small.texts = {{{2, 1}, "x"}};
-    EXPECT_TRUE(grid->OpenReportFromMemory(writeReportMemory(small)));
+    EXPECT_TRUE(grid->files().OpenReportFromMemory(writeReportMemory(small)));
     EXPECT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(grid->formulas().CellTextAt(2, 1), QStringLiteral("x"));
 }
@@ -378,8 +378,8 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
     }
     grid->formulas().SetCellText(2, 2, QStringLiteral("plain"));
     const QImage look = grid_test::render(*grid);
-    ASSERT_TRUE(grid->SaveReport(path).get().ok);
-    grid->WaitForSave(); // its thread tells the end after the outcome: no spy may listen before that
+    ASSERT_TRUE(grid->files().SaveReport(path).get().ok);
+    grid->files().WaitForSave(); // its thread tells the end after the outcome: no spy may listen before that
     EXPECT_EQ(grid_test::render(*grid), look) << "the table's own default font stays";
     // The file names the font twice: first without cells as the default, then with its 5 cells.
     const QByteArray fonts = sectionBytes(storage::StorageReader::openFile(path), reportSectionName(ReportSection::CellFont2));
@@ -388,11 +388,11 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
     EXPECT_EQ(fonts.mid(68, 68), fonts.left(64) + QByteArray("\x05\x00\x00\x00", 4));
 
     QSignalSpy saved(grid.get(), &CTableCtrl::reportSaved);
-    const ReportSave save = grid->SaveReport(path);
+    const ReportSave save = grid->files().SaveReport(path);
     grid->formulas().SetCellText(2, 2, QStringLiteral("after")); // the user goes on at once
     grid->structure().DeleteRow(1);
     ASSERT_TRUE(save.get().ok);
-    grid->WaitForSave(); // the spy hears the signal on the save thread
+    grid->files().WaitForSave(); // the spy hears the signal on the save thread
     ASSERT_EQ(saved.count(), 1);
     EXPECT_TRUE(saved.value(0).value(0).toBool());
     const ReportFileData second = readReportFile(path);
@@ -409,7 +409,7 @@ TEST(ReportInGrid, AFailedSaveSaysWhyAndLeavesNothingBehind)
     const QString occupied = dir.filePath(QStringLiteral("taken.vO"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.vO/inside")));
     for (const QString &path : {dir.filePath(QStringLiteral("no/such/folder/x.vO")), occupied}) {
-        const SaveOutcome outcome = grid->SaveReport(path).get();
+        const SaveOutcome outcome = grid->files().SaveReport(path).get();
         EXPECT_FALSE(outcome.ok) << path.toStdString();
         EXPECT_FALSE(outcome.error.isEmpty()) << path.toStdString();
     }
@@ -425,9 +425,9 @@ TEST(ReportInGrid, ALoadWaitsForTheSaveOfTheSameGrid)
     auto grid = grid_test::makeGrid(200, 30);
     for (int r = 1; r < 200; ++r)
         grid->formulas().SetCellText(r, 1, QString::number(r));
-    grid->SaveReport(path); // not waited for here
+    grid->files().SaveReport(path); // not waited for here
     grid->formulas().SetCellText(1, 1, QStringLiteral("changed"));
-    ASSERT_TRUE(grid->OpenReport(path));
+    ASSERT_TRUE(grid->files().OpenReport(path));
     EXPECT_EQ(grid->RowCount(), 200);
     EXPECT_EQ(grid->formulas().CellTextAt(1, 1), QStringLiteral("1"));
     EXPECT_EQ(grid->formulas().CellTextAt(199, 1), QStringLiteral("199"));
