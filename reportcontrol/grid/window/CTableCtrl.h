@@ -5,6 +5,7 @@
 
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 #include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
@@ -27,12 +28,8 @@ class QPainter;
 
 namespace vorlyn {
 
-class CellGraphic;
 class CellTable;
 struct CellFontRecord;
-class CXmlDoc;
-struct ComboData;
-struct PendingCellControl;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -120,11 +117,6 @@ public:
     void ClearTableContents();
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
     void DestroyCellObjects();
-    void FreeCellCharts();
-    // The chart and picture objects of chart and image cells.
-    void AddCellChart(std::unique_ptr<CellGraphic> chart);
-    void AddCellImage(std::unique_ptr<CellGraphic> image);
-    int CellChartCount() const;
 
     bool IsValidCell(int row, int col) const;
     TableCell *CellRecordAt(int row, int col) const;
@@ -263,17 +255,10 @@ public:
     // --- Report files (ReportOpenSave) ---------------------------------------------------------
     ReportOpenSave files();
 
-    // The lists of combo-box cells. AttachComboData replaces the list of the cell at (row, col)
-    // with an empty one (null for an invalid cell); the pointers last until the list changes.
-    ComboData *AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn);
-    ComboData *FindComboData(int row, int col);
-    QList<ComboData> ComboLists() const;
-    // The list of the combo box open on a cell, for the box's own use: the list of the cell's merged
-    // area, kept at its master (null for none).
-    const ComboData *FindComboDataByCell(CellId cell) const;
-    // The COMBOBOX element of report or XML data, at the document's cursor: every CELL element
-    // gives the cell its alias names a new list with the rows that follow.
-    void ImportComboBoxData(CXmlDoc &doc);
+    // --- Combo lists, pictures, charts and pending push buttons (GridCellObjects) --------------
+    GridCellObjects cellObjects();
+    const GridCellObjects cellObjects() const;
+
     // --- In-place windows: list and date controls, in-cell push buttons, the cell button ------------
     // The text of item `index`, column `column` of the combo box whose change event runs; empty at
     // any other time.
@@ -304,28 +289,6 @@ public:
     QWidget *CellButton() const;
     // With the cell button showing: its click, and true.
     bool ClickedInCellPlaceButton();
-    // In-cell push buttons read with a report, until the grid makes their windows.
-    void AddPendingCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
-                               const QString &script);
-    QList<PendingCellControl> PendingCellControls() const;
-    void ClearPendingCellControls();
-    // The picture of an image cell from a picture file's bytes: it replaces the cell's picture, and
-    // the cell becomes an image cell of that display kind with the text "Image".
-    bool InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display);
-    // The picture of a file for an image cell: as InsertCellImageData from the file's bytes, the tag
-    // from the name's extension. A file that cannot be read or is no picture changes nothing.
-    bool InsertCellImage(int row, int col, const QString &fileName, int display);
-    // The picture of the cell's merged area goes; the cell keeps its kind and text.
-    void RemoveCellImage(int row, int col);
-    void RemoveAllCellImages();
-    // A new chart without points for the cell's merged area, replacing its chart and that chart's
-    // links to its data cells; the cell takes the kind and the text "Chart". False outside the table.
-    bool InsertCellChart(int row, int col, int kind);
-    // Appends a point that reads the data cell to the chart of the chart cell, which becomes a
-    // dependant of the data cell. False when either cell is outside the table or has no chart.
-    bool AddChartPoint(int chartRow, int chartCol, int dataRow, int dataCol, Colorref colour, const QString &label);
-    // The label of the first point of the chart that reads the data cell; false when there is none.
-    bool EditChartPointLabel(int chartRow, int chartCol, int dataRow, int dataCol, const QString &label);
     // Opens the address of the cell's hyperlink with the desktop's browser; false when the cell
     // has no link or an empty address, or the desktop refuses.
     virtual bool FollowLink(int row, int col);
@@ -469,6 +432,7 @@ protected:
 
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
+    friend class GridCellObjects;
     friend class GridClipboard;
     friend class GridFormulas;
     friend class GridNames;

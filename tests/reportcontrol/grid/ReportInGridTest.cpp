@@ -212,14 +212,14 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
     EXPECT_EQ(a->names().GetAliasCell(QStringLiteral("标题")), QStringLiteral("销售日报"));
     EXPECT_EQ(a->names().GetFieldCol(QStringLiteral("SPBM")), 1);
     EXPECT_EQ(a->CellRecordAt(5, 1)->m_pLink->m_strTip, QStringLiteral("提示"));
-    const QList<ComboData> lists = a->ComboLists();
+    const QList<ComboData> lists = a->cellObjects().ComboLists();
     ASSERT_EQ(lists.size(), 1);
     EXPECT_EQ(lists[0].cell, a->CellRecordAt(3, 1)->id());
     EXPECT_EQ(lists[0].hiddenColumn, 1);
     const QList<QStringList> rows = {QStringList{QStringLiteral("可乐"), QStringLiteral("001")},
                                      QStringList{QStringLiteral("雪碧"), QStringLiteral("002")}};
     EXPECT_EQ(lists[0].rows, rows);
-    const QList<PendingCellControl> buttons = a->PendingCellControls();
+    const QList<PendingCellControl> buttons = a->cellObjects().PendingCellControls();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0].caption, QStringLiteral("确定"));
     EXPECT_EQ(buttons[0].rect, QRect(2, 1, 60, 20));
@@ -241,7 +241,7 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
     expectSameCells(*a, *b);
     ASSERT_TRUE(a->files().OpenReport(saved));
     expectSameCells(*a, *b);
-    EXPECT_EQ(a->ComboLists().size(), 1) << "lists are emptied before a load fills them";
+    EXPECT_EQ(a->cellObjects().ComboLists().size(), 1) << "lists are emptied before a load fills them";
 }
 
 TEST(ReportInGrid, FormulasAreComputedAsTheyAreReadAndStoredLinksReplaceTheirs)
@@ -348,20 +348,20 @@ TEST(ReportInGrid, ComboListsAttachOnlyToCellsTheirAliasNames)
     CXmlDoc doc;
     ASSERT_TRUE(doc.LoadDocument(text));
     ASSERT_TRUE(doc.FindRootElement("COMBOBOX"));
-    grid->ImportComboBoxData(doc);
+    grid->cellObjects().ImportComboBoxData(doc);
 
-    const ComboData *kind = grid->FindComboData(2, 1);
+    const ComboData *kind = grid->cellObjects().FindComboData(2, 1);
     ASSERT_TRUE(kind);
     EXPECT_EQ(kind->columnCount, 2);
     EXPECT_EQ(kind->rows, QList<QStringList>{QStringList({QStringLiteral("a"), QStringLiteral("1")})})
         << "a row takes at most the column count, and nothing of the CELL whose alias names no cell";
-    const ComboData *unit = grid->FindComboData(3, 1);
+    const ComboData *unit = grid->cellObjects().FindComboData(3, 1);
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->columnCount, 256) << "a damaged column count is held to what a list can show";
     EXPECT_EQ(unit->hiddenColumn, 0);
     ASSERT_EQ(unit->rows.size(), 1);
     EXPECT_EQ(unit->rows[0].value(0), QStringLiteral("kg"));
-    EXPECT_EQ(grid->ComboLists().size(), 2);
+    EXPECT_EQ(grid->cellObjects().ComboLists().size(), 2);
 }
 
 TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlone)
