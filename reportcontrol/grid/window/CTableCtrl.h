@@ -9,10 +9,10 @@
 #include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 #include "reportcontrol/grid/window/GridStructure.h"
 #include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/model/Colorref.h"
-#include "reportcontrol/grid/paint/PrintInfo.h"
 #include "reportcontrol/grid/model/TableLoadSlot.h"
 #include "reportcontrol/grid/model/TableMutex.h"
 
@@ -209,48 +209,15 @@ public:
     // A copy of the table's default font record; false before the first paint makes one.
     bool DefaultFontRecord(CellFontRecord &record) const;
 
-    // --- Printing and print preview ------------------------------------------------------------
-    // One print job on the report printer: the dialog when asked, then every copy of the pages to
-    // print. No printer or a failed page gets a message; a cancelled dialog ends it silently.
-    void PrintTable(bool showDialog);
-    // The page layout and page list of a job or preview into info (sets its maximum page).
-    virtual void BeginPrint(PrintInfo &info);
-    // Draws info's current page onto the painter at info's viewport.
-    virtual void PrintPage(QPainter *painter, PrintInfo &info);
-    // Frees the page list and the page frame's font.
-    virtual void EndPrint(PrintInfo &info);
-    void FreePageList(PrintInfo &info);
-    virtual void PrintPageHeader(QPainter *painter, PrintInfo &info);
-    virtual void PrintPageFooter(QPainter *painter, PrintInfo &info);
-    // The non-scrolling rows, repeated at the top of every page.
-    void PrintHeadingRows(QPainter *painter, PrintInfo &info);
-    // Replaces the pages to print ("1-3,5"; empty: all).
-    void ParsePageList(const QString &text);
-    QList<int> PagesToPrint() const;
+    // --- Printing (GridPrinting) and print preview ---------------------------------------------
+    GridPrinting printing();
     // The print preview of this grid: a window of its own, or the open one brought to the front.
     void ShowPrintPreview();
     bool IsPreviewOpen() const;
     // A preview window of this grid closes: the grid's preview is closed unless a later one is open.
     void OnPreviewClosed(const QWidget *preview);
-    // Orientation of the application's default printer: 0 portrait, 1 landscape, else no change.
-    static void SetPrinterOrientation(int landscape);
-    qint64 GroupSpanHeight(int index) const;
-    qint64 GroupLeadHeight() const;
-
-    // Cells that stay off paper; they follow their rows and columns and go with them.
-    bool AddNotPrintCell(int row, int col);
-    bool DeleteAllNotPrintCell();
-    bool SetSupportNotPrint(bool supported);
-    bool IsNotPrintCell(int row, int col) const;
-    // Rows that start a new page; a break follows its row and goes with it.
-    bool SetPageBreak(int row, bool breakToNextPage);
-    bool IsPageBreakRow(int row) const;
-    void RemoveAllPageBreak();
-
     // The print settings a report carries (GridPrintSetup).
     GridPrintSetup printSetup();
-    // The name a print job carries: the control's current document.
-    void SetPrintDocumentName(const QString &name);
 
     // --- Report files (ReportOpenSave) ---------------------------------------------------------
     ReportOpenSave files();
@@ -437,6 +404,7 @@ protected:
     friend class GridFormulas;
     friend class GridNames;
     friend class GridPrintSetup;
+    friend class GridPrinting;
     friend class GridStructure;
     friend class RecordWrites;
     friend class ReportOpenSave;
