@@ -1,6 +1,9 @@
 // The grid window of the report control: owns one table of cells, lays it out in pixel rows and
 // columns with ruler and non-scrolling rows and columns, paints it, and turns mouse and keys into
-// focus, selection, sizing, editing and clipboard operations. It paints its cells itself.
+// focus, selection, sizing, editing and clipboard operations. It paints its cells itself. What
+// is not the window's own is done by small handles over it, each made by one accessor: the table's
+// structure(), names() and formulas(), its cellObjects(), its report files(), printing() and
+// printSetup(); GridClipboard is made over the grid as it is.
 #pragma once
 
 #include "reportcontrol/grid/model/CellId.h"
