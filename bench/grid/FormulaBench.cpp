@@ -54,7 +54,7 @@ void BM_RecalcOneInput(benchmark::State &state)
     const quint64 before = grid->table().recalcCount();
     int value = 0;
     for (auto _ : state)
-        grid->SetCellText(n / 2, col, QString::number(++value % 50));
+        grid->formulas().SetCellText(n / 2, col, QString::number(++value % 50));
     state.counters["recalcs_per_change"] = double(grid->table().recalcCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_RecalcOneInput)
@@ -76,15 +76,15 @@ void BM_RecalcAgainstFloor(benchmark::State &state)
     auto grid = listing(n);
     std::vector<std::string> quantities, prices;
     for (int r = 1; r <= n; ++r) {
-        quantities.push_back(grid->CellTextAt(r, 2).toStdString());
-        prices.push_back(grid->CellTextAt(r, 3).toStdString());
+        quantities.push_back(grid->formulas().CellTextAt(r, 2).toStdString());
+        prices.push_back(grid->formulas().CellTextAt(r, 3).toStdString());
     }
     using Clock = std::chrono::steady_clock;
     double gridTime = 0, floorTime = 0, sink = 0;
     int value = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        grid->SetCellText(n / 2, 3, QString::number(++value % 50));
+        grid->formulas().SetCellText(n / 2, 3, QString::number(++value % 50));
         const auto t1 = Clock::now();
         prices[n / 2 - 1] = std::to_string(value % 50);
         double total = 0;
@@ -158,7 +158,7 @@ void BM_AppendRecords(benchmark::State &state)
         appendTime += std::chrono::duration<double>(appended - t0).count();
         const auto shows = [&grid](int col, double total) {
             bool number = false;
-            const double value = grid.CellTextAt(records + 2, col).toDouble(&number);
+            const double value = grid.formulas().CellTextAt(records + 2, col).toDouble(&number);
             return number && std::abs(value - total) <= 1e-6 * total;
         };
         if (!shows(2, quantityTotal) || !shows(4, amountTotal)) {

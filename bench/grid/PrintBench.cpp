@@ -5,6 +5,7 @@
 #include "reportcontrol/grid/window/CTableCtrl.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/PrintInfo.h"
 
 #include <QFile>
 #include <QPainter>
@@ -107,7 +108,7 @@ void BM_PrintListingToPdf(benchmark::State &state)
     printer.setOutputFormat(QPrinter::PdfFormat);
     info.devicePage = printer.pageRect(QPrinter::DevicePixel).toAlignedRect().size();
     info.dpi = printer.resolution();
-    grid->BeginPrint(info);
+    grid->printing().BeginPrint(info);
     const PageRecord first = info.layout.pages.front();
     const int rowsPerPage = first.lastRow - first.firstRow + 1;
 
@@ -120,7 +121,7 @@ void BM_PrintListingToPdf(benchmark::State &state)
         QFile::remove(floorPdf);
         const double cpu0 = threadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        grid->PrintTable(false);
+        grid->printing().PrintTable(false);
         const auto middle = std::chrono::steady_clock::now();
         const double cpu1 = threadCpuSeconds();
         drawFloor(*grid, floorPdf, rowsPerPage);

@@ -104,7 +104,7 @@ TimedLoad loadOnce(benchmark::State *state, SalesWorkFile &file, int expected)
 
     timed.loadTime = std::chrono::duration<double>(t1 - t0).count();
     timed.floorTime = std::chrono::duration<double>(t2 - t1).count();
-    timed.rows = grid.GetRecordCount();
+    timed.rows = grid.names().GetRecordCount();
     if (state)
         state->PauseTiming();
     QCoreApplication::processEvents(); // the completion and the repaint the load posted

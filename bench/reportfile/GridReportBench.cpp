@@ -45,7 +45,7 @@ void BM_OpenTemplateIntoGrid(benchmark::State &state)
     ReportFileData floorRecords;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!grid.OpenReportFromMemory(file))
+        if (!grid.files().OpenReportFromMemory(file))
             return state.SkipWithError("the template did not open");
         const auto t1 = Clock::now();
         floorRecords = readReportMemory(file);
@@ -53,7 +53,7 @@ void BM_OpenTemplateIntoGrid(benchmark::State &state)
         path += std::chrono::duration<double>(t1 - t0).count();
         floor += std::chrono::duration<double>(t2 - t1).count();
     }
-    if (!holdsListing(grid.SnapshotReport(), rows))
+    if (!holdsListing(grid.files().SnapshotReport(), rows))
         return state.SkipWithError("the grid does not hold the listing");
     if (!holdsListing(floorRecords, rows))
         return state.SkipWithError("the floor did not read the listing");
@@ -69,13 +69,13 @@ void BM_SaveTemplateFromGrid(benchmark::State &state)
     CTableCtrl grid;
     grid.resize(800, 600);
     grid.show();
-    if (!grid.OpenReportFromMemory(writeReportMemory(listing(rows))))
+    if (!grid.files().OpenReportFromMemory(writeReportMemory(listing(rows))))
         return state.SkipWithError("the template did not open");
-    const ReportFileData records = grid.SnapshotReport();
+    const ReportFileData records = grid.files().SnapshotReport();
     double gridTime = 0, floor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!grid.SaveReport(path).get().ok)
+        if (!grid.files().SaveReport(path).get().ok)
             return state.SkipWithError("the template was not saved");
         const auto t1 = Clock::now();
         writeReportFile(floorPath, records);

@@ -162,13 +162,13 @@ bool CVorlynCtrl::GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint
 
 void CVorlynCtrl::Print(bool showDialog)
 {
-    m_grid.SetPrintDocumentName(GetCurFileName());
-    m_grid.PrintTable(showDialog);
+    m_grid.printing().SetPrintDocumentName(GetCurFileName());
+    m_grid.printing().PrintTable(showDialog);
 }
 
 bool CVorlynCtrl::PrintPreview()
 {
-    m_grid.SetPrintDocumentName(GetCurFileName());
+    m_grid.printing().SetPrintDocumentName(GetCurFileName());
     m_grid.ShowPrintPreview();
     return true;
 }
@@ -187,17 +187,17 @@ void CVorlynCtrl::SetPrintPaperSize(qint16 code, qint16 height, qint16 width)
     m_grid.printSetup().SetPrintPaperSize(code, height, width);
 }
 
-bool CVorlynCtrl::AddNotPrintCell(qint16 row, qint16 col) { return m_grid.AddNotPrintCell(row, col); }
-bool CVorlynCtrl::DeleteAllNotPrintCell() { return m_grid.DeleteAllNotPrintCell(); }
-bool CVorlynCtrl::SetSupportNotPrint(bool supported) { return m_grid.SetSupportNotPrint(supported); }
-bool CVorlynCtrl::IsNotPrintCell(qint16 row, qint16 col) { return m_grid.IsNotPrintCell(row, col); }
+bool CVorlynCtrl::AddNotPrintCell(qint16 row, qint16 col) { return m_grid.printing().AddNotPrintCell(row, col); }
+bool CVorlynCtrl::DeleteAllNotPrintCell() { return m_grid.printing().DeleteAllNotPrintCell(); }
+bool CVorlynCtrl::SetSupportNotPrint(bool supported) { return m_grid.printing().SetSupportNotPrint(supported); }
+bool CVorlynCtrl::IsNotPrintCell(qint16 row, qint16 col) { return m_grid.printing().IsNotPrintCell(row, col); }
 bool CVorlynCtrl::SetPageBreak(qint16 row, bool breakToNextPage)
 {
-    return m_grid.SetPageBreak(row, breakToNextPage);
+    return m_grid.printing().SetPageBreak(row, breakToNextPage);
 }
 
-bool CVorlynCtrl::IsPageBreakRow(qint16 row) { return m_grid.IsPageBreakRow(row); }
-void CVorlynCtrl::RemoveAllPageBreak() { m_grid.RemoveAllPageBreak(); }
+bool CVorlynCtrl::IsPageBreakRow(qint16 row) { return m_grid.printing().IsPageBreakRow(row); }
+void CVorlynCtrl::RemoveAllPageBreak() { m_grid.printing().RemoveAllPageBreak(); }
 void CVorlynCtrl::SetPreviewOption(qint32 option) { m_grid.printSetup().SetPreviewOption(option); }
 
 } // namespace vorlyn

@@ -65,7 +65,7 @@ void CVorlynCtrl::InsertPageImage(int row, int col, const QString &name, int dis
     const QPointer<CVorlynCtrl> self(this);
     if (!internet.GetUrlChunks(address, bytes, code, message) || !self)
         return;
-    m_grid.InsertCellImageData(row, col, tag, bytes, display);
+    m_grid.cellObjects().InsertCellImageData(row, col, tag, bytes, display);
 }
 
 // --- Hyperlinks -----------------------------------------------------------------------------------

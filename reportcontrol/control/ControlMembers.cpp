@@ -189,7 +189,7 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
         // events while the download runs: one of them may close the control.
         const QPointer<CVorlynCtrl> self(this);
         int code = CQelInternet::Successful;
-        const bool opened = m_grid.OpenReportFromUrl(name, &code);
+        const bool opened = m_grid.files().OpenReportFromUrl(name, &code);
         if (!self)
             return false;
         if (!opened) {
@@ -209,7 +209,7 @@ bool CVorlynCtrl::OpenDoc(const QString &fileName)
             return false;
         }
         SetDocumentOrigin(DocumentOrigin::LocalFile);
-        if (!m_grid.OpenReport(path)) {
+        if (!m_grid.files().OpenReport(path)) {
             // The grid holds a blank table now, and has told an interactive user.
             m_lastOpenFailure = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
             TakeDocumentFromGrid();
@@ -401,7 +401,7 @@ bool CVorlynCtrl::ImportXML(const QString &lpXML)
 
 bool CVorlynCtrl::SaveReportFile(const QString &path)
 {
-    const ReportSave save = m_grid.SaveReport(path);
+    const ReportSave save = m_grid.files().SaveReport(path);
     // The file is written on the save thread from a snapshot; meanwhile the window goes on
     // answering the user, and the host learns the real result.
     QPointer<CVorlynCtrl> self(this);

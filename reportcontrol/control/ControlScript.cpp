@@ -43,7 +43,7 @@ bool CVorlynCtrl::RunCellScript(qint16 row, qint16 col)
 {
     if (!m_grid.IsValidCell(row, col))
         return false;
-    const QString script = m_grid.GetCellScript(row, col);
+    const QString script = m_grid.formulas().GetCellScript(row, col);
     if (!script.isEmpty())
         RunDocumentScript(script);
     return true;
@@ -52,10 +52,10 @@ bool CVorlynCtrl::RunCellScript(qint16 row, qint16 col)
 bool CVorlynCtrl::SetCellScript(qint16 row, qint16 col, const QString &sScript)
 {
     NotePlantedScript();
-    return m_grid.SetCellScript(row, col, sScript);
+    return m_grid.formulas().SetCellScript(row, col, sScript);
 }
 
-QString CVorlynCtrl::GetCellScript(qint16 row, qint16 col) { return m_grid.GetCellScript(row, col); }
+QString CVorlynCtrl::GetCellScript(qint16 row, qint16 col) { return m_grid.formulas().GetCellScript(row, col); }
 
 bool CVorlynCtrl::SetTableScript(const QString &sScript)
 {
@@ -73,7 +73,7 @@ QString CVorlynCtrl::GetTableScript()
 
 void CVorlynCtrl::OnRunCellScript(int row, int col)
 {
-    const QString script = m_grid.GetCellScript(row, col);
+    const QString script = m_grid.formulas().GetCellScript(row, col);
     if (script.isEmpty())
         return;
     // The grid asks with its table locked; a loader must go on while the script runs.

@@ -22,7 +22,7 @@ void CHostedTableCtrl::OnEndEdit(int key, int flags)
         return;
     if (!cell->m_strScript.isEmpty())
         emit runCellScript(row, col);
-    RecalcDependents(row, col);
+    formulas().RecalcDependents(row, col);
 
     cell = table().cellAt(row, col);
     if (!cell)

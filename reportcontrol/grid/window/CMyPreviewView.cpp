@@ -48,7 +48,7 @@ void CMyPreviewView::PreparePages(const QPrinter &printer)
     info_.devicePage = page.size();
     info_.dpi = printer.resolution();
     if (grid_)
-        grid_->BeginPrint(info_);
+        grid_->printing().BeginPrint(info_);
     current_ = 1;
     zoom_ = WholePages;
     updateScrollBars();
@@ -59,7 +59,7 @@ void CMyPreviewView::PreparePages(const QPrinter &printer)
 void CMyPreviewView::EndPages()
 {
     if (grid_ && info_.layout.valid)
-        grid_->EndPrint(info_);
+        grid_->printing().EndPrint(info_);
     info_.layout = PageLayout{};
 }
 
@@ -203,7 +203,7 @@ void CMyPreviewView::paintEvent(QPaintEvent *)
                                QSize(std::max(int(std::lround(info_.devicePage.width() * s)), 1),
                                      std::max(int(std::lround(info_.devicePage.height() * s)), 1)));
         info_.currentPage = page;
-        grid_->PrintPage(&painter, info_);
+        grid_->printing().PrintPage(&painter, info_);
     }
 }
 

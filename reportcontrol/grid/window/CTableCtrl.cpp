@@ -127,7 +127,7 @@ CTableCtrl::~CTableCtrl()
     delete d->editor.data();
     delete d->dropDown.data();
     delete d->cellButton.data();
-    WaitForSave();
+    files().WaitForSave();
     if (IsLoadRunning())
         StopTableLoad();
     // The previews of this grid close with it: the open one and any older one a print from a
@@ -268,33 +268,8 @@ void CTableCtrl::DestroyCellObjects()
     DestroyCellControls();
     d->graphics.clearPictures();
     d->table.attachments().images.clear();
-    FreeCellCharts();
+    cellObjects().FreeCellCharts();
     d->print.notPrinted.clear();
-}
-
-void CTableCtrl::FreeCellCharts()
-{
-    auto lock = Lock();
-    d->graphics.clearCharts();
-    d->table.attachments().charts.clear();
-}
-
-void CTableCtrl::AddCellChart(std::unique_ptr<CellGraphic> chart)
-{
-    auto lock = Lock();
-    d->graphics.putChart(std::move(chart));
-}
-
-void CTableCtrl::AddCellImage(std::unique_ptr<CellGraphic> image)
-{
-    auto lock = Lock();
-    d->graphics.putPicture(std::move(image));
-}
-
-int CTableCtrl::CellChartCount() const
-{
-    auto lock = Lock();
-    return d->graphics.chartCount() + int(d->table.attachments().charts.size());
 }
 
 bool CTableCtrl::IsValidCell(int row, int col) const

@@ -1,14 +1,21 @@
 // The grid window of the report control: owns one table of cells, lays it out in pixel rows and
 // columns with ruler and non-scrolling rows and columns, paints it, and turns mouse and keys into
-// focus, selection, sizing, editing and clipboard operations. It paints its cells itself.
+// focus, selection, sizing, editing and clipboard operations. It paints its cells itself. What
+// is not the window's own is done by small handles over it, each made by one accessor: the table's
+// structure(), names() and formulas(), its cellObjects(), its report files(), printing() and
+// printSetup(); GridClipboard is made over the grid as it is.
 #pragma once
 
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
+#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 #include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/model/Colorref.h"
-#include "reportcontrol/grid/paint/PrintInfo.h"
 #include "reportcontrol/grid/model/TableLoadSlot.h"
 #include "reportcontrol/grid/model/TableMutex.h"
 
@@ -16,7 +23,6 @@
 #include <QRect>
 #include <QString>
 
-#include <future>
 #include <memory>
 #include <mutex>
 
@@ -25,13 +31,8 @@ class QPainter;
 
 namespace vorlyn {
 
-class CellGraphic;
 class CellTable;
 struct CellFontRecord;
-class CXmlDoc;
-struct ComboData;
-struct PendingCellControl;
-struct ReportFileData;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -71,14 +72,6 @@ struct VisibleRange {
     int lastRow = 0;
     int lastCol = 0;
 };
-
-// How a save of the table ended: written whole, or the reason it was not (the old file then stands
-// as it was).
-struct SaveOutcome {
-    bool ok = false;
-    QString error;
-};
-using ReportSave = std::shared_future<SaveOutcome>;
 
 class CTableCtrl;
 
@@ -127,11 +120,6 @@ public:
     void ClearTableContents();
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
     void DestroyCellObjects();
-    void FreeCellCharts();
-    // The chart and picture objects of chart and image cells.
-    void AddCellChart(std::unique_ptr<CellGraphic> chart);
-    void AddCellImage(std::unique_ptr<CellGraphic> image);
-    int CellChartCount() const;
 
     bool IsValidCell(int row, int col) const;
     TableCell *CellRecordAt(int row, int col) const;
@@ -224,84 +212,23 @@ public:
     // A copy of the table's default font record; false before the first paint makes one.
     bool DefaultFontRecord(CellFontRecord &record) const;
 
-    // --- Printing and print preview ------------------------------------------------------------
-    // One print job on the report printer: the dialog when asked, then every copy of the pages to
-    // print. No printer or a failed page gets a message; a cancelled dialog ends it silently.
-    void PrintTable(bool showDialog);
-    // The page layout and page list of a job or preview into info (sets its maximum page).
-    virtual void BeginPrint(PrintInfo &info);
-    // Draws info's current page onto the painter at info's viewport.
-    virtual void PrintPage(QPainter *painter, PrintInfo &info);
-    // Frees the page list and the page frame's font.
-    virtual void EndPrint(PrintInfo &info);
-    void FreePageList(PrintInfo &info);
-    virtual void PrintPageHeader(QPainter *painter, PrintInfo &info);
-    virtual void PrintPageFooter(QPainter *painter, PrintInfo &info);
-    // The non-scrolling rows, repeated at the top of every page.
-    void PrintHeadingRows(QPainter *painter, PrintInfo &info);
-    // Replaces the pages to print ("1-3,5"; empty: all).
-    void ParsePageList(const QString &text);
-    QList<int> PagesToPrint() const;
+    // --- Printing (GridPrinting) and print preview ---------------------------------------------
+    GridPrinting printing();
     // The print preview of this grid: a window of its own, or the open one brought to the front.
     void ShowPrintPreview();
     bool IsPreviewOpen() const;
     // A preview window of this grid closes: the grid's preview is closed unless a later one is open.
     void OnPreviewClosed(const QWidget *preview);
-    // Orientation of the application's default printer: 0 portrait, 1 landscape, else no change.
-    static void SetPrinterOrientation(int landscape);
-    qint64 GroupSpanHeight(int index) const;
-    qint64 GroupLeadHeight() const;
-
-    // Cells that stay off paper; they follow their rows and columns and go with them.
-    bool AddNotPrintCell(int row, int col);
-    bool DeleteAllNotPrintCell();
-    bool SetSupportNotPrint(bool supported);
-    bool IsNotPrintCell(int row, int col) const;
-    // Rows that start a new page; a break follows its row and goes with it.
-    bool SetPageBreak(int row, bool breakToNextPage);
-    bool IsPageBreakRow(int row) const;
-    void RemoveAllPageBreak();
-
     // The print settings a report carries (GridPrintSetup).
     GridPrintSetup printSetup();
-    // The name a print job carries: the control's current document.
-    void SetPrintDocumentName(const QString &name);
 
-    // --- Report files --------------------------------------------------------------------------
-    // Reads a report file (path with "/" or "\\") into the table, once a save of this grid has
-    // ended. When the file is no report (missing, no compound file, no table in it) the table
-    // becomes a blank one of 50 rows and 10 columns, an interactive grid (its window shown) says
-    // "打开文件时错误，可能是报表文件出现错误问题!", and the result is false. With a window, the first
-    // editable cell then takes the focus and the view shows the top left.
-    bool OpenReport(const QString &path);
-    // A report held in memory, such as a download. False, and the table as it was, when the bytes
-    // are no report.
-    bool OpenReportFromMemory(const QByteArray &bytes);
-    // Downloads the report at the address (GET) and opens it. False, and the table as it was, when
-    // the download fails or brings no report; `transferCode` then tells the download's result
-    // (CQelInternet's codes). The window's events go on while the download runs.
-    bool OpenReportFromUrl(const QString &address, int *transferCode = nullptr);
-    // Starts a save of the table to the file: a snapshot is taken now, under the table lock, and
-    // written on a thread of its own, under a temporary name beside the file that is renamed over
-    // it when complete. The user goes on working meanwhile; reportSaved tells the end. One save
-    // at a time: a second waits for the first.
-    ReportSave SaveReport(const QString &path);
-    // Waits until a save of this grid has ended (at once when none runs).
-    void WaitForSave();
-    // The table as a report file holds it, taken under the table lock.
-    ReportFileData SnapshotReport() const;
+    // --- Report files (ReportOpenSave) ---------------------------------------------------------
+    ReportOpenSave files();
 
-    // The lists of combo-box cells. AttachComboData replaces the list of the cell at (row, col)
-    // with an empty one (null for an invalid cell); the pointers last until the list changes.
-    ComboData *AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn);
-    ComboData *FindComboData(int row, int col);
-    QList<ComboData> ComboLists() const;
-    // The list of the combo box open on a cell, for the box's own use: the list of the cell's merged
-    // area, kept at its master (null for none).
-    const ComboData *FindComboDataByCell(CellId cell) const;
-    // The COMBOBOX element of report or XML data, at the document's cursor: every CELL element
-    // gives the cell its alias names a new list with the rows that follow.
-    void ImportComboBoxData(CXmlDoc &doc);
+    // --- Combo lists, pictures, charts and pending push buttons (GridCellObjects) --------------
+    GridCellObjects cellObjects();
+    const GridCellObjects cellObjects() const;
+
     // --- In-place windows: list and date controls, in-cell push buttons, the cell button ------------
     // The text of item `index`, column `column` of the combo box whose change event runs; empty at
     // any other time.
@@ -332,28 +259,6 @@ public:
     QWidget *CellButton() const;
     // With the cell button showing: its click, and true.
     bool ClickedInCellPlaceButton();
-    // In-cell push buttons read with a report, until the grid makes their windows.
-    void AddPendingCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
-                               const QString &script);
-    QList<PendingCellControl> PendingCellControls() const;
-    void ClearPendingCellControls();
-    // The picture of an image cell from a picture file's bytes: it replaces the cell's picture, and
-    // the cell becomes an image cell of that display kind with the text "Image".
-    bool InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display);
-    // The picture of a file for an image cell: as InsertCellImageData from the file's bytes, the tag
-    // from the name's extension. A file that cannot be read or is no picture changes nothing.
-    bool InsertCellImage(int row, int col, const QString &fileName, int display);
-    // The picture of the cell's merged area goes; the cell keeps its kind and text.
-    void RemoveCellImage(int row, int col);
-    void RemoveAllCellImages();
-    // A new chart without points for the cell's merged area, replacing its chart and that chart's
-    // links to its data cells; the cell takes the kind and the text "Chart". False outside the table.
-    bool InsertCellChart(int row, int col, int kind);
-    // Appends a point that reads the data cell to the chart of the chart cell, which becomes a
-    // dependant of the data cell. False when either cell is outside the table or has no chart.
-    bool AddChartPoint(int chartRow, int chartCol, int dataRow, int dataCol, Colorref colour, const QString &label);
-    // The label of the first point of the chart that reads the data cell; false when there is none.
-    bool EditChartPointLabel(int chartRow, int chartCol, int dataRow, int dataCol, const QString &label);
     // Opens the address of the cell's hyperlink with the desktop's browser; false when the cell
     // has no link or an empty address, or the desktop refuses.
     virtual bool FollowLink(int row, int col);
@@ -452,25 +357,9 @@ public:
     // A message by number, as a host may send it; returns the handler's result.
     qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);
 
-    // --- Formulas and dependency links --------------------------------------------------------
-    // The value of a formula over this table; 0 for an unusable one.
-    double CalcFormula(const QString &formula);
-    // Binds a formula to a cell without computing it. The caller checks the position.
-    bool SetCellFormula(int row, int col, const QString &formula);
-    QString GetCellFormula(int row, int col) const;
-    // False when the link list already was as asked or a position lies outside the table.
-    bool AddCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
-    QString GetLinkNodeText(int row, int col) const;
-    QString CellTextAt(int row, int col) const;
-    void RecalcCell(int row, int col);
-    // Formula cells that read the cell are recomputed, depth first, at once.
-    void RecalcDependents(int row, int col);
-    void RebuildFormulaLinks();
-    QString GetCellScript(int row, int col) const;
-    bool SetCellScript(int row, int col, const QString &script);
-    QString GetFocusCellScript() const;
-    // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
-    bool SetCellText(int row, int col, const QString &text);
+    // --- Formulas, dependency links and cell scripts (GridFormulas) ----------------------------
+    GridFormulas formulas();
+    const GridFormulas formulas() const;
 
     // --- Table structure: rows, columns, merged areas (GridStructure) --------------------------
     GridStructure structure();
@@ -478,27 +367,9 @@ public:
     void SetAutoMergeField(const QString &field);
     QString AutoMergeField() const;
 
-    // --- Named cells, fields and the record range ---------------------------------------------
-    bool AddCellAlias(int row, int col, const QString &name, const QString &description);
-    bool DeleteCellAlias(const QString &name);
-    bool EditCellAlias(const QString &name, const QString &newName);
-    QString GetAliasCell(const QString &name) const;
-    bool SetAliasCell(const QString &name, const QString &value);
-    QString AliasOfCell(int row, int col, QString *description = nullptr) const;
-    QString GetCellAlias(int row, int col) const;
-    QString GetAliasRowColStr(const QString &name) const;
-    bool AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
-                      int option = 0);
-    bool DeleteFieldName(const QString &name);
-    bool EditFieldName(const QString &name, const QString &newName);
-    int GetFieldCol(const QString &name) const;
-    bool IsRecordCell(int row, int col) const;
-    // A formatted row after the last record row; false when no record range is set.
-    bool AppendRecordRow();
-    int GetRecordCount() const;
-    void ClearAliases();
-    void ClearFieldNames();
-    void ClearAliasesAndFields();
+    // --- Named cells, fields and the record range (GridNames) ----------------------------------
+    GridNames names();
+    const GridNames names() const;
 
 signals:
     // A save of the table has ended (from the save thread; queued to the receiver's thread).
@@ -531,10 +402,15 @@ protected:
 
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
+    friend class GridCellObjects;
     friend class GridClipboard;
+    friend class GridFormulas;
+    friend class GridNames;
     friend class GridPrintSetup;
+    friend class GridPrinting;
     friend class GridStructure;
     friend class RecordWrites;
+    friend class ReportOpenSave;
 };
 
 } // namespace vorlyn

@@ -204,7 +204,7 @@ void CViewPrintPreview::RunPrintPreview()
 void CViewPrintPreview::PrintFromPreview()
 {
     if (grid_)
-        grid_->PrintTable(false);
+        grid_->printing().PrintTable(false);
 }
 
 void CViewPrintPreview::closeEvent(QCloseEvent *event)
@@ -239,9 +239,9 @@ void CViewPrintPreview::onPrint()
     if (!grid_)
         return;
     const int options = grid_->printSetup().PreviewOption();
-    grid_->ParsePageList(range_->text());
+    grid_->printing().ParsePageList(range_->text());
     grid_->printSetup().SetPrintCopies(std::max(copies_->text().toInt(), 1));
-    grid_->PrintTable((options & kPrintWithDialog) != 0);
+    grid_->printing().PrintTable((options & kPrintWithDialog) != 0);
     if (!(options & kStayOpenAfterPrint))
         close();
     else
@@ -254,7 +254,7 @@ void CViewPrintPreview::onLandscape(bool landscape)
         return;
     // The report prints this way from now on; the control's own property keeps its value.
     grid_->printSetup().SetPrintDirectH(landscape);
-    CTableCtrl::SetPrinterOrientation(landscape ? 1 : 0);
+    GridPrinting::SetPrinterOrientation(landscape ? 1 : 0);
     preparePages();
 }
 

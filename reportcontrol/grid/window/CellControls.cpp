@@ -186,27 +186,6 @@ void CTableCtrlPrivate::scrollInCellControls(Qt::Orientation orientation, Scroll
     }
 }
 
-// The push buttons read with a report, until the grid makes their windows.
-
-void CTableCtrl::AddPendingCellControl(int row, int col, int top, int left, int height, int width,
-                                       const QString &caption, const QString &script)
-{
-    auto lock = Lock();
-    d->table.addPendingCellControl(row, col, top, left, height, width, caption, script);
-}
-
-QList<PendingCellControl> CTableCtrl::PendingCellControls() const
-{
-    auto lock = Lock();
-    return d->table.attachments().pendingControls;
-}
-
-void CTableCtrl::ClearPendingCellControls()
-{
-    auto lock = Lock();
-    d->table.attachments().pendingControls.clear();
-}
-
 // --- The cell button --------------------------------------------------------------------------------
 
 void CTableCtrlPrivate::openCellButton(int row, int col)
@@ -267,13 +246,6 @@ bool CTableCtrl::ClickedInCellPlaceButton()
 
 QWidget *CTableCtrl::DropDown() const { return d->dropDown; }
 
-const ComboData *CTableCtrl::FindComboDataByCell(CellId cell) const
-{
-    auto lock = Lock();
-    const TableCell *record = d->table.cellById(cell);
-    return record ? d->table.findComboData(record->m_nMasterRow, record->m_nMasterCol) : nullptr;
-}
-
 QString CTableCtrl::GetItemString(int index, int column) const
 {
     const auto *combo = dynamic_cast<const CInComboBox *>(d->activeCombo.data());
@@ -286,7 +258,7 @@ void CTableCtrl::OnInComboBoxChanged(QWidget *combo, int selectIndex)
     auto *box = dynamic_cast<CInComboBox *>(combo);
     if (!box)
         return;
-    const ComboData *list = FindComboDataByCell(box->Cell());
+    const ComboData *list = cellObjects().FindComboDataByCell(box->Cell());
     if (!list)
         return;
     const int rows = list->RowCount();
@@ -294,39 +266,6 @@ void CTableCtrl::OnInComboBoxChanged(QWidget *combo, int selectIndex)
     d->activeCombo = combo;
     d->fire([&](GridEvents &e) { e.OnInComboBoxChanged(selectIndex, rows, cols); });
     d->activeCombo = nullptr;
-}
-
-// The lists of list cells.
-
-ComboData *CTableCtrl::AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn)
-{
-    auto lock = Lock();
-    // An open combo box on the cell closes before its list is replaced.
-    const TableCell *cell = d->table.cellAt(row, col);
-    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && cell && box->Cell() == cell->id()) {
-        box->hide();
-        box->deleteLater();
-        d->dropDown = nullptr;
-    }
-    return d->table.attachComboData(row, col, columnCount, style, hiddenColumn);
-}
-
-ComboData *CTableCtrl::FindComboData(int row, int col)
-{
-    auto lock = Lock();
-    return d->table.findComboData(row, col);
-}
-
-QList<ComboData> CTableCtrl::ComboLists() const
-{
-    auto lock = Lock();
-    return d->table.attachments().comboLists;
-}
-
-void CTableCtrl::ImportComboBoxData(CXmlDoc &doc)
-{
-    auto lock = Lock();
-    importComboBoxData(d->table, doc);
 }
 
 } // namespace vorlyn

@@ -126,7 +126,7 @@ bool setAreaFrame(CTableCtrl &grid, int row, int col, const std::function<void(T
 
 bool SetCell(CTableCtrl &grid, int row, int col, const QString &text)
 {
-    return grid.SetCellText(row, col, text.isNull() ? QStringLiteral("") : text);
+    return grid.formulas().SetCellText(row, col, text.isNull() ? QStringLiteral("") : text);
 }
 
 QString GetCell(const CTableCtrl &grid, int row, int col)

@@ -61,7 +61,7 @@ bool DelCellFinancial(CTableCtrl &grid, int row, int col)
 void InsertCellChart(CTableCtrl &grid, int row, int col, int kind)
 {
     if (grid.IsValidCell(row, col))
-        grid.InsertCellChart(row, col, kind);
+        grid.cellObjects().InsertCellChart(row, col, kind);
 }
 
 bool AddLinkChartCell(CTableCtrl &grid, const QString &chartCell, const QString &dataCell, const QString &label)
@@ -69,7 +69,7 @@ bool AddLinkChartCell(CTableCtrl &grid, const QString &chartCell, const QString 
     int chartRow, chartCol, dataRow, dataCol;
     if (!cellOfName(grid, chartCell, chartRow, chartCol) || !cellOfName(grid, dataCell, dataRow, dataCol))
         return false;
-    return grid.AddChartPoint(chartRow, chartCol, dataRow, dataCol, NextChartColour(), label);
+    return grid.cellObjects().AddChartPoint(chartRow, chartCol, dataRow, dataCol, NextChartColour(), label);
 }
 
 bool EditLinkChartCellLable(CTableCtrl &grid, const QString &chartCell, const QString &dataCell, const QString &label)
@@ -77,13 +77,13 @@ bool EditLinkChartCellLable(CTableCtrl &grid, const QString &chartCell, const QS
     int chartRow, chartCol, dataRow, dataCol;
     if (!cellOfName(grid, chartCell, chartRow, chartCol) || !cellOfName(grid, dataCell, dataRow, dataCol))
         return false;
-    return grid.EditChartPointLabel(chartRow, chartCol, dataRow, dataCol, label);
+    return grid.cellObjects().EditChartPointLabel(chartRow, chartCol, dataRow, dataCol, label);
 }
 
 void InsertCellImage(CTableCtrl &grid, int row, int col, const QString &imageName, int display)
 {
     if (grid.IsValidCell(row, col))
-        grid.InsertCellImage(row, col, imageName.trimmed(), display);
+        grid.cellObjects().InsertCellImage(row, col, imageName.trimmed(), display);
 }
 
 bool SetCellURL(CTableCtrl &grid, int row, int col, const QString &url, const QString &tip)

@@ -74,7 +74,7 @@ bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
     }
     for (const CellPos &written : vorlyn::pasteText(grid_.d->table, row, col, text)) {
         if (const TableCell *cell = grid_.d->table.cellAt(written.row, written.col))
-            grid_.RecalcDependents(cell->m_nMasterRow, cell->m_nMasterCol);
+            grid_.formulas().RecalcDependents(cell->m_nMasterRow, cell->m_nMasterCol);
     }
     grid_.viewport()->update();
     return true;
@@ -98,7 +98,7 @@ void GridClipboard::clearSelectionText() const
                     cell->m_strText.clear();
                     cell->m_nKind = CellKind::Text;
                 }
-                grid_.RecalcDependents(r, c);
+                grid_.formulas().RecalcDependents(r, c);
             }
         }
     }

@@ -1,6 +1,8 @@
 // Report files in and out of the grid: a report's records applied to the table, the table taken as
 // the records of a report file, and the save thread that writes them. Reading and writing the
 // file's bytes is the report file layer's; the grid deals in cells.
+#include "reportcontrol/grid/window/ReportOpenSave.h"
+
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
 #include "reportcontrol/grid/file/ReportFile.h"
@@ -77,7 +79,9 @@ bool CTableCtrlPrivate::finishReportLoad(bool isReport)
     return isReport;
 }
 
-bool CTableCtrl::OpenReport(const QString &path)
+ReportOpenSave CTableCtrl::files() { return ReportOpenSave(*this); }
+
+bool ReportOpenSave::OpenReport(const QString &path)
 {
     WaitForSave();
     std::optional<ReportFileData> report;
@@ -86,13 +90,13 @@ bool CTableCtrl::OpenReport(const QString &path)
     } catch (const ReportFileError &) {
         // Not a report: the load ends with a blank table and says so.
     }
-    auto lock = Lock();
-    ClearTableContents();
-    const bool isReport = report && d->applyReport(*report);
-    return d->finishReportLoad(isReport);
+    auto lock = grid_.Lock();
+    grid_.ClearTableContents();
+    const bool isReport = report && grid_.d->applyReport(*report);
+    return grid_.d->finishReportLoad(isReport);
 }
 
-bool CTableCtrl::OpenReportFromMemory(const QByteArray &bytes)
+bool ReportOpenSave::OpenReportFromMemory(const QByteArray &bytes)
 {
     WaitForSave();
     ReportFileData report;
@@ -103,19 +107,19 @@ bool CTableCtrl::OpenReportFromMemory(const QByteArray &bytes)
     }
     if (report.rows() <= 0 || report.cols() <= 0)
         return false;
-    auto lock = Lock();
-    ClearTableContents();
-    d->applyReport(report);
-    return d->finishReportLoad(true);
+    auto lock = grid_.Lock();
+    grid_.ClearTableContents();
+    grid_.d->applyReport(report);
+    return grid_.d->finishReportLoad(true);
 }
 
-bool CTableCtrl::OpenReportFromUrl(const QString &address, int *transferCode)
+bool ReportOpenSave::OpenReportFromUrl(const QString &address, int *transferCode)
 {
     CQelInternet internet;
     QByteArray bytes;
     int code = 0;
     QString message;
-    const QPointer<CTableCtrl> self(this);
+    const QPointer<CTableCtrl> self(&grid_);
     const bool downloaded = internet.GetUrlChunks(address, bytes, code, message);
     if (transferCode)
         *transferCode = code;
@@ -127,25 +131,27 @@ bool CTableCtrl::OpenReportFromUrl(const QString &address, int *transferCode)
 
 // --- Writing ---------------------------------------------------------------------------------------
 
-ReportFileData CTableCtrl::SnapshotReport() const
+ReportFileData ReportOpenSave::SnapshotReport() const
 {
-    auto lock = Lock();
-    ReportFileData r = snapshotReport(d->table);
+    auto lock = grid_.Lock();
+    ReportFileData r = snapshotReport(grid_.d->table);
     // The grid's live flags, not the copies the header was read with.
-    r.header.m_bHeaderSelect = d->m_bHeaderSelect ? 1 : 0;
-    r.header.m_bMultiSelect = d->m_bMultiSelect ? 1 : 0;
-    r.header.m_bFixedCellSelect = d->m_bFixedCellSelect ? 1 : 0;
+    r.header.m_bHeaderSelect = grid_.d->m_bHeaderSelect ? 1 : 0;
+    r.header.m_bMultiSelect = grid_.d->m_bMultiSelect ? 1 : 0;
+    r.header.m_bFixedCellSelect = grid_.d->m_bFixedCellSelect ? 1 : 0;
     return r;
 }
 
-ReportSave CTableCtrl::SaveReport(const QString &path)
+ReportSave ReportOpenSave::SaveReport(const QString &path)
 {
     WaitForSave();
     auto data = std::make_shared<const ReportFileData>(SnapshotReport());
     auto outcome = std::make_shared<std::promise<SaveOutcome>>();
     ReportSave save = outcome->get_future().share();
     const QString file = QString(path).replace(u'\\', u'/');
-    d->saveThread = std::thread([this, data, outcome, file] {
+    // The handle is gone by the time the thread ends: it tells the grid itself.
+    CTableCtrl *grid = &grid_;
+    grid_.d->saveThread = std::thread([grid, data, outcome, file] {
         SaveOutcome result;
         try {
             writeReportFile(file, *data);
@@ -156,15 +162,15 @@ ReportSave CTableCtrl::SaveReport(const QString &path)
             result.error = QString::fromLocal8Bit(e.what());
         }
         outcome->set_value(result);
-        emit reportSaved(result.ok);
+        emit grid->reportSaved(result.ok);
     });
     return save;
 }
 
-void CTableCtrl::WaitForSave()
+void ReportOpenSave::WaitForSave()
 {
-    if (d->saveThread.joinable())
-        d->saveThread.join();
+    if (grid_.d->saveThread.joinable())
+        grid_.d->saveThread.join();
 }
 
 } // namespace vorlyn

@@ -36,23 +36,23 @@ bool makeTransparent(CTableCtrl &grid, int row, int col)
 
 } // namespace
 
-double CalcFormula(CTableCtrl &grid, const QString &formula) { return grid.CalcFormula(formula); }
+double CalcFormula(CTableCtrl &grid, const QString &formula) { return grid.formulas().CalcFormula(formula); }
 
 void SetCellFormula(CTableCtrl &grid, int row, int col, const QString &formula)
 {
     auto lock = grid.Lock();
     if (grid.IsValidCell(row, col))
-        grid.SetCellFormula(row, col, formula);
+        grid.formulas().SetCellFormula(row, col, formula);
 }
 
 QString GetCellFormula(const CTableCtrl &grid, int row, int col)
 {
-    return grid.GetCellFormula(row, col);
+    return grid.formulas().GetCellFormula(row, col);
 }
 
 bool AddCellLinkNode(CTableCtrl &grid, int row, int col, int fatherRow, int fatherCol, bool add)
 {
-    return grid.AddCellLinkNode(row, col, fatherRow, fatherCol, add);
+    return grid.formulas().AddCellLinkNode(row, col, fatherRow, fatherCol, add);
 }
 
 qint16 InsertRow(CTableCtrl &grid, int row)
@@ -142,7 +142,8 @@ bool UnMergedCell(CTableCtrl &grid, int row, int col)
 bool UnMergedAliasCell(CTableCtrl &grid, const QString &alias)
 {
     int row = 0, col = 0;
-    return namedCell(grid, grid.GetAliasRowColStr(alias), row, col) && grid.structure().UnMergedAliasCell(alias);
+    return namedCell(grid, grid.names().GetAliasRowColStr(alias), row, col)
+           && grid.structure().UnMergedAliasCell(alias);
 }
 
 bool IsCellMerge(const CTableCtrl &grid, int row, int col) { return grid.IsCellMerge(row, col); }
@@ -187,29 +188,32 @@ bool SetAutoMergeField(CTableCtrl &grid, const QString &field, int option)
 bool AddCellAlias(CTableCtrl &grid, const QString &rowCol, const QString &name, const QString &description)
 {
     int row = 0, col = 0;
-    return names::parseCellRef(rowCol, row, col) && grid.AddCellAlias(row, col, name, description);
+    return names::parseCellRef(rowCol, row, col) && grid.names().AddCellAlias(row, col, name, description);
 }
 
-bool DeleteCellAlias(CTableCtrl &grid, const QString &name) { return grid.DeleteCellAlias(name); }
+bool DeleteCellAlias(CTableCtrl &grid, const QString &name) { return grid.names().DeleteCellAlias(name); }
 
 bool EditCellAlias(CTableCtrl &grid, const QString &name, const QString &newName)
 {
-    return grid.EditCellAlias(name, newName);
+    return grid.names().EditCellAlias(name, newName);
 }
 
-QString GetAliasCell(const CTableCtrl &grid, const QString &alias) { return grid.GetAliasCell(alias); }
+QString GetAliasCell(const CTableCtrl &grid, const QString &alias) { return grid.names().GetAliasCell(alias); }
 
 bool SetAliasCell(CTableCtrl &grid, const QString &alias, const QString &value)
 {
-    return grid.SetAliasCell(alias, value);
+    return grid.names().SetAliasCell(alias, value);
 }
 
 QString GetCellAlias(const CTableCtrl &grid, int row, int col)
 {
-    return grid.IsValidCell(row, col) ? grid.GetCellAlias(row, col) : QString();
+    return grid.IsValidCell(row, col) ? grid.names().GetCellAlias(row, col) : QString();
 }
 
-QString GetAliasRowColStr(const CTableCtrl &grid, const QString &alias) { return grid.GetAliasRowColStr(alias); }
+QString GetAliasRowColStr(const CTableCtrl &grid, const QString &alias)
+{
+    return grid.names().GetAliasRowColStr(alias);
+}
 
 qint16 GetAliasCount(const CTableCtrl &grid)
 {
@@ -244,22 +248,22 @@ bool SetCellTransParent(CTableCtrl &grid, const QString &rowCol)
 
 bool SetAliasCellTransParent(CTableCtrl &grid, const QString &alias)
 {
-    return SetCellTransParent(grid, grid.GetAliasRowColStr(alias));
+    return SetCellTransParent(grid, grid.names().GetAliasRowColStr(alias));
 }
 
 // --- Fields ----------------------------------------------------------------------------------------
 
 bool AddFieldName(CTableCtrl &grid, int col, const QString &name, const QString &description)
 {
-    return grid.IsValidCell(1, col) && grid.AddFieldName(col, name, description, QString(), 0);
+    return grid.IsValidCell(1, col) && grid.names().AddFieldName(col, name, description, QString(), 0);
 }
 
 bool EditFieldName(CTableCtrl &grid, const QString &name, const QString &newName)
 {
-    return grid.EditFieldName(name, newName);
+    return grid.names().EditFieldName(name, newName);
 }
 
-bool DeleteFieldName(CTableCtrl &grid, const QString &name) { return grid.DeleteFieldName(name); }
+bool DeleteFieldName(CTableCtrl &grid, const QString &name) { return grid.names().DeleteFieldName(name); }
 
 qint16 GetFieldCount(const CTableCtrl &grid)
 {
@@ -297,7 +301,7 @@ QString GetFieldColStr(const CTableCtrl &grid, int index)
 qint16 GetFieldCol(const CTableCtrl &grid, const QString &name)
 {
     auto lock = grid.Lock();
-    return qint16(grid.table().recordRangeSet() ? grid.GetFieldCol(name) : -1);
+    return qint16(grid.table().recordRangeSet() ? grid.names().GetFieldCol(name) : -1);
 }
 
 bool ADOFieldLinkToVoField(CTableCtrl &grid, const QString &adoField, const QString &voField)
@@ -328,7 +332,7 @@ bool SetVoRecordRange(CTableCtrl &grid, const QString &startRowCol, const QStrin
     RecordRange &range = grid.table().recordRange();
     if (startRowCol.isEmpty() && endRowCol.isEmpty()) {
         range.lastRow = -1;
-        grid.ClearFieldNames();
+        grid.names().ClearFieldNames();
         return true;
     }
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -356,7 +360,7 @@ QString GetVoRecordRangeEndCell(const CTableCtrl &grid)
     return cellNameIfValid(grid, range.lastRow, range.lastCol);
 }
 
-qint16 GetRecordCount(const CTableCtrl &grid) { return qint16(grid.GetRecordCount()); }
+qint16 GetRecordCount(const CTableCtrl &grid) { return qint16(grid.names().GetRecordCount()); }
 
 qint16 GetCurRecordRow(const CTableCtrl &grid)
 {
@@ -366,7 +370,7 @@ qint16 GetCurRecordRow(const CTableCtrl &grid)
 
 bool IsRecordCell(const CTableCtrl &grid, int row, int col)
 {
-    return grid.IsValidCell(row, col) && grid.IsRecordCell(row, col);
+    return grid.IsValidCell(row, col) && grid.names().IsRecordCell(row, col);
 }
 
 bool IsBof(const CTableCtrl &grid)
@@ -452,12 +456,12 @@ bool SetFieldValue(CTableCtrl &grid, const QString &field, const QString &value)
     const int col = table.fieldCol(field);
     if (!table.recordRangeSet() || col < 0)
         return false;
-    return grid.SetCellText(table.recordRange().currentRow, col, value);
+    return grid.formulas().SetCellText(table.recordRange().currentRow, col, value);
 }
 
 bool AppendRecord(CTableCtrl &grid)
 {
-    if (!grid.AppendRecordRow())
+    if (!grid.names().AppendRecordRow())
         return false;
     Redraw(grid);
     return true;
@@ -485,7 +489,7 @@ bool SetCellFromDB(CTableCtrl &grid, int row, int col, const QString &text)
         return false;
     if (text.isNull())
         return true;
-    return grid.SetCellText(row, col, text);
+    return grid.formulas().SetCellText(row, col, text);
 }
 
 void TrimRecordRows(CTableCtrl &grid, int records)

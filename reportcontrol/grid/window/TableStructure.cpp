@@ -1,5 +1,5 @@
-// The grid's structural operations, named cells and record rows: the model changes the table, the
-// grid keeps focus, selection and the objects on cells in step and repaints.
+// The grid's side of structural changes: the model changes the table, the grid keeps focus,
+// selection and the objects on cells in step and repaints.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
 #include <algorithm>
@@ -89,120 +89,6 @@ QString CTableCtrl::AutoMergeField() const
 {
     auto lock = Lock();
     return d->autoMergeField;
-}
-
-// --- Named cells, fields and the record range ------------------------------------------------------
-
-bool CTableCtrl::AddCellAlias(int row, int col, const QString &name, const QString &description)
-{
-    auto lock = Lock();
-    return d->table.addCellAlias(row, col, name, description);
-}
-
-bool CTableCtrl::DeleteCellAlias(const QString &name)
-{
-    auto lock = Lock();
-    return d->table.deleteCellAlias(name);
-}
-
-bool CTableCtrl::EditCellAlias(const QString &name, const QString &newName)
-{
-    auto lock = Lock();
-    return d->table.editCellAlias(name, newName);
-}
-
-QString CTableCtrl::GetAliasCell(const QString &name) const
-{
-    auto lock = Lock();
-    const TableCell *cell = d->table.aliasCell(name);
-    return cell ? cell->m_strText : QString();
-}
-
-bool CTableCtrl::SetAliasCell(const QString &name, const QString &value)
-{
-    auto lock = Lock();
-    const TableCell *cell = d->table.aliasCell(name);
-    return cell && SetCellText(cell->row(), cell->col(), value);
-}
-
-QString CTableCtrl::AliasOfCell(int row, int col, QString *description) const
-{
-    auto lock = Lock();
-    return d->table.aliasOfCell(row, col, description);
-}
-
-QString CTableCtrl::GetCellAlias(int row, int col) const
-{
-    auto lock = Lock();
-    return d->table.cellAlias(row, col);
-}
-
-QString CTableCtrl::GetAliasRowColStr(const QString &name) const
-{
-    auto lock = Lock();
-    return d->table.aliasRowColStr(name);
-}
-
-bool CTableCtrl::AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
-                              int option)
-{
-    auto lock = Lock();
-    return d->table.addFieldName(col, name, description, linkedField, quint16(option));
-}
-
-bool CTableCtrl::DeleteFieldName(const QString &name)
-{
-    auto lock = Lock();
-    return d->table.deleteFieldName(name);
-}
-
-bool CTableCtrl::EditFieldName(const QString &name, const QString &newName)
-{
-    auto lock = Lock();
-    return d->table.editFieldName(name, newName);
-}
-
-int CTableCtrl::GetFieldCol(const QString &name) const
-{
-    auto lock = Lock();
-    return d->table.fieldCol(name);
-}
-
-bool CTableCtrl::IsRecordCell(int row, int col) const
-{
-    auto lock = Lock();
-    return d->table.isRecordCell(row, col);
-}
-
-bool CTableCtrl::AppendRecordRow()
-{
-    auto lock = Lock();
-    return d->table.appendRecordRow();
-}
-
-int CTableCtrl::GetRecordCount() const
-{
-    auto lock = Lock();
-    return d->table.recordCount();
-}
-
-void CTableCtrl::ClearAliases()
-{
-    auto lock = Lock();
-    d->table.clearAliases();
-}
-
-void CTableCtrl::ClearFieldNames()
-{
-    auto lock = Lock();
-    d->table.clearFieldNames();
-}
-
-void CTableCtrl::ClearAliasesAndFields()
-{
-    auto lock = Lock();
-    d->table.clearAliases();
-    d->table.clearFieldNames();
 }
 
 } // namespace vorlyn

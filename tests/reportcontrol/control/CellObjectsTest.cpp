@@ -141,7 +141,7 @@ TEST(CellObjects, ChartsTakeTheirPointsAndRepaintWhenTheirDataChanges)
     ASSERT_EQ(t.attachments().charts.size(), 1);
     EXPECT_EQ(t.attachments().charts.front().kind, 303);
     EXPECT_TRUE(t.attachments().charts.front().points.isEmpty());
-    EXPECT_EQ(c.ctrl().grid().GetLinkNodeText(1, 1), QString());
+    EXPECT_EQ(c.ctrl().grid().formulas().GetLinkNodeText(1, 1), QString());
     spy.take();
     c.call(QStringLiteral("SetCell"), {i2(1), i2(1), text("5")});
     EXPECT_FALSE(spy.takeRegion().contains(chartRect.center()));

@@ -76,7 +76,7 @@ TEST(Documents, ATemplateOpensAndTheControlTakesItsTable)
               Variant(kConnection));
     EXPECT_EQ(c.ctrl().documentOrigin(), vorlyn::CVorlynCtrl::DocumentOrigin::LocalFile);
     vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
-    EXPECT_EQ(grid.CellTextAt(1, 1), QStringLiteral("销售日报"));
+    EXPECT_EQ(grid.formulas().CellTextAt(1, 1), QStringLiteral("销售日报"));
     EXPECT_TRUE(grid.MultiSelect()) << "the control's settings override the file's";
     {
         auto lock = grid.Lock();
@@ -87,7 +87,7 @@ TEST(Documents, ATemplateOpensAndTheControlTakesItsTable)
     // A table script starts when the report opens in a running host.
     EXPECT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant("Report/script.vO")}), Variant(true));
     EXPECT_EQ(c.get(QStringLiteral("Script")), Variant("Vorlyn.SetCell 1, 2, \"已开始\""));
-    EXPECT_EQ(grid.CellTextAt(1, 2), QStringLiteral("已开始"));
+    EXPECT_EQ(grid.formulas().CellTextAt(1, 2), QStringLiteral("已开始"));
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
@@ -98,7 +98,7 @@ TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("reports.d")));
     Control c;
     c.call(QStringLiteral("CreateTable"), {Variant(qint16(5)), Variant(qint16(3))});
-    c.ctrl().grid().SetCellText(2, 1, QStringLiteral("大米"));
+    c.ctrl().grid().formulas().SetCellText(2, 1, QStringLiteral("大米"));
 
     struct Case {
         QString name;
@@ -129,7 +129,7 @@ TEST(Documents, SaveAsChoosesTheFormatByTheExtensionOfTheFileName)
     Control other;
     EXPECT_EQ(other.call(QStringLiteral("OpenDoc"), {Variant(dir.filePath(QStringLiteral("reports.d/c.vo")))}), Variant(true));
     EXPECT_EQ(other.get(QStringLiteral("Rows")), Variant(qint16(4)));
-    EXPECT_EQ(other.ctrl().grid().CellTextAt(2, 1), QStringLiteral("大米"));
+    EXPECT_EQ(other.ctrl().grid().formulas().CellTextAt(2, 1), QStringLiteral("大米"));
     EXPECT_TRUE(recorder.messages().empty());
 }
 
@@ -235,8 +235,8 @@ TEST(Documents, CellsOfOtherReportFilesAreReadAndSummed)
     for (const auto &s : shops) {
         Control saved;
         saved.call(QStringLiteral("CreateTable"), {Variant(qint16(5)), Variant(qint16(4))});
-        saved.ctrl().grid().SetCellText(2, 3, QString::fromLatin1(s.amount));
-        saved.ctrl().grid().SetCellText(1, 1, QStringLiteral("门店"));
+        saved.ctrl().grid().formulas().SetCellText(2, 3, QString::fromLatin1(s.amount));
+        saved.ctrl().grid().formulas().SetCellText(1, 1, QStringLiteral("门店"));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(s.shop)));
         ASSERT_EQ(saved.call(QStringLiteral("SaveAs"), {Variant(dir.filePath(QString::fromLatin1(s.shop) + QStringLiteral("/day.vo")))}),
                   Variant(true));

@@ -72,7 +72,7 @@ TEST(InCellControls, TheCellButtonsClickAndTheListsChangeReachBothInterfaces)
     EXPECT_TRUE(clicks[1].startsWith(QStringLiteral("OnInPlaceButtonClicked(3,2,甲,")));
 
     vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
-    vorlyn::ComboData *list = grid.AttachComboData(4, 2, 2, vorlyn::ComboData::kFramedStyle, -1);
+    vorlyn::ComboData *list = grid.cellObjects().AttachComboData(4, 2, 2, vorlyn::ComboData::kFramedStyle, -1);
     for (const char *code : {"01", "02", "03"}) {
         list->AddListRow();
         list->SetListCell(0, QString::fromLatin1(code));

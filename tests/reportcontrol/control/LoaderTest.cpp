@@ -115,11 +115,11 @@ void makeListing(Control &c, int recordRows)
     const char *fields[] = {"编码", "品名", "数量", "类别"};
     for (int col = 1; col <= 4; ++col) {
         const QString name = QString::fromUtf8(fields[col - 1]);
-        c.ctrl().grid().SetCellText(1, col, name);
+        c.ctrl().grid().formulas().SetCellText(1, col, name);
         c.call(QStringLiteral("AddFieldName"), {Variant(qint16(col)), Variant(name), Variant("")});
         c.call(QStringLiteral("ADOFieldLinkToVoField"), {Variant(name), Variant(name)});
     }
-    c.ctrl().grid().SetCellText(totals, 1, QStringLiteral("合计"));
+    c.ctrl().grid().formulas().SetCellText(totals, 1, QStringLiteral("合计"));
     c.call(QStringLiteral("SetCellFormula"),
            {Variant(qint16(totals)), Variant(qint16(3)), Variant(QStringLiteral("SUM(C2:C%1)").arg(recordRows + 1))});
 }
@@ -139,7 +139,7 @@ void waitForLoad(const HostedControl &c)
 
 QString cell(const Control &c, int row, int col)
 {
-    return c.ctrl().grid().CellTextAt(row, col);
+    return c.ctrl().grid().formulas().CellTextAt(row, col);
 }
 
 QStringList completions(const Control &c)
@@ -189,7 +189,7 @@ TEST(TableLoader, FillsTheRecordRangeOneRecordARow)
         file.add(k.sales);
         HostedControl c;
         makeListing(c, k.templateRows);
-        c.grid().SetCellText(2, 1, QStringLiteral("模板"));
+        c.grid().formulas().SetCellText(2, 1, QStringLiteral("模板"));
         if (k.autoMerge)
             c.call(QStringLiteral("SetAutoMergeField"), {Variant("类别"), Variant(qint32(0))});
         bind(c, file.connection(), kSelect);

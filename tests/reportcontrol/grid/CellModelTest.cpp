@@ -246,11 +246,11 @@ TEST(CellObjects, FreeCellChartsFreesEveryChart)
     grid.ResetTable(4, 4, 1, 1);
     int alive = 0;
     for (int i = 1; i <= 3; ++i)
-        grid.AddCellChart(std::make_unique<FakeChart>(grid.CellRecordAt(i, 1)->id(), &alive));
+        grid.cellObjects().AddCellChart(std::make_unique<FakeChart>(grid.CellRecordAt(i, 1)->id(), &alive));
     EXPECT_EQ(alive, 3);
-    grid.FreeCellCharts();
+    grid.cellObjects().FreeCellCharts();
     EXPECT_EQ(alive, 0);
-    EXPECT_EQ(grid.CellChartCount(), 0);
+    EXPECT_EQ(grid.cellObjects().CellChartCount(), 0);
 }
 
 TEST(Sizes, ResetTableGivesRulerAndDefaultSizes)

@@ -130,7 +130,7 @@ TEST(Clipboard, ClearByKind)
     }
     grid->CellRecordAt(2, 1)->m_nKind = 502;
     grid->CellRecordAt(2, 1)->m_strText = QStringLiteral("list");
-    grid->AddCellImage(std::make_unique<Picture>(grid->CellRecordAt(1, 5)->id()));
+    grid->cellObjects().AddCellImage(std::make_unique<Picture>(grid->CellRecordAt(1, 5)->id()));
     grid->SelectRange(1, 1, 2, 5);
     GridClipboard(*grid).clearSelectionText();
     EXPECT_EQ(text(*grid, 1, 1), QString());

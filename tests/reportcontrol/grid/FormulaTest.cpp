@@ -36,7 +36,7 @@ QString at(const CTableCtrl &grid, const char *name)
 {
     int row = 0, col = 0;
     names::parseCellRef(QString::fromLatin1(name), row, col);
-    return grid.CellTextAt(row, col);
+    return grid.formulas().CellTextAt(row, col);
 }
 
 struct FormulaCase {
@@ -141,7 +141,8 @@ TEST_P(FormulaTable, EveryExampleGivesItsResult)
         CCalcFormula calc(&grid_.table());
         EXPECT_EQ(calc.Evaluate(QString::fromUtf8(c.formula)).toStdString(), c.result)
             << "formula " << c.formula << " over " << c.cells;
-        EXPECT_DOUBLE_EQ(grid_.CalcFormula(QString::fromUtf8(c.formula)), QString::fromLatin1(c.result).toDouble())
+        EXPECT_DOUBLE_EQ(grid_.formulas().CalcFormula(QString::fromUtf8(c.formula)),
+                         QString::fromLatin1(c.result).toDouble())
             << "value of " << c.formula;
     }
 }
@@ -202,7 +203,7 @@ TEST_F(Links, AFormulaIsComputedWhenACellItReadsChanges)
     members::SetCellFromDB(grid, 1, 1, QStringLiteral("2"));
     members::SetCellFromDB(grid, 1, 2, QStringLiteral("3.5"));
     EXPECT_EQ(at(grid, "C1"), QStringLiteral("5.5"));
-    EXPECT_EQ(grid.GetLinkNodeText(1, 1), QStringLiteral("1:3;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("1:3;"));
 
     // A null text from a database leaves the cell; an empty one clears it.
     members::SetCellFromDB(grid, 1, 1, QString());
@@ -228,7 +229,7 @@ TEST_F(Links, FormulaTextsKeepTheirBindings)
     // A name outside the table stays text and links nothing.
     members::SetCellFormula(grid, 2, 2, QStringLiteral("Z40+A1"));
     EXPECT_EQ(members::GetCellFormula(grid, 2, 2), QStringLiteral("Z40+A1"));
-    EXPECT_EQ(grid.GetLinkNodeText(1, 1), QStringLiteral("2:2;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:2;"));
 }
 
 // Letters name columns up to 702 ("ABC...XYZZ"); a cell moved past it can no longer be written in a
@@ -238,8 +239,8 @@ TEST_F(Links, ACellPastTheLastNamedColumnReadsAsREF)
     const QString last = names::columnToLetters(names::kLastNamedColumn);
     grid.ResetTable(3, names::kLastNamedColumn + 1, 1, 1);
     members::SetCellFormula(grid, 2, 1, last + QStringLiteral("1*2"));
-    grid.SetCellText(1, names::kLastNamedColumn, QStringLiteral("4"));
-    EXPECT_EQ(grid.CellTextAt(2, 1), QStringLiteral("8"));
+    grid.formulas().SetCellText(1, names::kLastNamedColumn, QStringLiteral("4"));
+    EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("8"));
     grid.structure().InsertCol(2);
     EXPECT_EQ(members::GetCellFormula(grid, 2, 1), QStringLiteral("#REF!*2"));
     grid.structure().DeleteCol(3);
@@ -259,17 +260,17 @@ TEST_F(Links, LinkTextsListTheReadersInOrder)
 {
     members::SetCellFormula(grid, 3, 2, QStringLiteral("A1*2"));
     members::SetCellFormula(grid, 4, 2, QStringLiteral("SUM(A1:A2)"));
-    EXPECT_EQ(grid.GetLinkNodeText(1, 1), QStringLiteral("3:2;4:2;"));
-    EXPECT_EQ(grid.GetLinkNodeText(2, 1), QStringLiteral("4:2;"));
-    EXPECT_EQ(grid.GetLinkNodeText(5, 5), QString());
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("3:2;4:2;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(2, 1), QStringLiteral("4:2;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(5, 5), QString());
 
     EXPECT_TRUE(members::AddCellLinkNode(grid, 5, 5, 1, 1, true));
     EXPECT_FALSE(members::AddCellLinkNode(grid, 5, 5, 1, 1, true)); // already there
-    EXPECT_EQ(grid.GetLinkNodeText(5, 5), QStringLiteral("1:1;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(5, 5), QStringLiteral("1:1;"));
     EXPECT_TRUE(members::AddCellLinkNode(grid, 5, 5, 1, 1, false));
     EXPECT_FALSE(members::AddCellLinkNode(grid, 5, 5, 1, 1, false));
     EXPECT_FALSE(members::AddCellLinkNode(grid, 5, 5, 30, 1, true));
-    EXPECT_EQ(grid.GetLinkNodeText(5, 5), QString());
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(5, 5), QString());
 }
 
 struct RecalcCase {
@@ -302,7 +303,7 @@ TEST_F(Links, ChainsCyclesAndDiamondsEnd)
         int row = 0, col = 0;
         names::parseCellRef(QString::fromLatin1(c.changed), row, col);
         const quint64 before = recalcs();
-        grid.SetCellText(row, col, QStringLiteral("2"));
+        grid.formulas().SetCellText(row, col, QStringLiteral("2"));
         EXPECT_EQ(recalcs() - before, c.recalcs) << c.name;
         for (const QString &pair : QString::fromLatin1(c.expected).split(u';'))
             EXPECT_EQ(at(grid, pair.section(u'=', 0, 0).toLatin1().constData()), pair.section(u'=', 1)) << c.name;
@@ -316,10 +317,10 @@ TEST_F(Links, FormulasAboveAnInsertedRowStillFollowTheirCells)
     grid.structure().InsertRow(4);
     EXPECT_EQ(members::GetCellFormula(grid, 2, 3), QStringLiteral("A9+B9"));
     EXPECT_EQ(members::GetCellFormula(grid, 10, 3), QStringLiteral("SUM(A3:A6)"));
-    grid.SetCellText(9, 1, QStringLiteral("4"));
+    grid.formulas().SetCellText(9, 1, QStringLiteral("4"));
     EXPECT_EQ(at(grid, "C2"), QStringLiteral("4"));
     // The inserted cell lies inside the range and is read by it after the links are rebuilt.
-    grid.SetCellText(4, 1, QStringLiteral("6"));
+    grid.formulas().SetCellText(4, 1, QStringLiteral("6"));
     EXPECT_EQ(at(grid, "C10"), QStringLiteral("6"));
 }
 
@@ -328,13 +329,13 @@ TEST_F(Links, ALongChainDoesNotExhaustTheStack)
     const int rows = 30000;
     grid.ResetTable(rows + 1, 3, 1, 1);
     for (int r = 2; r <= rows; ++r)
-        grid.SetCellFormula(r, 2, QStringLiteral("B%1+A%2").arg(r - 1).arg(r));
+        grid.formulas().SetCellFormula(r, 2, QStringLiteral("B%1+A%2").arg(r - 1).arg(r));
     for (int r = 1; r <= rows; ++r)
         grid.CellRecordAt(r, 1)->m_strText = QStringLiteral("1");
     const quint64 before = recalcs();
-    grid.SetCellText(1, 2, QStringLiteral("1"));
+    grid.formulas().SetCellText(1, 2, QStringLiteral("1"));
     EXPECT_EQ(recalcs() - before, quint64(rows - 1));
-    EXPECT_EQ(grid.CellTextAt(rows, 2), QString::number(rows));
+    EXPECT_EQ(grid.formulas().CellTextAt(rows, 2), QString::number(rows));
 }
 
 } // namespace

@@ -86,7 +86,7 @@ struct Fixture {
     // A list of goods: code, name, unit.
     void goodsList(int row, int col)
     {
-        ComboData *list = grid.AttachComboData(row, col, 3, ComboData::kFramedStyle, -1);
+        ComboData *list = grid.cellObjects().AttachComboData(row, col, 3, ComboData::kFramedStyle, -1);
         static const char *const goods[3][3] = {{"A01", "大米", "袋"}, {"B02", "面粉", "包"}, {"C03", "食用油", "桶"}};
         for (const auto &r : goods) {
             list->AddListRow();
@@ -161,12 +161,12 @@ TEST(ListCells, ReplacedListDataClosesTheOpenListAndLeavesOneEntry)
     f.goodsList(3, 2);
     focusAt(f.grid, 3, 2);
     ASSERT_TRUE(f.grid.DropDown());
-    f.grid.AttachComboData(3, 2, 2, ComboData::kFramedStyle, -1);
+    f.grid.cellObjects().AttachComboData(3, 2, 2, ComboData::kFramedStyle, -1);
     EXPECT_FALSE(f.grid.DropDown());
     settle();
     EXPECT_FALSE(f.grid.findChild<CInComboBox *>("CInComboBox"));
-    EXPECT_EQ(f.grid.ComboLists().size(), 1);
-    EXPECT_EQ(f.grid.ComboLists().front().RowCount(), 0);
+    EXPECT_EQ(f.grid.cellObjects().ComboLists().size(), 1);
+    EXPECT_EQ(f.grid.cellObjects().ComboLists().front().RowCount(), 0);
 }
 
 TEST(ListCells, ListDataRowsAndColumns)
@@ -192,7 +192,7 @@ TEST(ListCells, ListDataRowsAndColumns)
 TEST(ListCells, HiddenColumnsAndFirstRowWidthsShapeTheColumns)
 {
     Fixture f;
-    ComboData *list = f.grid.AttachComboData(3, 2, 3, ComboData::kFramedStyle, 1);
+    ComboData *list = f.grid.cellObjects().AttachComboData(3, 2, 3, ComboData::kFramedStyle, 1);
     list->AddListRow();
     list->SetListCell(0, "A");
     list->SetListCell(1, "hidden");
@@ -224,18 +224,18 @@ TEST(ListCells, EightColumnsFromAReportShowFive)
     const QString file = dir.filePath("list.vO");
     {
         Fixture f;
-        f.grid.AddCellAlias(3, 2, "品名", "");
-        ComboData *list = f.grid.AttachComboData(3, 2, 8, ComboData::kFramedStyle, -1);
+        f.grid.names().AddCellAlias(3, 2, "品名", "");
+        ComboData *list = f.grid.cellObjects().AttachComboData(3, 2, 8, ComboData::kFramedStyle, -1);
         list->AddListRow();
         for (int c = 0; c < 8; ++c)
             list->SetListCell(c, QStringLiteral("c%1").arg(c));
         f.grid.CellRecordAt(3, 2)->m_nKind = CellKind::ComboBox;
-        ASSERT_TRUE(f.grid.SaveReport(file).get().ok);
+        ASSERT_TRUE(f.grid.files().SaveReport(file).get().ok);
     }
     Fixture f;
-    ASSERT_TRUE(f.grid.OpenReport(file));
-    ASSERT_EQ(f.grid.ComboLists().size(), 1);
-    EXPECT_EQ(f.grid.ComboLists().front().columnCount, 8) << "the data keeps what the file holds";
+    ASSERT_TRUE(f.grid.files().OpenReport(file));
+    ASSERT_EQ(f.grid.cellObjects().ComboLists().size(), 1);
+    EXPECT_EQ(f.grid.cellObjects().ComboLists().front().columnCount, 8) << "the data keeps what the file holds";
     focusAt(f.grid, 3, 2);
     auto *box = f.grid.findChild<CInComboBox *>("CInComboBox");
     ASSERT_TRUE(box);
@@ -399,8 +399,8 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     EXPECT_TRUE(f.grid.CellControls().isEmpty());
     EXPECT_FALSE(f.grid.findChild<CInCellButton *>("CInCellButton"));
     EXPECT_EQ(f.grid.PressedButton(), nullptr);
-    EXPECT_TRUE(f.grid.PendingCellControls().isEmpty());
-    EXPECT_TRUE(f.grid.SnapshotReport().controls.empty());
+    EXPECT_TRUE(f.grid.cellObjects().PendingCellControls().isEmpty());
+    EXPECT_TRUE(f.grid.files().SnapshotReport().controls.empty());
 }
 
 // --- The cell button --------------------------------------------------------------------------------
@@ -451,7 +451,7 @@ TEST(CellButton, AClickFiresTheFieldAliasOrInPlaceEvent)
         Fixture f;
         ASSERT_TRUE(members::SetVoRecordRange(f.grid, "A3", "D4"));
         ASSERT_TRUE(members::AddFieldName(f.grid, 2, "Name", QString()));
-        f.grid.AddCellAlias(7, 2, "总计", "");
+        f.grid.names().AddCellAlias(7, 2, "总计", "");
         f.grid.SetBorder3D(c.border3D);
         TableCell *cell = f.grid.CellRecordAt(c.row, c.col);
         cell->m_nKind = CellKind::ListButton;

@@ -216,11 +216,11 @@ QImage pageImage(CTableCtrl &grid, PrintInfo &info)
 {
     info.devicePage = QSize(600, 400);
     info.viewport = QRect(QPoint(0, 0), info.devicePage);
-    grid.BeginPrint(info);
+    grid.printing().BeginPrint(info);
     QImage image(info.devicePage, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    grid.PrintPage(&painter, info);
+    grid.printing().PrintPage(&painter, info);
     return image;
 }
 
@@ -228,7 +228,7 @@ TEST_F(Preview, ShowsTheCellsAndLinesThePrinterLeavesOut)
 {
     auto grid = salesReport(3);
     grid->CellRecordAt(3, 2)->m_crBack = rgb(255, 0, 0);
-    grid->AddNotPrintCell(3, 2);
+    grid->printing().AddNotPrintCell(3, 2);
     auto redPixels = [](const QImage &image) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)

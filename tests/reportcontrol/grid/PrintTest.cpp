@@ -4,6 +4,7 @@
 #include "reportcontrol/grid/model/Pagination.h"
 #include "reportcontrol/grid/window/PrinterSetup.h"
 #include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/paint/PrintInfo.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -60,13 +61,13 @@ TEST(Pagination, CutsRowsIntoPages)
         for (auto [row, height] : c.heights)
             grid->SetRowHeight(row, height);
         for (int row : c.breaks)
-            grid->SetPageBreak(row, true);
+            grid->printing().SetPageBreak(row, true);
         grid->table().groupSpans() = c.spans;
         PageCut cut;
         cut.firstRow = 1;
         cut.limit = c.limit;
         cut.bySpans = !c.spans.isEmpty();
-        cut.isBreak = [&](int row) { return grid->IsPageBreakRow(row); };
+        cut.isBreak = [&](int row) { return grid->printing().IsPageBreakRow(row); };
         EXPECT_EQ(CutPages(grid->table(), cut), c.pages) << c.name;
     }
 }
@@ -75,13 +76,13 @@ TEST(Pagination, GroupHeights)
 {
     auto grid = tenRows();
     grid->table().groupSpans() = {{0, 3, 5}, {1, 7, 6}, {2, 9, 12}};
-    EXPECT_EQ(grid->GroupSpanHeight(0), 72);
-    EXPECT_EQ(grid->GroupSpanHeight(1), 0);  // ends before it starts
-    EXPECT_EQ(grid->GroupSpanHeight(2), 48); // only the rows the table has
-    EXPECT_EQ(grid->GroupSpanHeight(3), 0);
-    EXPECT_EQ(grid->GroupLeadHeight(), 48); // rows 1 and 2
+    EXPECT_EQ(grid->printing().GroupSpanHeight(0), 72);
+    EXPECT_EQ(grid->printing().GroupSpanHeight(1), 0);  // ends before it starts
+    EXPECT_EQ(grid->printing().GroupSpanHeight(2), 48); // only the rows the table has
+    EXPECT_EQ(grid->printing().GroupSpanHeight(3), 0);
+    EXPECT_EQ(grid->printing().GroupLeadHeight(), 48); // rows 1 and 2
     grid->table().groupSpans().clear();
-    EXPECT_EQ(grid->GroupLeadHeight(), 0);
+    EXPECT_EQ(grid->printing().GroupLeadHeight(), 0);
 }
 
 TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
@@ -91,7 +92,7 @@ TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
     PrintInfo info;
     info.devicePage = QSize(768, 1056); // 8 by 11 inches at 96 dpi
     info.dpi = 96;
-    grid->BeginPrint(info);
+    grid->printing().BeginPrint(info);
     const PageLayout &page = info.layout;
     EXPECT_EQ(page.pageWidth, 768);
     EXPECT_EQ(page.pageHeight, 1056);
@@ -104,7 +105,7 @@ TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
     // Zoom 50 doubles the logical page: about twice the rows fit.
     EXPECT_FALSE(grid->printSetup().SetPrintZoom(0));
     EXPECT_TRUE(grid->printSetup().SetPrintZoom(50));
-    grid->BeginPrint(info);
+    grid->printing().BeginPrint(info);
     EXPECT_EQ(info.layout.pageWidth, 1536);
     const int rowsAtHalf = info.layout.pages[0].lastRow - info.layout.pages[0].firstRow + 1;
     EXPECT_EQ(rowsAtHalf, int((info.layout.bodyHeight - 20) / 24));
@@ -114,13 +115,13 @@ TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
     grid->printSetup().SetPrintZoom(100);
     grid->printSetup().SetPrintMargin(10, 30, 10, 40);
     grid->printSetup().SetPrintFullPage(true);
-    grid->BeginPrint(info);
+    grid->printing().BeginPrint(info);
     EXPECT_EQ(info.layout.pageWidth, grid->GetTotalWidth() + 8 * info.layout.averageCharWidth);
     EXPECT_EQ(info.layout.bodyHeight, info.layout.pageHeight - 6 * info.layout.charHeight - 2 * 30 - 40);
 
     // A table without body rows prints one page, never the framework's 65535.
     grid->ResetTable(1, 4, 1, 1);
-    grid->BeginPrint(info);
+    grid->printing().BeginPrint(info);
     EXPECT_TRUE(info.layout.pages.isEmpty());
     EXPECT_EQ(info.maxPage, 1);
 }
@@ -154,48 +155,48 @@ TEST(PrintSettings, MembersCheckTheirArguments)
     EXPECT_FALSE(PaperForCode(-1, 0, 0));
     EXPECT_FALSE(PaperForCode(30000, 0, 0));
 
-    EXPECT_FALSE(grid->AddNotPrintCell(11, 1));
-    EXPECT_TRUE(grid->AddNotPrintCell(2, 2));
-    EXPECT_TRUE(grid->AddNotPrintCell(2, 2));
-    EXPECT_TRUE(grid->IsNotPrintCell(2, 2));
-    EXPECT_FALSE(grid->IsNotPrintCell(-1, 2));
-    EXPECT_FALSE(grid->SetPageBreak(11, true));
-    EXPECT_FALSE(grid->SetPageBreak(4, false)); // no break to clear
-    EXPECT_TRUE(grid->SetPageBreak(4, true));
-    EXPECT_TRUE(grid->IsPageBreakRow(4));
-    EXPECT_FALSE(grid->IsPageBreakRow(99));
-    EXPECT_TRUE(grid->SetPageBreak(4, false));
-    EXPECT_FALSE(grid->IsPageBreakRow(4));
+    EXPECT_FALSE(grid->printing().AddNotPrintCell(11, 1));
+    EXPECT_TRUE(grid->printing().AddNotPrintCell(2, 2));
+    EXPECT_TRUE(grid->printing().AddNotPrintCell(2, 2));
+    EXPECT_TRUE(grid->printing().IsNotPrintCell(2, 2));
+    EXPECT_FALSE(grid->printing().IsNotPrintCell(-1, 2));
+    EXPECT_FALSE(grid->printing().SetPageBreak(11, true));
+    EXPECT_FALSE(grid->printing().SetPageBreak(4, false)); // no break to clear
+    EXPECT_TRUE(grid->printing().SetPageBreak(4, true));
+    EXPECT_TRUE(grid->printing().IsPageBreakRow(4));
+    EXPECT_FALSE(grid->printing().IsPageBreakRow(99));
+    EXPECT_TRUE(grid->printing().SetPageBreak(4, false));
+    EXPECT_FALSE(grid->printing().IsPageBreakRow(4));
 
     // The reset of a new document brings back the defaults and forgets the breaks.
     grid->printSetup().SetPrintZoom(50);
     grid->printSetup().SetPrintDirectH(true);
-    grid->SetPageBreak(3, true);
+    grid->printing().SetPageBreak(3, true);
     grid->printSetup().SetPrintHeaderText(QStringLiteral("页眉"));
     grid->ResetTable(11, 4, 1, 1);
     EXPECT_EQ(grid->printSetup().PrintZoom(), 100);
     EXPECT_FALSE(grid->printSetup().PrintDirectH());
     EXPECT_EQ(grid->printSetup().PrintPaperSize(), -1);
-    EXPECT_FALSE(grid->IsPageBreakRow(3));
-    EXPECT_FALSE(grid->IsNotPrintCell(2, 2));
+    EXPECT_FALSE(grid->printing().IsPageBreakRow(3));
+    EXPECT_FALSE(grid->printing().IsNotPrintCell(2, 2));
     EXPECT_EQ(grid->printSetup().PrintHeaderText(), QStringLiteral("页眉")); // the control's property stays
 }
 
 TEST(PrintSettings, CellsOffPaperAndBreaksFollowTheirRows)
 {
     auto grid = tenRows();
-    grid->AddNotPrintCell(5, 2);
-    grid->SetPageBreak(6, true);
+    grid->printing().AddNotPrintCell(5, 2);
+    grid->printing().SetPageBreak(6, true);
     grid->structure().InsertRow(2);
-    EXPECT_TRUE(grid->IsNotPrintCell(6, 2));
-    EXPECT_FALSE(grid->IsNotPrintCell(5, 2));
-    EXPECT_TRUE(grid->IsPageBreakRow(7));
-    EXPECT_FALSE(grid->IsPageBreakRow(6));
+    EXPECT_TRUE(grid->printing().IsNotPrintCell(6, 2));
+    EXPECT_FALSE(grid->printing().IsNotPrintCell(5, 2));
+    EXPECT_TRUE(grid->printing().IsPageBreakRow(7));
+    EXPECT_FALSE(grid->printing().IsPageBreakRow(6));
     grid->structure().DeleteRow(7);
     grid->structure().DeleteRow(6);
     for (int row = 1; row < grid->RowCount(); ++row) {
-        EXPECT_FALSE(grid->IsPageBreakRow(row)) << row;
-        EXPECT_FALSE(grid->IsNotPrintCell(row, 2)) << row;
+        EXPECT_FALSE(grid->printing().IsPageBreakRow(row)) << row;
+        EXPECT_FALSE(grid->printing().IsNotPrintCell(row, 2)) << row;
     }
 }
 
@@ -208,8 +209,8 @@ TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
     auto grid = salesReport(60);
     grid->printSetup().SetPrintFooterText(QStringLiteral("制表人 王丽"));
     grid->CellRecordAt(5, 2)->m_strText = QStringLiteral("不打印的格");
-    grid->AddNotPrintCell(5, 2);
-    grid->PrintTable(false);
+    grid->printing().AddNotPrintCell(5, 2);
+    grid->printing().PrintTable(false);
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 
     const QStringList pages = grid_test::pdfPages(pdf);
@@ -226,7 +227,7 @@ TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
     EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("10005"))); // its row prints
     // The job's one-off settings go back after it.
     EXPECT_EQ(grid->printSetup().PrintCopies(), 1);
-    EXPECT_TRUE(grid->PagesToPrint().isEmpty());
+    EXPECT_TRUE(grid->printing().PagesToPrint().isEmpty());
 }
 
 // The text a PDF carries for searching and copying is the text it draws: digits beside letters,
@@ -241,7 +242,7 @@ TEST_F(PrintToPdf, TheTextOfThePdfIsTheTextDrawn)
     grid->SetColWidth(2, 400);
     for (int i = 0; i < texts.size(); ++i)
         grid->CellRecordAt(i + 2, 2)->m_strText = texts[i];
-    grid->PrintTable(false);
+    grid->printing().PrintTable(false);
     const QString text = grid_test::pdfText(pdf);
     for (const QString &t : texts)
         EXPECT_TRUE(grid_test::pdfShows(text, t)) << t.toStdString() << " in\n" << text.toStdString();
@@ -256,10 +257,10 @@ TEST_F(PrintToPdf, TheTextOfThePdfIsTheTextDrawn)
 TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
 {
     auto grid = salesReport(60);
-    grid->SetPageBreak(10, true);
-    grid->ParsePageList(QStringLiteral("2-3"));
+    grid->printing().SetPageBreak(10, true);
+    grid->printing().ParsePageList(QStringLiteral("2-3"));
     grid->printSetup().SetPrintCopies(2);
-    grid->PrintTable(false);
+    grid->printing().PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 4);
     EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("第 2 / 3 页")));
@@ -268,9 +269,9 @@ TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
     EXPECT_TRUE(grid_test::pdfShows(pages[2], QStringLiteral("第 2 / 3 页")));
 
     // A range past the last page prints nothing and says so.
-    grid->ParsePageList(QStringLiteral("7-9"));
+    grid->printing().ParsePageList(QStringLiteral("7-9"));
     QFile::remove(pdf);
-    grid->PrintTable(false);
+    grid->printing().PrintTable(false);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(recorder.messages().size(), 1u);
 }
@@ -280,7 +281,7 @@ TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
     auto grid = salesReport(10);
     grid->printSetup().SetPrintDirectH(true);
     grid->printSetup().SetPrintPaperSize(8, 0, 0); // A3
-    grid->ParsePageList(QStringLiteral("2"));
+    grid->printing().ParsePageList(QStringLiteral("2"));
     QPageLayout::Orientation seen = QPageLayout::Portrait;
     QPageSize::PageSizeId paper = QPageSize::Custom;
     int copiesOffered = 0;
@@ -291,7 +292,7 @@ TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
         printer->setCopyCount(3);
         return true;
     });
-    grid->PrintTable(true);
+    grid->printing().PrintTable(true);
     EXPECT_EQ(seen, QPageLayout::Landscape);
     EXPECT_EQ(paper, QPageSize::A3);
     EXPECT_EQ(copiesOffered, 1);
@@ -303,14 +304,14 @@ TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
 
     // A cancelled dialog prints nothing, says nothing and keeps the job's settings.
     QFile::remove(pdf);
-    grid->ParsePageList(QStringLiteral("1"));
+    grid->printing().ParsePageList(QStringLiteral("1"));
     grid->printSetup().SetPrintCopies(2);
     recorder.answerPrint(false);
-    grid->PrintTable(true);
+    grid->printing().PrintTable(true);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(recorder.messages().empty());
     EXPECT_EQ(grid->printSetup().PrintCopies(), 2);
-    EXPECT_EQ(grid->PagesToPrint(), QList<int>{1});
+    EXPECT_EQ(grid->printing().PagesToPrint(), QList<int>{1});
 }
 
 TEST_F(PrintToPdf, FailuresAreTold)
@@ -318,7 +319,7 @@ TEST_F(PrintToPdf, FailuresAreTold)
     auto grid = salesReport(3);
     {
         ScopedEnv unwritable("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("missing/folder/report.pdf")));
-        grid->PrintTable(false);
+        grid->printing().PrintTable(false);
         ASSERT_EQ(recorder.messages().size(), 1u);
         EXPECT_EQ(recorder.lastMessage(), QStringLiteral("打印失败，打印已中止！"));
         EXPECT_EQ(recorder.messages().back().title, QStringLiteral("【打印】"));
@@ -326,7 +327,7 @@ TEST_F(PrintToPdf, FailuresAreTold)
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
     ScopedEnv noPdf("SHOP_REPORT_PDF", QString());
-    grid->PrintTable(false);
+    grid->printing().PrintTable(false);
     ASSERT_EQ(recorder.messages().size(), 2u);
     EXPECT_EQ(recorder.lastMessage(), QStringLiteral("没有可用的打印机，不能打印！"));
 }
@@ -336,7 +337,7 @@ TEST_F(PrintToPdf, EmptyTablePrintsOnePage)
     auto grid = std::make_unique<CTableCtrl>();
     grid->ResetTable(1, 3, 1, 1);
     grid->printSetup().SetPrintPageNo(true);
-    grid->PrintTable(false);
+    grid->printing().PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("第 1 / 1 页")));

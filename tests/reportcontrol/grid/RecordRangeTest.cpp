@@ -59,13 +59,13 @@ TEST_F(Listing, RecordsAreAppendedAboveTheTotalsAndSummed)
 
     EXPECT_EQ(GetRecordCount(grid), 4);
     EXPECT_EQ(GetVoRecordRangeEndCell(grid), QStringLiteral("F6"));
-    EXPECT_EQ(grid.CellTextAt(7, 1), QStringLiteral("合计")); // pushed down, still last
+    EXPECT_EQ(grid.formulas().CellTextAt(7, 1), QStringLiteral("合计")); // pushed down, still last
     EXPECT_EQ(GetCellFormula(grid, 7, 2), QStringLiteral("SUM(B3:B6)"));
     EXPECT_EQ(GetCellFormula(grid, 7, 4), QStringLiteral("SUM(D3:D6)"));
     EXPECT_EQ(GetCellFormula(grid, 6, 4), QStringLiteral("B6*C6"));
-    EXPECT_EQ(grid.CellTextAt(6, 4), QStringLiteral("6"));
-    EXPECT_EQ(grid.CellTextAt(7, 2), QStringLiteral("11"));
-    EXPECT_EQ(grid.CellTextAt(7, 4), QStringLiteral("23"));
+    EXPECT_EQ(grid.formulas().CellTextAt(6, 4), QStringLiteral("6"));
+    EXPECT_EQ(grid.formulas().CellTextAt(7, 2), QStringLiteral("11"));
+    EXPECT_EQ(grid.formulas().CellTextAt(7, 4), QStringLiteral("23"));
     EXPECT_EQ(GetAliasCell(grid, QStringLiteral("ShopName")), QStringLiteral("东门店"));
 
     // Each new record row has the formats of the last one and starts empty.
@@ -96,19 +96,19 @@ TEST_F(Listing, DeletedRecordsShrinkTheTotals)
     ASSERT_TRUE(MoveLast(grid));
     ASSERT_TRUE(DeleteRecord(grid)); // the last record row
     EXPECT_EQ(GetCellFormula(grid, 5, 2), QStringLiteral("SUM(B3:B4)"));
-    EXPECT_EQ(grid.CellTextAt(5, 2), QStringLiteral("3"));
+    EXPECT_EQ(grid.formulas().CellTextAt(5, 2), QStringLiteral("3"));
     EXPECT_EQ(GetCurRecordRow(grid), 4);
     ASSERT_TRUE(MoveFirst(grid));
     ASSERT_TRUE(DeleteRecord(grid)); // the first one
     EXPECT_EQ(GetCellFormula(grid, 4, 2), QStringLiteral("SUM(B3:B3)"));
-    EXPECT_EQ(grid.CellTextAt(4, 2), QStringLiteral("2"));
+    EXPECT_EQ(grid.formulas().CellTextAt(4, 2), QStringLiteral("2"));
     EXPECT_EQ(GetRecordCount(grid), 1);
     ASSERT_TRUE(DeleteRecord(grid)); // the only one left: the range is empty
     EXPECT_EQ(GetRecordCount(grid), 0);
     EXPECT_FALSE(MoveFirst(grid));
     EXPECT_FALSE(AppendRecord(grid));
     // The total reads nothing any more, and says so in its formula.
-    EXPECT_EQ(grid.CellTextAt(3, 2), QStringLiteral("0"));
+    EXPECT_EQ(grid.formulas().CellTextAt(3, 2), QStringLiteral("0"));
     EXPECT_EQ(GetCellFormula(grid, 3, 2), QStringLiteral("SUM(#REF!:B2)"));
 }
 
@@ -147,9 +147,9 @@ TEST_F(Listing, RecordRowsCopyRowFormulasPastColumnZ)
     ASSERT_TRUE(AppendRecord(grid));
     EXPECT_EQ(GetCellFormula(grid, 4, 30), QStringLiteral("AB4*AC4"));
     EXPECT_EQ(GetCellFormula(grid, 5, 30), QStringLiteral("SUM(AD2:AD4)"));
-    grid.SetCellText(4, 28, QStringLiteral("3"));
-    grid.SetCellText(4, 29, QStringLiteral("5"));
-    EXPECT_EQ(grid.CellTextAt(5, 30), QStringLiteral("15"));
+    grid.formulas().SetCellText(4, 28, QStringLiteral("3"));
+    grid.formulas().SetCellText(4, 29, QStringLiteral("5"));
+    EXPECT_EQ(grid.formulas().CellTextAt(5, 30), QStringLiteral("15"));
 }
 
 TEST_F(Listing, NamesAreFoundWithoutRegardToCase)

@@ -141,8 +141,8 @@ void expectSameCells(const CTableCtrl &a, const CTableCtrl &b)
                 << at;
             EXPECT_EQ(x.m_strText, y.m_strText) << at;
             EXPECT_EQ(x.m_strScript, y.m_strScript) << at;
-            EXPECT_EQ(a.GetCellFormula(r, c), b.GetCellFormula(r, c)) << at;
-            EXPECT_EQ(a.GetLinkNodeText(r, c), b.GetLinkNodeText(r, c)) << at;
+            EXPECT_EQ(a.formulas().GetCellFormula(r, c), b.formulas().GetCellFormula(r, c)) << at;
+            EXPECT_EQ(a.formulas().GetLinkNodeText(r, c), b.formulas().GetLinkNodeText(r, c)) << at;
             EXPECT_EQ(x.m_strFormat, y.m_strFormat) << at;
             EXPECT_EQ(x.m_strField, y.m_strField) << at;
             EXPECT_EQ(std::tie(x.m_crBack, x.m_crText, x.m_nAlign), std::tie(y.m_crBack, y.m_crText, y.m_nAlign)) << at;
@@ -178,7 +178,7 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
     writeReportFile(original, fullTemplate());
 
     auto a = grid_test::makeGrid(2, 2);
-    ASSERT_TRUE(a->OpenReport(original));
+    ASSERT_TRUE(a->files().OpenReport(original));
 
     // What the grid holds, read through the grid.
     {
@@ -194,39 +194,39 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
         EXPECT_EQ(t.recordRange().lastCol, 4);
         EXPECT_EQ(t.recordRange().currentRow, 3);
     }
-    EXPECT_EQ(a->CellTextAt(1, 1), QStringLiteral("销售日报"));
+    EXPECT_EQ(a->formulas().CellTextAt(1, 1), QStringLiteral("销售日报"));
     EXPECT_TRUE(a->IsCellMerge(1, 2));
     EXPECT_EQ(a->GetRowHeight(4), 60);
     EXPECT_EQ(a->GetColWidth(2), 100);
     EXPECT_EQ(a->GetCellType(2, 2), 101);
-    EXPECT_EQ(a->GetCellFormula(3, 3), QStringLiteral("B3+1"));
-    EXPECT_EQ(a->GetLinkNodeText(2, 2), QStringLiteral("4:2;"));
+    EXPECT_EQ(a->formulas().GetCellFormula(3, 3), QStringLiteral("B3+1"));
+    EXPECT_EQ(a->formulas().GetLinkNodeText(2, 2), QStringLiteral("4:2;"));
     EXPECT_EQ(a->CellRecordAt(1, 1)->m_pLogFont->lfWeight, kWeightBold);
     EXPECT_EQ(a->CellRecordAt(5, 1)->m_crText, 0x0000FFu);
     EXPECT_EQ(a->CellRecordAt(2, 2)->m_pLogFont->faceName(), QStringLiteral("楷体_GB2312"));
     EXPECT_EQ(a->CellRecordAt(2, 1)->m_nRightLineWidth, 1);
     EXPECT_EQ(a->CellRecordAt(2, 3)->m_nRightLineWidth, 2) << "the header's border reaches every cell";
-    EXPECT_EQ(a->GetCellScript(2, 1), QStringLiteral("MsgBox \"好\""));
+    EXPECT_EQ(a->formulas().GetCellScript(2, 1), QStringLiteral("MsgBox \"好\""));
     EXPECT_EQ(a->CellRecordAt(5, 2)->m_nFormatParam, 1) << "a mask on a text cell is masked input";
     EXPECT_EQ(a->CellRecordAt(5, 3)->m_strField, QStringLiteral("qty"));
-    EXPECT_EQ(a->GetAliasCell(QStringLiteral("标题")), QStringLiteral("销售日报"));
-    EXPECT_EQ(a->GetFieldCol(QStringLiteral("SPBM")), 1);
+    EXPECT_EQ(a->names().GetAliasCell(QStringLiteral("标题")), QStringLiteral("销售日报"));
+    EXPECT_EQ(a->names().GetFieldCol(QStringLiteral("SPBM")), 1);
     EXPECT_EQ(a->CellRecordAt(5, 1)->m_pLink->m_strTip, QStringLiteral("提示"));
-    const QList<ComboData> lists = a->ComboLists();
+    const QList<ComboData> lists = a->cellObjects().ComboLists();
     ASSERT_EQ(lists.size(), 1);
     EXPECT_EQ(lists[0].cell, a->CellRecordAt(3, 1)->id());
     EXPECT_EQ(lists[0].hiddenColumn, 1);
     const QList<QStringList> rows = {QStringList{QStringLiteral("可乐"), QStringLiteral("001")},
                                      QStringList{QStringLiteral("雪碧"), QStringLiteral("002")}};
     EXPECT_EQ(lists[0].rows, rows);
-    const QList<PendingCellControl> buttons = a->PendingCellControls();
+    const QList<PendingCellControl> buttons = a->cellObjects().PendingCellControls();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0].caption, QStringLiteral("确定"));
     EXPECT_EQ(buttons[0].rect, QRect(2, 1, 60, 20));
     EXPECT_EQ(a->GetCurCell(), CellPos({1, 1})) << "the first cell neither covered nor fixed has the focus";
 
     // Written back: every section the same bytes.
-    const SaveOutcome outcome = a->SaveReport(saved).get();
+    const SaveOutcome outcome = a->files().SaveReport(saved).get();
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     const auto before = storage::StorageReader::openFile(original);
     const auto after = storage::StorageReader::openFile(saved);
@@ -237,11 +237,11 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
 
     // Reopened in another grid, and again in the first: the same cells.
     auto b = grid_test::makeGrid(2, 2);
-    ASSERT_TRUE(b->OpenReport(saved));
+    ASSERT_TRUE(b->files().OpenReport(saved));
     expectSameCells(*a, *b);
-    ASSERT_TRUE(a->OpenReport(saved));
+    ASSERT_TRUE(a->files().OpenReport(saved));
     expectSameCells(*a, *b);
-    EXPECT_EQ(a->ComboLists().size(), 1) << "lists are emptied before a load fills them";
+    EXPECT_EQ(a->cellObjects().ComboLists().size(), 1) << "lists are emptied before a load fills them";
 }
 
 TEST(ReportInGrid, FormulasAreComputedAsTheyAreReadAndStoredLinksReplaceTheirs)
@@ -259,13 +259,13 @@ TEST(ReportInGrid, FormulasAreComputedAsTheyAreReadAndStoredLinksReplaceTheirs)
     writeReportFile(path, d);
 
     CTableCtrl grid;
-    ASSERT_TRUE(grid.OpenReport(path));
-    EXPECT_EQ(grid.CellTextAt(2, 1), QStringLiteral("42")) << "a stale stored value is computed again";
-    EXPECT_EQ(grid.CellTextAt(3, 1), QStringLiteral("10"));
-    EXPECT_EQ(grid.GetLinkNodeText(1, 1), QStringLiteral("2:1;3:2;"));
-    EXPECT_EQ(grid.GetLinkNodeText(3, 2), QStringLiteral("3:1;"));
-    grid.SetCellText(1, 1, QStringLiteral("1"));
-    EXPECT_EQ(grid.CellTextAt(2, 1), QStringLiteral("2")) << "the links recompute their cells";
+    ASSERT_TRUE(grid.files().OpenReport(path));
+    EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("42")) << "a stale stored value is computed again";
+    EXPECT_EQ(grid.formulas().CellTextAt(3, 1), QStringLiteral("10"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:1;3:2;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(3, 2), QStringLiteral("3:1;"));
+    grid.formulas().SetCellText(1, 1, QStringLiteral("1"));
+    EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("2")) << "the links recompute their cells";
 }
 
 TEST(ReportInGrid, AFileThatIsNoReportGivesABlankTableAndSaysSoOnlyToAUser)
@@ -302,7 +302,7 @@ TEST(ReportInGrid, AFileThatIsNoReportGivesABlankTableAndSaysSoOnlyToAUser)
     for (const Case &k : cases) {
         recorder.clear();
         std::unique_ptr<CTableCtrl> grid = k.shown ? grid_test::makeGrid(3, 3) : std::make_unique<CTableCtrl>(3, 3, 1, 1);
-        EXPECT_EQ(grid->OpenReport(k.path), k.opens) << k.path.toStdString();
+        EXPECT_EQ(grid->files().OpenReport(k.path), k.opens) << k.path.toStdString();
         EXPECT_EQ(grid->RowCount(), k.rows) << k.path.toStdString();
         EXPECT_EQ(grid->ColCount(), k.cols) << k.path.toStdString();
         EXPECT_EQ(int(recorder.messages().size()), k.messages) << k.path.toStdString();
@@ -318,27 +318,27 @@ TEST(ReportInGrid, AFileThatIsNoReportGivesABlankTableAndSaysSoOnlyToAUser)
 TEST(ReportInGrid, BytesThatAreNoReportLeaveTheTableAsItWas)
 {
     auto grid = grid_test::makeGrid(4, 3);
-    grid->SetCellText(1, 1, QStringLiteral("kept"));
+    grid->formulas().SetCellText(1, 1, QStringLiteral("kept"));
     ReportFileData noTable;
     for (const QByteArray &bytes : {QByteArray("<html>404</html>"), QByteArray(), writeReportMemory(noTable)})
-        EXPECT_FALSE(grid->OpenReportFromMemory(bytes));
+        EXPECT_FALSE(grid->files().OpenReportFromMemory(bytes));
     EXPECT_EQ(grid->RowCount(), 4);
-    EXPECT_EQ(grid->CellTextAt(1, 1), QStringLiteral("kept"));
+    EXPECT_EQ(grid->formulas().CellTextAt(1, 1), QStringLiteral("kept"));
 
     ReportFileData small;
     small.header.m_nRows = 3;
     small.header.m_nCols = 2;
     small.texts = {{{2, 1}, "x"}};
-    EXPECT_TRUE(grid->OpenReportFromMemory(writeReportMemory(small)));
+    EXPECT_TRUE(grid->files().OpenReportFromMemory(writeReportMemory(small)));
     EXPECT_EQ(grid->RowCount(), 3);
-    EXPECT_EQ(grid->CellTextAt(2, 1), QStringLiteral("x"));
+    EXPECT_EQ(grid->formulas().CellTextAt(2, 1), QStringLiteral("x"));
 }
 
 TEST(ReportInGrid, ComboListsAttachOnlyToCellsTheirAliasNames)
 {
     auto grid = grid_test::makeGrid(4, 3);
-    grid->AddCellAlias(2, 1, QStringLiteral("kind"), {});
-    grid->AddCellAlias(3, 1, QStringLiteral("unit"), {});
+    grid->names().AddCellAlias(2, 1, QStringLiteral("kind"), {});
+    grid->names().AddCellAlias(3, 1, QStringLiteral("unit"), {});
     const QByteArray text = "<COMBOBOX>"
                             "<CELL><CELLALIAS>kind</CELLALIAS><COLCOUNT>2</COLCOUNT><ROW><0>a</0><1>1</1><2>x</2></ROW></CELL>"
                             "<CELL><CELLALIAS>nobody</CELLALIAS><ROW><0>lost</0></ROW></CELL>"
@@ -348,20 +348,20 @@ TEST(ReportInGrid, ComboListsAttachOnlyToCellsTheirAliasNames)
     CXmlDoc doc;
     ASSERT_TRUE(doc.LoadDocument(text));
     ASSERT_TRUE(doc.FindRootElement("COMBOBOX"));
-    grid->ImportComboBoxData(doc);
+    grid->cellObjects().ImportComboBoxData(doc);
 
-    const ComboData *kind = grid->FindComboData(2, 1);
+    const ComboData *kind = grid->cellObjects().FindComboData(2, 1);
     ASSERT_TRUE(kind);
     EXPECT_EQ(kind->columnCount, 2);
     EXPECT_EQ(kind->rows, QList<QStringList>{QStringList({QStringLiteral("a"), QStringLiteral("1")})})
         << "a row takes at most the column count, and nothing of the CELL whose alias names no cell";
-    const ComboData *unit = grid->FindComboData(3, 1);
+    const ComboData *unit = grid->cellObjects().FindComboData(3, 1);
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->columnCount, 256) << "a damaged column count is held to what a list can show";
     EXPECT_EQ(unit->hiddenColumn, 0);
     ASSERT_EQ(unit->rows.size(), 1);
     EXPECT_EQ(unit->rows[0].value(0), QStringLiteral("kg"));
-    EXPECT_EQ(grid->ComboLists().size(), 2);
+    EXPECT_EQ(grid->cellObjects().ComboLists().size(), 2);
 }
 
 TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlone)
@@ -376,10 +376,10 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
         InitCellLogFont(*cell->m_pLogFont);
         cell->m_pLogFont->lfWeight = kWeightBold;
     }
-    grid->SetCellText(2, 2, QStringLiteral("plain"));
+    grid->formulas().SetCellText(2, 2, QStringLiteral("plain"));
     const QImage look = grid_test::render(*grid);
-    ASSERT_TRUE(grid->SaveReport(path).get().ok);
-    grid->WaitForSave(); // its thread tells the end after the outcome: no spy may listen before that
+    ASSERT_TRUE(grid->files().SaveReport(path).get().ok);
+    grid->files().WaitForSave(); // its thread tells the end after the outcome: no spy may listen before that
     EXPECT_EQ(grid_test::render(*grid), look) << "the table's own default font stays";
     // The file names the font twice: first without cells as the default, then with its 5 cells.
     const QByteArray fonts = sectionBytes(storage::StorageReader::openFile(path), reportSectionName(ReportSection::CellFont2));
@@ -388,11 +388,11 @@ TEST(ReportInGrid, ASaveWritesTheTableAsItWasWhenTheSaveBeganAndLeavesItsLookAlo
     EXPECT_EQ(fonts.mid(68, 68), fonts.left(64) + QByteArray("\x05\x00\x00\x00", 4));
 
     QSignalSpy saved(grid.get(), &CTableCtrl::reportSaved);
-    const ReportSave save = grid->SaveReport(path);
-    grid->SetCellText(2, 2, QStringLiteral("after")); // the user goes on at once
+    const ReportSave save = grid->files().SaveReport(path);
+    grid->formulas().SetCellText(2, 2, QStringLiteral("after")); // the user goes on at once
     grid->structure().DeleteRow(1);
     ASSERT_TRUE(save.get().ok);
-    grid->WaitForSave(); // the spy hears the signal on the save thread
+    grid->files().WaitForSave(); // the spy hears the signal on the save thread
     ASSERT_EQ(saved.count(), 1);
     EXPECT_TRUE(saved.value(0).value(0).toBool());
     const ReportFileData second = readReportFile(path);
@@ -405,11 +405,11 @@ TEST(ReportInGrid, AFailedSaveSaysWhyAndLeavesNothingBehind)
 {
     QTemporaryDir dir;
     auto grid = grid_test::makeGrid(3, 3);
-    grid->SetCellText(1, 1, QStringLiteral("x"));
+    grid->formulas().SetCellText(1, 1, QStringLiteral("x"));
     const QString occupied = dir.filePath(QStringLiteral("taken.vO"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.vO/inside")));
     for (const QString &path : {dir.filePath(QStringLiteral("no/such/folder/x.vO")), occupied}) {
-        const SaveOutcome outcome = grid->SaveReport(path).get();
+        const SaveOutcome outcome = grid->files().SaveReport(path).get();
         EXPECT_FALSE(outcome.ok) << path.toStdString();
         EXPECT_FALSE(outcome.error.isEmpty()) << path.toStdString();
     }
@@ -424,11 +424,11 @@ TEST(ReportInGrid, ALoadWaitsForTheSaveOfTheSameGrid)
     const QString path = dir.filePath(QStringLiteral("w.vO"));
     auto grid = grid_test::makeGrid(200, 30);
     for (int r = 1; r < 200; ++r)
-        grid->SetCellText(r, 1, QString::number(r));
-    grid->SaveReport(path); // not waited for here
-    grid->SetCellText(1, 1, QStringLiteral("changed"));
-    ASSERT_TRUE(grid->OpenReport(path));
+        grid->formulas().SetCellText(r, 1, QString::number(r));
+    grid->files().SaveReport(path); // not waited for here
+    grid->formulas().SetCellText(1, 1, QStringLiteral("changed"));
+    ASSERT_TRUE(grid->files().OpenReport(path));
     EXPECT_EQ(grid->RowCount(), 200);
-    EXPECT_EQ(grid->CellTextAt(1, 1), QStringLiteral("1"));
-    EXPECT_EQ(grid->CellTextAt(199, 1), QStringLiteral("199"));
+    EXPECT_EQ(grid->formulas().CellTextAt(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid->formulas().CellTextAt(199, 1), QStringLiteral("199"));
 }

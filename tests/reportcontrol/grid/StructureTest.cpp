@@ -16,14 +16,14 @@ using namespace vorlyn;
 
 namespace {
 
-QString text(const CTableCtrl &grid, int row, int col) { return grid.CellTextAt(row, col); }
+QString text(const CTableCtrl &grid, int row, int col) { return grid.formulas().CellTextAt(row, col); }
 
 // Column c of rows 1.. as one text, "a|b|c".
 QString columnTexts(const CTableCtrl &grid, int col)
 {
     QStringList texts;
     for (int r = 1; r < grid.RowCount(); ++r)
-        texts << grid.CellTextAt(r, col);
+        texts << grid.formulas().CellTextAt(r, col);
     return texts.join(u'|');
 }
 
@@ -193,8 +193,8 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     members::SetCellFormula(grid, 3, 4, QStringLiteral("B3*C3"));
     members::SetCellFormula(grid, 8, 5, QStringLiteral("C4+1"));
     for (int r = 2; r <= 6; ++r)
-        grid.SetCellText(r, 2, QString::number(r));
-    grid.SetCellText(3, 3, QStringLiteral("10"));
+        grid.formulas().SetCellText(r, 2, QString::number(r));
+    grid.formulas().SetCellText(3, 3, QStringLiteral("10"));
     EXPECT_EQ(text(grid, 8, 2), QStringLiteral("20"));
     EXPECT_EQ(text(grid, 3, 4), QStringLiteral("30"));
     members::AddCellAlias(grid, QStringLiteral("B8"), QStringLiteral("Total"), QString());
@@ -210,8 +210,8 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     EXPECT_EQ(members::GetAliasCell(grid, QStringLiteral("Gone")), QString());
     EXPECT_EQ(members::GetAliasCount(grid), 1);
     EXPECT_EQ(members::GetAliasRowColStr(grid, QStringLiteral("total")), QStringLiteral("B7"));
-    EXPECT_EQ(grid.GetLinkNodeText(3, 2), QStringLiteral("7:2;3:4;"));
-    EXPECT_EQ(grid.GetLinkNodeText(4, 2), QStringLiteral("7:2;")); // the row below moved up
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(3, 2), QStringLiteral("7:2;3:4;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(4, 2), QStringLiteral("7:2;")); // the row below moved up
     expectSound(grid);
 
     // The range's first row: its start moves to the next row.
@@ -229,7 +229,7 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     expectSound(grid);
 
     // Changing the cells that are left computes what is left, touching nothing freed.
-    grid.SetCellText(2, 1, QStringLiteral("7"));
+    grid.formulas().SetCellText(2, 1, QStringLiteral("7"));
     expectSound(grid);
 }
 
@@ -313,11 +313,11 @@ TEST(StructureFuzz, RandomSequencesKeepTheTableSound)
         case 6: {
             const QString a = names::cellName(pick(rows), pick(cols));
             const QString b = names::cellName(pick(rows), pick(cols));
-            grid.SetCellFormula(r, c, random() % 2 ? QStringLiteral("SUM(%1:%2)").arg(a, b) : a + u'*' + b);
+            grid.formulas().SetCellFormula(r, c, random() % 2 ? QStringLiteral("SUM(%1:%2)").arg(a, b) : a + u'*' + b);
             break;
         }
-        case 7: grid.AddCellAlias(r, c, QStringLiteral("n%1").arg(step % 5), QString()); break;
-        case 8: grid.SetCellText(r, c, QString::number(step)); break;
+        case 7: grid.names().AddCellAlias(r, c, QStringLiteral("n%1").arg(step % 5), QString()); break;
+        case 8: grid.formulas().SetCellText(r, c, QString::number(step)); break;
         }
         expectSound(grid);
         if (::testing::Test::HasFatalFailure())
@@ -325,7 +325,7 @@ TEST(StructureFuzz, RandomSequencesKeepTheTableSound)
     }
     for (int r = 1; r < grid.RowCount(); ++r)
         for (int c = 1; c < grid.ColCount(); ++c)
-            grid.RecalcDependents(r, c);
+            grid.formulas().RecalcDependents(r, c);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ CInComboBox::CInComboBox(const EditorStart &start)
     setGeometry(start.rect);
     show();
     setFocus(Qt::OtherFocusReason);
-    LoadListData(start.grid.FindComboDataByCell(cell_));
+    LoadListData(start.grid.cellObjects().FindComboDataByCell(cell_));
     setCurrentIndex(-1);
     if (!rows_.empty()) {
         const QString text = start.cell.m_strText;

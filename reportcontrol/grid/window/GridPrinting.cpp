@@ -1,6 +1,5 @@
-// Printing the grid: the cells that stay off paper, forced page breaks, the print job on the
-// report printer and the preview. The pages themselves are the page object's
-// (ReportPages), which draws them from the table alone.
+#include "reportcontrol/grid/window/GridPrinting.h"
+
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
 #include "reportcontrol/grid/window/CViewPrintPreview.h"
@@ -30,159 +29,162 @@ void tell(QWidget *parent, const QString &text)
 
 } // namespace
 
-void CTableCtrl::SetPrintDocumentName(const QString &name) { d->documentName = name; }
+GridPrinting CTableCtrl::printing() { return GridPrinting(*this); }
+
+void GridPrinting::SetPrintDocumentName(const QString &name) { grid_.d->documentName = name; }
 
 // --- Cells off paper and page breaks -----------------------------------------------------------
 
-bool CTableCtrl::AddNotPrintCell(int row, int col)
+bool GridPrinting::AddNotPrintCell(int row, int col)
 {
-    auto lock = Lock();
-    const TableCell *cell = d->table.cellAt(row, col);
+    auto lock = grid_.Lock();
+    const TableCell *cell = grid_.d->table.cellAt(row, col);
     if (!cell)
         return false;
-    if (!d->print.notPrinted.contains(cell->id()))
-        d->print.notPrinted.append(cell->id());
+    if (!grid_.d->print.notPrinted.contains(cell->id()))
+        grid_.d->print.notPrinted.append(cell->id());
     return true;
 }
 
-bool CTableCtrl::DeleteAllNotPrintCell()
+bool GridPrinting::DeleteAllNotPrintCell()
 {
-    auto lock = Lock();
-    d->print.notPrinted.clear();
+    auto lock = grid_.Lock();
+    grid_.d->print.notPrinted.clear();
     return true;
 }
 
-bool CTableCtrl::SetSupportNotPrint(bool supported)
+bool GridPrinting::SetSupportNotPrint(bool supported)
 {
-    d->print.notPrintedSupport = supported;
+    grid_.d->print.notPrintedSupport = supported;
     return true;
 }
 
-bool CTableCtrl::IsNotPrintCell(int row, int col) const
+bool GridPrinting::IsNotPrintCell(int row, int col) const
 {
-    auto lock = Lock();
-    const TableCell *cell = d->table.cellAt(row, col);
-    return cell && d->print.notPrinted.contains(cell->id());
+    auto lock = grid_.Lock();
+    const TableCell *cell = grid_.d->table.cellAt(row, col);
+    return cell && grid_.d->print.notPrinted.contains(cell->id());
 }
 
-bool CTableCtrl::SetPageBreak(int row, bool breakToNextPage)
+bool GridPrinting::SetPageBreak(int row, bool breakToNextPage)
 {
-    auto lock = Lock();
-    const TableCell *first = d->table.cellAt(row, 0);
+    auto lock = grid_.Lock();
+    const TableCell *first = grid_.d->table.cellAt(row, 0);
     if (!first)
         return false;
     if (breakToNextPage) {
-        d->print.pageBreaks.insert(first->id());
+        grid_.d->print.pageBreaks.insert(first->id());
         return true;
     }
-    return d->print.pageBreaks.remove(first->id());
+    return grid_.d->print.pageBreaks.remove(first->id());
 }
 
-bool CTableCtrl::IsPageBreakRow(int row) const
+bool GridPrinting::IsPageBreakRow(int row) const
 {
-    auto lock = Lock();
-    return vorlyn::IsPageBreakRow(d->table, row);
+    auto lock = grid_.Lock();
+    return vorlyn::IsPageBreakRow(grid_.d->table, row);
 }
 
-void CTableCtrl::RemoveAllPageBreak()
+void GridPrinting::RemoveAllPageBreak()
 {
-    auto lock = Lock();
-    d->print.pageBreaks.clear();
+    auto lock = grid_.Lock();
+    grid_.d->print.pageBreaks.clear();
 }
 
-qint64 CTableCtrl::GroupSpanHeight(int index) const
+qint64 GridPrinting::GroupSpanHeight(int index) const
 {
-    auto lock = Lock();
-    return vorlyn::GroupSpanHeight(d->table, index);
+    auto lock = grid_.Lock();
+    return vorlyn::GroupSpanHeight(grid_.d->table, index);
 }
 
-qint64 CTableCtrl::GroupLeadHeight() const
+qint64 GridPrinting::GroupLeadHeight() const
 {
-    auto lock = Lock();
-    return vorlyn::GroupLeadHeight(d->table, GridLayout(d->table).frozenRowEnd());
+    auto lock = grid_.Lock();
+    return vorlyn::GroupLeadHeight(grid_.d->table, GridLayout(grid_.d->table).frozenRowEnd());
 }
 
-void CTableCtrl::ParsePageList(const QString &text)
+void GridPrinting::ParsePageList(const QString &text)
 {
-    d->print.pages = vorlyn::ParsePageList(text, 65535);
+    grid_.d->print.pages = vorlyn::ParsePageList(text, 65535);
 }
 
-QList<int> CTableCtrl::PagesToPrint() const { return d->print.pages; }
+QList<int> GridPrinting::PagesToPrint() const { return grid_.d->print.pages; }
 
 // --- Pages: the page object draws them ------------------------------------------------------------
 
-void CTableCtrl::BeginPrint(PrintInfo &info)
+void GridPrinting::BeginPrint(PrintInfo &info)
 {
-    auto lock = Lock();
+    auto lock = grid_.Lock();
     EndPrint(info);
-    ReportPages(d->table, *d).begin(info);
+    ReportPages(grid_.d->table, *grid_.d).begin(info);
 }
 
-void CTableCtrl::FreePageList(PrintInfo &info)
+void GridPrinting::FreePageList(PrintInfo &info)
 {
     info.layout.pages.clear();
 }
 
-void CTableCtrl::EndPrint(PrintInfo &info)
+void GridPrinting::EndPrint(PrintInfo &info)
 {
     FreePageList(info);
     info.layout = PageLayout{};
 }
 
-void CTableCtrl::PrintPage(QPainter *painter, PrintInfo &info)
+void GridPrinting::PrintPage(QPainter *painter, PrintInfo &info)
 {
-    auto lock = Lock();
+    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(d->table, *d).paintPage(*painter, info, d->previewOpen);
+        ReportPages(grid_.d->table, *grid_.d).paintPage(*painter, info, grid_.d->previewOpen);
 }
 
-void CTableCtrl::PrintHeadingRows(QPainter *painter, PrintInfo &info)
+void GridPrinting::PrintHeadingRows(QPainter *painter, PrintInfo &info)
 {
-    auto lock = Lock();
+    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(d->table, *d).paintHeadingRows(*painter, info);
+        ReportPages(grid_.d->table, *grid_.d).paintHeadingRows(*painter, info);
 }
 
-void CTableCtrl::PrintPageHeader(QPainter *painter, PrintInfo &info)
+void GridPrinting::PrintPageHeader(QPainter *painter, PrintInfo &info)
 {
-    auto lock = Lock();
+    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(d->table, *d).paintHeader(*painter, info);
+        ReportPages(grid_.d->table, *grid_.d).paintHeader(*painter, info);
 }
 
-void CTableCtrl::PrintPageFooter(QPainter *painter, PrintInfo &info)
+void GridPrinting::PrintPageFooter(QPainter *painter, PrintInfo &info)
 {
-    auto lock = Lock();
+    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(d->table, *d).paintFooter(*painter, info);
+        ReportPages(grid_.d->table, *grid_.d).paintFooter(*painter, info);
 }
 
 // --- The print job -------------------------------------------------------------------------------
 
-void CTableCtrl::PrintTable(bool showDialog)
+void GridPrinting::PrintTable(bool showDialog)
 {
-    if (d->m_bAutoRowHeight)
-        AutoFitRowHeights();
-    d->previewOpen = false;
+    if (grid_.d->m_bAutoRowHeight)
+        grid_.AutoFitRowHeights();
+    grid_.d->previewOpen = false;
 
     PrinterSetup setup = ApplicationPrinterSetup();
-    ApplyReportPaper(setup, d->print.direct, d->print.paperSize, d->print.paperWidth, d->print.paperHeight);
+    const auto &print = grid_.d->print;
+    ApplyReportPaper(setup, print.direct, print.paperSize, print.paperWidth, print.paperHeight);
     std::unique_ptr<QPrinter> printer = OpenReportPrinter();
     if (!printer) {
-        tell(this, QStringLiteral("没有可用的打印机，不能打印！"));
+        tell(&grid_, QStringLiteral("没有可用的打印机，不能打印！"));
         return;
     }
     ApplySetup(*printer, setup);
-    printer->setDocName(d->documentName);
-    QList<int> pages = d->print.pages;
+    printer->setDocName(grid_.d->documentName);
+    QList<int> pages = grid_.d->print.pages;
     if (showDialog) {
         // The dialog starts from the report's paper and orientation. The copies chosen are printed
         // by repeating the page run here, so the driver is left to print each page once.
-        printer->setCopyCount(std::max(d->print.copies, 1));
+        printer->setCopyCount(std::max(grid_.d->print.copies, 1));
         printer->setPrintRange(QPrinter::AllPages);
-        if (!ui::printDialog(this, printer.get()))
+        if (!ui::printDialog(&grid_, printer.get()))
             return;
-        d->print.copies = printer->copyCount();
+        grid_.d->print.copies = printer->copyCount();
         printer->setCopyCount(1);
         pages.clear();
         if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
@@ -196,15 +198,15 @@ void CTableCtrl::PrintTable(bool showDialog)
     info.viewport = QRect(QPoint(0, 0), info.devicePage);
     BeginPrint(info);
     QList<int> run;
-    for (int copy = 0; copy < d->print.copies; ++copy)
+    for (int copy = 0; copy < grid_.d->print.copies; ++copy)
         for (int page = info.minPage; page <= info.maxPage; ++page)
             if (pages.isEmpty() || pages.contains(page))
                 run.append(page);
-    d->print.pages.clear();
-    d->print.copies = 1;
+    grid_.d->print.pages.clear();
+    grid_.d->print.copies = 1;
     if (run.isEmpty()) {
         EndPrint(info);
-        tell(this, QStringLiteral("所选的页码范围内没有可打印的页！"));
+        tell(&grid_, QStringLiteral("所选的页码范围内没有可打印的页！"));
         return;
     }
 
@@ -225,19 +227,21 @@ void CTableCtrl::PrintTable(bool showDialog)
         good = painter.end() && good;
     }
     if (!good)
-        tell(this, QStringLiteral("打印失败，打印已中止！"));
+        tell(&grid_, QStringLiteral("打印失败，打印已中止！"));
     else if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
              && !MendPdfTextMap(printer->outputFileName()))
         qWarning("the text of %s could not be mended", qPrintable(printer->outputFileName()));
 }
 
-// --- Print preview -------------------------------------------------------------------------------
+// --- The application's printer -------------------------------------------------------------------
 
-void CTableCtrl::SetPrinterOrientation(int landscape)
+void GridPrinting::SetPrinterOrientation(int landscape)
 {
     if (landscape == 0 || landscape == 1)
         ApplicationPrinterSetup().orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
+
+// --- Print preview: a window of the grid's own ------------------------------------------------------
 
 bool CTableCtrl::IsPreviewOpen() const { return d->previewOpen; }
 void CTableCtrl::OnPreviewClosed(const QWidget *preview)
