@@ -48,9 +48,11 @@ void fillStockSummary(db::Database &query, const Condition &stock)
                                  "group by 编码 order by 编码")
                       .arg(misIn(), stock.text()),
                   stock.params());
-    // The goods of the summed codes in one statement: the rows one insert per code would give.
-    query.execute(QStringLiteral("insert into 商品信息 (编码,条码,品名,规格,单位,单价1) select 编码,条码,品名2,规格,单位,单价1 "
-                                 "from 商品信息 %1 where 编码 in (select 编码 from 库存数量汇总)")
+    // The goods of the summed codes in one statement: the rows one insert per code would give. A
+    // join from the sums (one row per code) rather than "in (select ...)", which builds a list of
+    // the codes first and then searches each one.
+    query.execute(QStringLiteral("insert into 商品信息 (编码,条码,品名,规格,单位,单价1) select g.编码,g.条码,g.品名2,g.规格,"
+                                 "g.单位,g.单价1 from 库存数量汇总 s join 商品信息 %1 g on g.编码 = s.编码")
                       .arg(misIn()));
     transaction.commit();
 }

@@ -77,22 +77,30 @@ std::int64_t toTenThousandths(const Decimal &d)
     return d.negative ? -r : r;
 }
 
+// Written into a buffer of its own: a report shows a currency column's every value through here.
 QString formatTenThousandths(std::int64_t v, int decimals, bool trimZeros)
 {
     const bool negative = v < 0;
     unsigned __int128 a = negative ? static_cast<unsigned __int128>(-(static_cast<__int128>(v))) : v;
-    const std::int64_t whole = std::int64_t(a / Currency::Scale);
-    std::int64_t frac = std::int64_t(a % Currency::Scale);
-    QString fracText = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0')).left(decimals);
+    const std::uint64_t whole = std::uint64_t(a / Currency::Scale);
+    const int frac = int(a % Currency::Scale);
+    const char fracDigits[4] = {char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                                char('0' + frac % 10)};
+    int kept = decimals < 0 ? 4 : std::min(decimals, 4);
     if (trimZeros)
-        while (fracText.endsWith(QLatin1Char('0')))
-            fracText.chop(1);
-    QString text = QString::number(whole);
-    if (!fracText.isEmpty())
-        text += QLatin1Char('.') + fracText;
-    if (negative && (whole != 0 || fracText.toLongLong() != 0))
-        text.prepend(QLatin1Char('-'));
-    return text;
+        while (kept > 0 && fracDigits[kept - 1] == '0')
+            --kept;
+    const bool fracIsZero = std::all_of(fracDigits, fracDigits + kept, [](char c) { return c == '0'; });
+    char text[32];
+    char *end = text;
+    if (negative && (whole != 0 || !fracIsZero))
+        *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, whole).ptr;
+    if (kept > 0) {
+        *end++ = '.';
+        end = std::copy(fracDigits, fracDigits + kept, end);
+    }
+    return QString::fromLatin1(text, end - text);
 }
 
 } // namespace

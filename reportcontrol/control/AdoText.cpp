@@ -1,9 +1,9 @@
 #include "reportcontrol/control/AdoText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace vorlyn {
 
@@ -19,22 +19,20 @@ QString LongToText(int value)
 
 namespace {
 
-// Drops the zeros after the point (keeping the point) of the mantissa part of a number text.
-QByteArray withoutTrailingZeros(QByteArray text)
+// The end of a number text's mantissa once the zeros after its point are dropped (the point kept).
+char *withoutTrailingZeros(char *begin, char *end)
 {
-    const qsizetype point = text.indexOf('.');
-    if (point < 0)
-        return text;
-    qsizetype e = text.indexOf('e');
-    const QByteArray exponent = e < 0 ? QByteArray() : text.mid(e);
-    QByteArray mantissa = e < 0 ? text : text.left(e);
-    while (mantissa.endsWith('0') && mantissa.size() > point + 1)
-        mantissa.chop(1);
-    return mantissa + exponent;
+    if (std::find(begin, end, '.') == end)
+        return end;
+    while (end[-1] == '0')
+        --end;
+    return end;
 }
 
 } // namespace
 
+// Written with std::to_chars, which gives printf's digits and rounding ("%.*e", "%#.*f") without its
+// format parsing and locale: a report loads tens of thousands of numbers a second through here.
 QString DoubleToText(double value)
 {
     constexpr int digits = 10;
@@ -44,23 +42,32 @@ QString DoubleToText(double value)
         return value < 0 ? QStringLiteral("-1.#INF") : QStringLiteral("1.#INF");
     // The exponent after rounding to ten significant digits decides the form.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
-    const char *e = std::strchr(buffer, 'e');
-    const int magnitude = e ? std::atoi(e + 1) : 0;
-    QByteArray text;
+    char *const last = buffer + sizeof buffer;
+    char *end = std::to_chars(buffer, last, value, std::chars_format::scientific, digits - 1).ptr;
+    char *const e = std::find(buffer, end, 'e');
+    int magnitude = 0;
+    std::from_chars(e + 2, end, magnitude);
+    if (e[1] == '-')
+        magnitude = -magnitude;
     if (value != 0 && (magnitude < -1 || magnitude > digits - 1)) {
         // d.ddddddddd then e, a sign and at least three exponent digits.
-        text = QByteArray(buffer, int(e - buffer));
-        text = withoutTrailingZeros(text);
-        char exponent[16];
-        std::snprintf(exponent, sizeof exponent, "e%c%03d", magnitude < 0 ? '-' : '+', std::abs(magnitude));
-        text += exponent;
+        end = withoutTrailingZeros(buffer, e);
+        *end++ = 'e';
+        *end++ = magnitude < 0 ? '-' : '+';
+        const int exponent = std::abs(magnitude);
+        if (exponent < 100)
+            *end++ = '0';
+        if (exponent < 10)
+            *end++ = '0';
+        end = std::to_chars(end, last, exponent).ptr;
     } else {
-        // The # flag keeps the point of a whole number, as _gcvt does ("1234567890.").
-        std::snprintf(buffer, sizeof buffer, "%#.*f", digits - 1 - (value == 0 ? -1 : magnitude), value);
-        text = withoutTrailingZeros(QByteArray(buffer));
+        end = std::to_chars(buffer, last, value, std::chars_format::fixed, digits - 1 - (value == 0 ? -1 : magnitude)).ptr;
+        // The point of a whole number stays, as _gcvt writes it ("1234567890.").
+        if (std::find(buffer, end, '.') == end)
+            *end++ = '.';
+        end = withoutTrailingZeros(buffer, end);
     }
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString FloatToText(float value)

@@ -71,6 +71,9 @@ TEST(AdoNumbers, TextsAsTheRunTimeWritesThem)
         {-1.5e-7, "-1.5e-007"},
         {123.456, "123.456"},
         {1e300, "1.e+300"},
+        {-0.0, "-0."},
+        {1234567890.5, "1234567890."}, // a tie at the tenth digit goes to the even digit
+        {1234567891.5, "1234567892."},
     };
     for (const Case &c : doubles)
         EXPECT_EQ(DoubleToText(c.value), QString::fromLatin1(c.text)) << c.value;
