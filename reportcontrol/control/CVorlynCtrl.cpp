@@ -119,7 +119,7 @@ void CVorlynCtrl::DoPropExchange(com::PropertyExchange &px)
                 auto lock = m_grid.Lock();
                 m_grid.table().setTableScript(m_strScript);
             }
-            m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+            m_grid.structure().SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
             m_strCurDocName = kUntitledName;
             FireOnFileOpened(m_strCurDocName, 0, QStringLiteral("NoError"));
         } else {

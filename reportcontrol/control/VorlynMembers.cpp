@@ -553,7 +553,7 @@ struct VorlynPropertyTable {
     // The grid's copies after a load.
     static void scriptToGrid(C &c) { tableScript(c, c.m_strScript); }
     static void rulerToGrid(C &c) { c.m_grid.SetRuler(c.m_bRuler); }
-    static void frozenToGrid(C &c) { c.m_grid.SetNotScrollCount(c.m_nNotScrollRows, c.m_nNotScrollCols); }
+    static void frozenToGrid(C &c) { c.m_grid.structure().SetNotScrollCount(c.m_nNotScrollRows, c.m_nNotScrollCols); }
     static void bindingToGrid(C &c)
     {
         auto lock = c.m_grid.Lock();

@@ -110,11 +110,12 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
             [route](int action) { route(Qt::Horizontal, action); });
 
     d->table.setObserver(d.get());
-    ResetTableProperty();
-    BuildRows(rows);
-    BuildColumns(cols);
-    SetFixedRowCount(fixedRows);
-    SetFixedColCount(fixedCols);
+    GridStructure shape = structure();
+    shape.ResetTableProperty();
+    shape.BuildRows(rows);
+    shape.BuildColumns(cols);
+    shape.SetFixedRowCount(fixedRows);
+    shape.SetFixedColCount(fixedCols);
     auto lock = Lock();
     d->m_nTotalHeight = GetTotalHeight();
     d->m_nTotalWidth = GetTotalWidth();
@@ -141,7 +142,7 @@ CTableCtrl::~CTableCtrl()
     DestroyCellObjects();
     d->table.aliases().clear();
     d->table.fieldNames().clear();
-    ClearTableContents();
+    structure().ClearTableContents();
     d->m_pDefLogFont.reset();
     d->pressedButton = nullptr;
     d->events = nullptr;
@@ -184,32 +185,6 @@ GridEvents *CTableCtrl::EventSink() const { return d->events; }
 
 // --- Table ------------------------------------------------------------------------------------
 
-bool CTableCtrl::BuildRows(int n)
-{
-    auto lock = Lock();
-    d->table.buildRows(n);
-    return true;
-}
-
-bool CTableCtrl::BuildColumns(int n)
-{
-    auto lock = Lock();
-    d->table.buildColumns(n);
-    return true;
-}
-
-void CTableCtrl::SetFixedRowCount(int n)
-{
-    auto lock = Lock();
-    d->table.setFixedRowCount(n);
-}
-
-void CTableCtrl::SetFixedColCount(int n)
-{
-    auto lock = Lock();
-    d->table.setFixedColCount(n);
-}
-
 void CTableCtrlPrivate::forgetDocument()
 {
     q->DestroyCellObjects();
@@ -233,33 +208,6 @@ void CTableCtrlPrivate::resetGridProperties()
     m_bSingleRowSelection = false;
     m_bAllowMove = true;
     m_nMouseMode = MouseIdle;
-}
-
-void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
-{
-    // A load still writing records would write them into the new table.
-    if (IsLoadRunning())
-        StopTableLoad();
-    auto lock = Lock();
-    d->forgetDocument();
-    d->table.reset(rows, cols, fixedRows, fixedCols);
-    d->m_nTotalHeight = GetTotalHeight();
-    d->m_nTotalWidth = GetTotalWidth();
-    d->m_bEnterRight = true;
-}
-
-void CTableCtrl::ResetTableProperty()
-{
-    auto lock = Lock();
-    d->table.resetProperties();
-    d->resetGridProperties();
-}
-
-void CTableCtrl::ClearTableContents()
-{
-    auto lock = Lock();
-    DestroyCellObjects();
-    d->table.clear();
 }
 
 void CTableCtrl::DestroyCellObjects()
@@ -345,18 +293,6 @@ int CTableCtrl::GetColWidth(int col) const
 {
     auto lock = Lock();
     return d->table.colWidth(col);
-}
-
-bool CTableCtrl::SetRowHeight(int row, int height)
-{
-    auto lock = Lock();
-    return d->table.setRowHeight(row, height);
-}
-
-bool CTableCtrl::SetColWidth(int col, int width)
-{
-    auto lock = Lock();
-    return d->table.setColWidth(col, width);
 }
 
 int CTableCtrl::GetFixedRowsHeight() const

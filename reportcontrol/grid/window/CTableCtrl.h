@@ -109,15 +109,7 @@ public:
     void SetEventSink(GridEvents *events);
     GridEvents *EventSink() const;
 
-    // --- Table ------------------------------------------------------------------------------
-    bool BuildRows(int n);
-    bool BuildColumns(int n);
-    void SetFixedRowCount(int n);
-    void SetFixedColCount(int n);
-    // The reset for a new document.
-    void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
-    void ResetTableProperty();
-    void ClearTableContents();
+    // --- Table (its shape and sizes are set through structure()) -----------------------------
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
     void DestroyCellObjects();
 
@@ -143,8 +135,6 @@ public:
     // --- Sizes ------------------------------------------------------------------------------
     int GetRowHeight(int row) const; // -1 outside the table
     int GetColWidth(int col) const;
-    bool SetRowHeight(int row, int height); // neither repaints nor updates the scroll bars
-    bool SetColWidth(int col, int width);
     int GetFixedRowsHeight() const;
     int GetFixedColsWidth() const;
     int GetFrozenRowsHeight() const; // ruler plus non-scrolling rows
@@ -169,7 +159,6 @@ public:
     // The whole grid is repainted; from a worker the repaint is queued to the window's thread.
     void InvalidateGrid();
     void UpdateScrollBars();
-    void SetNotScrollCount(int rows, int cols);
     void SetRuler(bool show);
     VisibleRange Visible() const;
     int HScrollPos() const;
@@ -361,7 +350,7 @@ public:
     GridFormulas formulas();
     const GridFormulas formulas() const;
 
-    // --- Table structure: rows, columns, merged areas (GridStructure) --------------------------
+    // --- Table structure: shape and sizes, rows, columns, merged areas (GridStructure) ----------
     GridStructure structure();
     // The field whose equal values the table loader merges; empty: none.
     void SetAutoMergeField(const QString &field);

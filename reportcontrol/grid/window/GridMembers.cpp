@@ -43,7 +43,7 @@ bool SetColWidth(CTableCtrl &grid, int col, int width)
     if (width < 0)
         return false;
     if (col >= 0 && col <= GetColCount(grid))
-        grid.SetColWidth(col, width);
+        grid.structure().SetColWidth(col, width);
     grid.viewport()->update();
     return true;
 }
@@ -53,7 +53,7 @@ bool SetRowHeight(CTableCtrl &grid, int row, int height)
     if (height < 0)
         return false;
     if (row >= 0 && row <= GetRowCount(grid))
-        grid.SetRowHeight(row, height);
+        grid.structure().SetRowHeight(row, height);
     grid.viewport()->update();
     return true;
 }

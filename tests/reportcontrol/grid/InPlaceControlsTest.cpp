@@ -348,7 +348,7 @@ TEST(PushButtons, AButtonCoversItsCellAndAClickAsksForItsScriptAfterwards)
 TEST(PushButtons, ScrollingHidesAndShowsThemAtTheirCells)
 {
     Fixture f;
-    f.grid.SetNotScrollCount(0, 1);
+    f.grid.structure().SetNotScrollCount(0, 1);
     f.grid.AddCellControl(3, 3, 0, 0, 0, 0, "行", "");
     f.grid.AddCellControl(12, 1, 0, 0, 0, 0, "冻结列", "");
     auto buttons = f.grid.findChildren<CInCellButton *>("CInCellButton");
@@ -388,7 +388,7 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     f.grid.CellRect(6, 2, rect);
     EXPECT_EQ(button->pos(), rect.topLeft());
     EXPECT_EQ(f.grid.CellRecordAt(6, 2)->m_bNotDrawn, 1);
-    f.grid.SetColWidth(1, 150);
+    f.grid.structure().SetColWidth(1, 150);
     f.grid.RepositionCellControls();
     f.grid.CellRect(6, 2, rect);
     EXPECT_EQ(button->pos(), rect.topLeft());
