@@ -246,25 +246,6 @@ bool CTableCtrl::IsCellMerge(int row, int col) const
     return cell ? cell->m_bCovered != 0 : true;
 }
 
-QString CTableCtrl::ColumnToLetters(int col) const
-{
-    auto lock = Lock();
-    return d->table.isValidCell(0, col) ? names::columnToLetters(col) : QString();
-}
-
-int CTableCtrl::LettersToColumn(const QString &letters) { return names::lettersToColumn(letters); }
-
-bool CTableCtrl::ParseCellRef(const QString &text, int &row, int &col)
-{
-    return names::parseCellRef(text, row, col);
-}
-
-QString CTableCtrl::FormatCellRef(int row, int col) const
-{
-    auto lock = Lock();
-    return d->table.isValidCell(row, col) ? ColumnToLetters(col) + QString::number(row) : QString();
-}
-
 int CTableCtrl::RowCount() const { return d->table.rowCount(); }
 int CTableCtrl::ColCount() const { return d->table.colCount(); }
 int CTableCtrl::FixedRowCount() const { return d->table.fixedRowCount(); }

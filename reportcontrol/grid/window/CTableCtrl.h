@@ -119,12 +119,6 @@ public:
     int GetCellType(int row, int col) const;
     // The covered flag; true outside the table.
     bool IsCellMerge(int row, int col) const;
-    // Empty for column 0 and outside the table.
-    QString ColumnToLetters(int col) const;
-    static int LettersToColumn(const QString &letters);
-    static bool ParseCellRef(const QString &text, int &row, int &col);
-    // Empty outside the table.
-    QString FormatCellRef(int row, int col) const;
     int RowCount() const;
     int ColCount() const;
     int FixedRowCount() const;

@@ -104,14 +104,16 @@ bool SetCellFocus(CTableCtrl &grid, int row, int col)
 
 QString GetSelectStartCell(const CTableCtrl &grid)
 {
+    auto lock = grid.Lock();
     const CellRange sel = grid.Selection();
-    return grid.ColumnToLetters(sel.startCol) + QString::number(sel.startRow);
+    return names::columnLetters(grid.table(), sel.startCol) + QString::number(sel.startRow);
 }
 
 QString GetSelectEndCell(const CTableCtrl &grid)
 {
+    auto lock = grid.Lock();
     const CellRange sel = grid.Selection();
-    return grid.ColumnToLetters(sel.endCol) + QString::number(sel.endRow);
+    return names::columnLetters(grid.table(), sel.endCol) + QString::number(sel.endRow);
 }
 
 bool GetSelectRange(const CTableCtrl &grid, QString &start, QString &end)

@@ -73,10 +73,10 @@ TEST(CellReferences, GridNamesOnlyCellsOfItsTable)
 {
     CTableCtrl grid;
     grid.structure().ResetTable(5, 4, 1, 1);
-    EXPECT_EQ(grid.FormatCellRef(3, 2), QStringLiteral("B3"));
-    EXPECT_EQ(grid.FormatCellRef(5, 2), QString());
-    EXPECT_EQ(grid.ColumnToLetters(3), QStringLiteral("C"));
-    EXPECT_EQ(grid.ColumnToLetters(4), QString());
+    EXPECT_EQ(names::cellName(grid.table(), 3, 2), QStringLiteral("B3"));
+    EXPECT_EQ(names::cellName(grid.table(), 5, 2), QString());
+    EXPECT_EQ(names::columnLetters(grid.table(), 3), QStringLiteral("C"));
+    EXPECT_EQ(names::columnLetters(grid.table(), 4), QString());
     EXPECT_EQ(members::ChToColStr(grid, 3), QStringLiteral("C"));
 
     CTableCtrl oneRow;
@@ -266,7 +266,7 @@ TEST(Sizes, ResetTableGivesRulerAndDefaultSizes)
     EXPECT_EQ(members::GetColCount(grid), 9);
     EXPECT_EQ(grid.GetTotalHeight(), 20 + 19 * 24);
     EXPECT_EQ(grid.GetTotalWidth(), 30 + 9 * 60);
-    EXPECT_EQ(grid.ColumnToLetters(9), QStringLiteral("I"));
+    EXPECT_EQ(names::columnLetters(grid.table(), 9), QStringLiteral("I"));
     EXPECT_EQ(grid.table().columnHeader(0), QString());
     EXPECT_EQ(grid.table().columnHeader(2), QStringLiteral("B"));
 
