@@ -243,7 +243,7 @@ bool CVorlynCtrl::OnCreate(QWidget *parent)
         auto lock = m_grid.Lock();
         hasStartScript = !m_grid.table().tableScript().isEmpty();
     }
-    if (hasStartScript && m_grid.RunStartScript())
+    if (hasStartScript && m_grid.formulas().RunStartScript())
         RunStartScriptNow();
     m_grid.SetRuler(m_bRuler);
     return true;

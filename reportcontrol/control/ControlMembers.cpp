@@ -102,7 +102,7 @@ void CVorlynCtrl::SetDatabaseTableName(const QString &text)
 void CVorlynCtrl::SetRunStartScript(bool on)
 {
     m_bRunStartScript = on;
-    m_grid.SetRunStartScript(on);
+    m_grid.formulas().SetRunStartScript(on);
     SetModifiedFlag();
     if (on && !GetTableScript().isEmpty())
         RunStartScriptNow();
@@ -144,7 +144,7 @@ void CVorlynCtrl::ResetForNewDocument(int rows, int cols)
     m_strConnectionString.clear();
     m_strDatabaseTableName.clear();
     m_strDefaultLibFileName.clear();
-    m_grid.SetDefaultLibFileName(QString());
+    m_grid.formulas().SetDefaultLibFileName(QString());
     m_nNotScrollRows = 0;
     m_nNotScrollCols = 0;
     m_grid.structure().SetNotScrollCount(0, 0);
@@ -266,7 +266,7 @@ void CVorlynCtrl::StartDocument(bool userMode)
         StartDataLoad();
         m_bDatabaseActive = false;
     }
-    if (!m_strScript.isEmpty() && m_grid.RunStartScript())
+    if (!m_strScript.isEmpty() && m_grid.formulas().RunStartScript())
         RunStartScriptNow();
 }
 

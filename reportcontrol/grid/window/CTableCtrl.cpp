@@ -344,20 +344,6 @@ void CTableCtrl::SetReadOnly(bool on) { d->m_bReadOnly = on; }
 bool CTableCtrl::Border3D() const { return d->m_bBorder3D; }
 void CTableCtrl::SetBorder3D(bool on) { d->m_bBorder3D = on; }
 bool CTableCtrl::EditResult() const { return d->m_bEditResult; }
-bool CTableCtrl::RunStartScript() const { return d->m_bRunStartScript; }
-void CTableCtrl::SetRunStartScript(bool on) { d->m_bRunStartScript = on; }
-
-QString CTableCtrl::DefaultLibFileName() const
-{
-    auto lock = Lock();
-    return d->m_strDefaultLibFileName;
-}
-
-void CTableCtrl::SetDefaultLibFileName(const QString &name)
-{
-    auto lock = Lock();
-    d->m_strDefaultLibFileName = name;
-}
 
 // --- Messages -----------------------------------------------------------------------------------
 

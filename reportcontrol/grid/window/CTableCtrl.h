@@ -301,12 +301,6 @@ public:
     bool Border3D() const;
     void SetBorder3D(bool on);
     bool EditResult() const;
-    // The grid's copies of two control properties: whether opening a report runs its table
-    // script, and the name of the function library (which nothing loads).
-    bool RunStartScript() const;
-    void SetRunStartScript(bool on);
-    QString DefaultLibFileName() const;
-    void SetDefaultLibFileName(const QString &name);
 
     // --- Messages between the grid's pieces -------------------------------------------------
     // The end of an in-place edit: the plain grid takes the key as a key press.
