@@ -248,8 +248,6 @@ bool CTableCtrl::IsCellMerge(int row, int col) const
 
 int CTableCtrl::RowCount() const { return d->table.rowCount(); }
 int CTableCtrl::ColCount() const { return d->table.colCount(); }
-int CTableCtrl::FixedRowCount() const { return d->table.fixedRowCount(); }
-int CTableCtrl::FixedColCount() const { return d->table.fixedColCount(); }
 int CTableCtrl::NotScrollRows() const { return d->table.notScrollRows(); }
 int CTableCtrl::NotScrollCols() const { return d->table.notScrollCols(); }
 
@@ -263,18 +261,6 @@ int saturate(qint64 v)
 }
 
 } // namespace
-
-int CTableCtrl::GetRowHeight(int row) const
-{
-    auto lock = Lock();
-    return d->table.rowHeight(row);
-}
-
-int CTableCtrl::GetColWidth(int col) const
-{
-    auto lock = Lock();
-    return d->table.colWidth(col);
-}
 
 int CTableCtrl::GetFixedRowsHeight() const
 {

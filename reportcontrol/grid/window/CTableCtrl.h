@@ -109,7 +109,7 @@ public:
     void SetEventSink(GridEvents *events);
     GridEvents *EventSink() const;
 
-    // --- Table (its shape and sizes are set through structure()) -----------------------------
+    // --- Table (its shape, fixed counts and row and column sizes: structure()) ---------------
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
     void DestroyCellObjects();
 
@@ -121,14 +121,10 @@ public:
     bool IsCellMerge(int row, int col) const;
     int RowCount() const;
     int ColCount() const;
-    int FixedRowCount() const;
-    int FixedColCount() const;
     int NotScrollRows() const;
     int NotScrollCols() const;
 
-    // --- Sizes ------------------------------------------------------------------------------
-    int GetRowHeight(int row) const; // -1 outside the table
-    int GetColWidth(int col) const;
+    // --- Sizes in pixels: the ruler, frozen and whole extents the geometry lays out -----------
     int GetFixedRowsHeight() const;
     int GetFixedColsWidth() const;
     int GetFrozenRowsHeight() const; // ruler plus non-scrolling rows
@@ -340,6 +336,7 @@ public:
 
     // --- Table structure: shape and sizes, rows, columns, merged areas (GridStructure) ----------
     GridStructure structure();
+    const GridStructure structure() const;
     // The field whose equal values the table loader merges; empty: none.
     void SetAutoMergeField(const QString &field);
     QString AutoMergeField() const;

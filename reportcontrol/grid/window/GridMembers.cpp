@@ -30,12 +30,12 @@ qint16 GetColCount(const CTableCtrl &grid) { return qint16(grid.ColCount() - 1);
 
 qint16 GetColWidth(const CTableCtrl &grid, int col)
 {
-    return col < 0 || col > GetColCount(grid) ? qint16(0) : qint16(grid.GetColWidth(col));
+    return col < 0 || col > GetColCount(grid) ? qint16(0) : qint16(grid.structure().GetColWidth(col));
 }
 
 qint16 GetRowHeight(const CTableCtrl &grid, int row)
 {
-    return row < 0 || row > GetRowCount(grid) ? qint16(0) : qint16(grid.GetRowHeight(row));
+    return row < 0 || row > GetRowCount(grid) ? qint16(0) : qint16(grid.structure().GetRowHeight(row));
 }
 
 bool SetColWidth(CTableCtrl &grid, int col, int width)

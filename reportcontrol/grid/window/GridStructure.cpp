@@ -7,6 +7,7 @@
 namespace vorlyn {
 
 GridStructure CTableCtrl::structure() { return GridStructure(*this); }
+const GridStructure CTableCtrl::structure() const { return GridStructure(const_cast<CTableCtrl &>(*this)); }
 
 // --- The table's shape and sizes ------------------------------------------------------------------
 
@@ -35,6 +36,9 @@ void GridStructure::SetFixedColCount(int n)
     auto lock = grid_.Lock();
     grid_.d->table.setFixedColCount(n);
 }
+
+int GridStructure::FixedRowCount() const { return grid_.d->table.fixedRowCount(); }
+int GridStructure::FixedColCount() const { return grid_.d->table.fixedColCount(); }
 
 void GridStructure::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
 {
@@ -80,6 +84,18 @@ bool GridStructure::SetColWidth(int col, int width)
 {
     auto lock = grid_.Lock();
     return grid_.d->table.setColWidth(col, width);
+}
+
+int GridStructure::GetRowHeight(int row) const
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.rowHeight(row);
+}
+
+int GridStructure::GetColWidth(int col) const
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.colWidth(col);
 }
 
 // --- Merged areas, rows and columns in and out ---------------------------------------------------

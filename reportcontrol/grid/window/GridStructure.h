@@ -20,6 +20,8 @@ public:
     bool BuildColumns(int n);
     void SetFixedRowCount(int n);
     void SetFixedColCount(int n);
+    int FixedRowCount() const;
+    int FixedColCount() const;
     // The reset for a new document: a running load is stopped first, the objects on cells, focus,
     // selection and the grid's properties go with the old table.
     void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
@@ -30,6 +32,8 @@ public:
     // Neither repaints nor updates the scroll bars: false for a size below 0 or outside the table.
     bool SetRowHeight(int row, int height);
     bool SetColWidth(int col, int width);
+    int GetRowHeight(int row) const; // -1 outside the table
+    int GetColWidth(int col) const;
 
     // Row 0 and column 0, the rulers, are refused: -1 or false.
     bool MergeCells(int r1, int c1, int r2, int c2);

@@ -113,7 +113,7 @@ TEST(SecondObject, ShapePropertiesActAsTheControlsSettersDo)
     // The ruler is the control's own: reading the control's Ruler gives the new value.
     putProperty(vorlyn, QStringLiteral("Ruler"), Variant(false));
     EXPECT_EQ(c.get(QStringLiteral("Ruler")), Variant(false));
-    EXPECT_EQ(grid.GetRowHeight(0), 0) << "the ruler row is hidden";
+    EXPECT_EQ(grid.structure().GetRowHeight(0), 0) << "the ruler row is hidden";
 
     // The focus-cell shape's high byte is the Enter direction, as with the control's setter.
     putProperty(vorlyn, QStringLiteral("FocusCellShape"), Variant(qint16(0x0100)));

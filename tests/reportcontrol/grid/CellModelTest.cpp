@@ -257,11 +257,11 @@ TEST(Sizes, ResetTableGivesRulerAndDefaultSizes)
 {
     CTableCtrl grid;
     grid.structure().ResetTable(20, 10, 1, 1);
-    EXPECT_EQ(grid.GetRowHeight(0), 20);
-    EXPECT_EQ(grid.GetRowHeight(19), 24);
-    EXPECT_EQ(grid.GetColWidth(0), 30);
-    EXPECT_EQ(grid.GetColWidth(9), 60);
-    EXPECT_EQ(grid.GetRowHeight(20), -1);
+    EXPECT_EQ(grid.structure().GetRowHeight(0), 20);
+    EXPECT_EQ(grid.structure().GetRowHeight(19), 24);
+    EXPECT_EQ(grid.structure().GetColWidth(0), 30);
+    EXPECT_EQ(grid.structure().GetColWidth(9), 60);
+    EXPECT_EQ(grid.structure().GetRowHeight(20), -1);
     EXPECT_EQ(members::GetRowCount(grid), 19);
     EXPECT_EQ(members::GetColCount(grid), 9);
     EXPECT_EQ(grid.GetTotalHeight(), 20 + 19 * 24);

@@ -358,12 +358,12 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
     EXPECT_TRUE(members::SetAutoAdjustTable(*grid, 1));
     EXPECT_TRUE(grid->AutoRowHeight());
     render(*grid);
-    EXPECT_GT(grid->GetRowHeight(2), 24);
-    EXPECT_EQ(grid->GetRowHeight(3), 24);
-    const int grown = grid->GetRowHeight(2);
+    EXPECT_GT(grid->structure().GetRowHeight(2), 24);
+    EXPECT_EQ(grid->structure().GetRowHeight(3), 24);
+    const int grown = grid->structure().GetRowHeight(2);
     setText(*grid, 2, 1, QStringLiteral("短"));
     render(*grid);
-    EXPECT_EQ(grid->GetRowHeight(2), grown); // rows only grow
+    EXPECT_EQ(grid->structure().GetRowHeight(2), grown); // rows only grow
 
     // Growing every row at once, a merged area's need shared by its rows.
     auto all = makeGrid(6, 3, QSize(300, 200));
@@ -374,9 +374,9 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
     EXPECT_EQ(all->GetRowMaxHeight(3, true), need - 24);
     EXPECT_EQ(all->GetRowMaxHeight(6, true), -1);
     EXPECT_TRUE(members::SetAutoAdjustTable(*all, 0x11));
-    EXPECT_EQ(all->GetRowHeight(3), need - 24);
-    EXPECT_EQ(all->GetRowHeight(4), all->GetCellTextHeight(4, 2));
-    EXPECT_EQ(all->GetRowHeight(5), 24);
+    EXPECT_EQ(all->structure().GetRowHeight(3), need - 24);
+    EXPECT_EQ(all->structure().GetRowHeight(4), all->GetCellTextHeight(4, 2));
+    EXPECT_EQ(all->structure().GetRowHeight(5), 24);
     EXPECT_FALSE(members::SetAutoAdjustTable(*all, 0x12));
 }
 

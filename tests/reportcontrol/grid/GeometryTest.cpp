@@ -169,14 +169,14 @@ TEST(Geometry, RulerHiddenAndShownAgainIsTwentyPixels)
 {
     auto grid = makeGrid(5, 5);
     grid->SetRuler(false);
-    EXPECT_EQ(grid->GetColWidth(0), 0);
-    EXPECT_EQ(grid->GetRowHeight(0), 0);
+    EXPECT_EQ(grid->structure().GetColWidth(0), 0);
+    EXPECT_EQ(grid->structure().GetRowHeight(0), 0);
     grid->SetRuler(true);
-    EXPECT_EQ(grid->GetColWidth(0), 20);
-    EXPECT_EQ(grid->GetRowHeight(0), 20);
+    EXPECT_EQ(grid->structure().GetColWidth(0), 20);
+    EXPECT_EQ(grid->structure().GetRowHeight(0), 20);
     grid->structure().SetColWidth(0, 44);
     grid->SetRuler(true); // shown already: the present sizes stay
-    EXPECT_EQ(grid->GetColWidth(0), 44);
+    EXPECT_EQ(grid->structure().GetColWidth(0), 44);
 }
 
 TEST(Geometry, WheelScrollsByLinesOrPages)

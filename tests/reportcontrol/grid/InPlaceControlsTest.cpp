@@ -416,7 +416,7 @@ TEST(CellButton, AFocusedButtonCellShowsItAtTheRightEnd)
     QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(10, 0));
     auto *button = f.grid.findChild<CCellButton *>("CCellButton");
     ASSERT_TRUE(button);
-    const int side = f.grid.GetRowHeight(4);
+    const int side = f.grid.structure().GetRowHeight(4);
     EXPECT_EQ(button->geometry(), QRect(QPoint(cell.right() - side, cell.top()), cell.bottomRight()));
     EXPECT_EQ(button->property("childId").toInt(), kCellButtonChildId);
     // An edit leaves the button its room.
@@ -490,8 +490,8 @@ TEST(CellButton, AClickOnAMergedCellsLowerPartHitsIt)
     ASSERT_TRUE(button);
     QRect merged;
     f.grid.CellRect(4, 3, merged);
-    ASSERT_GT(merged.height(), f.grid.GetRowHeight(4));
-    const int side = f.grid.GetRowHeight(4);
+    ASSERT_GT(merged.height(), f.grid.structure().GetRowHeight(4));
+    const int side = f.grid.structure().GetRowHeight(4);
     const CellFamily &family = familyOf(cell->m_nKind);
     const CellBox box{merged, side};
     const QPoint lowerRight(merged.right() - 2, merged.bottom() - 2);
