@@ -29,7 +29,7 @@ namespace {
 std::unique_ptr<CTableCtrl> listing(int n)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(n + 2, 7, 1, 1);
+    grid->structure().ResetTable(n + 2, 7, 1, 1);
     auto lock = grid->Lock();
     CellTable &t = grid->table();
     for (int r = 1; r <= n; ++r) {
@@ -117,7 +117,7 @@ void BM_AppendRecords(benchmark::State &state)
     double gridTime = 0, floorTime = 0, appendTime = 0;
     for (auto _ : state) {
         CTableCtrl grid;
-        grid.ResetTable(5, 6, 1, 1);
+        grid.structure().ResetTable(5, 6, 1, 1);
         members::SetVoRecordRange(grid, QStringLiteral("A2"), QStringLiteral("E3"));
         members::AddFieldName(grid, 1, QStringLiteral("Name"), QString());
         members::AddFieldName(grid, 2, QStringLiteral("Qty"), QString());
@@ -143,7 +143,7 @@ void BM_AppendRecords(benchmark::State &state)
         const auto t1 = Clock::now();
 
         CTableCtrl plain;
-        plain.ResetTable(records + 3, 6, 1, 1);
+        plain.structure().ResetTable(records + 3, 6, 1, 1);
         {
             auto lock = plain.Lock();
             for (int i = 0; i < records; ++i) {

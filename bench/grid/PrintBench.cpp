@@ -27,8 +27,8 @@ constexpr int kCols = 5;
 std::unique_ptr<CTableCtrl> listing(int records)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(records + 2, kCols + 1, 1, 1);
-    grid->SetNotScrollCount(1, 0);
+    grid->structure().ResetTable(records + 2, kCols + 1, 1, 1);
+    grid->structure().SetNotScrollCount(1, 0);
     auto lock = grid->Lock();
     CellTable &t = grid->table();
     for (int c = 1; c <= kCols; ++c)

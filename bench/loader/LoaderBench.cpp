@@ -36,7 +36,7 @@ const QString kSelect = QStringLiteral("select 编码, 品名, 数量, 类别 fr
 // every record row is inserted above the footer.
 void makeListing(CTableCtrl &grid)
 {
-    grid.ResetTable(4, 6, 1, 1);
+    grid.structure().ResetTable(4, 6, 1, 1);
     members::SetVoRecordRange(grid, QStringLiteral("A2"), QStringLiteral("D2"));
     const char *fields[] = {"编码", "品名", "数量", "类别"};
     for (int col = 1; col <= 4; ++col) {

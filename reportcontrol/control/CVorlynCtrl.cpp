@@ -119,7 +119,7 @@ void CVorlynCtrl::DoPropExchange(com::PropertyExchange &px)
                 auto lock = m_grid.Lock();
                 m_grid.table().setTableScript(m_strScript);
             }
-            m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+            m_grid.structure().SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
             m_strCurDocName = kUntitledName;
             FireOnFileOpened(m_strCurDocName, 0, QStringLiteral("NoError"));
         } else {
@@ -243,7 +243,7 @@ bool CVorlynCtrl::OnCreate(QWidget *parent)
         auto lock = m_grid.Lock();
         hasStartScript = !m_grid.table().tableScript().isEmpty();
     }
-    if (hasStartScript && m_grid.RunStartScript())
+    if (hasStartScript && m_grid.formulas().RunStartScript())
         RunStartScriptNow();
     m_grid.SetRuler(m_bRuler);
     return true;

@@ -63,14 +63,14 @@ void CVorlynCtrl::SetRuler(bool on)
 void CVorlynCtrl::SetNotScrollRows(qint16 n)
 {
     m_nNotScrollRows = n;
-    m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+    m_grid.structure().SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
     SetModifiedFlag();
 }
 
 void CVorlynCtrl::SetNotScrollCols(qint16 n)
 {
     m_nNotScrollCols = n;
-    m_grid.SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
+    m_grid.structure().SetNotScrollCount(m_nNotScrollRows, m_nNotScrollCols);
     SetModifiedFlag();
 }
 
@@ -102,7 +102,7 @@ void CVorlynCtrl::SetDatabaseTableName(const QString &text)
 void CVorlynCtrl::SetRunStartScript(bool on)
 {
     m_bRunStartScript = on;
-    m_grid.SetRunStartScript(on);
+    m_grid.formulas().SetRunStartScript(on);
     SetModifiedFlag();
     if (on && !GetTableScript().isEmpty())
         RunStartScriptNow();
@@ -138,16 +138,16 @@ QString CVorlynCtrl::ResolvePageRelative(const QString &name) const
 
 void CVorlynCtrl::ResetForNewDocument(int rows, int cols)
 {
-    m_grid.ResetTable(std::max(rows, 2), std::max(cols, 2), 1, 1);
+    m_grid.structure().ResetTable(std::max(rows, 2), std::max(cols, 2), 1, 1);
     m_grid.SetRuler(m_bRuler);
     m_strScript.clear();
     m_strConnectionString.clear();
     m_strDatabaseTableName.clear();
     m_strDefaultLibFileName.clear();
-    m_grid.SetDefaultLibFileName(QString());
+    m_grid.formulas().SetDefaultLibFileName(QString());
     m_nNotScrollRows = 0;
     m_nNotScrollCols = 0;
-    m_grid.SetNotScrollCount(0, 0);
+    m_grid.structure().SetNotScrollCount(0, 0);
     members::Redraw(m_grid);
 }
 
@@ -266,7 +266,7 @@ void CVorlynCtrl::StartDocument(bool userMode)
         StartDataLoad();
         m_bDatabaseActive = false;
     }
-    if (!m_strScript.isEmpty() && m_grid.RunStartScript())
+    if (!m_strScript.isEmpty() && m_grid.formulas().RunStartScript())
         RunStartScriptNow();
 }
 
@@ -304,10 +304,10 @@ bool CVorlynCtrl::CreateTable(qint16 nRows, qint16 nCols)
         ForgetUntrustedCode();
     const int rows = std::max<int>(nRows, 2);
     const int cols = std::max<int>(nCols, 2);
-    m_grid.ResetTable(rows, cols, 1, 1);
+    m_grid.structure().ResetTable(rows, cols, 1, 1);
     m_nRows = qint16(rows - 1);
     m_nCols = qint16(cols - 1);
-    m_grid.SetNotScrollCount(0, 0);
+    m_grid.structure().SetNotScrollCount(0, 0);
     m_grid.SetRuler(m_bRuler);
     members::Redraw(m_grid);
     return true;

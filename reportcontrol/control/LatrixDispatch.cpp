@@ -153,14 +153,14 @@ void LatrixDispatch::SetNotScrollRows(qint32 rows)
 {
     setMirror(u"NotScrollRows", com::Variant(rows));
     CHostedTableCtrl &grid = control_->m_grid;
-    grid.SetNotScrollCount(rows, grid.NotScrollCols());
+    grid.structure().SetNotScrollCount(rows, grid.NotScrollCols());
 }
 
 void LatrixDispatch::SetNotScrollCols(qint32 cols)
 {
     setMirror(u"NotScrollCols", com::Variant(cols));
     CHostedTableCtrl &grid = control_->m_grid;
-    grid.SetNotScrollCount(grid.NotScrollRows(), cols);
+    grid.structure().SetNotScrollCount(grid.NotScrollRows(), cols);
 }
 
 const com::InterfaceInfo *LatrixDispatch::typeInfo() const { return &latrixDispatchInfo(); }

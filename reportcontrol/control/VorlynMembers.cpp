@@ -445,6 +445,8 @@ struct VorlynPropertyTable {
     {
         if constexpr (std::is_same_v<decltype(memberOwner(GridSet)), GridPrintSetup>)
             (c.m_grid.printSetup().*GridSet)(value);
+        else if constexpr (std::is_same_v<decltype(memberOwner(GridSet)), GridFormulas>)
+            (c.m_grid.formulas().*GridSet)(value);
         else
             (c.m_grid.*GridSet)(value);
     }
@@ -544,7 +546,7 @@ struct VorlynPropertyTable {
     // control's setter this one leaves the current engine connected.
     static void runStartScript(C &c, const bool &on)
     {
-        c.m_grid.SetRunStartScript(on);
+        c.m_grid.formulas().SetRunStartScript(on);
         const QString script = c.GetTableScript();
         if (on && !script.isEmpty())
             c.RunDocumentScript(script);
@@ -553,14 +555,14 @@ struct VorlynPropertyTable {
     // The grid's copies after a load.
     static void scriptToGrid(C &c) { tableScript(c, c.m_strScript); }
     static void rulerToGrid(C &c) { c.m_grid.SetRuler(c.m_bRuler); }
-    static void frozenToGrid(C &c) { c.m_grid.SetNotScrollCount(c.m_nNotScrollRows, c.m_nNotScrollCols); }
+    static void frozenToGrid(C &c) { c.m_grid.structure().SetNotScrollCount(c.m_nNotScrollRows, c.m_nNotScrollCols); }
     static void bindingToGrid(C &c)
     {
         auto lock = c.m_grid.Lock();
         c.m_grid.table().setDataSource(c.m_strConnectionString, c.m_strDatabaseTableName);
         c.m_grid.table().setDatabaseActive(c.m_bDatabaseActive);
     }
-    static void runStartScriptToGrid(C &c) { c.m_grid.SetRunStartScript(c.m_bRunStartScript); }
+    static void runStartScriptToGrid(C &c) { c.m_grid.formulas().SetRunStartScript(c.m_bRunStartScript); }
 
     // What a put through _DVorlyn does beyond storing the value.
     static void repaint(C &c) { c.update(); }
@@ -659,7 +661,7 @@ struct VorlynPropertyTable {
                 dispid::RunStartScript, "RunStartScript", Variant(true), &runStartScriptToGrid),
             gridValue<&C::m_bReadOnly, &G::SetReadOnly, 19>(dispid::ReadOnly, "ReadOnly", Variant(false)),
             // Nothing loads the library: LoadLib accepts it and does nothing.
-            gridValue<&C::m_strDefaultLibFileName, &G::SetDefaultLibFileName, 20>(dispid::DefaultLibFileName, "DefaultLibFileName", Variant(none)),
+            gridValue<&C::m_strDefaultLibFileName, &GridFormulas::SetDefaultLibFileName, 20>(dispid::DefaultLibFileName, "DefaultLibFileName", Variant(none)),
             gridValue<&C::m_nFocusCellShape, &G::SetFocusCellShape, 26>(dispid::FocusCellShape, "FocusCellShape", Variant(qint16(0))),
             // The second object reads Nothing.
             {{dispid::DefaultFont, 27, "DefaultFont", com::MemberKind::Property, "", "IFontDisp*", nullptr, true},

@@ -1,5 +1,7 @@
 #include "reportcontrol/grid/model/CellNames.h"
 
+#include "reportcontrol/grid/model/CellTable.h"
+
 #include <limits>
 
 namespace vorlyn::names {
@@ -83,6 +85,16 @@ bool parseCellRef(QStringView text, int &row, int &col)
 QString cellName(int row, int col)
 {
     return columnToLetters(col) + QString::number(row);
+}
+
+QString columnLetters(const CellTable &table, int col)
+{
+    return table.isValidCell(0, col) ? columnToLetters(col) : QString();
+}
+
+QString cellName(const CellTable &table, int row, int col)
+{
+    return table.isValidCell(row, col) ? cellName(row, col) : QString();
 }
 
 } // namespace vorlyn::names

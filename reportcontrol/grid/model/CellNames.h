@@ -1,9 +1,13 @@
-// Column letters and "A1" cell names, independent of any table. The grid's own operations add the
-// check that the position lies in the table.
+// Column letters and "A1" cell names: the scheme itself, independent of any table, and the names of
+// a table's own columns and cells.
 #pragma once
 
 #include <QString>
 #include <QStringView>
+
+namespace vorlyn {
+class CellTable;
+}
 
 namespace vorlyn::names {
 
@@ -27,5 +31,10 @@ bool parseCellRef(QStringView text, int &row, int &col);
 
 // "%s%d" of the column letters and the row.
 QString cellName(int row, int col);
+
+// The same for a table, empty for a position outside it (and for column 0). The caller holds the
+// table's lock.
+QString columnLetters(const CellTable &table, int col);
+QString cellName(const CellTable &table, int row, int col);
 
 } // namespace vorlyn::names

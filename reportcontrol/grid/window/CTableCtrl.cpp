@@ -110,11 +110,12 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
             [route](int action) { route(Qt::Horizontal, action); });
 
     d->table.setObserver(d.get());
-    ResetTableProperty();
-    BuildRows(rows);
-    BuildColumns(cols);
-    SetFixedRowCount(fixedRows);
-    SetFixedColCount(fixedCols);
+    GridStructure shape = structure();
+    shape.ResetTableProperty();
+    shape.BuildRows(rows);
+    shape.BuildColumns(cols);
+    shape.SetFixedRowCount(fixedRows);
+    shape.SetFixedColCount(fixedCols);
     auto lock = Lock();
     d->m_nTotalHeight = GetTotalHeight();
     d->m_nTotalWidth = GetTotalWidth();
@@ -141,7 +142,7 @@ CTableCtrl::~CTableCtrl()
     DestroyCellObjects();
     d->table.aliases().clear();
     d->table.fieldNames().clear();
-    ClearTableContents();
+    structure().ClearTableContents();
     d->m_pDefLogFont.reset();
     d->pressedButton = nullptr;
     d->events = nullptr;
@@ -184,32 +185,6 @@ GridEvents *CTableCtrl::EventSink() const { return d->events; }
 
 // --- Table ------------------------------------------------------------------------------------
 
-bool CTableCtrl::BuildRows(int n)
-{
-    auto lock = Lock();
-    d->table.buildRows(n);
-    return true;
-}
-
-bool CTableCtrl::BuildColumns(int n)
-{
-    auto lock = Lock();
-    d->table.buildColumns(n);
-    return true;
-}
-
-void CTableCtrl::SetFixedRowCount(int n)
-{
-    auto lock = Lock();
-    d->table.setFixedRowCount(n);
-}
-
-void CTableCtrl::SetFixedColCount(int n)
-{
-    auto lock = Lock();
-    d->table.setFixedColCount(n);
-}
-
 void CTableCtrlPrivate::forgetDocument()
 {
     q->DestroyCellObjects();
@@ -233,33 +208,6 @@ void CTableCtrlPrivate::resetGridProperties()
     m_bSingleRowSelection = false;
     m_bAllowMove = true;
     m_nMouseMode = MouseIdle;
-}
-
-void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
-{
-    // A load still writing records would write them into the new table.
-    if (IsLoadRunning())
-        StopTableLoad();
-    auto lock = Lock();
-    d->forgetDocument();
-    d->table.reset(rows, cols, fixedRows, fixedCols);
-    d->m_nTotalHeight = GetTotalHeight();
-    d->m_nTotalWidth = GetTotalWidth();
-    d->m_bEnterRight = true;
-}
-
-void CTableCtrl::ResetTableProperty()
-{
-    auto lock = Lock();
-    d->table.resetProperties();
-    d->resetGridProperties();
-}
-
-void CTableCtrl::ClearTableContents()
-{
-    auto lock = Lock();
-    DestroyCellObjects();
-    d->table.clear();
 }
 
 void CTableCtrl::DestroyCellObjects()
@@ -298,29 +246,8 @@ bool CTableCtrl::IsCellMerge(int row, int col) const
     return cell ? cell->m_bCovered != 0 : true;
 }
 
-QString CTableCtrl::ColumnToLetters(int col) const
-{
-    auto lock = Lock();
-    return d->table.isValidCell(0, col) ? names::columnToLetters(col) : QString();
-}
-
-int CTableCtrl::LettersToColumn(const QString &letters) { return names::lettersToColumn(letters); }
-
-bool CTableCtrl::ParseCellRef(const QString &text, int &row, int &col)
-{
-    return names::parseCellRef(text, row, col);
-}
-
-QString CTableCtrl::FormatCellRef(int row, int col) const
-{
-    auto lock = Lock();
-    return d->table.isValidCell(row, col) ? ColumnToLetters(col) + QString::number(row) : QString();
-}
-
 int CTableCtrl::RowCount() const { return d->table.rowCount(); }
 int CTableCtrl::ColCount() const { return d->table.colCount(); }
-int CTableCtrl::FixedRowCount() const { return d->table.fixedRowCount(); }
-int CTableCtrl::FixedColCount() const { return d->table.fixedColCount(); }
 int CTableCtrl::NotScrollRows() const { return d->table.notScrollRows(); }
 int CTableCtrl::NotScrollCols() const { return d->table.notScrollCols(); }
 
@@ -334,30 +261,6 @@ int saturate(qint64 v)
 }
 
 } // namespace
-
-int CTableCtrl::GetRowHeight(int row) const
-{
-    auto lock = Lock();
-    return d->table.rowHeight(row);
-}
-
-int CTableCtrl::GetColWidth(int col) const
-{
-    auto lock = Lock();
-    return d->table.colWidth(col);
-}
-
-bool CTableCtrl::SetRowHeight(int row, int height)
-{
-    auto lock = Lock();
-    return d->table.setRowHeight(row, height);
-}
-
-bool CTableCtrl::SetColWidth(int col, int width)
-{
-    auto lock = Lock();
-    return d->table.setColWidth(col, width);
-}
 
 int CTableCtrl::GetFixedRowsHeight() const
 {
@@ -427,20 +330,6 @@ void CTableCtrl::SetReadOnly(bool on) { d->m_bReadOnly = on; }
 bool CTableCtrl::Border3D() const { return d->m_bBorder3D; }
 void CTableCtrl::SetBorder3D(bool on) { d->m_bBorder3D = on; }
 bool CTableCtrl::EditResult() const { return d->m_bEditResult; }
-bool CTableCtrl::RunStartScript() const { return d->m_bRunStartScript; }
-void CTableCtrl::SetRunStartScript(bool on) { d->m_bRunStartScript = on; }
-
-QString CTableCtrl::DefaultLibFileName() const
-{
-    auto lock = Lock();
-    return d->m_strDefaultLibFileName;
-}
-
-void CTableCtrl::SetDefaultLibFileName(const QString &name)
-{
-    auto lock = Lock();
-    d->m_strDefaultLibFileName = name;
-}
 
 // --- Messages -----------------------------------------------------------------------------------
 

@@ -109,15 +109,7 @@ public:
     void SetEventSink(GridEvents *events);
     GridEvents *EventSink() const;
 
-    // --- Table ------------------------------------------------------------------------------
-    bool BuildRows(int n);
-    bool BuildColumns(int n);
-    void SetFixedRowCount(int n);
-    void SetFixedColCount(int n);
-    // The reset for a new document.
-    void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
-    void ResetTableProperty();
-    void ClearTableContents();
+    // --- Table (its shape, fixed counts and row and column sizes: structure()) ---------------
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
     void DestroyCellObjects();
 
@@ -127,24 +119,12 @@ public:
     int GetCellType(int row, int col) const;
     // The covered flag; true outside the table.
     bool IsCellMerge(int row, int col) const;
-    // Empty for column 0 and outside the table.
-    QString ColumnToLetters(int col) const;
-    static int LettersToColumn(const QString &letters);
-    static bool ParseCellRef(const QString &text, int &row, int &col);
-    // Empty outside the table.
-    QString FormatCellRef(int row, int col) const;
     int RowCount() const;
     int ColCount() const;
-    int FixedRowCount() const;
-    int FixedColCount() const;
     int NotScrollRows() const;
     int NotScrollCols() const;
 
-    // --- Sizes ------------------------------------------------------------------------------
-    int GetRowHeight(int row) const; // -1 outside the table
-    int GetColWidth(int col) const;
-    bool SetRowHeight(int row, int height); // neither repaints nor updates the scroll bars
-    bool SetColWidth(int col, int width);
+    // --- Sizes in pixels: the ruler, frozen and whole extents the geometry lays out -----------
     int GetFixedRowsHeight() const;
     int GetFixedColsWidth() const;
     int GetFrozenRowsHeight() const; // ruler plus non-scrolling rows
@@ -169,7 +149,6 @@ public:
     // The whole grid is repainted; from a worker the repaint is queued to the window's thread.
     void InvalidateGrid();
     void UpdateScrollBars();
-    void SetNotScrollCount(int rows, int cols);
     void SetRuler(bool show);
     VisibleRange Visible() const;
     int HScrollPos() const;
@@ -318,12 +297,6 @@ public:
     bool Border3D() const;
     void SetBorder3D(bool on);
     bool EditResult() const;
-    // The grid's copies of two control properties: whether opening a report runs its table
-    // script, and the name of the function library (which nothing loads).
-    bool RunStartScript() const;
-    void SetRunStartScript(bool on);
-    QString DefaultLibFileName() const;
-    void SetDefaultLibFileName(const QString &name);
 
     // --- Messages between the grid's pieces -------------------------------------------------
     // The end of an in-place edit: the plain grid takes the key as a key press.
@@ -361,8 +334,9 @@ public:
     GridFormulas formulas();
     const GridFormulas formulas() const;
 
-    // --- Table structure: rows, columns, merged areas (GridStructure) --------------------------
+    // --- Table structure: shape and sizes, rows, columns, merged areas (GridStructure) ----------
     GridStructure structure();
+    const GridStructure structure() const;
     // The field whose equal values the table loader merges; empty: none.
     void SetAutoMergeField(const QString &field);
     QString AutoMergeField() const;

@@ -148,7 +148,11 @@ QString GetCell2(const CTableCtrl &grid, const QString &rowCol)
     return names::parseCellRef(rowCol, row, col) ? GetCell(grid, row, col) : QString();
 }
 
-QString ChRowColStr(const CTableCtrl &grid, int row, int col) { return grid.FormatCellRef(row, col); }
+QString ChRowColStr(const CTableCtrl &grid, int row, int col)
+{
+    auto lock = grid.Lock();
+    return names::cellName(grid.table(), row, col);
+}
 
 bool ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col)
 {

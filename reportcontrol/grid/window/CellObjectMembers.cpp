@@ -3,6 +3,7 @@
 #include "reportcontrol/grid/model/CLinkCell.h"
 #include "reportcontrol/grid/window/CTableCtrl.h"
 #include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/paint/cells/CellFamily.h"
 #include "reportcontrol/grid/paint/cells/ChartCells.h"
@@ -25,7 +26,7 @@ bool setKind(CTableCtrl &grid, int row, int col, quint16 kind)
 // The cell an "A1" name gives, when it is in the table.
 bool cellOfName(const CTableCtrl &grid, const QString &name, int &row, int &col)
 {
-    return CTableCtrl::ParseCellRef(name, row, col) && grid.IsValidCell(row, col);
+    return names::parseCellRef(name, row, col) && grid.IsValidCell(row, col);
 }
 
 // The link of a cell in the table, null when it has none.

@@ -126,4 +126,19 @@ bool GridFormulas::SetCellText(int row, int col, const QString &text)
     return grid_.d->table.setCellText(row, col, text);
 }
 
+bool GridFormulas::RunStartScript() const { return grid_.d->m_bRunStartScript; }
+void GridFormulas::SetRunStartScript(bool on) { grid_.d->m_bRunStartScript = on; }
+
+QString GridFormulas::DefaultLibFileName() const
+{
+    auto lock = grid_.Lock();
+    return grid_.d->m_strDefaultLibFileName;
+}
+
+void GridFormulas::SetDefaultLibFileName(const QString &name)
+{
+    auto lock = grid_.Lock();
+    grid_.d->m_strDefaultLibFileName = name;
+}
+
 } // namespace vorlyn

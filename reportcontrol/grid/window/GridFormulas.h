@@ -1,7 +1,8 @@
-// A grid's formulas, the dependency links between its cells and the cells' scripts: a formula
-// bound to a cell, the cells that read it recomputed when its text changes, the text a cell shows.
-// The model computes; the grid repaints what changed. A handle on the grid, made by
-// CTableCtrl::formulas(); each call takes the table's lock.
+// A grid's formulas, the dependency links between its cells and the report's scripts: a formula
+// bound to a cell, the cells that read it recomputed when its text changes, the text a cell shows,
+// the cells' scripts and the grid's copies of the control's script settings. The model computes;
+// the grid repaints what changed. A handle on the grid, made by CTableCtrl::formulas(); each call
+// but the start-script flag's takes the table's lock.
 #pragma once
 
 #include <QString>
@@ -32,6 +33,13 @@ public:
     QString GetFocusCellScript() const;
     // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
     bool SetCellText(int row, int col, const QString &text);
+
+    // The grid's copies of two control properties: whether opening a report runs its table
+    // script, and the name of the function library (which nothing loads).
+    bool RunStartScript() const;
+    void SetRunStartScript(bool on);
+    QString DefaultLibFileName() const;
+    void SetDefaultLibFileName(const QString &name);
 
 private:
     CTableCtrl &grid_;

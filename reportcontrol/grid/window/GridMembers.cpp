@@ -30,12 +30,12 @@ qint16 GetColCount(const CTableCtrl &grid) { return qint16(grid.ColCount() - 1);
 
 qint16 GetColWidth(const CTableCtrl &grid, int col)
 {
-    return col < 0 || col > GetColCount(grid) ? qint16(0) : qint16(grid.GetColWidth(col));
+    return col < 0 || col > GetColCount(grid) ? qint16(0) : qint16(grid.structure().GetColWidth(col));
 }
 
 qint16 GetRowHeight(const CTableCtrl &grid, int row)
 {
-    return row < 0 || row > GetRowCount(grid) ? qint16(0) : qint16(grid.GetRowHeight(row));
+    return row < 0 || row > GetRowCount(grid) ? qint16(0) : qint16(grid.structure().GetRowHeight(row));
 }
 
 bool SetColWidth(CTableCtrl &grid, int col, int width)
@@ -43,7 +43,7 @@ bool SetColWidth(CTableCtrl &grid, int col, int width)
     if (width < 0)
         return false;
     if (col >= 0 && col <= GetColCount(grid))
-        grid.SetColWidth(col, width);
+        grid.structure().SetColWidth(col, width);
     grid.viewport()->update();
     return true;
 }
@@ -53,7 +53,7 @@ bool SetRowHeight(CTableCtrl &grid, int row, int height)
     if (height < 0)
         return false;
     if (row >= 0 && row <= GetRowCount(grid))
-        grid.SetRowHeight(row, height);
+        grid.structure().SetRowHeight(row, height);
     grid.viewport()->update();
     return true;
 }
@@ -104,14 +104,16 @@ bool SetCellFocus(CTableCtrl &grid, int row, int col)
 
 QString GetSelectStartCell(const CTableCtrl &grid)
 {
+    auto lock = grid.Lock();
     const CellRange sel = grid.Selection();
-    return grid.ColumnToLetters(sel.startCol) + QString::number(sel.startRow);
+    return names::columnLetters(grid.table(), sel.startCol) + QString::number(sel.startRow);
 }
 
 QString GetSelectEndCell(const CTableCtrl &grid)
 {
+    auto lock = grid.Lock();
     const CellRange sel = grid.Selection();
-    return grid.ColumnToLetters(sel.endCol) + QString::number(sel.endRow);
+    return names::columnLetters(grid.table(), sel.endCol) + QString::number(sel.endRow);
 }
 
 bool GetSelectRange(const CTableCtrl &grid, QString &start, QString &end)

@@ -7,6 +7,98 @@
 namespace vorlyn {
 
 GridStructure CTableCtrl::structure() { return GridStructure(*this); }
+const GridStructure CTableCtrl::structure() const { return GridStructure(const_cast<CTableCtrl &>(*this)); }
+
+// --- The table's shape and sizes ------------------------------------------------------------------
+
+bool GridStructure::BuildRows(int n)
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.buildRows(n);
+    return true;
+}
+
+bool GridStructure::BuildColumns(int n)
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.buildColumns(n);
+    return true;
+}
+
+void GridStructure::SetFixedRowCount(int n)
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.setFixedRowCount(n);
+}
+
+void GridStructure::SetFixedColCount(int n)
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.setFixedColCount(n);
+}
+
+int GridStructure::FixedRowCount() const { return grid_.d->table.fixedRowCount(); }
+int GridStructure::FixedColCount() const { return grid_.d->table.fixedColCount(); }
+
+void GridStructure::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
+{
+    // A load still writing records would write them into the new table.
+    if (grid_.IsLoadRunning())
+        grid_.StopTableLoad();
+    auto lock = grid_.Lock();
+    grid_.d->forgetDocument();
+    grid_.d->table.reset(rows, cols, fixedRows, fixedCols);
+    grid_.d->m_nTotalHeight = grid_.GetTotalHeight();
+    grid_.d->m_nTotalWidth = grid_.GetTotalWidth();
+    grid_.d->m_bEnterRight = true;
+}
+
+void GridStructure::ResetTableProperty()
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.resetProperties();
+    grid_.d->resetGridProperties();
+}
+
+void GridStructure::ClearTableContents()
+{
+    auto lock = grid_.Lock();
+    grid_.DestroyCellObjects();
+    grid_.d->table.clear();
+}
+
+void GridStructure::SetNotScrollCount(int rows, int cols)
+{
+    auto lock = grid_.Lock();
+    grid_.d->table.setNotScrollCount(rows, cols);
+    grid_.viewport()->update();
+}
+
+bool GridStructure::SetRowHeight(int row, int height)
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.setRowHeight(row, height);
+}
+
+bool GridStructure::SetColWidth(int col, int width)
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.setColWidth(col, width);
+}
+
+int GridStructure::GetRowHeight(int row) const
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.rowHeight(row);
+}
+
+int GridStructure::GetColWidth(int col) const
+{
+    auto lock = grid_.Lock();
+    return grid_.d->table.colWidth(col);
+}
+
+// --- Merged areas, rows and columns in and out ---------------------------------------------------
 
 bool GridStructure::MergeCells(int r1, int c1, int r2, int c2)
 {

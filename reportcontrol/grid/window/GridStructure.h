@@ -1,5 +1,6 @@
-// A grid's table structure: rows and columns in and out, merged areas, column headers, range
-// borders and the automatic merging of equal texts. The table tells the grid of each change, which
+// A grid's table structure: its shape (rows, columns, ruler and non-scrolling rows and columns)
+// and sizes, rows and columns in and out, merged areas, column headers, range borders and the
+// automatic merging of equal texts. The table tells the grid of each change, which
 // keeps focus, selection and the objects on cells in step and repaints. A handle on the grid, made
 // by CTableCtrl::structure(); each call takes the table's lock.
 #pragma once
@@ -13,6 +14,26 @@ class CTableCtrl;
 class GridStructure {
 public:
     explicit GridStructure(CTableCtrl &grid) : grid_(grid) {}
+
+    // The table's shape. Row 0 and column 0 are the rulers; the fixed counts include them.
+    bool BuildRows(int n);
+    bool BuildColumns(int n);
+    void SetFixedRowCount(int n);
+    void SetFixedColCount(int n);
+    int FixedRowCount() const;
+    int FixedColCount() const;
+    // The reset for a new document: a running load is stopped first, the objects on cells, focus,
+    // selection and the grid's properties go with the old table.
+    void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
+    void ResetTableProperty();
+    void ClearTableContents();
+    // The rows and columns that do not scroll; repaints.
+    void SetNotScrollCount(int rows, int cols);
+    // Neither repaints nor updates the scroll bars: false for a size below 0 or outside the table.
+    bool SetRowHeight(int row, int height);
+    bool SetColWidth(int col, int width);
+    int GetRowHeight(int row) const; // -1 outside the table
+    int GetColWidth(int col) const;
 
     // Row 0 and column 0, the rulers, are refused: -1 or false.
     bool MergeCells(int r1, int c1, int r2, int c2);

@@ -307,13 +307,6 @@ void CTableCtrl::UpdateScrollBars()
     horizontalScrollBar()->setRange(0, std::max(0, d->m_nHScrollMax - pageWidth + 1));
 }
 
-void CTableCtrl::SetNotScrollCount(int rows, int cols)
-{
-    auto lock = Lock();
-    d->table.setNotScrollCount(rows, cols);
-    viewport()->update();
-}
-
 void CTableCtrl::SetRuler(bool show)
 {
     auto lock = Lock();

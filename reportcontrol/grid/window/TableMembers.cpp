@@ -18,11 +18,6 @@ bool namedCell(const CTableCtrl &grid, const QString &rowCol, int &row, int &col
     return names::parseCellRef(rowCol, row, col) && grid.IsValidCell(row, col);
 }
 
-QString cellNameIfValid(const CTableCtrl &grid, int row, int col)
-{
-    return grid.IsValidCell(row, col) ? names::cellName(row, col) : QString();
-}
-
 bool makeTransparent(CTableCtrl &grid, int row, int col)
 {
     auto lock = grid.Lock();
@@ -350,14 +345,14 @@ QString GetVoRecordRangeStartCell(const CTableCtrl &grid)
 {
     auto lock = grid.Lock();
     const RecordRange &range = grid.table().recordRange();
-    return cellNameIfValid(grid, range.firstRow, range.firstCol);
+    return names::cellName(grid.table(), range.firstRow, range.firstCol);
 }
 
 QString GetVoRecordRangeEndCell(const CTableCtrl &grid)
 {
     auto lock = grid.Lock();
     const RecordRange &range = grid.table().recordRange();
-    return cellNameIfValid(grid, range.lastRow, range.lastCol);
+    return names::cellName(grid.table(), range.lastRow, range.lastCol);
 }
 
 qint16 GetRecordCount(const CTableCtrl &grid) { return qint16(grid.names().GetRecordCount()); }

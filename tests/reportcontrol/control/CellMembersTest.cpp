@@ -316,8 +316,8 @@ TEST(CellMembers, CellRectGivesTheLeftAndBottomEdges)
     qint16 x = 0, y = 0, w = 0, h = 0;
     s.call(QStringLiteral("GetCellRect"), {i2(2), i2(2), Variant::ref(&x), Variant::ref(&y), Variant::ref(&w),
                                            Variant::ref(&h)});
-    EXPECT_EQ(w + 1, grid.GetColWidth(2) + grid.GetColWidth(3));
-    EXPECT_EQ(h + 1, grid.GetRowHeight(2) + grid.GetRowHeight(3));
+    EXPECT_EQ(w + 1, grid.structure().GetColWidth(2) + grid.structure().GetColWidth(3));
+    EXPECT_EQ(h + 1, grid.structure().GetRowHeight(2) + grid.structure().GetRowHeight(3));
 }
 
 TEST(CellMembers, AChangeRepaintsTheCellOrItsMergedAreaOnly)

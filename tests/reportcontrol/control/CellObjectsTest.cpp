@@ -377,7 +377,7 @@ TEST(CellObjects, AClickOnALinkTextOpensItsAddressWithTheBrowser)
     testing_support::MessageRecorder messages;
     Control c(nullptr, true, QSize(600, 300));
     vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
-    grid.SetColWidth(2, 300);
+    grid.structure().SetColWidth(2, 300);
     c.call(QStringLiteral("SetCell"), {i2(2), i2(2), text("官网")});
     c.call(QStringLiteral("SetCellAlign"), {i2(2), i2(2), i2(3)}); // right
     const QString site = QStringLiteral("https://example.com/a b?x=1&y='2'");

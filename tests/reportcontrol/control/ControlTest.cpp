@@ -62,8 +62,8 @@ TEST(Control, ANewControlIsABlankUntitledTableWithRulerAndFrame)
     EXPECT_EQ(c.call(QStringLiteral("GetCurFileName")), Variant(QStringLiteral("无标题报表.vo")));
     EXPECT_EQ(c.events.entries, QStringList{QStringLiteral("OnFileOpened(无标题报表.vo,0,NoError)")})
         << "fired on the control only";
-    EXPECT_GT(grid.GetRowHeight(0), 0) << "the ruler shows";
-    EXPECT_GT(grid.GetColWidth(0), 0);
+    EXPECT_GT(grid.structure().GetRowHeight(0), 0) << "the ruler shows";
+    EXPECT_GT(grid.structure().GetColWidth(0), 0);
     EXPECT_FALSE(c.ctrl().IsModified());
 
     // The default font goes into the table header as a pixel height.
@@ -175,7 +175,7 @@ TEST(Control, PropertiesComeBackFromTheSavedBagInExchangeOrder)
     EXPECT_EQ(grid.table().tableScript(), QStringLiteral("Vorlyn.Print False"));
     EXPECT_EQ(grid.table().sourceName(), QStringLiteral("select * from 商品信息"));
     EXPECT_EQ(grid.table().header().m_bFontBold, 1);
-    EXPECT_EQ(grid.GetRowHeight(0), 0) << "the ruler is hidden";
+    EXPECT_EQ(grid.structure().GetRowHeight(0), 0) << "the ruler is hidden";
     EXPECT_EQ(grid.geometry(), second.host->rect()) << "no frame";
     EXPECT_FALSE(second.ctrl().IsModified());
 }

@@ -63,7 +63,7 @@ TEST(SecondObject, FlagsAndTextsGoToTheGridAndLeaveTheControlsProperties)
         {"PrintHeaderText", Variant("商品销售汇总表"), [](CHostedTableCtrl &g) { return Variant(g.printSetup().PrintHeaderText()); }},
         {"PrintFooterText", Variant("制表：王丽"), [](CHostedTableCtrl &g) { return Variant(g.printSetup().PrintFooterText()); }},
         {"DefaultLibFileName", Variant("/srv/funcs.vol"),
-         [](CHostedTableCtrl &g) { return Variant(g.DefaultLibFileName()); }},
+         [](CHostedTableCtrl &g) { return Variant(g.formulas().DefaultLibFileName()); }},
         {"Script", Variant("Sub Vorlyn_OnClick(r, c)\nEnd Sub"),
          [](CHostedTableCtrl &g) {
              auto lock = g.Lock();
@@ -113,7 +113,7 @@ TEST(SecondObject, ShapePropertiesActAsTheControlsSettersDo)
     // The ruler is the control's own: reading the control's Ruler gives the new value.
     putProperty(vorlyn, QStringLiteral("Ruler"), Variant(false));
     EXPECT_EQ(c.get(QStringLiteral("Ruler")), Variant(false));
-    EXPECT_EQ(grid.GetRowHeight(0), 0) << "the ruler row is hidden";
+    EXPECT_EQ(grid.structure().GetRowHeight(0), 0) << "the ruler row is hidden";
 
     // The focus-cell shape's high byte is the Enter direction, as with the control's setter.
     putProperty(vorlyn, QStringLiteral("FocusCellShape"), Variant(qint16(0x0100)));
@@ -132,9 +132,9 @@ TEST(SecondObject, RunStartScriptRunsTheTableScriptInItsOwnControl)
     const DispatchPtr vorlyn = vorlynOf(first);
     // Without a table script there is nothing to run.
     putProperty(vorlyn, QStringLiteral("RunStartScript"), Variant(true));
-    EXPECT_TRUE(first.ctrl().grid().RunStartScript());
+    EXPECT_TRUE(first.ctrl().grid().formulas().RunStartScript());
     putProperty(vorlyn, QStringLiteral("RunStartScript"), Variant(false));
-    EXPECT_FALSE(first.ctrl().grid().RunStartScript());
+    EXPECT_FALSE(first.ctrl().grid().formulas().RunStartScript());
     EXPECT_EQ(first.get(QStringLiteral("RunStartScript")), Variant(true)) << "the control's property is untouched";
 
     // With one, the script runs in the first control, in a new engine; the engine the first
@@ -147,8 +147,8 @@ TEST(SecondObject, RunStartScriptRunsTheTableScriptInItsOwnControl)
     EXPECT_EQ(second.call(QStringLiteral("GetCell"), {Variant(qint16(1)), Variant(qint16(1))}), Variant(""));
     control_test::clickCell(first, 3, 3);
     EXPECT_EQ(first.call(QStringLiteral("GetCell"), {Variant(qint16(2)), Variant(qint16(2))}), Variant("clicked"));
-    EXPECT_TRUE(first.ctrl().grid().RunStartScript());
-    EXPECT_TRUE(second.ctrl().grid().RunStartScript()) << "from the second control's own properties";
+    EXPECT_TRUE(first.ctrl().grid().formulas().RunStartScript());
+    EXPECT_TRUE(second.ctrl().grid().formulas().RunStartScript()) << "from the second control's own properties";
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 

@@ -72,25 +72,25 @@ TEST(CellReferences, ParseAsTheGridReadsThem)
 TEST(CellReferences, GridNamesOnlyCellsOfItsTable)
 {
     CTableCtrl grid;
-    grid.ResetTable(5, 4, 1, 1);
-    EXPECT_EQ(grid.FormatCellRef(3, 2), QStringLiteral("B3"));
-    EXPECT_EQ(grid.FormatCellRef(5, 2), QString());
-    EXPECT_EQ(grid.ColumnToLetters(3), QStringLiteral("C"));
-    EXPECT_EQ(grid.ColumnToLetters(4), QString());
+    grid.structure().ResetTable(5, 4, 1, 1);
+    EXPECT_EQ(names::cellName(grid.table(), 3, 2), QStringLiteral("B3"));
+    EXPECT_EQ(names::cellName(grid.table(), 5, 2), QString());
+    EXPECT_EQ(names::columnLetters(grid.table(), 3), QStringLiteral("C"));
+    EXPECT_EQ(names::columnLetters(grid.table(), 4), QString());
     EXPECT_EQ(members::ChToColStr(grid, 3), QStringLiteral("C"));
 
     CTableCtrl oneRow;
-    oneRow.ResetTable(1, 4, 1, 1);
+    oneRow.structure().ResetTable(1, 4, 1, 1);
     EXPECT_EQ(members::ChToColStr(oneRow, 2), QString());
 }
 
 TEST(CellRecord, NewCellTakesTheTableDefaults)
 {
     CTableCtrl grid;
-    grid.ResetTable(3, 3, 1, 1);
+    grid.structure().ResetTable(3, 3, 1, 1);
     grid.table().header().m_nLineWidth = 2;
     grid.table().header().m_crLine = kNegativeRed;
-    grid.BuildColumns(4); // a new column of new cells
+    grid.structure().BuildColumns(4); // a new column of new cells
 
     const TableCell *cell = grid.CellRecordAt(2, 3);
     ASSERT_NE(cell, nullptr);
@@ -154,7 +154,7 @@ TEST(CellRecord, HeaderAndFontDefaults)
 TEST(CellRecord, ResetTablePropertyKeepsTheDefaultFont)
 {
     CTableCtrl grid;
-    grid.ResetTable(20, 10, 1, 1);
+    grid.structure().ResetTable(20, 10, 1, 1);
     TablePropertyRecord &header = grid.table().header();
     header.m_nLineWidth = 3;
     header.m_crBack = 0x00FFFF;
@@ -165,7 +165,7 @@ TEST(CellRecord, ResetTablePropertyKeepsTheDefaultFont)
     grid.SetAutoRowHeight(true);
     grid.SelectRange(2, 2, 3, 3);
 
-    grid.ResetTableProperty();
+    grid.structure().ResetTableProperty();
     EXPECT_EQ(header.m_nLineWidth, 1);
     EXPECT_EQ(header.m_crBack, 0xFFFFFFu);
     EXPECT_EQ(header.m_szText1[0], '\0');
@@ -182,7 +182,7 @@ TEST(CellRecord, ResetTablePropertyKeepsTheDefaultFont)
 TEST(CellRecord, InvalidPositionsReadAsNoCell)
 {
     CTableCtrl grid;
-    grid.ResetTable(4, 4, 1, 1);
+    grid.structure().ResetTable(4, 4, 1, 1);
     EXPECT_EQ(grid.GetCellType(-1, 0), -1);
     EXPECT_EQ(quint16(grid.GetCellType(4, 0)), 65535);
     EXPECT_TRUE(grid.IsCellMerge(-1, 0));
@@ -193,17 +193,17 @@ TEST(CellRecord, InvalidPositionsReadAsNoCell)
 TEST(CellIdentity, FreedCellsResolveToNothing)
 {
     CTableCtrl grid;
-    grid.ResetTable(4, 4, 1, 1);
+    grid.structure().ResetTable(4, 4, 1, 1);
     TableCell *cell = grid.CellRecordAt(2, 2);
     const CellId id = cell->id();
     EXPECT_EQ(grid.table().cellById(id), cell);
 
-    grid.ClearTableContents();
+    grid.structure().ClearTableContents();
     EXPECT_EQ(grid.RowCount(), 0);
     EXPECT_EQ(grid.table().cellById(id), nullptr);
 
     // New cells reuse the storage but never the identity.
-    grid.ResetTable(4, 4, 1, 1);
+    grid.structure().ResetTable(4, 4, 1, 1);
     EXPECT_EQ(grid.table().cellById(id), nullptr);
     EXPECT_NE(grid.CellRecordAt(2, 2)->id(), id);
 }
@@ -211,7 +211,7 @@ TEST(CellIdentity, FreedCellsResolveToNothing)
 TEST(CellIdentity, FormulaAndLinkTextsFollowTheBoundCells)
 {
     CTableCtrl grid;
-    grid.ResetTable(6, 6, 1, 1);
+    grid.structure().ResetTable(6, 6, 1, 1);
     CellTable &t = grid.table();
     TableCell *sum = t.cellAt(5, 2);
     sum->m_aFormula = {{QStringLiteral("SUM"), '(', {}},
@@ -224,7 +224,7 @@ TEST(CellIdentity, FormulaAndLinkTextsFollowTheBoundCells)
     EXPECT_EQ(LinkNodeText(t, *t.cellAt(1, 2)), QStringLiteral("5:2;5:3;"));
 
     // A freed link target drops out instead of dangling.
-    grid.BuildColumns(3);
+    grid.structure().BuildColumns(3);
     EXPECT_EQ(LinkNodeText(t, *t.cellAt(1, 2)), QStringLiteral("5:2;"));
 }
 
@@ -243,7 +243,7 @@ private:
 TEST(CellObjects, FreeCellChartsFreesEveryChart)
 {
     CTableCtrl grid;
-    grid.ResetTable(4, 4, 1, 1);
+    grid.structure().ResetTable(4, 4, 1, 1);
     int alive = 0;
     for (int i = 1; i <= 3; ++i)
         grid.cellObjects().AddCellChart(std::make_unique<FakeChart>(grid.CellRecordAt(i, 1)->id(), &alive));
@@ -256,23 +256,23 @@ TEST(CellObjects, FreeCellChartsFreesEveryChart)
 TEST(Sizes, ResetTableGivesRulerAndDefaultSizes)
 {
     CTableCtrl grid;
-    grid.ResetTable(20, 10, 1, 1);
-    EXPECT_EQ(grid.GetRowHeight(0), 20);
-    EXPECT_EQ(grid.GetRowHeight(19), 24);
-    EXPECT_EQ(grid.GetColWidth(0), 30);
-    EXPECT_EQ(grid.GetColWidth(9), 60);
-    EXPECT_EQ(grid.GetRowHeight(20), -1);
+    grid.structure().ResetTable(20, 10, 1, 1);
+    EXPECT_EQ(grid.structure().GetRowHeight(0), 20);
+    EXPECT_EQ(grid.structure().GetRowHeight(19), 24);
+    EXPECT_EQ(grid.structure().GetColWidth(0), 30);
+    EXPECT_EQ(grid.structure().GetColWidth(9), 60);
+    EXPECT_EQ(grid.structure().GetRowHeight(20), -1);
     EXPECT_EQ(members::GetRowCount(grid), 19);
     EXPECT_EQ(members::GetColCount(grid), 9);
     EXPECT_EQ(grid.GetTotalHeight(), 20 + 19 * 24);
     EXPECT_EQ(grid.GetTotalWidth(), 30 + 9 * 60);
-    EXPECT_EQ(grid.ColumnToLetters(9), QStringLiteral("I"));
+    EXPECT_EQ(names::columnLetters(grid.table(), 9), QStringLiteral("I"));
     EXPECT_EQ(grid.table().columnHeader(0), QString());
     EXPECT_EQ(grid.table().columnHeader(2), QStringLiteral("B"));
 
-    EXPECT_FALSE(grid.SetColWidth(3, -5));
-    EXPECT_FALSE(grid.SetColWidth(10, 5));
-    EXPECT_TRUE(grid.SetColWidth(3, 0));
+    EXPECT_FALSE(grid.structure().SetColWidth(3, -5));
+    EXPECT_FALSE(grid.structure().SetColWidth(10, 5));
+    EXPECT_TRUE(grid.structure().SetColWidth(3, 0));
     EXPECT_EQ(grid.GetTotalWidth(), 30 + 8 * 60);
 
     EXPECT_TRUE(members::SetColWidth(grid, -1, 50)); // repaints and counts as modified

@@ -184,7 +184,7 @@ TEST(Drawing, MergedAreaAcrossTheScrollBoundaryEndsAtTheFrozenEdge)
     // Row 1 and column 1 do not scroll; one area reaches from row 1 down into the scrolling rows,
     // another from column 1 right into the scrolling columns.
     auto grid = makeGrid(30, 12, QSize(400, 200));
-    grid->SetNotScrollCount(1, 1);
+    grid->structure().SetNotScrollCount(1, 1);
     merge(*grid, 1, 2, 3, 3);
     setText(*grid, 1, 2, QStringLiteral("冻结行"));
     grid->CellRecordAt(1, 2)->m_crBack = rgb(255, 200, 200);
@@ -222,7 +222,7 @@ TEST(Drawing, NumberKindsAndTextColours)
 {
     auto grid = makeGrid(8, 4, QSize(330, 220));
     for (int c = 1; c < 4; ++c)
-        grid->SetColWidth(c, 100);
+        grid->structure().SetColWidth(c, 100);
     setText(*grid, 1, 1, QStringLiteral("-5"), 103, 2);  // red negative
     setText(*grid, 2, 1, QStringLiteral("-5"), 101, 2);  // plain negative
     setText(*grid, 3, 1, QStringLiteral("-1234567.891"), 104, 2);
@@ -284,8 +284,8 @@ TEST(Drawing, BackgroundsAndTheTableBackground)
 TEST(Drawing, LongTextWrapsAndEndsInAnEllipsis)
 {
     auto grid = makeGrid(4, 3, QSize(300, 120));
-    grid->SetRowHeight(1, 64);
-    grid->SetColWidth(1, 100);
+    grid->structure().SetRowHeight(1, 64);
+    grid->structure().SetColWidth(1, 100);
     setText(*grid, 1, 1, QStringLiteral("商品名称很长需要换行显示的一段文字还有更多更多的内容"));
     const QImage image = render(*grid);
     savePng(image, QStringLiteral("wrapped_text"));
@@ -301,9 +301,9 @@ TEST(Drawing, LongTextWrapsAndEndsInAnEllipsis)
 TEST(Drawing, ALineTooWideForAOneLineCellEndsInAnEllipsis)
 {
     auto grid = makeGrid(4, 3, QSize(300, 120));
-    grid->SetRowHeight(1, 24);
-    grid->SetRowHeight(2, 24);
-    grid->SetColWidth(1, 80);
+    grid->structure().SetRowHeight(1, 24);
+    grid->structure().SetRowHeight(2, 24);
+    grid->structure().SetColWidth(1, 80);
     setText(*grid, 1, 1, QStringLiteral("商品名称很长需要换行显示的一段文字"));
     setText(*grid, 2, 1, QStringLiteral("65532"));
     const QImage image = render(*grid);
@@ -326,8 +326,8 @@ TEST(Drawing, ALineTooWideForAOneLineCellEndsInAnEllipsis)
 TEST(Drawing, ZeroSizedRowsColumnsAndClientDrawSafely)
 {
     auto grid = makeGrid(5, 5, QSize(300, 150));
-    grid->SetColWidth(2, 0);
-    grid->SetRowHeight(2, 0);
+    grid->structure().SetColWidth(2, 0);
+    grid->structure().SetRowHeight(2, 0);
     setText(*grid, 2, 2, QStringLiteral("hidden"));
     grid->CellRecordAt(2, 2)->m_nAlign = 0x0101;
     setText(*grid, 1, 1, QStringLiteral("x"));
@@ -358,12 +358,12 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
     EXPECT_TRUE(members::SetAutoAdjustTable(*grid, 1));
     EXPECT_TRUE(grid->AutoRowHeight());
     render(*grid);
-    EXPECT_GT(grid->GetRowHeight(2), 24);
-    EXPECT_EQ(grid->GetRowHeight(3), 24);
-    const int grown = grid->GetRowHeight(2);
+    EXPECT_GT(grid->structure().GetRowHeight(2), 24);
+    EXPECT_EQ(grid->structure().GetRowHeight(3), 24);
+    const int grown = grid->structure().GetRowHeight(2);
     setText(*grid, 2, 1, QStringLiteral("短"));
     render(*grid);
-    EXPECT_EQ(grid->GetRowHeight(2), grown); // rows only grow
+    EXPECT_EQ(grid->structure().GetRowHeight(2), grown); // rows only grow
 
     // Growing every row at once, a merged area's need shared by its rows.
     auto all = makeGrid(6, 3, QSize(300, 200));
@@ -374,9 +374,9 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
     EXPECT_EQ(all->GetRowMaxHeight(3, true), need - 24);
     EXPECT_EQ(all->GetRowMaxHeight(6, true), -1);
     EXPECT_TRUE(members::SetAutoAdjustTable(*all, 0x11));
-    EXPECT_EQ(all->GetRowHeight(3), need - 24);
-    EXPECT_EQ(all->GetRowHeight(4), all->GetCellTextHeight(4, 2));
-    EXPECT_EQ(all->GetRowHeight(5), 24);
+    EXPECT_EQ(all->structure().GetRowHeight(3), need - 24);
+    EXPECT_EQ(all->structure().GetRowHeight(4), all->GetCellTextHeight(4, 2));
+    EXPECT_EQ(all->structure().GetRowHeight(5), 24);
     EXPECT_FALSE(members::SetAutoAdjustTable(*all, 0x12));
 }
 
@@ -384,7 +384,7 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
 TEST(Drawing, ReportSampleCentresItsTitleAlignsAmountsAndRulesHeadingAndTotal)
 {
     auto grid = makeGrid(10, 5, QSize(420, 280));
-    grid->SetRowHeight(1, 36);
+    grid->structure().SetRowHeight(1, 36);
     merge(*grid, 1, 1, 1, 4);
     setText(*grid, 1, 1, QStringLiteral("商品销售汇总表"));
     TableCell *title = grid->CellRecordAt(1, 1);
@@ -399,8 +399,8 @@ TEST(Drawing, ReportSampleCentresItsTitleAlignsAmountsAndRulesHeadingAndTotal)
         grid->CellRecordAt(2, c)->m_nAlign = 0x0101;
         grid->CellRecordAt(2, c)->m_crBack = rgb(220, 220, 220);
     }
-    grid->SetColWidth(2, 120);
-    grid->SetColWidth(4, 80);
+    grid->structure().SetColWidth(2, 120);
+    grid->structure().SetColWidth(4, 80);
     const char *rows[][4] = {{"000101", "矿泉水", "24", "36"},
                              {"000102", "方便面", "10", "-25.5"},
                              {"000103", "洗发水", "3", "1234.56"}};

@@ -118,7 +118,7 @@ protected:
     {
         saved_ = std::setlocale(LC_ALL, nullptr);
         ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr) << GetParam() << " is missing: run scripts/setup";
-        grid_.ResetTable(8, 6, 1, 1);
+        grid_.structure().ResetTable(8, 6, 1, 1);
         grid_.table().groupTotals().insert(QStringLiteral("East"), QStringLiteral("12.5"));
     }
     void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
@@ -135,7 +135,7 @@ TEST_P(FormulaTable, EveryExampleGivesItsResult)
     EXPECT_EQ(std::string(buffer), std::string(GetParam()) == "C" ? "0.5" : "0,5");
 
     for (const FormulaCase &c : kCases) {
-        grid_.ResetTable(8, 6, 1, 1);
+        grid_.structure().ResetTable(8, 6, 1, 1);
         fill(grid_, QString::fromUtf8(c.cells));
         grid_.table().groupTotals().insert(QStringLiteral("East"), QStringLiteral("12.5"));
         CCalcFormula calc(&grid_.table());
@@ -166,7 +166,7 @@ TEST(FormulaTokens, SplitAtEverySeparator)
 TEST(FormulaFuzz, RandomFormulasAlwaysGiveANumber)
 {
     CTableCtrl grid;
-    grid.ResetTable(6, 6, 1, 1);
+    grid.structure().ResetTable(6, 6, 1, 1);
     fill(grid, QStringLiteral("A1=3;A2=-2.5;B1=x;B2=1e300;C3=0;E5=7"));
     const QStringList pieces = {"A1", "B2", "a2", "C3", "E5", "ZZ9", "AAA1", "SUM(", "max(", "MIN(", "COUNT(",
                                 "AVERAGE(", "SUMG(", "X(", "(", ")", "+", "-", "*", "/", ":", ",", "%", "{", "}",
@@ -189,7 +189,7 @@ TEST(FormulaFuzz, RandomFormulasAlwaysGiveANumber)
 
 class Links : public ::testing::Test {
 protected:
-    void SetUp() override { grid.ResetTable(10, 6, 1, 1); }
+    void SetUp() override { grid.structure().ResetTable(10, 6, 1, 1); }
     quint64 recalcs() const { return grid.table().recalcCount(); }
 
     CTableCtrl grid;
@@ -237,7 +237,7 @@ TEST_F(Links, FormulaTextsKeepTheirBindings)
 TEST_F(Links, ACellPastTheLastNamedColumnReadsAsREF)
 {
     const QString last = names::columnToLetters(names::kLastNamedColumn);
-    grid.ResetTable(3, names::kLastNamedColumn + 1, 1, 1);
+    grid.structure().ResetTable(3, names::kLastNamedColumn + 1, 1, 1);
     members::SetCellFormula(grid, 2, 1, last + QStringLiteral("1*2"));
     grid.formulas().SetCellText(1, names::kLastNamedColumn, QStringLiteral("4"));
     EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("8"));
@@ -294,7 +294,7 @@ const RecalcCase kRecalcCases[] = {
 TEST_F(Links, ChainsCyclesAndDiamondsEnd)
 {
     for (const RecalcCase &c : kRecalcCases) {
-        grid.ResetTable(10, 6, 1, 1);
+        grid.structure().ResetTable(10, 6, 1, 1);
         for (const QString &pair : QString::fromLatin1(c.formulas).split(u';')) {
             int row = 0, col = 0;
             names::parseCellRef(pair.section(u'=', 0, 0), row, col);
@@ -327,7 +327,7 @@ TEST_F(Links, FormulasAboveAnInsertedRowStillFollowTheirCells)
 TEST_F(Links, ALongChainDoesNotExhaustTheStack)
 {
     const int rows = 30000;
-    grid.ResetTable(rows + 1, 3, 1, 1);
+    grid.structure().ResetTable(rows + 1, 3, 1, 1);
     for (int r = 2; r <= rows; ++r)
         grid.formulas().SetCellFormula(r, 2, QStringLiteral("B%1+A%2").arg(r - 1).arg(r));
     for (int r = 1; r <= rows; ++r)

@@ -19,7 +19,7 @@ namespace {
 TEST(Geometry, CellFromPointInEveryZone)
 {
     auto grid = makeGrid(30, 12, QSize(400, 300));
-    grid->SetNotScrollCount(1, 1);
+    grid->structure().SetNotScrollCount(1, 1);
     // Columns: ruler 0..29, non-scrolling column 1 at 30..89, scrolling columns from 90.
     struct Case { int x, y, row, col; } cases[] = {
         {5, 5, 0, 0},       // corner
@@ -59,7 +59,7 @@ TEST(Geometry, MergedAreasAnswerWithTheirMaster)
 TEST(Geometry, ScrollingKeepsNonScrollingRowsAndColumnsInPlace)
 {
     auto grid = makeGrid(40, 20, QSize(400, 300));
-    grid->SetNotScrollCount(2, 1);
+    grid->structure().SetNotScrollCount(2, 1);
     ASSERT_GT(grid->VScrollMax(), 0);
     ASSERT_GT(grid->HScrollMax(), 0);
     EXPECT_EQ(grid->TopLeftScrollCell(), (CellPos{1, 1}));
@@ -100,9 +100,9 @@ TEST(Geometry, ScrollingKeepsNonScrollingRowsAndColumnsInPlace)
 TEST(Geometry, HiddenRowsAndColumnsDoNotStopLineScrolling)
 {
     auto grid = makeGrid(40, 20, QSize(400, 300));
-    grid->SetRowHeight(3, 0);
-    grid->SetRowHeight(4, 0);
-    grid->SetColWidth(2, 0);
+    grid->structure().SetRowHeight(3, 0);
+    grid->structure().SetRowHeight(4, 0);
+    grid->structure().SetColWidth(2, 0);
     for (int i = 0; i < 3; ++i)
         grid->OnVScroll(ScrollCode::LineDown);
     EXPECT_EQ(grid->VScrollPos(), 3 * 24); // rows 1 and 2, then over the hidden rows, row 5
@@ -131,7 +131,7 @@ TEST(Geometry, ScrollRangeFollowsTheTable)
 TEST(Geometry, ClientShorterThanTheFrozenRowsDoesNotPageBackwards)
 {
     auto grid = makeGrid(40, 20, QSize(400, 300));
-    grid->SetNotScrollCount(15, 0); // 20 + 15 * 24 = 380 pixels frozen
+    grid->structure().SetNotScrollCount(15, 0); // 20 + 15 * 24 = 380 pixels frozen
     grid->OnVScroll(ScrollCode::LineDown);
     const int pos = grid->VScrollPos();
     grid->OnVScroll(ScrollCode::PageDown);
@@ -151,7 +151,7 @@ TEST(Geometry, VisibleRangeAndCellsInView)
     EXPECT_TRUE(grid->IsCellInView(12, 7));
     EXPECT_FALSE(grid->IsCellInView(13, 7));
 
-    grid->SetNotScrollCount(1, 0);
+    grid->structure().SetNotScrollCount(1, 0);
     grid->OnVScroll(ScrollCode::PageDown);
     grid_test::render(*grid);
     v = grid->Visible();
@@ -169,14 +169,14 @@ TEST(Geometry, RulerHiddenAndShownAgainIsTwentyPixels)
 {
     auto grid = makeGrid(5, 5);
     grid->SetRuler(false);
-    EXPECT_EQ(grid->GetColWidth(0), 0);
-    EXPECT_EQ(grid->GetRowHeight(0), 0);
+    EXPECT_EQ(grid->structure().GetColWidth(0), 0);
+    EXPECT_EQ(grid->structure().GetRowHeight(0), 0);
     grid->SetRuler(true);
-    EXPECT_EQ(grid->GetColWidth(0), 20);
-    EXPECT_EQ(grid->GetRowHeight(0), 20);
-    grid->SetColWidth(0, 44);
+    EXPECT_EQ(grid->structure().GetColWidth(0), 20);
+    EXPECT_EQ(grid->structure().GetRowHeight(0), 20);
+    grid->structure().SetColWidth(0, 44);
     grid->SetRuler(true); // shown already: the present sizes stay
-    EXPECT_EQ(grid->GetColWidth(0), 44);
+    EXPECT_EQ(grid->structure().GetColWidth(0), 44);
 }
 
 TEST(Geometry, WheelScrollsByLinesOrPages)

@@ -21,7 +21,7 @@ void showGrid(CTableCtrl &grid, int rows, int cols, QSize client)
 {
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid.ResetTable(rows, cols, 1, 1);
+    grid.structure().ResetTable(rows, cols, 1, 1);
     grid.resize(client);
     grid.show();
     (void)QTest::qWaitForWindowExposed(&grid);
@@ -72,12 +72,12 @@ PrintingTest::PrintingTest()
 std::unique_ptr<CTableCtrl> PrintingTest::salesReport(int rows, const QString &title)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(rows + 2, 4, 1, 1);
-    grid->SetNotScrollCount(1, 0);
+    grid->structure().ResetTable(rows + 2, 4, 1, 1);
+    grid->structure().SetNotScrollCount(1, 0);
     const char *heads[] = {"商品编码", "商品名称", "销售金额"};
     for (int c = 1; c <= 3; ++c)
         grid->CellRecordAt(1, c)->m_strText = QString::fromUtf8(heads[c - 1]);
-    grid->SetColWidth(2, 160);
+    grid->structure().SetColWidth(2, 160);
     for (int r = 2; r < rows + 2; ++r) {
         grid->CellRecordAt(r, 1)->m_strText = QString::number(r + 10000);
         grid->CellRecordAt(r, 2)->m_strText = QStringLiteral("矿泉水%1").arg(r);

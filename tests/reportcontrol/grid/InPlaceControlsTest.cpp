@@ -348,7 +348,7 @@ TEST(PushButtons, AButtonCoversItsCellAndAClickAsksForItsScriptAfterwards)
 TEST(PushButtons, ScrollingHidesAndShowsThemAtTheirCells)
 {
     Fixture f;
-    f.grid.SetNotScrollCount(0, 1);
+    f.grid.structure().SetNotScrollCount(0, 1);
     f.grid.AddCellControl(3, 3, 0, 0, 0, 0, "行", "");
     f.grid.AddCellControl(12, 1, 0, 0, 0, 0, "冻结列", "");
     auto buttons = f.grid.findChildren<CInCellButton *>("CInCellButton");
@@ -388,7 +388,7 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
     f.grid.CellRect(6, 2, rect);
     EXPECT_EQ(button->pos(), rect.topLeft());
     EXPECT_EQ(f.grid.CellRecordAt(6, 2)->m_bNotDrawn, 1);
-    f.grid.SetColWidth(1, 150);
+    f.grid.structure().SetColWidth(1, 150);
     f.grid.RepositionCellControls();
     f.grid.CellRect(6, 2, rect);
     EXPECT_EQ(button->pos(), rect.topLeft());
@@ -416,7 +416,7 @@ TEST(CellButton, AFocusedButtonCellShowsItAtTheRightEnd)
     QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(10, 0));
     auto *button = f.grid.findChild<CCellButton *>("CCellButton");
     ASSERT_TRUE(button);
-    const int side = f.grid.GetRowHeight(4);
+    const int side = f.grid.structure().GetRowHeight(4);
     EXPECT_EQ(button->geometry(), QRect(QPoint(cell.right() - side, cell.top()), cell.bottomRight()));
     EXPECT_EQ(button->property("childId").toInt(), kCellButtonChildId);
     // An edit leaves the button its room.
@@ -490,8 +490,8 @@ TEST(CellButton, AClickOnAMergedCellsLowerPartHitsIt)
     ASSERT_TRUE(button);
     QRect merged;
     f.grid.CellRect(4, 3, merged);
-    ASSERT_GT(merged.height(), f.grid.GetRowHeight(4));
-    const int side = f.grid.GetRowHeight(4);
+    ASSERT_GT(merged.height(), f.grid.structure().GetRowHeight(4));
+    const int side = f.grid.structure().GetRowHeight(4);
     const CellFamily &family = familyOf(cell->m_nKind);
     const CellBox box{merged, side};
     const QPoint lowerRight(merged.right() - 2, merged.bottom() - 2);

@@ -379,15 +379,15 @@ TEST(Mouse, RulerBordersSizeColumnsAndRows)
     EXPECT_EQ(grid->MouseMode(), MouseSizingCol);
     QTest::mouseMove(view, QPoint(190, 10));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(190, 10));
-    EXPECT_EQ(grid->GetColWidth(2), 190 - 90);
-    EXPECT_EQ(grid->GetColWidth(3), 60);
+    EXPECT_EQ(grid->structure().GetColWidth(2), 190 - 90);
+    EXPECT_EQ(grid->structure().GetColWidth(3), 60);
     EXPECT_EQ(grid->MouseMode(), MouseIdle);
 
     // Released where it was pressed, nothing changes.
     QTest::mouseMove(view, QPoint(189, 10));
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(189, 10));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(189, 10));
-    EXPECT_EQ(grid->GetColWidth(2), 100);
+    EXPECT_EQ(grid->structure().GetColWidth(2), 100);
 
     // A row's bottom border in the ruler column; the size cannot go above the row's top.
     QTest::mouseMove(view, QPoint(10, 66));
@@ -395,8 +395,8 @@ TEST(Mouse, RulerBordersSizeColumnsAndRows)
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 66));
     QTest::mouseMove(view, QPoint(10, 30));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 30));
-    EXPECT_EQ(grid->GetRowHeight(2), 0);
-    EXPECT_EQ(grid->GetRowHeight(3), 24);
+    EXPECT_EQ(grid->structure().GetRowHeight(2), 0);
+    EXPECT_EQ(grid->structure().GetRowHeight(3), 24);
 }
 
 TEST(Mouse, DoubleClickRunsTheCellScriptOrEdits)

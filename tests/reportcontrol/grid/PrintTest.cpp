@@ -23,7 +23,7 @@ namespace {
 std::unique_ptr<CTableCtrl> tenRows()
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(11, 4, 1, 1);
+    grid->structure().ResetTable(11, 4, 1, 1);
     return grid;
 }
 
@@ -59,7 +59,7 @@ TEST(Pagination, CutsRowsIntoPages)
     for (const Case &c : cases) {
         auto grid = tenRows();
         for (auto [row, height] : c.heights)
-            grid->SetRowHeight(row, height);
+            grid->structure().SetRowHeight(row, height);
         for (int row : c.breaks)
             grid->printing().SetPageBreak(row, true);
         grid->table().groupSpans() = c.spans;
@@ -88,7 +88,7 @@ TEST(Pagination, GroupHeights)
 TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
 {
     auto grid = tenRows();
-    grid->ResetTable(101, 4, 1, 1);
+    grid->structure().ResetTable(101, 4, 1, 1);
     PrintInfo info;
     info.devicePage = QSize(768, 1056); // 8 by 11 inches at 96 dpi
     info.dpi = 96;
@@ -120,7 +120,7 @@ TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
     EXPECT_EQ(info.layout.bodyHeight, info.layout.pageHeight - 6 * info.layout.charHeight - 2 * 30 - 40);
 
     // A table without body rows prints one page, never the framework's 65535.
-    grid->ResetTable(1, 4, 1, 1);
+    grid->structure().ResetTable(1, 4, 1, 1);
     grid->printing().BeginPrint(info);
     EXPECT_TRUE(info.layout.pages.isEmpty());
     EXPECT_EQ(info.maxPage, 1);
@@ -173,7 +173,7 @@ TEST(PrintSettings, MembersCheckTheirArguments)
     grid->printSetup().SetPrintDirectH(true);
     grid->printing().SetPageBreak(3, true);
     grid->printSetup().SetPrintHeaderText(QStringLiteral("页眉"));
-    grid->ResetTable(11, 4, 1, 1);
+    grid->structure().ResetTable(11, 4, 1, 1);
     EXPECT_EQ(grid->printSetup().PrintZoom(), 100);
     EXPECT_FALSE(grid->printSetup().PrintDirectH());
     EXPECT_EQ(grid->printSetup().PrintPaperSize(), -1);
@@ -239,7 +239,7 @@ TEST_F(PrintToPdf, TheTextOfThePdfIsTheTextDrawn)
                                QStringLiteral("12月 第5页"),     QStringLiteral("入日面 方便面"),
                                QStringLiteral("0571-87001111"),  QStringLiteral("见贝车长门页风飞食马鱼鸟黄齐齿龙户")};
     auto grid = salesReport(int(texts.size()), QStringLiteral("入库日报 5月"));
-    grid->SetColWidth(2, 400);
+    grid->structure().SetColWidth(2, 400);
     for (int i = 0; i < texts.size(); ++i)
         grid->CellRecordAt(i + 2, 2)->m_strText = texts[i];
     grid->printing().PrintTable(false);
@@ -335,7 +335,7 @@ TEST_F(PrintToPdf, FailuresAreTold)
 TEST_F(PrintToPdf, EmptyTablePrintsOnePage)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(1, 3, 1, 1);
+    grid->structure().ResetTable(1, 3, 1, 1);
     grid->printSetup().SetPrintPageNo(true);
     grid->printing().PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);

@@ -18,7 +18,7 @@ class Listing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        grid.ResetTable(6, 7, 1, 1);
+        grid.structure().ResetTable(6, 7, 1, 1);
         ASSERT_TRUE(AddCellAlias(grid, QStringLiteral("A1"), QStringLiteral("ShopName"), QStringLiteral("店名")));
         ASSERT_TRUE(SetVoRecordRange(grid, QStringLiteral("A3"), QStringLiteral("F4")));
         ASSERT_TRUE(AddFieldName(grid, 1, QStringLiteral("Name"), QString()));
@@ -140,7 +140,7 @@ TEST_F(Listing, InsertedRowsAndColumnsMoveTheRangeAndItsFields)
 
 TEST_F(Listing, RecordRowsCopyRowFormulasPastColumnZ)
 {
-    grid.ResetTable(5, 32, 1, 1);
+    grid.structure().ResetTable(5, 32, 1, 1);
     ASSERT_TRUE(SetVoRecordRange(grid, QStringLiteral("A2"), QStringLiteral("AE3")));
     SetCellFormula(grid, 3, 30, QStringLiteral("AB3*AC3"));
     SetCellFormula(grid, 4, 30, QStringLiteral("SUM(AD2:AD3)"));
@@ -194,7 +194,7 @@ TEST_F(Listing, NamesAreFoundWithoutRegardToCase)
     EXPECT_FALSE(SetVoRecordRange(grid, QStringLiteral("A3"), QStringLiteral("3")));
 
     // A fresh table counts its corner cell as a range of one record; a band counts its groups.
-    grid.ResetTable(4, 4, 1, 1);
+    grid.structure().ResetTable(4, 4, 1, 1);
     EXPECT_EQ(GetRecordCount(grid), 1);
     grid.table().attachments().group = GroupRecord{};
     grid.table().groupSpans() = {{0, 2, 3}, {1, 4, 5}};

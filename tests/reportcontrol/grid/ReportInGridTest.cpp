@@ -124,7 +124,7 @@ void expectSameCells(const CTableCtrl &a, const CTableCtrl &b)
     ASSERT_EQ(a.RowCount(), b.RowCount());
     ASSERT_EQ(a.ColCount(), b.ColCount());
     for (int r = 0; r < a.RowCount(); ++r) {
-        EXPECT_EQ(a.GetRowHeight(r), b.GetRowHeight(r)) << "row " << r;
+        EXPECT_EQ(a.structure().GetRowHeight(r), b.structure().GetRowHeight(r)) << "row " << r;
         for (int c = 0; c < a.ColCount(); ++c) {
             const TableCell &x = *a.CellRecordAt(r, c);
             const TableCell &y = *b.CellRecordAt(r, c);
@@ -159,7 +159,7 @@ void expectSameCells(const CTableCtrl &a, const CTableCtrl &b)
         }
     }
     for (int c = 0; c < a.ColCount(); ++c)
-        EXPECT_EQ(a.GetColWidth(c), b.GetColWidth(c)) << "column " << c;
+        EXPECT_EQ(a.structure().GetColWidth(c), b.structure().GetColWidth(c)) << "column " << c;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -196,8 +196,8 @@ TEST(ReportInGrid, EverySectionComesBackFromTheGridByteForByteAndCellForCell)
     }
     EXPECT_EQ(a->formulas().CellTextAt(1, 1), QStringLiteral("销售日报"));
     EXPECT_TRUE(a->IsCellMerge(1, 2));
-    EXPECT_EQ(a->GetRowHeight(4), 60);
-    EXPECT_EQ(a->GetColWidth(2), 100);
+    EXPECT_EQ(a->structure().GetRowHeight(4), 60);
+    EXPECT_EQ(a->structure().GetColWidth(2), 100);
     EXPECT_EQ(a->GetCellType(2, 2), 101);
     EXPECT_EQ(a->formulas().GetCellFormula(3, 3), QStringLiteral("B3+1"));
     EXPECT_EQ(a->formulas().GetLinkNodeText(2, 2), QStringLiteral("4:2;"));

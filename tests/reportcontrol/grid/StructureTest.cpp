@@ -75,7 +75,7 @@ class Structure : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        grid.ResetTable(9, 6, 1, 1);
+        grid.structure().ResetTable(9, 6, 1, 1);
         for (int r = 1; r < 9; ++r)
             for (int c = 1; c < 6; ++c)
                 grid.CellRecordAt(r, c)->m_strText = names::cellName(r, c);
@@ -297,7 +297,7 @@ TEST_F(Structure, RunsOfEqualTextsMergeTheLastOneToo)
 TEST(StructureFuzz, RandomSequencesKeepTheTableSound)
 {
     CTableCtrl grid;
-    grid.ResetTable(12, 8, 1, 1);
+    grid.structure().ResetTable(12, 8, 1, 1);
     std::mt19937 random(7);
     const auto pick = [&random](int n) { return n > 1 ? 1 + int(random() % (n - 1)) : 1; };
     for (int step = 0; step < 600; ++step) {
