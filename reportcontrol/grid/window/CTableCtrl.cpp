@@ -49,8 +49,13 @@ bool CTableCtrlPrivate::onGuiThread() const { return QThread::currentThreadId() 
 // call, and the window's thread looks again when it runs it.
 bool CTableCtrlPrivate::hasWindow() const { return !onGuiThread() || q->testAttribute(Qt::WA_WState_Created); }
 
-void CTableCtrlPrivate::refreshLater(int what)
+void CTableCtrlPrivate::refreshLater(int what, int fromRow)
 {
+    // The row is noted before the request: the window's thread takes the request first, then the
+    // row, so no row asked for is left out of a refresh.
+    int seen = refreshFromRow.load();
+    while (fromRow < seen && !refreshFromRow.compare_exchange_weak(seen, fromRow)) {
+    }
     // Only the first request since the last refresh posts a call; a load of many records sends
     // the window's thread one repaint at a time, never a queue of them.
     if (pendingRefresh.fetch_or(what) != 0)
@@ -59,9 +64,12 @@ void CTableCtrlPrivate::refreshLater(int what)
         q,
         [this] {
             const int asked = pendingRefresh.exchange(0);
+            const int fromRow = refreshFromRow.exchange(0x7fffffff);
             if (asked & RefreshScrollBars)
                 q->UpdateScrollBars();
-            if (hasWindow())
+            // Once the screen is full, a load writes below the view: nothing there to repaint. A
+            // row just below the last one shown may extend a screen that is not yet full.
+            if ((asked & RefreshPaint) && hasWindow() && fromRow <= m_visible.lastRow + 1)
                 q->viewport()->update();
         },
         Qt::QueuedConnection);

@@ -66,7 +66,7 @@ public:
     void shapeChanged() override;
     void areaChanged(int r1, int c1, int r2, int c2) override;
     // Repaints after a change of the table's shape.
-    void structureChanged();
+    void structureChanged(int fromRow = 0);
 
     CTableCtrl *q;
     CellTable table;
@@ -140,6 +140,8 @@ public:
     // thread: one queued call serves them all.
     enum Refresh : int { RefreshPaint = 1, RefreshScrollBars = 2 };
     std::atomic<int> pendingRefresh{0};
+    // The lowest row the pending requests changed (the largest int: none).
+    std::atomic<int> refreshFromRow{0x7fffffff};
     // The thread the grid was made on, which a widget never leaves: a filling worker asks whether it
     // is on it for every cell it writes, so the answer is a compare rather than a look-up.
     const Qt::HANDLE guiThread;
@@ -156,8 +158,9 @@ public:
     // needs the lock; a throwing handler does not disturb the grid.
     void fire(const std::function<void(GridEvents &)> &call);
 
-    // From a worker: asks the window's thread to repaint (and to update the scroll bars).
-    void refreshLater(int what);
+    // From a worker: asks the window's thread to repaint (and to update the scroll bars) for a
+    // change from `fromRow` down; 0 repaints whatever is shown.
+    void refreshLater(int what, int fromRow = 0);
 
     int clientWidth() const;
     int clientHeight() const;

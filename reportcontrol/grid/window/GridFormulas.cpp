@@ -21,7 +21,7 @@ void CTableCtrlPrivate::repaintCell(int row, int col)
     // On a filling worker, for every cell it writes, the repaint is only requested: the window's
     // thread paints what is in view when it gets to it.
     if (!onGuiThread())
-        return refreshLater(RefreshPaint);
+        return refreshLater(RefreshPaint, row);
     if (!hasWindow() || !q->IsCellInView(row, col))
         return;
     q->RedrawCell(row, col);

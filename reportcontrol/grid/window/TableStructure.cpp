@@ -25,7 +25,7 @@ void CTableCtrlPrivate::rowInserted(int row)
 {
     if (m_focus.row >= row)
         ++m_focus.row;
-    structureChanged();
+    structureChanged(row);
 }
 
 void CTableCtrlPrivate::rowDeleted(int row)
@@ -40,7 +40,7 @@ void CTableCtrlPrivate::rowsInserted(int row, int count)
 {
     if (m_focus.row >= row)
         m_focus.row += count;
-    structureChanged();
+    structureChanged(row);
 }
 
 void CTableCtrlPrivate::rowsDeleted(int row, int count)
@@ -68,10 +68,10 @@ void CTableCtrlPrivate::areaChanged(int r1, int c1, int r2, int c2)
         q->InvalidateRange(r1, c1, r2, c2);
 }
 
-void CTableCtrlPrivate::structureChanged()
+void CTableCtrlPrivate::structureChanged(int fromRow)
 {
     if (!onGuiThread())
-        return refreshLater(RefreshScrollBars | RefreshPaint);
+        return refreshLater(RefreshScrollBars | RefreshPaint, fromRow);
     q->UpdateScrollBars();
     if (hasWindow())
         q->viewport()->update();

@@ -10,6 +10,9 @@
 #include "tests/support/ScopedEnv.h"
 
 #include <QImage>
+#include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,6 +42,21 @@ void savePng(const QImage &image, const QString &name);
 
 // Gives the grid the keyboard focus, as a user clicking into it would.
 void focusGrid(vorlyn::CTableCtrl &grid);
+
+// Collects the regions a widget repaints, and how many paints there were.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
 
 using testing_support::pdfPages;
 using testing_support::pdfShows;

@@ -17,6 +17,7 @@
 using namespace vorlyn;
 using grid_test::makeGrid;
 using grid_test::RecordingEvents;
+using grid_test::PaintRecorder;
 
 namespace {
 
@@ -189,18 +190,6 @@ TEST(Keys, KeysScrollTheFocusCellIntoView)
     EXPECT_EQ(grid->GetCurCell(), (CellPos{1, 13}));
     EXPECT_TRUE(grid->IsCellInView(1, 13));
 }
-
-// Collects the regions a widget repaints.
-class PaintRecorder : public QObject {
-public:
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
 
 TEST(Keys, HomeRepaintsTheBlockItLeaves)
 {

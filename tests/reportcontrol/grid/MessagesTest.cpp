@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -168,6 +169,47 @@ TEST(Messages, WorkerFillsUnderTheLockWhileTheGridPaints)
     QCoreApplication::processEvents();
     for (int r = 1; r <= kRecords; ++r)
         ASSERT_EQ(grid->CellRecordAt(r, 7)->m_strText, QString::number(r * 10 + 7));
+}
+
+// A filling worker asks for a repaint with every cell it writes and every row it adds: once the
+// screen is full, what it writes below the view must not repaint the view again and again.
+TEST(Messages, AWorkersWritesRepaintTheViewOnlyWhereItShowsThem)
+{
+    auto grid = makeGrid(300, 8, QSize(400, 300));
+    grid_test::PaintRecorder paints;
+    grid->viewport()->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    const int lastShown = grid->Visible().lastRow;
+    ASSERT_GT(lastShown, 5);
+    ASSERT_LT(lastShown, 100);
+
+    const auto fromWorker = [&](const std::function<void()> &write) {
+        std::thread worker([&] {
+            auto lock = grid->Lock();
+            write();
+        });
+        worker.join();
+        paints.paints = 0;
+        paints.painted = QRegion();
+        // The worker's request is one posted call; the repaint it asks for is posted in turn.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    };
+    fromWorker([&] {
+        for (int r = lastShown + 2; r < 290; ++r)
+            grid->table().setCellText(r, 1, QString::number(r));
+    });
+    EXPECT_EQ(paints.paints, 0) << "cells below the view";
+    fromWorker([&] { grid->table().insertRows(200, 5); });
+    EXPECT_EQ(paints.paints, 0) << "rows added below the view";
+
+    fromWorker([&] { grid->table().setCellText(3, 2, QStringLiteral("shown")); });
+    EXPECT_GT(paints.paints, 0);
+    QRect rect;
+    ASSERT_TRUE(grid->CellRect(3, 2, rect));
+    EXPECT_TRUE(paints.painted.contains(rect.center()));
+    fromWorker([&] { grid->table().insertRows(lastShown + 1, 1); });
+    EXPECT_GT(paints.paints, 0) << "a row added just below the last one shown";
 }
 
 TEST(Messages, AnEventHandlerMayWaitForAWorkerThatNeedsTheLock)
