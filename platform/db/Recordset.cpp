@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <numeric>
 #include <ctime>
+#include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace db {
 
@@ -396,7 +398,7 @@ void RecordsetState::load()
 
     marks.clear();
     keys.clear();
-    rows = RowBlock();
+    rows.clear();
     rowCount = 0;
     for (auto &st : windowStatement)
         st.reset();
@@ -440,7 +442,7 @@ void RecordsetState::load()
             versions.push_back(conn.versionOf(t.schema));
         marks.clear();
         keys.clear();
-        rows = RowBlock();
+        rows.clear();
         rowCount = 0;
         const bool read = dynaset ? captureKeys(conn, *shape, query) : readSnapshot(conn, tr.sql(), query);
         if (read && (conn.schemaGeneration == shape->generation || attempt > 0))
@@ -636,8 +638,43 @@ bool RecordsetState::captureRowidSpan(Connection &conn)
     return true;
 }
 
+namespace {
+
+// The memory of the largest snapshot closed lately, kept for the next one: a report reads its rows
+// into stores of megabytes, which the allocator would hand back to the system at close and the
+// next report would take afresh, a page fault at a time. One store, of a bounded size.
+constexpr size_t SpareRowsLimit = size_t(32) << 20;
+std::mutex spareRowsMutex;
+RowBlock spareRows; // guarded by spareRowsMutex
+
+RowBlock takeSpareRows()
+{
+    std::lock_guard<std::mutex> g(spareRowsMutex);
+    return std::exchange(spareRows, RowBlock());
+}
+
+void keepSpareRows(RowBlock &&rows)
+{
+    const size_t size = rows.capacityBytes();
+    if (rows.cells.capacity() == 0 || size > SpareRowsLimit)
+        return;
+    rows.clear();
+    std::lock_guard<std::mutex> g(spareRowsMutex);
+    if (size > spareRows.capacityBytes())
+        std::swap(spareRows, rows);
+}
+
+} // namespace
+
+RecordsetState::~RecordsetState()
+{
+    keepSpareRows(std::move(rows));
+}
+
 bool RecordsetState::readSnapshot(Connection &conn, const QString &sql, std::unique_ptr<Statement> &st)
 {
+    if (rows.cells.capacity() == 0)
+        rows = takeSpareRows();
     if (!st)
         st = std::make_unique<Statement>(conn, sql);
     const int m = int(fields.size());

@@ -70,6 +70,19 @@ struct RowBlock {
     void append(sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type) { read(cells.emplace_back(), s, column, type); }
     void store(Cell &c, const Value &v);
     Value value(const Cell &c) const;
+    // Empty, the memory kept for the next rows.
+    void clear()
+    {
+        marks.clear();
+        present.clear();
+        cells.clear();
+        bytes.clear();
+    }
+    size_t capacityBytes() const
+    {
+        return marks.capacity() * sizeof(Recordset::Bookmark) + present.capacity() + cells.capacity() * sizeof(Cell)
+            + bytes.capacity();
+    }
 };
 
 // The fields of one row of a block.
@@ -100,6 +113,10 @@ struct RecordsetShape {
 
 struct RecordsetState {
     using Bookmark = Recordset::Bookmark;
+    RecordsetState() = default;
+    RecordsetState(const RecordsetState &) = delete;
+    RecordsetState &operator=(const RecordsetState &) = delete;
+    ~RecordsetState();
     static constexpr std::int64_t NoRow = std::numeric_limits<std::int64_t>::min();
     // Rows read in one statement: a few around a row reached by a jump (a find, a bookmark, the
     // grid scrolled), many ahead of a walk.
@@ -127,7 +144,8 @@ struct RecordsetState {
     std::unique_ptr<Statement> rangeStatement;
     std::vector<FileVersion> versions; // of the files its tables are in
 
-    // Snapshot rows, fields.size() cells each.
+    // Snapshot rows, fields.size() cells each. Their memory goes to the next snapshot read once
+    // this one is gone (see ~RecordsetState).
     RowBlock rows;
     int rowCount = 0;
 

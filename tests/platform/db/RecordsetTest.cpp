@@ -457,6 +457,30 @@ TEST_F(Dynaset, ASnapshotKeepsWhatItReadAndIsReadOnly)
     EXPECT_EQ(codes(mis, QStringLiteral("select * from 商品信息 where 品名 = 'x' order by 编码")), QStringLiteral("000002,000003,100004,100005"));
 }
 
+// A snapshot closed leaves its memory to the next one read: each still holds only its own rows,
+// and one kept open keeps its values while others close and open.
+TEST_F(Dynaset, SnapshotsOneAfterAnotherHoldOnlyTheirOwnRows)
+{
+    const auto snapshot = [&](const char *sql) { return mis.openRecordset(QString::fromUtf8(sql), {}, db::RecordsetType::Snapshot); };
+    Recordset kept = snapshot("select 编码, 品名 from 商品信息 where 编码 = '000002'");
+    {
+        Recordset all = snapshot("select 编码, 品名, 单价1 from 商品信息 order by 编码");
+        EXPECT_EQ(all.recordCount(), 5);
+        all.moveLast();
+        EXPECT_EQ(all["品名"].toString(), QStringLiteral("酱油"));
+    }
+    Recordset two = snapshot("select 品名, null as 备注 from 商品信息 where 编码 >= '1' order by 编码");
+    EXPECT_EQ(two.recordCount(), 2);
+    EXPECT_EQ(two["品名"].toString(), QStringLiteral("花生油"));
+    EXPECT_TRUE(two["备注"].isNull());
+    two.moveNext();
+    EXPECT_EQ(two["品名"].toString(), QStringLiteral("酱油"));
+    two.moveNext();
+    EXPECT_TRUE(two.eof());
+    EXPECT_EQ(kept.recordCount(), 1);
+    EXPECT_EQ(kept["品名"].toString(), QStringLiteral("Apple"));
+}
+
 TEST_F(Dynaset, OpensOnATableOfAnotherFile)
 {
     db::Database query = db::Database::create(path(QStringLiteral("Query")));
