@@ -97,4 +97,9 @@ QString cellName(const CellTable &table, int row, int col)
     return table.isValidCell(row, col) ? cellName(row, col) : QString();
 }
 
+bool parseTableCell(const CellTable &table, QStringView text, int &row, int &col)
+{
+    return parseCellRef(text, row, col) && table.isValidCell(row, col);
+}
+
 } // namespace vorlyn::names

@@ -36,5 +36,7 @@ QString cellName(int row, int col);
 // table's lock.
 QString columnLetters(const CellTable &table, int col);
 QString cellName(const CellTable &table, int row, int col);
+// A cell name (parseCellRef) that names a cell of the table. The caller holds the table's lock.
+bool parseTableCell(const CellTable &table, QStringView text, int &row, int &col);
 
 } // namespace vorlyn::names

@@ -96,7 +96,7 @@ void CMultiRowFill::CollectMultiRowFormulas()
             // A bare name that is a cell of the table names that cell: SUM(C3) stays the sum of C3.
             const QString &operand = tokens[k + 1].text;
             int row = 0, col = 0;
-            const bool cell = !operand.contains(u'"') && names::parseCellRef(operand, row, col) && table_.isValidCell(row, col);
+            const bool cell = !operand.contains(u'"') && names::parseTableCell(table_, operand, row, col);
             if (tokens[k + 1].op != ':' && !cell) {
                 QString field = operand;
                 field.remove(u'"');

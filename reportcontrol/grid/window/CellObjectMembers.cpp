@@ -23,12 +23,6 @@ bool setKind(CTableCtrl &grid, int row, int col, quint16 kind)
     return true;
 }
 
-// The cell an "A1" name gives, when it is in the table.
-bool cellOfName(const CTableCtrl &grid, const QString &name, int &row, int &col)
-{
-    return names::parseCellRef(name, row, col) && grid.IsValidCell(row, col);
-}
-
 // The link of a cell in the table, null when it has none.
 CLinkCell *linkAt(const CTableCtrl &grid, int row, int col)
 {
@@ -68,7 +62,7 @@ void InsertCellChart(CTableCtrl &grid, int row, int col, int kind)
 bool AddLinkChartCell(CTableCtrl &grid, const QString &chartCell, const QString &dataCell, const QString &label)
 {
     int chartRow, chartCol, dataRow, dataCol;
-    if (!cellOfName(grid, chartCell, chartRow, chartCol) || !cellOfName(grid, dataCell, dataRow, dataCol))
+    if (!grid.names().CellOfName(chartCell, chartRow, chartCol) || !grid.names().CellOfName(dataCell, dataRow, dataCol))
         return false;
     return grid.cellObjects().AddChartPoint(chartRow, chartCol, dataRow, dataCol, NextChartColour(), label);
 }
@@ -76,7 +70,7 @@ bool AddLinkChartCell(CTableCtrl &grid, const QString &chartCell, const QString 
 bool EditLinkChartCellLable(CTableCtrl &grid, const QString &chartCell, const QString &dataCell, const QString &label)
 {
     int chartRow, chartCol, dataRow, dataCol;
-    if (!cellOfName(grid, chartCell, chartRow, chartCol) || !cellOfName(grid, dataCell, dataRow, dataCol))
+    if (!grid.names().CellOfName(chartCell, chartRow, chartCol) || !grid.names().CellOfName(dataCell, dataRow, dataCol))
         return false;
     return grid.cellObjects().EditChartPointLabel(chartRow, chartCol, dataRow, dataCol, label);
 }

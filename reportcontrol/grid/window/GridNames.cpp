@@ -1,6 +1,7 @@
 #include "reportcontrol/grid/window/GridNames.h"
 
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
+#include "reportcontrol/grid/model/CellNames.h"
 
 namespace vorlyn {
 
@@ -57,6 +58,12 @@ QString GridNames::GetAliasRowColStr(const QString &name) const
 {
     auto lock = grid_.Lock();
     return grid_.d->table.aliasRowColStr(name);
+}
+
+bool GridNames::CellOfName(const QString &name, int &row, int &col) const
+{
+    auto lock = grid_.Lock();
+    return names::parseTableCell(grid_.d->table, name, row, col);
 }
 
 bool GridNames::AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,

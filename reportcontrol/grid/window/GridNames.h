@@ -23,6 +23,8 @@ public:
     QString AliasOfCell(int row, int col, QString *description = nullptr) const;
     QString GetCellAlias(int row, int col) const;
     QString GetAliasRowColStr(const QString &name) const;
+    // The cell a cell name ("B3") stands for; false when it names no cell of the table.
+    bool CellOfName(const QString &name, int &row, int &col) const;
     bool AddFieldName(int col, const QString &name, const QString &description, const QString &linkedField,
                       int option = 0);
     bool DeleteFieldName(const QString &name);

@@ -13,11 +13,6 @@ namespace vorlyn::members {
 namespace {
 
 // The cell a text names, when it parses and lies in the table.
-bool namedCell(const CTableCtrl &grid, const QString &rowCol, int &row, int &col)
-{
-    return names::parseCellRef(rowCol, row, col) && grid.IsValidCell(row, col);
-}
-
 bool makeTransparent(CTableCtrl &grid, int row, int col)
 {
     auto lock = grid.Lock();
@@ -137,7 +132,7 @@ bool UnMergedCell(CTableCtrl &grid, int row, int col)
 bool UnMergedAliasCell(CTableCtrl &grid, const QString &alias)
 {
     int row = 0, col = 0;
-    return namedCell(grid, grid.names().GetAliasRowColStr(alias), row, col)
+    return grid.names().CellOfName(grid.names().GetAliasRowColStr(alias), row, col)
            && grid.structure().UnMergedAliasCell(alias);
 }
 
