@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
@@ -57,19 +58,14 @@ public:
     {
         follow();
         QAbstractItemModel *model = grid_->model();
-        QHeaderView *header = grid_->horizontalHeader();
         const int columns = model ? model->columnCount() : 0;
         if (userSized_ || fitting_ || columns == 0)
             return;
         fitting_ = true;
-        std::vector<int> natural(columns), floor(columns);
-        for (int c = 0; c < columns; ++c) {
-            floor[c] = header->sectionSizeHint(c);
-            natural[c] = std::max(floor[c], static_cast<QAbstractItemView *>(grid_)->sizeHintForColumn(c));
-        }
+        measure(columns);
         const int available = grid_->viewport()->width();
-        const long wanted = std::accumulate(natural.begin(), natural.end(), 0L);
-        const std::vector<int> widths = wanted <= available ? natural : cutToFit(natural, floor, available);
+        const long wanted = std::accumulate(natural_.begin(), natural_.end(), 0L);
+        const std::vector<int> widths = wanted <= available ? natural_ : cutToFit(natural_, floor_, available);
         for (int c = 0; c < columns; ++c)
             if (!grid_->isColumnHidden(c))
                 grid_->setColumnWidth(c, widths[c]);
@@ -92,7 +88,55 @@ protected:
     }
 
 private:
-    // Fits again whenever the grid's model gives other rows or columns.
+    // The rows a column's width is measured on: the first one on show, and the last when more are
+    // on show than are measured. Hidden, a grid measures from its first row down; shown, around the
+    // rows on show, which is the same rows only from the top.
+    struct Measured {
+        int top = -1;
+        int bottom = -1;
+        bool shown = false;
+        QFont font;
+        bool operator==(const Measured &) const = default;
+    };
+    Measured measuredRows() const
+    {
+        const QHeaderView *rows = grid_->verticalHeader();
+        Measured m;
+        m.top = std::max(0, rows->visualIndexAt(0));
+        const int bottom = rows->visualIndexAt(grid_->viewport()->height());
+        m.bottom = bottom - m.top >= RowsMeasured ? bottom : -1;
+        m.shown = m.top > 0 && grid_->isVisible();
+        m.font = grid_->font();
+        return m;
+    }
+
+    // Each column's natural width (its caption and the values of the rows measured) and its floor
+    // (the caption): measured again only when the rows, their values or the rows measured changed, so
+    // that a grid resized (shown, a window sized) lays out the widths it measured before.
+    void measure(int columns)
+    {
+        const Measured rows = measuredRows();
+        if (!stale_ && rows == measured_ && int(natural_.size()) == columns)
+            return;
+        QHeaderView *header = grid_->horizontalHeader();
+        natural_.assign(size_t(columns), 0);
+        floor_.assign(size_t(columns), 0);
+        for (int c = 0; c < columns; ++c) {
+            floor_[size_t(c)] = header->sectionSizeHint(c);
+            natural_[size_t(c)] = std::max(floor_[size_t(c)], static_cast<QAbstractItemView *>(grid_)->sizeHintForColumn(c));
+        }
+        measured_ = rows;
+        stale_ = false;
+    }
+
+    void changed()
+    {
+        stale_ = true;
+        fit();
+    }
+
+    // Fits again whenever the grid's model gives other rows or columns; values changed in place are
+    // measured at the next fit.
     void follow()
     {
         QAbstractItemModel *model = grid_->model();
@@ -101,18 +145,28 @@ private:
         if (model_)
             disconnect(model_, nullptr, this, nullptr);
         model_ = model;
+        stale_ = true;
         if (!model)
             return;
-        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::fit);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::fit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::fit);
-        connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::fit);
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::changed);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::changed);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::changed);
+        const auto stale = [this] { stale_ = true; };
+        connect(model, &QAbstractItemModel::dataChanged, this, stale);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+        connect(model, &QAbstractItemModel::rowsMoved, this, stale);
+        connect(model, &QAbstractItemModel::columnsInserted, this, stale);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, stale);
     }
 
     QTableView *grid_;
     QPointer<QWidget> viewport_;
     QPointer<QWidget> captions_;
     QPointer<QAbstractItemModel> model_;
+    std::vector<int> natural_, floor_;
+    Measured measured_;
+    bool stale_ = true;
     int fittedWidth_ = -1;
     bool fitting_ = false;
     bool userSized_ = false;

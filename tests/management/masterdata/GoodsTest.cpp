@@ -5,6 +5,7 @@
 #include "tests/support/PtyPair.h"
 
 #include "management/records/Globals.h"
+#include "management/forms/GridColumns.h"
 #include "management/forms/MenuRights.h"
 #include "management/masterdata/Mnemonic.h"
 #include "management/masterdata/Spxx.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -567,4 +569,27 @@ TEST_F(GoodsTest, GridColumnsFitTheirCaptionsAndValues)
     }
     ASSERT_LE(captions, grid->viewport()->width()) << "the narrower window still holds every caption";
     EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the columns share the width";
+}
+
+// A resized grid lays out the widths it measured; a value changed in place since is measured at the
+// next fit.
+TEST(GridColumns, AValueChangedInPlaceIsMeasuredAtTheNextFit)
+{
+    QStandardItemModel model(3, 2);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("值%1").arg(r)));
+    QTableView grid;
+    grid.setModel(&model);
+    forms::fitColumns(&grid);
+    grid.resize(1600, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int narrow = grid.columnWidth(0);
+
+    model.item(1, 0)->setText(QString(40, QChar(0x5BBD)));
+    grid.resize(1620, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.columnWidth(0), narrow);
+    EXPECT_GE(grid.columnWidth(0), static_cast<QAbstractItemView *>(&grid)->sizeHintForColumn(0));
 }
