@@ -43,6 +43,8 @@ struct ReportShop : LaidOutShop {
 class ReportWaiter : public QuietResponder {
 public:
     std::function<void(QDialog &)> drive;
+    // Called when the last row is in, before the form is closed.
+    std::function<void()> loaded;
     int rows = -1;
     int runModal(QDialog *dialog) override
     {
@@ -54,6 +56,8 @@ public:
             drive(*dialog);
         while (!print->reportLoaded())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (loaded)
+            loaded();
         rows = print->control()->call(QStringLiteral("GetRecordCount")).i2();
         dialog->hide();
         return QDialog::Rejected;

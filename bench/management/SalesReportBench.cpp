@@ -84,6 +84,7 @@ void salesReport(benchmark::State &state, const char *floorSql)
         form.template findChild<QLineEdit *>(QStringLiteral("txtBegin"))->setText(day(0));
         auto *ok = form.template findChild<QAbstractButton *>(QStringLiteral("cmdQuery(0)"));
         PathAndFloor timing;
+        waiter.loaded = [&timing] { timing.pathDone(); };
         int floorRows = 0;
         for (auto _ : state) {
             waiter.rows = -1;
@@ -94,6 +95,7 @@ void salesReport(benchmark::State &state, const char *floorSql)
                 break;
             }
         }
+        waiter.loaded = nullptr;
         timing.report(state, "report");
         state.counters["rows"] = Goods;
     }

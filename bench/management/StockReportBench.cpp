@@ -132,6 +132,7 @@ void stockReport(benchmark::State &state, const char *ok, std::function<void(QDi
             criteria(form);
         auto *button = form.template findChild<QAbstractButton *>(QString::fromLatin1(ok));
         PathAndFloor timing;
+        waiter.loaded = [&timing] { timing.pathDone(); };
         int floorRows = 0;
         for (auto _ : state) {
             waiter.rows = -1;
@@ -144,6 +145,7 @@ void stockReport(benchmark::State &state, const char *ok, std::function<void(QDi
                 break;
             }
         }
+        waiter.loaded = nullptr;
         timing.report(state, "report");
         state.counters["rows"] = floorRows;
     }

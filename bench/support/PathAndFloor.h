@@ -2,7 +2,8 @@
 // see the same machine, and reported as "<path>_ms", "floor_ms" and their "ratio", and the ratio of
 // the CPU time the process spent on each, "cpu_ratio": on a loaded machine the wall ratio wanders
 // with what else runs, the CPU ratio much less. The CPU time is the whole process's, so that a
-// path's worker threads count too.
+// path's worker threads count too. A path that goes on past its end (a form closed and destroyed
+// after its report is in, which no one waits for) marks its end with pathDone().
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,9 +20,12 @@ public:
     {
         const auto t0 = Clock::now();
         const double c0 = cpuSeconds();
+        done_ = false;
         path();
-        const auto t1 = Clock::now();
-        const double c1 = cpuSeconds();
+        if (!done_)
+            pathDone();
+        const auto t1 = doneWall_;
+        const double c1 = doneCpu_;
         floor();
         const auto t2 = Clock::now();
         const double c2 = cpuSeconds();
@@ -29,6 +33,16 @@ public:
         floor_ += std::chrono::duration<double>(t2 - t1).count();
         pathCpu_ += c1 - c0;
         floorCpu_ += c2 - c1;
+    }
+
+    // Called inside the path where its time ends; the path's end when not called.
+    void pathDone()
+    {
+        if (done_)
+            return;
+        doneWall_ = Clock::now();
+        doneCpu_ = cpuSeconds();
+        done_ = true;
     }
 
     // The mean of each over the state's iterations, in milliseconds, and the path's time over the
@@ -52,6 +66,9 @@ private:
         return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
 
+    bool done_ = false;
+    Clock::time_point doneWall_;
+    double doneCpu_ = 0;
     double path_ = 0;
     double floor_ = 0;
     double pathCpu_ = 0;
