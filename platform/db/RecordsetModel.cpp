@@ -121,7 +121,11 @@ int RecordsetModel::columnCount(const QModelIndex &parent) const
 
 QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !live() || index.row() >= rowCount() || index.column() >= columnCount())
+    // A view asks a cell for many roles and the model answers three: the others are told apart
+    // before the recordset is looked at.
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
+        return QVariant();
+    if (!index.isValid() || !live() || index.row() >= rs_->recordCount() || index.column() >= int(columns_.size()))
         return QVariant();
     const int field = columns_[size_t(index.column())];
     if (field < 0)
@@ -131,8 +135,6 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
         const bool text = t == ColumnType::Text || t == ColumnType::Memo || t == ColumnType::DateTime;
         return QVariant::fromValue(Qt::Alignment((text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
     }
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return QVariant();
     Value v;
     try {
         v = rs_->state()->valuesAt(index.row())[field];
