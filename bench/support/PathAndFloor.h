@@ -22,8 +22,7 @@ public:
         const double c0 = cpuSeconds();
         done_ = false;
         path();
-        if (!done_)
-            pathDone();
+        pathDone(); // the path's end, unless it marked one
         const auto t1 = doneWall_;
         const double c1 = doneCpu_;
         floor();
