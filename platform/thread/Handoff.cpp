@@ -2,6 +2,14 @@
 
 namespace threads {
 
+Handoff::~Handoff()
+{
+    // The thread that ran the last work may have ended by a wait ThreadSanitizer does not see (a
+    // QThread's): taking the mutex it popped that work under orders this end after it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.clear();
+}
+
 void Handoff::post(std::function<void()> work)
 {
     {

@@ -17,6 +17,7 @@ class Handoff : public QObject {
     Q_OBJECT
 public:
     explicit Handoff(QObject *parent = nullptr) : QObject(parent) {}
+    ~Handoff() override;
 
     // Runs the work on this object's thread once its event loop comes to it. Work still waiting when
     // the object goes is dropped with it.

@@ -28,8 +28,7 @@ const QString kTableFull = QStringLiteral("报表行数已达上限，其余记�
 LoadMessage queuedMessage(CTableCtrl *grid)
 {
     return [grid](const QString &text) {
-        QMetaObject::invokeMethod(
-            grid, [grid, text] { ui::message(grid, text, CVorlynCtrl::MessageTitle()); }, Qt::QueuedConnection);
+        grid->PostToWindow([grid, text] { ui::message(grid, text, CVorlynCtrl::MessageTitle()); });
     };
 }
 

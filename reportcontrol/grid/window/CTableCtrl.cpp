@@ -60,19 +60,16 @@ void CTableCtrlPrivate::refreshLater(int what, int fromRow)
     // the window's thread one repaint at a time, never a queue of them.
     if (pendingRefresh.fetch_or(what) != 0)
         return;
-    QMetaObject::invokeMethod(
-        q,
-        [this] {
-            const int asked = pendingRefresh.exchange(0);
-            const int fromRow = refreshFromRow.exchange(0x7fffffff);
-            if (asked & RefreshScrollBars)
-                q->UpdateScrollBars();
-            // Once the screen is full, a load writes below the view: nothing there to repaint. A
-            // row just below the last one shown may extend a screen that is not yet full.
-            if ((asked & RefreshPaint) && hasWindow() && fromRow <= m_visible.lastRow + 1)
-                q->viewport()->update();
-        },
-        Qt::QueuedConnection);
+    toWindow.post([this] {
+        const int asked = pendingRefresh.exchange(0);
+        const int fromRow = refreshFromRow.exchange(0x7fffffff);
+        if (asked & RefreshScrollBars)
+            q->UpdateScrollBars();
+        // Once the screen is full, a load writes below the view: nothing there to repaint. A row
+        // just below the last one shown may extend a screen that is not yet full.
+        if ((asked & RefreshPaint) && hasWindow() && fromRow <= m_visible.lastRow + 1)
+            q->viewport()->update();
+    });
 }
 
 CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget *parent)
@@ -160,7 +157,8 @@ CellTable &CTableCtrl::table() const { return d->table; }
 CTableCtrl::Locker CTableCtrl::Lock() const
 {
     Locker lock(d->table.mutex());
-    if (d->recordWritesDeferred && d->recordWriters == 0 && d->onGuiThread())
+    // The host's record writes are the window thread's alone: a worker never looks at them.
+    if (d->onGuiThread() && d->recordWritesDeferred && d->recordWriters == 0)
         d->endRecordWrites();
     return lock;
 }
@@ -395,9 +393,10 @@ bool CTableCtrl::ShouldStopTableLoad() const { return d->loadSlot.ShouldStop(); 
 
 void CTableCtrl::PostLoadDone(int firstRow, int lastRow)
 {
-    QMetaObject::invokeMethod(
-        this, [this, firstRow, lastRow] { OnLoadDone(firstRow, lastRow); }, Qt::QueuedConnection);
+    PostToWindow([this, firstRow, lastRow] { OnLoadDone(firstRow, lastRow); });
 }
+
+void CTableCtrl::PostToWindow(std::function<void()> work) { d->toWindow.post(std::move(work)); }
 
 void CTableCtrl::OnLoadDone(int firstRow, int lastRow)
 {

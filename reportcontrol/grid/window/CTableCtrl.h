@@ -23,6 +23,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -326,6 +327,9 @@ public:
     // From any thread: the load has written its records; the grid reports it on its own thread
     // (lost when the grid is gone by then).
     void PostLoadDone(int firstRow, int lastRow);
+    // From any thread: the work runs on the grid's thread once its events come to it, in the order
+    // posted (lost when the grid is gone by then).
+    void PostToWindow(std::function<void()> work);
     void OnLoadDone(int firstRow, int lastRow);
     // A message by number, as a host may send it; returns the handler's result.
     qintptr SendPrivateMessage(quint32 message, quintptr wParam, qintptr lParam);

@@ -13,6 +13,7 @@
 #include "reportcontrol/grid/paint/TablePainter.h"
 #include "reportcontrol/grid/paint/cells/CellFamily.h"
 #include "reportcontrol/grid/paint/cells/CellGraphics.h"
+#include "platform/thread/Handoff.h"
 
 #include <QFont>
 #include <QHash>
@@ -145,6 +146,9 @@ public:
     // The thread the grid was made on, which a widget never leaves: a filling worker asks whether it
     // is on it for every cell it writes, so the answer is a compare rather than a look-up.
     const Qt::HANDLE guiThread;
+    // What workers hand the window's thread (repaints, the end of a load, messages). Its own queue
+    // rather than Qt's, so that ThreadSanitizer sees each hand-over; made on the grid's thread.
+    threads::Handoff toWindow;
     QString autoMergeField; // the field whose runs of equal values the loader merges
     // A host's record writes: how many of their members are running, and whether the table's
     // recalculation waits for them.

@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -74,12 +73,9 @@ void CTableCtrlPrivate::tellBadPicture()
     // Bytes no reader takes (kept from a report so that saving loses nothing): said once for the
     // picture, after the paint that found it.
     if (hasWindow())
-        QMetaObject::invokeMethod(
-            q, [grid = QPointer<CTableCtrl>(q)] {
-                if (grid)
-                    ui::message(grid, QStringLiteral("渲染图像失败！"), ui::boxTitle(QStringLiteral("Vorlyn Control")));
-            },
-            Qt::QueuedConnection);
+        toWindow.post([this] {
+            ui::message(q, QStringLiteral("渲染图像失败！"), ui::boxTitle(QStringLiteral("Vorlyn Control")));
+        });
 }
 
 QColor CTableCtrlPrivate::rulerColour(QPalette::ColorRole role) const
