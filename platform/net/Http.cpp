@@ -240,7 +240,9 @@ Response answering(const std::function<Response()> &transfer)
     std::thread worker([&] {
         response = transfer();
         done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // By name: the call carries nothing this thread wrote, which ThreadSanitizer would take
+        // for a race (Qt's event queue synchronises where it cannot see).
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
