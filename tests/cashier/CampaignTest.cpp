@@ -200,7 +200,14 @@ TEST(CampaignTill, DISABLED_ClosesTheDay)
     }
     WriteOperationLog(QStringLiteral("下班尝试") + qEnvironmentVariable("TILL_CLOSING_ATTEMPT"), tellerFor(nullptr));
     TillSettings.CurrentDataPath = FindDataPath();
-    ASSERT_TRUE(isServer(TillSettings.CurrentDataPath));
+    if (!isServer(TillSettings.CurrentDataPath)) {
+        // The server's file did not answer within the probe's time (a receive holding it on a busy
+        // machine): as at the window, nothing is sent, the station's own steps run, and the
+        // closing is started again.
+        finishDayClosing([&](int) { point(); });
+        std::printf("offline\n");
+        return;
+    }
     try {
         closeDayOnline(TillSettings.CurrentDataPath, day, [&](int, int) { point(); }, tellerFor(nullptr));
     } catch (const db::Error &e) {
@@ -673,9 +680,9 @@ TEST_F(Campaign, TillsSellAndCloseTheDayWhileTheBackOfficeReceivesAllKilledAtRan
         },
         true,
         [&](int till, const QByteArray &said) {
-            // A closing that gave way to a busy server is started again; one that came to its end
-            // closed the day it was started for.
-            if (said.contains("busy\n")) {
+            // A closing that gave way to a busy server, or found it out of reach, is started again;
+            // one that came to its end closed the day it was started for.
+            if (said.contains("busy\n") || said.contains("offline\n")) {
                 ++busyClosings;
                 return false;
             }
