@@ -200,24 +200,25 @@ TEST(CampaignTill, DISABLED_ClosesTheDay)
     }
     WriteOperationLog(QStringLiteral("下班尝试") + qEnvironmentVariable("TILL_CLOSING_ATTEMPT"), tellerFor(nullptr));
     TillSettings.CurrentDataPath = FindDataPath();
-    if (!isServer(TillSettings.CurrentDataPath)) {
-        // The server's file did not answer within the probe's time (a receive holding it on a busy
-        // machine): as at the window, nothing is sent, the station's own steps run, and the
-        // closing is started again.
-        finishDayClosing([&](int) { point(); });
-        std::printf("offline\n");
-        return;
-    }
-    try {
-        closeDayOnline(TillSettings.CurrentDataPath, day, [&](int, int) { point(); }, tellerFor(nullptr));
-    } catch (const db::Error &e) {
-        // As the window tells it: the cashier starts the closing again.
-        ASSERT_EQ(e.number(), db::jet::RecordLocked) << e.detail().toStdString();
-        std::printf("busy\n");
-        return;
+    // On a busy machine the server's file may not answer within the probe's time (a receive holding
+    // it): as at the window, nothing is sent, the station's own steps run, and the closing is started
+    // again.
+    const bool online = isServer(TillSettings.CurrentDataPath);
+    if (online) {
+        try {
+            closeDayOnline(TillSettings.CurrentDataPath, day, [&](int, int) { point(); }, tellerFor(nullptr));
+        } catch (const db::Error &e) {
+            // As the window tells it: the cashier starts the closing again.
+            ASSERT_EQ(e.number(), db::jet::RecordLocked) << e.detail().toStdString();
+            std::printf("busy\n");
+            return;
+        }
     }
     finishDayClosing([&](int) { point(); });
-    std::printf("%s%s\n", Closed, qPrintable(day));
+    if (online)
+        std::printf("%s%s\n", Closed, qPrintable(day));
+    else
+        std::printf("offline\n");
     std::fflush(stdout);
 }
 

@@ -12,7 +12,6 @@
 namespace vorlyn::members {
 namespace {
 
-// The cell a text names, when it parses and lies in the table.
 bool makeTransparent(CTableCtrl &grid, int row, int col)
 {
     auto lock = grid.Lock();
