@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -222,6 +223,23 @@ QStringList cutHeadings(const QAbstractItemView *grid)
     return cut;
 }
 
+bool inLayout(const QLayout *layout, const QWidget *w)
+{
+    for (int i = 0; layout && i < layout->count(); ++i)
+        if (layout->itemAt(i)->widget() == w || inLayout(layout->itemAt(i)->layout(), w))
+            return true;
+    return false;
+}
+
+// A panel that pops up over the other controls of its form (a pick list): placed by itself, outside
+// the layout of a laid-out parent, and raised above the control it covers.
+bool popsUpOver(const QWidget *panel, const QWidget *under)
+{
+    const QWidget *parent = panel->parentWidget();
+    return parent->layout() && !inLayout(parent->layout(), panel)
+        && parent->children().indexOf(const_cast<QWidget *>(panel)) > parent->children().indexOf(const_cast<QWidget *>(under));
+}
+
 // Each pair of controls side by side in one parent that cover part of each other.
 QStringList overlaps(const QWidget *window)
 {
@@ -238,7 +256,8 @@ QStringList overlaps(const QWidget *window)
                 shown << w;
         for (int i = 0; i < shown.size(); ++i)
             for (int j = i + 1; j < shown.size(); ++j)
-                if (shown[i]->geometry().intersects(shown[j]->geometry()) && !shadow(shown[i], shown[j]))
+                if (shown[i]->geometry().intersects(shown[j]->geometry()) && !shadow(shown[i], shown[j])
+                    && !popsUpOver(shown[i], shown[j]) && !popsUpOver(shown[j], shown[i]))
                     found << QStringLiteral("%1 and %2 overlap in %3").arg(nameOf(shown[i]), nameOf(shown[j]), nameOf(parent));
     }
     return found;

@@ -2,7 +2,8 @@
 // button, tick box, tab and frame caption at least as large as its text needs in its own font, an
 // empty text box as large as what it takes, each grid's column headings whole, each control inside
 // its parent and so inside the window, and no two controls of one parent over each other (a frame or
-// a panel that only holds others aside); on every page of every tab control in turn.
+// a panel that only holds others aside, and a panel that pops up over the others, placed outside
+// its form's layout and raised); on every page of every tab control in turn.
 #pragma once
 
 #include <QHash>
