@@ -23,6 +23,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -102,7 +103,8 @@ public:
             ++*times;
             expectWhole(window);
         };
-        control<QWidget>(window, controlName)->installEventFilter(watch);
+        if (QWidget *shows = control<QWidget>(window, controlName))
+            shows->installEventFilter(watch);
     }
 
     // The week's first day in every date box that begins a range.
@@ -284,6 +286,20 @@ TEST_F(WholeWindows, WhatAFormOpensOrALaterStepShowsIsWhole)
         result("Xszdqc", "cmdQuery(0)", "Xszdqc2"),
         result("Wjzdqc", "cmdQuery(0)", "Wjzdqc2"),
         busy("Zdyjgl", "lblTj", "cmdQuery(0)", true),
+        busy("Xscx", "lblTj", "cmdQuery(0)", true),
+        busy("Zdcx", "lblTj", "cmdQuery(0)", true),
+        {"QMessageBox", "Xscx: 确定 with the begin date emptied",
+         [](WholeWindows &t) {
+             const std::unique_ptr<QDialog> form = t.open(QStringLiteral("Xscx"));
+             type(form.get(), "txtDate1", QString());
+             click(form.get(), "cmdQuery(0)");
+             ASSERT_EQ(t.recorder_.messages().size(), 1u);
+             QMessageBox box(form.get());
+             ui::prepareMessageBox(box, t.recorder_.messages().back());
+             box.show();
+             expectWhole(&box);
+             t.recorder_.clear();
+         }},
         {"Remotfs", "测试 and 拨号 on a modem that answers: 拨号, 发送 and 挂断 once connected",
          [](WholeWindows &t) {
              for (const auto &[code, value] : {std::pair{"COM", "1"}, {"COMCSCS", "9600,N,8,1"}, {"COMTXXY", "0"}, {"COMTEL", "8008"}})
@@ -377,3 +393,4 @@ TEST_F(WholeWindows, AFormOverTheMainWindowKeepsToItsInnerArea)
 }
 
 } // namespace
+
