@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace forms {
 
 void maintenanceLook(QDialog *form, QWidget *frame, bool teal)
@@ -104,6 +106,21 @@ void placeOverMainWindow(QDialog *form, QWidget *parent, int leftTwips)
     // The frame is the window manager's: before the form shows, only its expected size is known.
     form->resize(area.size().shrunkBy(helpers::ExpectedFrame(form)));
     form->move(area.topLeft());
+}
+
+void popUpInside(QWidget *panel)
+{
+    const QWidget *form = panel->parentWidget();
+    QSize size = panel->size().expandedTo(panel->minimumSizeHint());
+    // Lines that wrap need the height their width gives them.
+    if (panel->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), panel->heightForWidth(size.width())));
+    size = size.boundedTo(form->size());
+    const QPoint at(std::max(0, std::min(panel->x(), form->width() - size.width())),
+                    std::max(0, std::min(panel->y(), form->height() - size.height())));
+    panel->setGeometry(QRect(at, size));
+    panel->raise();
+    panel->show();
 }
 
 void keepsPlaceWhenHidden(QWidget *control)

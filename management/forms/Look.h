@@ -24,6 +24,11 @@ void fixDialogSize(QDialog *dialog);
 // 1000 × 680 pixels, 600 twips below the screen's top, as far as the screen holds it.
 void placeOverMainWindow(QDialog *form, QWidget *parent, int leftTwips = 0);
 
+// Shows a panel that pops up over the other controls of its form (a pick list, a help panel): raised,
+// at least as large as its layout asks and no larger than the form, and moved back from its place
+// as far as it must to lie wholly inside the form, so that none of it is cut off at the form's edge.
+void popUpInside(QWidget *panel);
+
 // A control that keeps its place in its layout while it is hidden: the place stays empty.
 void keepsPlaceWhenHidden(QWidget *control);
 // A box at least wide enough to show `characters` digits of its font whole.

@@ -1,6 +1,7 @@
 #include "management/forms/PickList.h"
 
 #include "management/forms/DataGrid.h"
+#include "management/forms/Look.h"
 #include "management/forms/Widgets.h"
 #include "platform/db/LikePattern.h"
 #include "management/forms/RecordEditor.h"
@@ -92,8 +93,7 @@ void PickList::release() { list_->close(); }
 void PickList::popUp()
 {
     search_->clear();
-    raise();
-    show();
+    popUpInside(this);
     list_->grid()->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "management/records/MainDatabase.h"
 #include "management/forms/DataGrid.h"
+#include "management/forms/Look.h"
 #include "management/forms/Checks.h"
 #include "management/forms/Widgets.h"
 #include "management/storeops/batch/DailyPosting.h"
@@ -88,8 +89,7 @@ void Khqkcx2::showLines()
         forms::showError(this, e);
         return;
     }
-    fraMx_->show();
-    fraMx_->raise();
+    forms::popUpInside(fraMx_);
     datMx_->grid()->setFocus();
 }
 

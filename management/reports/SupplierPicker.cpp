@@ -1,6 +1,7 @@
 #include "management/reports/SupplierPicker.h"
 
 #include "management/forms/DataGrid.h"
+#include "management/forms/Look.h"
 #include "management/forms/Widgets.h"
 #include "platform/db/LikePattern.h"
 #include "platform/db/Recordset.h"
@@ -71,8 +72,7 @@ QString SupplierPicker::supplierCode() const
 
 void SupplierPicker::open()
 {
-    fraGys_->show();
-    fraGys_->raise();
+    forms::popUpInside(fraGys_);
     if (searchFirst_)
         txtCx_->setFocus();
     else

@@ -1,6 +1,7 @@
 #include "management/stock/GoodsBrowser.h"
 
 #include "management/forms/DataGrid.h"
+#include "management/forms/Look.h"
 #include "management/forms/Widgets.h"
 #include "platform/db/LikePattern.h"
 #include "management/forms/RecordEditor.h"
@@ -75,8 +76,7 @@ void GoodsBrowser::popUp()
     cboPzlb_->setCurrentIndex(0);
     txtPm_->clear();
     load(source_.allFilter, {});
-    raise();
-    show();
+    forms::popUpInside(this);
     list_->grid()->setFocus();
 }
 

@@ -801,8 +801,7 @@ void StockBillWindow::help()
 {
     if (!fraHelp_)
         return;
-    fraHelp_->raise();
-    fraHelp_->show();
+    forms::popUpInside(fraHelp_);
     finishAction(false);
 }
 
