@@ -1,5 +1,7 @@
 #include "tests/support/WholeControls.h"
 
+#include "shared/KeyFilters.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -7,6 +9,7 @@
 #include <QFrame>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -16,7 +19,10 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -48,18 +54,40 @@ bool insideComposite(const QWidget *w, const QWidget *window)
     return false;
 }
 
-// What a line edit needs to show its text without scrolling: the text, the margins Qt keeps inside
-// the frame on either side and the caret, within the style's frame.
-QSize lineEditNeeds(const QLineEdit *box)
+// What a line edit needs to show the text (as it shows it: a password box its mask) without
+// scrolling: the text, the margins Qt keeps inside the frame on either side and the caret, within
+// the style's frame.
+QSize lineEditNeeds(const QLineEdit *box, const QString &text)
 {
     QStyleOptionFrame option;
     option.initFrom(box);
     option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QString shown = box->echoMode() == QLineEdit::Normal
+                            ? text
+                            : QString(text.size(), QChar(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, box)));
     const QFontMetrics metrics = box->fontMetrics();
     const QMargins margins = box->textMargins();
-    const QSize text(metrics.horizontalAdvance(box->displayText()) + 2 * 2 + margins.left() + margins.right() + 1,
-                     metrics.height() + 2 * 1 + margins.top() + margins.bottom());
-    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box);
+    const QSize contents(metrics.horizontalAdvance(shown) + 2 * 2 + margins.left() + margins.right() + 1,
+                         metrics.height() + 2 * 1 + margins.top() + margins.bottom());
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, box);
+}
+
+bool isDateBox(const QLineEdit *box)
+{
+    const QList<helpers::KeyFilter *> filters = box->findChildren<helpers::KeyFilter *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(filters.begin(), filters.end(), [](const helpers::KeyFilter *f) { return f->kind() == helpers::KeyFilter::Date; });
+}
+
+// What an empty box takes: what the test's table says, its length, a date, or two digits.
+QString emptyBoxTakes(const QLineEdit *box, const BoxTexts &takes)
+{
+    if (const auto given = takes.find(box->objectName()); given != takes.end())
+        return *given;
+    if (box->maxLength() < QLineEdit().maxLength())
+        return QString(box->maxLength(), QLatin1Char('0'));
+    if (isDateBox(box))
+        return QStringLiteral("2000-00-00");
+    return QStringLiteral("00");
 }
 
 // What a push button needs for its caption: the text (its mnemonic not drawn) and icon inside the
@@ -115,7 +143,7 @@ std::optional<QSize> textNeeds(const QWidget *w)
         return label->sizeHint();
     }
     if (const auto *box = qobject_cast<const QLineEdit *>(w))
-        return box->displayText().isEmpty() ? std::nullopt : std::optional(lineEditNeeds(box));
+        return lineEditNeeds(box, box->text());
     // Every entry of a list shows whole once chosen.
     if (const auto *list = qobject_cast<const QComboBox *>(w))
         return listNeeds(list);
@@ -164,6 +192,36 @@ bool shadow(const QWidget *a, const QWidget *b)
     return first && second && first->text() == second->text();
 }
 
+// The headings of a grid's columns, each shown whole in its section.
+QStringList cutHeadings(const QAbstractItemView *grid)
+{
+    const QHeaderView *header = nullptr;
+    if (const auto *table = qobject_cast<const QTableView *>(grid))
+        header = table->horizontalHeader();
+    else if (const auto *tree = qobject_cast<const QTreeView *>(grid))
+        header = tree->header();
+    if (!header || !header->isVisibleTo(grid) || !grid->model())
+        return {};
+    // The header measures a section as it draws it; the measure is its own, so it is asked.
+    struct Measure : QHeaderView {
+        using QHeaderView::sectionSizeFromContents;
+    };
+    const auto needs = &Measure::sectionSizeFromContents;
+    QStringList cut;
+    for (int section = 0; section < header->count(); ++section) {
+        const QString heading = grid->model()->headerData(section, Qt::Horizontal).toString();
+        if (header->isSectionHidden(section) || heading.isEmpty())
+            continue;
+        const int width = (header->*needs)(section).width();
+        if (header->sectionSize(section) < width)
+            cut << QStringLiteral("%1 heading \"%2\": %3 wide, needs %4")
+                       .arg(nameOf(grid), heading)
+                       .arg(header->sectionSize(section))
+                       .arg(width);
+    }
+    return cut;
+}
+
 // Each pair of controls side by side in one parent that cover part of each other.
 QStringList overlaps(const QWidget *window)
 {
@@ -186,9 +244,8 @@ QStringList overlaps(const QWidget *window)
     return found;
 }
 
-} // namespace
-
-QStringList cutControls(QWidget *window)
+// The controls cut as the window shows now.
+QStringList cutAsShown(QWidget *window, const BoxTexts &takes)
 {
     // Layouts that wait for the event loop run first, as they do before the user sees the window.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -197,17 +254,51 @@ QStringList cutControls(QWidget *window)
         if (!w->isVisibleTo(window) || w->isWindow() || insideComposite(w, window))
             continue;
         const QString name = nameOf(w);
-        const QString shown = QStringLiteral("%1 \"%2\"").arg(name, textOf(w));
+        QString shown = QStringLiteral("%1 \"%2\"").arg(name, textOf(w));
+        std::optional<QSize> needs = textNeeds(w);
+        if (const auto *box = qobject_cast<const QLineEdit *>(w); box && box->text().isEmpty()) {
+            const QString text = emptyBoxTakes(box, takes);
+            shown = QStringLiteral("%1 (empty, takes \"%2\")").arg(name, text);
+            needs = lineEditNeeds(box, text);
+        }
+        if (const auto *grid = qobject_cast<const QAbstractItemView *>(w))
+            cut << cutHeadings(grid);
         if (!w->parentWidget()->rect().contains(w->geometry()))
             cut << QStringLiteral("%1 lies outside %2 (%3 at %4,%5 in %6)")
                        .arg(shown, nameOf(w->parentWidget()), sizeText(w->size()))
                        .arg(w->x())
                        .arg(w->y())
                        .arg(sizeText(w->parentWidget()->size()));
-        if (const std::optional<QSize> needs = textNeeds(w); needs && (w->width() < needs->width() || w->height() < needs->height()))
+        if (needs && (w->width() < needs->width() || w->height() < needs->height()))
             cut << QStringLiteral("%1: %2, needs %3").arg(shown, sizeText(w->size()), sizeText(*needs));
     }
     return cut + overlaps(window);
+}
+
+} // namespace
+
+QStringList cutControls(QWidget *window, const BoxTexts &takes)
+{
+    QStringList cut = cutAsShown(window, takes);
+    QStringList seen = cut;
+    // A page not current is hidden and its controls are passed over: each page is shown in turn.
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisibleTo(window))
+            continue;
+        const int current = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == current || !tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
+                continue;
+            tabs->setCurrentIndex(page);
+            for (const QString &line : cutAsShown(window, takes))
+                if (!seen.contains(line)) {
+                    seen << line;
+                    cut << QStringLiteral("%1 (on page \"%2\" of %3)").arg(line, tabs->tabText(page), nameOf(tabs));
+                }
+        }
+        tabs->setCurrentIndex(current);
+    }
+    return cut;
 }
 
 } // namespace testing_support
