@@ -49,13 +49,13 @@ public:
         check(&window);
     }
 
-    // The sales window of the layout, shown with a case of water on its bill.
-    std::unique_ptr<QDialog> salesWindow(const char *layout = "Zdgl")
+    // The sales window of the layout, shown with the goods (a case of water) on its bill.
+    std::unique_ptr<QDialog> salesWindow(const char *layout = "Zdgl", const char *sold = goods::WaterCase)
     {
         std::unique_ptr<QDialog> window = tilloraForms().make(QString::fromLatin1(layout), nullptr);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        enter(window.get(), "txtBm", QString::fromLatin1(goods::WaterCase));
+        enter(window.get(), "txtBm", QString::fromLatin1(sold));
         return window;
     }
 
@@ -145,9 +145,9 @@ const std::vector<WholeWindows::Window> &WholeWindows::windows()
         {"Zdjz", "more handed over than due with change onto a card: the change box",
          [](W &w, const Check &check) {
              TillSettings.ChangeToCard = true;
-             const std::unique_ptr<QDialog> sales = w.salesWindow();
+             const std::unique_ptr<QDialog> sales = w.salesWindow("Zdgl", goods::Cola);
              w.settle(sales.get(), [&](QDialog *zdjz) {
-                 enter(zdjz, "txtSs", QStringLiteral("500"));
+                 enter(zdjz, "txtSs", QStringLiteral("23.5"));
                  EXPECT_TRUE(control<QLineEdit>(zdjz, QStringLiteral("txtZx"))->isVisible());
                  check(zdjz);
              });
