@@ -144,6 +144,7 @@ Main::Main(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
     buildPalette();
     layoutControl();
+    keepContents();
 
     qApp->installEventFilter(this);
     auto *lockTimer = new QTimer(this);
@@ -470,11 +471,19 @@ void Main::onGridClick()
 
 void Main::showStatusCell()
 {
-    const QString formula = calls_->cellFormula(calls_->curRow(), calls_->curCol());
-    panels_[3]->setText(calls_->selectStartCell() + QStringLiteral("=") + formula);
+    const int row = calls_->curRow();
+    const int col = calls_->curCol();
+    // No current cell (a new or opened table) names none.
+    if (row < 0 || col < 0) {
+        panels_[3]->clear();
+        return;
+    }
+    panels_[3]->setText(calls_->selectStartCell() + QStringLiteral("=") + calls_->cellFormula(row, col));
 }
 
 void Main::setFilePanel(const QString &name) { panels_[4]->setText(name); }
+
+void Main::keepContents() { keptContents_ = calls_->contents(); }
 
 void Main::updateLockPanels()
 {
@@ -492,11 +501,19 @@ void Main::updateLockPanels()
 
 void Main::newReport()
 {
+    // What was typed since the table was opened or saved is not thrown away unasked.
+    if (calls_->contents() != keptContents_
+        && ui::message(this, QStringLiteral("当前报表已修改，尚未保存。\r\n\r\n是否放弃修改，新建报表？"), QStringLiteral("【新建】"),
+                       ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+               != ui::Button::Yes)
+        return;
     calls_->setFileName(QString());
     calls_->createTable(kNewRows, kNewCols);
     calls_->setFixedCellSelect(true);
     fileName_.clear();
     setFilePanel(QString());
+    showStatusCell();
+    keepContents();
 }
 
 void Main::openReport()
@@ -511,6 +528,8 @@ void Main::openReport()
         calls_->setFixedCellSelect(true);
         fileName_ = name;
         setFilePanel(name);
+        showStatusCell();
+        keepContents();
     } catch (...) {
         ui::message(this, unknownErrorText(std::current_exception()), QStringLiteral("打开"), ui::Buttons::Ok,
                     ui::Icon::Information);
@@ -528,6 +547,7 @@ void Main::saveReport()
         if (!calls_->saveAs(fileName_))
             throw com::Exception(com::E_FAIL, QStringLiteral("报表没有写入 %1").arg(fileName_));
         setFilePanel(fileName_);
+        keepContents();
     } catch (...) {
         ui::message(this, unknownErrorText(std::current_exception()), QStringLiteral("保存"), ui::Buttons::Ok,
                     ui::Icon::Information);
@@ -547,6 +567,7 @@ void Main::saveReportAs()
         // Later Saves go where this one went.
         fileName_ = name;
         setFilePanel(name);
+        keepContents();
     } catch (...) {
         ui::message(this, unknownErrorText(std::current_exception()), QStringLiteral("另存为"), ui::Buttons::Ok,
                     ui::Icon::Information);
@@ -697,6 +718,8 @@ void Main::formula()
     // Setting a formula computes nothing until a cell it reads changes: the designer writes the
     // value at once, as the cell will show it, and so the cells that read this one follow.
     calls_->setCell(row, col, text::formulaResult(calls_->calcFormula(*answer)));
+    // The status bar shows the cell's new formula, not the one it had when it was clicked.
+    showStatusCell();
 }
 
 void Main::align(int code)

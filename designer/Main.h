@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -95,6 +96,8 @@ private:
     void onGridClick();
     void showStatusCell();
     void setFilePanel(const QString &name);
+    // Remembers the table's texts as they are now: opened, saved or new.
+    void keepContents();
     void updateLockPanels();
 
     com::ControlHost *vorlyn_ = nullptr;
@@ -106,6 +109,7 @@ private:
     QList<QLabel *> panels_;
     QPointer<Alias> alias_;
     QString fileName_;
+    QStringList keptContents_;
     bool placed_ = false;
 };
 

@@ -109,6 +109,17 @@ bool VorlynCalls::setCell(int row, int col, const QString &text)
     return boolOf(control_.call(dispid::SetCell, {i2(row), i2(col), com::Variant(text)}));
 }
 
+QStringList VorlynCalls::contents()
+{
+    const int rows = intOf(control_.call(dispid::GetRowCount));
+    const int cols = intOf(control_.call(dispid::GetColCount));
+    QStringList texts{QString::number(rows), QString::number(cols)};
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col <= cols; ++col)
+            texts << textOf(control_.call(dispid::GetCell, {i2(row), i2(col)}));
+    return texts;
+}
+
 QString VorlynCalls::cellFormula(int row, int col) { return textOf(control_.call(dispid::GetCellFormula, {i2(row), i2(col)})); }
 
 void VorlynCalls::setCellFormula(int row, int col, const QString &formula)

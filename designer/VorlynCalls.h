@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 namespace com {
 class ControlHost;
@@ -76,6 +77,9 @@ public:
     void editPaste();
 
     bool setCell(int row, int col, const QString &text);
+    // Every cell's text, row by row, after the row and column counts: what a user has typed into
+    // the table, to tell whether it changed.
+    QStringList contents();
     QString cellFormula(int row, int col);
     void setCellFormula(int row, int col, const QString &formula);
     double calcFormula(const QString &formula);

@@ -319,6 +319,6 @@ bool offersForm(const rights::Granted &granted, const QString &form)
     });
 }
 
-QString onlineHelpAddress() { return QStringLiteral("https://www.lumora.example/help/"); }
+QString onlineHelpAddress() { return QStringLiteral(SHOP_HELP_ADDRESS); }
 
 } // namespace menu

@@ -52,7 +52,7 @@ QSet<QString> itemsOnScreen(const rights::Granted &granted);
 // Whether an item that opens the form is on screen for an operator with these rights.
 bool offersForm(const rights::Granted &granted, const QString &form);
 
-// The address opened by 在线帮助.
+// The address opened by 在线帮助: the build setting SHOP_HELP_ADDRESS.
 QString onlineHelpAddress();
 
 } // namespace menu

@@ -48,9 +48,14 @@ TabbedQuery::TabbedQuery(const QString &name, const QString &caption, const QStr
     auto *box = named<QFrame>(QStringLiteral("criteriaBox"), frame2);
     criteria_ = new QGridLayout(box);
     (new QVBoxLayout(frame2))->addWidget(box);
-    // The results only show: the boxes take no input.
+    // The results only show: the boxes take no input. Their figures are what the window is for, so
+    // they keep the colours of text that can be read, not the pale grey of disabled boxes.
     auto *frame1 = named<QFrame>(QStringLiteral("Frame1"));
     frame1->setEnabled(false);
+    QPalette readable = frame1->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        readable.setColor(QPalette::Disabled, role, readable.color(QPalette::Active, role));
+    frame1->setPalette(readable);
     results_ = new QGridLayout(frame1);
     tabPos_->addTab(frame2, criteriaPage);
     tabPos_->addTab(frame1, resultPage);

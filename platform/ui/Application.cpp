@@ -14,6 +14,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 bool installQtTranslations(QCoreApplication &app)
 {
+    // Dates, sizes and the file types of Qt's dialogs follow the default locale, not the desktop's.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto *translator = new QTranslator(&app);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"), folder)) {

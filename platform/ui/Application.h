@@ -32,7 +32,8 @@ private:
 
 // Qt's own texts (the file, print, font and colour dialogs, the standard buttons) in Chinese, the
 // language of the programs, whatever the desktop's; from Qt's translations that the set-up installs.
-// False, with a warning, when they are not there.
+// The default locale becomes Chinese too, for the dates and file types those dialogs show.
+// False, with a warning, when the translations are not there.
 bool installQtTranslations(QCoreApplication &app);
 
 // Hands a failure that a caller caught but cannot handle to the application's error handler; without

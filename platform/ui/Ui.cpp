@@ -5,6 +5,10 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QGridLayout>
@@ -60,6 +64,28 @@ QString chineseCaption(Button b)
     return {};
 }
 
+// The columns of a file dialog that Qt writes in the system's language (sizes, the folder's type,
+// the dates with their month names) written in the programs' own, through the default locale.
+class LocalFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+        case 1: return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
+        case 2: return info.isDir() ? QStringLiteral("文件夹") : QIdentityProxyModel::data(index, role);
+        case 3: return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
 class RealResponder final : public Responder {
 public:
     Button message(QWidget *parent, const Message &m) override
@@ -86,12 +112,11 @@ public:
 
     QString file(QWidget *parent, const FileRequest &r) override
     {
-        switch (r.mode) {
-        case FileMode::Open: return QFileDialog::getOpenFileName(parent, r.caption, r.directory, r.filter);
-        case FileMode::Save: return QFileDialog::getSaveFileName(parent, r.caption, r.directory, r.filter);
-        case FileMode::Directory: return QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
-        }
-        return {};
+        QFileDialog dialog(parent);
+        prepareFileDialog(dialog, r);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
     }
 
     bool print(QWidget *parent, QPrinter *printer) override
@@ -168,6 +193,32 @@ QList<Button> buttonsOf(Buttons buttons)
     case Buttons::AbortRetryIgnore: return {Button::Abort, Button::Retry, Button::Ignore};
     }
     return {Button::Ok};
+}
+
+void prepareFileDialog(QFileDialog &dialog, const FileRequest &request)
+{
+    // Qt's own dialog, not the desktop's: it speaks the programs' language whatever the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new LocalFileColumns(&dialog));
+    dialog.setWindowTitle(request.caption);
+    dialog.setDirectory(request.directory);
+    switch (request.mode) {
+    case FileMode::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileMode::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileMode::Directory:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (request.mode != FileMode::Directory && !request.filter.isEmpty())
+        dialog.setNameFilter(request.filter);
 }
 
 void prepareInputDialog(QInputDialog &dialog, const Input &in)

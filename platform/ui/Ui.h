@@ -14,6 +14,7 @@
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 class QInputDialog;
 class QMessageBox;
 class QPrinter;
@@ -75,6 +76,10 @@ QList<Button> buttonsOf(Buttons buttons);
 // Fills a message box as the application shows it: text, title, icon, the buttons with their
 // Chinese captions, default and escape buttons, and a width that leaves the title whole.
 void prepareMessageBox(QMessageBox &box, const Message &message);
+
+// Fills a file dialog as the application shows it: Qt's own dialog for the request's mode, folder
+// and filter, with its sizes, types and dates in the programs' language.
+void prepareFileDialog(QFileDialog &dialog, const FileRequest &request);
 
 // Fills an input box as the application shows it: prompt, title, default text and the Chinese
 // captions of its two buttons.

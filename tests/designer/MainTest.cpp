@@ -410,6 +410,20 @@ TEST_F(Main, AFormulaShowsItsValueAtOnceAndDeleteEmptiesTheSelection)
     trigger(main.get(), QStringLiteral("mnuFormula"));
     EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(4)}), QStringLiteral("10"));
     EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(5)}), QStringLiteral("11")) << "a cell reading the formula's";
+    EXPECT_EQ(panel(*main, 4), QStringLiteral("D3=B3*C3")) << "the status bar shows the new formula at once";
+
+    // A spreadsheet user's leading "=" gives the same formula and the same value.
+    recorder.answerInput(QStringLiteral("=B3+C3"));
+    trigger(main.get(), QStringLiteral("mnuFormula"));
+    EXPECT_EQ(callText(dispid::GetCellFormula, {i2(3), i2(4)}), QStringLiteral("B3+C3"));
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(4)}), QStringLiteral("6.5"));
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(5)}), QStringLiteral("7.5"));
+    EXPECT_EQ(panel(*main, 4), QStringLiteral("D3=B3+C3"));
+    recorder.answerInput(QStringLiteral("=SUM(B3:C3)*2"));
+    trigger(main.get(), QStringLiteral("mnuFormula"));
+    EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(4)}), QStringLiteral("13"));
+    recorder.answerInput(QStringLiteral("B3*C3"));
+    trigger(main.get(), QStringLiteral("mnuFormula"));
 
     const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
     ScopedEnv printer("SHOP_REPORT_PDF", pdf);
@@ -430,6 +444,40 @@ TEST_F(Main, AFormulaShowsItsValueAtOnceAndDeleteEmptiesTheSelection)
     EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(3)}), QString());
     EXPECT_EQ(callText(dispid::GetCell, {i2(3), i2(4)}), QStringLiteral("0")) << "the formula reads the emptied cells";
     EXPECT_EQ(callText(dispid::GetCellFormula, {i2(3), i2(4)}), QStringLiteral("B3*C3"));
+}
+
+// 新建 asks before it throws away what was typed since the table was made, opened or saved; a "no"
+// keeps the table as it is, and an unchanged table is replaced without a question.
+TEST_F(Main, NewAsksBeforeItDiscardsAChangedTable)
+{
+    trigger(main.get(), QStringLiteral("mnuNew"));
+    EXPECT_EQ(recorder.messages().size(), 0u) << "the table the designer starts on is unchanged";
+
+    call(dispid::SetCell, {i2(2), i2(2), com::Variant("月报")});
+    clickCell(2, 2);
+    EXPECT_EQ(panel(*main, 4), QStringLiteral("B2="));
+    recorder.answerMessage(ui::Button::No);
+    trigger(main.get(), QStringLiteral("mnuNew"));
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    const ui::Message &question = recorder.messages().front();
+    EXPECT_EQ(question.title, QStringLiteral("【新建】"));
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(question.defaultButton, ui::Button::No);
+    EXPECT_EQ(callText(dispid::GetCell, {i2(2), i2(2)}), QStringLiteral("月报")) << "a no keeps the table";
+
+    recorder.answerMessage(ui::Button::Yes);
+    trigger(main.get(), QStringLiteral("mnuNew"));
+    EXPECT_EQ(recorder.messages().size(), 2u);
+    EXPECT_EQ(callText(dispid::GetCell, {i2(2), i2(2)}), QString());
+    EXPECT_EQ(panel(*main, 4), QString()) << "no cell of the old table is named";
+
+    // A table saved under a name is replaced without a question.
+    call(dispid::SetCell, {i2(2), i2(2), com::Variant("月报")});
+    recorder.answerFile(reportFolder() + QStringLiteral("/月报.vO"));
+    trigger(main.get(), QStringLiteral("mnuSaveAs"));
+    trigger(main.get(), QStringLiteral("mnuNew"));
+    EXPECT_EQ(recorder.messages().size(), 2u) << recorder.lastMessage().toStdString();
+    EXPECT_EQ(callText(dispid::GetCell, {i2(2), i2(2)}), QString());
 }
 
 TEST_F(Main, PrintGoesThroughThePrintDialog)

@@ -181,8 +181,13 @@ bool CCalcFormula::isSeparator(QChar ch)
 bool CCalcFormula::Tokenize(const QString &formula)
 {
     tokens_.clear();
+    // A spreadsheet user writes "=A1+B1": the leading "=" marks the text as a formula and is no
+    // part of its first operand, which would otherwise read as no cell and no number (0).
     qsizetype start = 0;
-    for (qsizetype i = 0; i < formula.size(); ++i) {
+    while (start < formula.size() && isBlank(formula[start]))
+        ++start;
+    start = start < formula.size() && formula[start] == u'=' ? start + 1 : 0;
+    for (qsizetype i = start; i < formula.size(); ++i) {
         if (isSeparator(formula[i])) {
             tokens_.append({formula.mid(start, i - start), char(formula[i].unicode()), {}});
             start = i + 1;

@@ -30,6 +30,8 @@ public:
     CCalcFormula(const CCalcFormula &) = delete;
     CCalcFormula &operator=(const CCalcFormula &) = delete;
 
+    // Cuts the formula into its operands; a leading "=" (after blanks) is dropped, so "=A1+B1" is
+    // the formula A1+B1.
     bool Tokenize(const QString &formula);
     QString Evaluate(const QString &formula);
     void ReduceBrackets();

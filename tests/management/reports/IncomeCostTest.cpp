@@ -18,6 +18,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace testing_support;
 
 namespace {
@@ -138,6 +141,43 @@ TEST_F(IncomeCostTest, PostedTotalsFollowTheRightAndTheShop)
         EXPECT_EQ(control<QTabWidget>(form.get(), "tabPos")->currentIndex(), 1);
     }
     EXPECT_EQ(recorder_.messageTexts(), QStringList());
+}
+
+// The contrast of two colours as the eye weighs it: 1 for the same colour, 21 for black on white.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The figures of the income and cost summaries are drawn in colours that can be read on their
+// boxes, the pink total among them, though the boxes take no input.
+TEST_F(IncomeCostTest, TheSummariesFiguresAreReadable)
+{
+    const struct {
+        const char *form;
+        QStringList boxes;
+    } windows[] = {{"Srcx", kLiveBoxes}, {"Srhzcx", kPostedBoxes}, {"Cbhzcx", {"txtTotel"}}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.form);
+        auto form = open(QString::fromLatin1(w.form));
+        click(form.get(), "cmdQuery");
+        for (const QString &name : w.boxes) {
+            const QLineEdit *box = control<QLineEdit>(form.get(), name);
+            EXPECT_FALSE(box->isEnabled()) << "the results take no input";
+            const QPalette::ColorGroup drawn = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
+            const QColor text = box->palette().color(drawn, QPalette::Text);
+            const QColor base = box->palette().color(drawn, QPalette::Base);
+            EXPECT_GE(contrast(text, base), 4.5) << name.toStdString() << ": " << text.name().toStdString() << " on "
+                                                 << base.name().toStdString();
+        }
+        EXPECT_EQ(control<QLineEdit>(form.get(), "txtTotel")->palette().color(QPalette::Disabled, QPalette::Base),
+                  QColor(255, 192, 203));
+    }
 }
 
 // The summaries show their criteria whole, and 查询 sums what the user chose there: the shop picked

@@ -80,7 +80,14 @@ const FormulaCase kCases[] = {
     {"A1=inf", "A1+1", "1"},
     {"A1=nan", "A1+1", "1"},
     {"A1= 4", "A1", "4"},
-    {"A1=5", "=A1", "0"},
+    // A leading "=", as a spreadsheet user writes it, marks the same formula.
+    {"A1=5", "=A1", "5"},
+    {"", "=1+2", "3"},
+    {"A1=5;B1=7", "=A1+B1", "12"},
+    {"", "=2*3", "6"},
+    {"A1=5;B1=7", "=SUM(A1:B1)", "12"},
+    {"", "  =1+2", "3"},
+    {"", "=", "0"},
     {"A1=1;A2=2;A3=x", "SUM(A1:A3)", "3"},
     {"A1=1;A2=2;A3=x", "SUM(A3:A1)", "0"},
     {"A1=1;A2=2", "SUM(A1)", "1"},
@@ -230,6 +237,24 @@ TEST_F(Links, FormulaTextsKeepTheirBindings)
     members::SetCellFormula(grid, 2, 2, QStringLiteral("Z40+A1"));
     EXPECT_EQ(members::GetCellFormula(grid, 2, 2), QStringLiteral("Z40+A1"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:2;"));
+}
+
+// A formula set with a leading "=" through the control's member is the formula without it: it reads
+// back so, reads its cells and is computed when they change.
+TEST_F(Links, ALeadingEqualsSignSetsTheSameFormula)
+{
+    members::SetCellFormula(grid, 2, 3, QStringLiteral("=A1+B1"));
+    EXPECT_EQ(members::GetCellFormula(grid, 2, 3), QStringLiteral("A1+B1"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:3;"));
+    EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 2), QStringLiteral("2:3;"));
+    members::SetCellFromDB(grid, 1, 1, QStringLiteral("5"));
+    members::SetCellFromDB(grid, 1, 2, QStringLiteral("7"));
+    EXPECT_EQ(at(grid, "C2"), QStringLiteral("12"));
+
+    members::SetCellFormula(grid, 3, 3, QStringLiteral("=SUM(A1:B1)"));
+    EXPECT_EQ(members::GetCellFormula(grid, 3, 3), QStringLiteral("SUM(A1:B1)"));
+    members::SetCellFromDB(grid, 1, 2, QStringLiteral("8"));
+    EXPECT_EQ(at(grid, "C3"), QStringLiteral("13"));
 }
 
 // Letters name columns up to 702 ("ABC...XYZZ"); a cell moved past it can no longer be written in a
