@@ -272,12 +272,12 @@ TEST_F(ModemTest, TheWaitForAnAcknowledgementIsBounded)
 TEST_F(ModemTest, TheLinesReadingsShowInTheStatusAtEitherEnd)
 {
     using S = serial::LineState;
+    S reading{.hasPins = true, .cts = true, .hasCounts = true, .hasSettings = true, .rtsCts = true};
     ModemLine line(1, 2);
     auto receiver = listen();
     auto sender = openForm("Remotfs");
     click(sender.get(), QStringLiteral("cmdRemot(0)"));
     ASSERT_EQ(status(sender.get()), QStringLiteral("Modem已准备好，可以拨号！"));
-    S reading{.hasPins = true, .cts = true, .hasCounts = true, .hasSettings = true, .rtsCts = true};
     for (QDialog *form : {sender.get(), receiver.get()}) {
         watcherOf(form)->readWith([&reading](int) { return std::optional(reading); });
         watcherOf(form)->start();
