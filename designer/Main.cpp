@@ -489,7 +489,7 @@ void Main::updateLockPanels()
 {
     const ui::LockStates states = ui::lockStates();
     const auto show = [](QLabel *panel, const std::optional<bool> &state, const QString &text) {
-        // A state the window system does not report is not shown at all.
+        // A state that nothing on this desktop tells is not shown at all.
         panel->setVisible(state.has_value());
         panel->setText(state.value_or(false) ? text : QString());
     };

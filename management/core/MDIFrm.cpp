@@ -158,8 +158,8 @@ void MDIFrm::buildStatusBar()
 
 void MDIFrm::showClock() { setPanelText(3, QTime::currentTime().toString(QStringLiteral("hh:mm"))); }
 
-// The lock panels show what the window system reports; a state it cannot tell (and the insert
-// mode, which no keyboard indicator carries) leaves its panel empty rather than showing a guess.
+// The lock panels show what the desktop tells; a state nothing tells (and the insert mode, which no
+// keyboard indicator carries) leaves its panel empty rather than showing a guess.
 void MDIFrm::showKeyStates()
 {
     const auto show = [this](int panel, const QString &text, std::optional<bool> on) {

@@ -127,7 +127,7 @@ void Remotfs::onPortError()
 void Remotfs::onLineEvent(serial::LineEvent event)
 {
     status_->setText(lineEventText(event, End::Sender));
-    if (event == serial::LineEvent::HungUp)
+    if (serial::endsLine(event))
         showButtons({Test, Exit}); // the port is closed: a new call starts with a new test
     else if (event == serial::LineEvent::Break)
         ui::message(this, sender_->unread(), Title, ui::Buttons::Ok, ui::Icon::None);

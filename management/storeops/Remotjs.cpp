@@ -116,9 +116,9 @@ void Remotjs::onLineEvent(serial::LineEvent event)
     const QString text = lineEventText(event, End::Receiver);
     if (!text.isEmpty())
         status_->setText(text);
-    if (event == serial::LineEvent::HungUp)
+    if (serial::endsLine(event))
         listening_ = false; // the port is closed: the test opens it again
     // The call is gone: what it brought so far is let go.
-    if ((event == serial::LineEvent::CarrierLost || event == serial::LineEvent::HungUp) && receiver_)
+    if ((event == serial::LineEvent::CarrierLost || serial::endsLine(event)) && receiver_)
         receiver_->hangUp();
 }

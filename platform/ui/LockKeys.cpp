@@ -1,18 +1,116 @@
 #include "platform/ui/LockKeys.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
-
-// X11's headers define macros (None, Bool, Status) that clash with names above them: last.
-#include <X11/XKBlib.h>
+#include <QKeyEvent>
+#include <QPointer>
 
 namespace ui {
 namespace {
 
-std::function<LockStates()> &source()
+std::vector<LockSource> &sources()
 {
-    static std::function<LockStates()> s;
+    static std::vector<LockSource> s;
     return s;
 }
+
+// Whether any keyboard's light of that name is on; unknown when none can be read.
+std::optional<bool> light(const QDir &folder, const QString &name)
+{
+    std::optional<bool> on;
+    for (const QString &device : folder.entryList({QStringLiteral("*::") + name}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile brightness(folder.filePath(device + QStringLiteral("/brightness")));
+        if (!brightness.open(QIODevice::ReadOnly))
+            continue;
+        bool number = false;
+        const int level = brightness.readAll().trimmed().toInt(&number);
+        if (number)
+            on = on.value_or(false) || level > 0;
+    }
+    return on;
+}
+
+// Keeps the lock states of the last key event that carried them, seen by every window of the
+// program.
+class KeyEventLocks : public QObject {
+public:
+    using QObject::QObject;
+    LockStates states;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (const auto told = keyEventLocks(QGuiApplication::platformName(), key->nativeScanCode(), key->nativeModifiers()))
+                states = *told;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+LockStates firstTold(const std::vector<LockSource> &sources)
+{
+    LockStates states;
+    for (const LockSource &source : sources) {
+        if (states.capsLock && states.numLock)
+            break;
+        const LockStates told = source();
+        if (!states.capsLock)
+            states.capsLock = told.capsLock;
+        if (!states.numLock)
+            states.numLock = told.numLock;
+    }
+    return states;
+}
+
+LockStates keyboardLights(const QString &folder)
+{
+    const QDir leds(folder);
+    return {light(leds, QStringLiteral("capslock")), light(leds, QStringLiteral("numlock"))};
+}
+
+LockStates lastKeyEvent()
+{
+    // Watching starts with the first question: the panels ask as their window opens.
+    static QPointer<KeyEventLocks> watcher;
+    if (!watcher && qGuiApp) {
+        watcher = new KeyEventLocks(qGuiApp);
+        qGuiApp->installEventFilter(watcher);
+    }
+    return watcher ? watcher->states : LockStates{};
+}
+
+std::optional<LockStates> keyEventLocks(const QString &platformName, quint32 nativeScanCode, quint32 nativeModifiers)
+{
+    constexpr quint32 lockModifier = 1u << 1;
+    constexpr quint32 mod2Modifier = 1u << 4;
+    const bool xkb = platformName == QLatin1String("xcb") || platformName.startsWith(QLatin1String("wayland"));
+    if (!xkb || nativeScanCode == 0)
+        return std::nullopt;
+    return LockStates{(nativeModifiers & lockModifier) != 0, (nativeModifiers & mod2Modifier) != 0};
+}
+
+LockStates lockStates()
+{
+    if (!sources().empty())
+        return firstTold(sources());
+    return firstTold({x11Indicators, [] { return keyboardLights(); }, lastKeyEvent});
+}
+
+void setLockSources(std::vector<LockSource> s) { sources() = std::move(s); }
+
+} // namespace ui
+
+// X11's headers define macros (None, Bool, Status, KeyPress) that clash with Qt's names: below every
+// use of those.
+#include <X11/XKBlib.h>
+
+namespace ui {
+namespace {
 
 std::optional<bool> indicator(Display *display, const char *name)
 {
@@ -25,7 +123,9 @@ std::optional<bool> indicator(Display *display, const char *name)
     return on != 0;
 }
 
-LockStates fromWindowSystem()
+} // namespace
+
+LockStates x11Indicators()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display *display = x11 ? x11->display() : nullptr;
@@ -33,11 +133,5 @@ LockStates fromWindowSystem()
         return {};
     return {indicator(display, "Caps Lock"), indicator(display, "Num Lock")};
 }
-
-} // namespace
-
-LockStates lockStates() { return source() ? source()() : fromWindowSystem(); }
-
-void setLockStateSource(std::function<LockStates()> s) { source() = std::move(s); }
 
 } // namespace ui

@@ -496,29 +496,35 @@ TEST_F(Main, PrintGoesThroughThePrintDialog)
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
-TEST_F(Main, TheLockKeyPanelsShowWhatThePlatformReports)
+// The lock panels follow the first of the desktop's ways that tells a state (X11, the keyboards'
+// lights, the last key event, played here by fakes) and leave out only a state none tells.
+TEST_F(Main, TheLockKeyPanelsShowWhereAnySourceTellsTheirState)
 {
+    const ui::LockStates silent;
     const struct {
-        ui::LockStates states;
-        bool shown;
-        const char *caps;
-        const char *num;
+        const char *what;
+        ui::LockStates x11, lights, key;
+        const char *caps, *num; // nullptr: the panel is left out
     } cases[] = {
-        {{true, false}, true, "CAPS", ""},
-        {{false, true}, true, "", "NUM"},
-        {{std::nullopt, std::nullopt}, false, "", ""},
+        {"X11", {true, false}, {false, true}, silent, "CAPS", ""},
+        {"no X11: the keyboard's lights", silent, {false, true}, {true, true}, "", "NUM"},
+        {"no X11, no lights: the last key", silent, silent, {true, true}, "CAPS", "NUM"},
+        {"Caps Lock from X11, Num Lock from the lights", {true, std::nullopt}, {false, false}, silent, "CAPS", ""},
+        {"nothing tells Num Lock", silent, {true, std::nullopt}, silent, "CAPS", nullptr},
+        {"nothing tells", silent, silent, silent, nullptr, nullptr},
     };
     for (const auto &c : cases) {
-        ui::setLockStateSource([&] { return c.states; });
+        ui::setLockSources({[&] { return c.x11; }, [&] { return c.lights; }, [&] { return c.key; }});
         QTest::keyClick(main.get(), Qt::Key_Shift);
         QApplication::processEvents();
-        auto *caps = main->findChild<QLabel *>(QStringLiteral("Panels(6)"));
-        auto *num = main->findChild<QLabel *>(QStringLiteral("Panels(7)"));
-        EXPECT_EQ(caps->isVisible(), c.shown);
-        EXPECT_EQ(caps->text(), QString::fromLatin1(c.caps));
-        EXPECT_EQ(num->text(), QString::fromLatin1(c.num));
+        const std::pair<const char *, const char *> panels[] = {{"Panels(6)", c.caps}, {"Panels(7)", c.num}};
+        for (const auto &[name, text] : panels) {
+            auto *panel = main->findChild<QLabel *>(QString::fromLatin1(name));
+            EXPECT_EQ(panel->isVisible(), text != nullptr) << c.what << " " << name;
+            EXPECT_EQ(panel->text(), QString::fromLatin1(text ? text : "")) << c.what << " " << name;
+        }
     }
-    ui::setLockStateSource({});
+    ui::setLockSources({});
 }
 
 TEST_F(Main, AboutLinkOpensItsOwnTextAndTheAliasDialogOpensBesideTheWindow)

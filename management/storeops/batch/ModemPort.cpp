@@ -64,9 +64,16 @@ QString lineEventText(serial::LineEvent event, End end)
     case serial::LineEvent::Overrun:
         return QStringLiteral("数据丢失");
     case serial::LineEvent::ReceiveOverflow:
+        return QStringLiteral("接收缓冲区溢出");
+    // Output waits only at the sending end.
+    case serial::LineEvent::CtsTimeout:
+        return end == End::Sender ? QStringLiteral("CTS超时") : QString();
+    case serial::LineEvent::TransmitFull:
+        return end == End::Sender ? QStringLiteral("传输缓冲区已满") : QString();
+    case serial::LineEvent::SettingsLost:
         break;
     }
-    return QStringLiteral("接收缓冲区溢出");
+    return QStringLiteral("获取DCB时意外错误");
 }
 
 QString portErrorText(const QSerialPort &port)

@@ -36,7 +36,7 @@ bool answersAt(QSerialPort &port, int ms, WhileWaiting how);
 enum class End { Sender, Receiver };
 
 // The status text of a line event at that end; empty for an event the end does not show (the
-// receiver shows no framing error).
+// receiver shows no framing error, CTS time-out or full transmit buffer).
 QString lineEventText(serial::LineEvent event, End end);
 
 // The status text of the port's current error; empty when there is none to show, and for a line

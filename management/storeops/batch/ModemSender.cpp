@@ -102,7 +102,7 @@ void Sender::onRead()
 
 void Sender::onLineEvent(serial::LineEvent event)
 {
-    if (event == serial::LineEvent::CarrierLost || event == serial::LineEvent::HungUp) {
+    if (event == serial::LineEvent::CarrierLost || serial::endsLine(event)) {
         dropped_ = true;
         stopWaiting();
     }

@@ -126,17 +126,19 @@ TEST(MainMenu, ShowsTitleAndStatusPanels)
     EXPECT_EQ(frame.panelText(3).size(), 5); // the clock, "hh:mm"
 }
 
-TEST(MainMenu, LockPanelsShowWhatTheWindowSystemTellsAndNothingElse)
+TEST(MainMenu, LockPanelsShowWhatTheDesktopTellsAndNothingElse)
 {
-    // The offscreen platform cannot tell: no state is shown, rather than a guess.
+    // Where nothing can tell, no state is shown, rather than a guess.
     {
+        ui::setLockSources({[] { return ui::LockStates{}; }});
         MDIFrm frame(lumoraForms());
+        ui::setLockSources({});
         for (int panel : {5, 6, 7})
             EXPECT_EQ(frame.panelText(panel), QString()) << panel;
     }
-    ui::setLockStateSource([] { return ui::LockStates{true, false}; });
+    ui::setLockSources({[] { return ui::LockStates{true, false}; }});
     MDIFrm frame(lumoraForms());
-    ui::setLockStateSource({});
+    ui::setLockSources({});
     auto *caps = frame.findChild<QLabel *>(QStringLiteral("Panel5"));
     auto *num = frame.findChild<QLabel *>(QStringLiteral("Panel6"));
     EXPECT_EQ(caps->text(), QStringLiteral("CAPS"));

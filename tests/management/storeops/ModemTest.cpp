@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace testing_support;
 using storeops::modem::waits;
 
@@ -265,39 +267,57 @@ TEST_F(ModemTest, TheWaitForAnAcknowledgementIsBounded)
     EXPECT_EQ(modem.heard(0).count('\r'), 3); // AT, the dial, and the section line
 }
 
-// The line's events as the port's watcher tells them (a pseudo-terminal has no pins or error counts
-// to raise them), at the sending and at the receiving end.
-TEST_F(ModemTest, TheLinesEventsShowInTheStatusAtEitherEnd)
+// The line's readings as the ports' watchers take them (a pseudo-terminal has no pins, counts or
+// CTS: the test plays them), and the texts they show at the sending and at the receiving end.
+TEST_F(ModemTest, TheLinesReadingsShowInTheStatusAtEitherEnd)
 {
-    using E = serial::LineEvent;
+    using S = serial::LineState;
+    S reading{.hasPins = true, .cts = true, .hasCounts = true, .hasSettings = true, .rtsCts = true};
     ModemLine line(1, 2);
     auto receiver = listen();
     auto sender = openForm("Remotfs");
     click(sender.get(), QStringLiteral("cmdRemot(0)"));
     ASSERT_EQ(status(sender.get()), QStringLiteral("Modem已准备好，可以拨号！"));
+    for (QDialog *form : {sender.get(), receiver.get()}) {
+        watcherOf(form)->readWith([&reading](int) { return std::optional(reading); });
+        watcherOf(form)->start();
+    }
     struct Case {
-        E event;
-        const char *sender, *receiver;
+        std::function<void(S &)> change;
+        int readings;
+        const char *sender, *receiver; // "": not shown at that end
     } cases[] = {
-        {E::CarrierHeld, "检测到载波信号", "检测到载波信号"},
-        {E::Break, "收到Break", "收到Break"},
-        {E::Framing, "帧错误", ""}, // not shown at the receiving end
-        {E::Parity, "校验错误", "校验错误"},
-        {E::Overrun, "数据丢失", "数据丢失"},
-        {E::ReceiveOverflow, "接收缓冲区溢出", "接收缓冲区溢出"},
-        {E::CarrierLost, "载波结束", "载波结束"},
+        {[](S &s) { s.carrier = true, ++s.carrierChanges; }, 1, "检测到载波信号", "检测到载波信号"},
+        {[](S &s) { ++s.breaks; }, 1, "收到Break", "收到Break"},
+        {[](S &s) { ++s.framing; }, 1, "帧错误", ""},
+        {[](S &s) { ++s.parity; }, 1, "校验错误", "校验错误"},
+        {[](S &s) { ++s.overrun; }, 1, "数据丢失", "数据丢失"},
+        {[](S &s) { ++s.receiveOverflow; }, 1, "接收缓冲区溢出", "接收缓冲区溢出"},
+        {[](S &s) { s.queued = 40, s.cts = false; }, serial::CtsTimeoutMs / serial::LinePollMs, "CTS超时", ""},
+        {[](S &s) { s.queued = serial::TransmitBufferBytes + 1; }, 1, "传输缓冲区已满", ""},
+        {[](S &s) { s.carrier = false, ++s.carrierChanges; }, 1, "载波结束", "载波结束"},
+        {[](S &s) { s.hasSettings = false; }, 1, "获取DCB时意外错误", "获取DCB时意外错误"},
     };
     for (const Case &c : cases) {
+        c.change(reading);
         for (const auto &[form, text] : {std::pair{sender.get(), c.sender}, std::pair{receiver.get(), c.receiver}}) {
             control<QLineEdit>(form, QStringLiteral("Status"))->clear();
             recorder_.clear();
-            emit watcherOf(form)->lineEvent(c.event);
-            EXPECT_EQ(status(form), QString::fromUtf8(text)) << form->objectName().toStdString() << " " << int(c.event);
+            for (int i = 0; i < c.readings; ++i)
+                watcherOf(form)->check();
+            EXPECT_EQ(status(form), QString::fromUtf8(text)) << form->objectName().toStdString() << " " << c.sender;
             // A break at the sender shows what waits in the input (nothing here) in a box as well.
-            EXPECT_EQ(recorder_.messages().size(), form == sender.get() && c.event == E::Break ? 1u : 0u)
-                << form->objectName().toStdString() << " " << int(c.event);
+            const bool box = form == sender.get() && QString::fromUtf8(c.sender) == QStringLiteral("收到Break");
+            EXPECT_EQ(recorder_.messages().size(), box ? 1u : 0u) << form->objectName().toStdString() << " " << c.sender;
         }
     }
+    // Settings that can no longer be read end the line: the ports close, and the sender starts again
+    // with a test.
+    for (QDialog *form : {sender.get(), receiver.get()})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->findChild<QSerialPort *>(QStringLiteral("Comm1"))->isOpen(); }, 5000))
+            << form->objectName().toStdString();
+    EXPECT_TRUE(shown(sender.get(), 0));
+    EXPECT_FALSE(shown(sender.get(), 1));
 }
 
 // What a pseudo-terminal carries of a line besides bytes: the line hanging up when the device goes.

@@ -207,7 +207,7 @@ TEST(LineEvents, ChangesBetweenTwoReadings)
 {
     using E = LineEvent;
     const LineState quiet{.hasPins = true, .carrier = true, .hasCounts = true, .carrierChanges = 4, .breaks = 1, .framing = 2,
-                          .parity = 3, .overrun = 4, .receiveOverflow = 5};
+                          .parity = 3, .overrun = 4, .receiveOverflow = 5, .transmitted = 6, .queued = 7, .hasSettings = true};
     struct Case {
         const char *what;
         std::function<void(LineState &)> change;
@@ -221,6 +221,11 @@ TEST(LineEvents, ChangesBetweenTwoReadings)
          {E::Overrun, E::ReceiveOverflow, E::Parity}},
         {"no pins: the counts alone", [](LineState &s) { s.hasPins = false, s.carrier = false, ++s.framing; }, {E::Framing}},
         {"no counts: the carrier alone", [](LineState &s) { s.hasCounts = false, s.carrier = false, ++s.breaks; }, {E::CarrierLost}},
+        {"output fills the transmit buffer to the brim", [](LineState &s) { s.queued = TransmitBufferBytes; }, {}},
+        {"output passes the transmit buffer, the carrier drops", [](LineState &s) {
+             s.queued = TransmitBufferBytes + 1, s.carrier = false, ++s.carrierChanges; }, {E::CarrierLost, E::TransmitFull}},
+        {"the device goes: its settings and all else unread", [](LineState &s) { s = LineState{}; }, {E::SettingsLost}},
+        {"settings unread while errors count", [](LineState &s) { s.hasSettings = false, ++s.parity; }, {E::SettingsLost}},
     };
     for (const Case &c : cases) {
         LineState after = quiet;
@@ -232,6 +237,75 @@ TEST(LineEvents, ChangesBetweenTwoReadings)
     }
     // The carrier coming up on a device that keeps pins only.
     EXPECT_EQ(eventsBetween({.hasPins = true}, {.hasPins = true, .carrier = true}), std::vector<LineEvent>{E::CarrierHeld});
+    // A full buffer is told as it fills, not again while it stays full; settings never read are not lost.
+    EXPECT_EQ(eventsBetween({.queued = 5000}, {.queued = 6000}), std::vector<LineEvent>{});
+    EXPECT_EQ(eventsBetween({.hasPins = true}, {}), std::vector<LineEvent>{});
+
+    // Output waiting on CTS from one reading to the next, and each thing that means it does not.
+    const LineState waiting{.hasPins = true, .hasCounts = true, .transmitted = 10, .queued = 20, .hasSettings = true, .rtsCts = true};
+    EXPECT_TRUE(outputWaitsOnCts(waiting, waiting));
+    const struct {
+        const char *what;
+        std::function<void(LineState &)> change;
+    } moving[] = {
+        {"no RTS/CTS handshaking", [](LineState &s) { s.rtsCts = false; }},
+        {"CTS high", [](LineState &s) { s.cts = true; }},
+        {"nothing queued", [](LineState &s) { s.queued = 0; }},
+        {"a character went out", [](LineState &s) { ++s.transmitted; }},
+        {"no pins", [](LineState &s) { s.hasPins = false; }},
+        {"no counts", [](LineState &s) { s.hasCounts = false; }},
+    };
+    for (const auto &m : moving) {
+        LineState after = waiting;
+        m.change(after);
+        EXPECT_FALSE(outputWaitsOnCts(waiting, after)) << m.what;
+    }
+}
+
+// A port whose line the test plays (a pseudo-terminal has no pins, counts or CTS): output held up
+// by CTS is told once it has waited the port's CTS time-out, and a device whose settings can no
+// longer be read is told so (not as a carrier gone) and its port closes.
+TEST(LineWatcher, ACtsTimeOutAndADeviceGone)
+{
+    PtyPair pty;
+    pty.bindCom(3);
+    QSerialPort port;
+    openPort(port, 3, QStringLiteral("9600,N,8,1"), QStringLiteral("2"));
+    LineState line{.hasPins = true, .cts = true, .hasCounts = true, .hasSettings = true, .rtsCts = true};
+    bool gone = false;
+    LineWatcher watcher(port);
+    watcher.readWith([&](int) { return gone ? std::nullopt : std::optional(line); });
+    std::vector<LineEvent> events;
+    QObject::connect(&watcher, &LineWatcher::lineEvent, [&](LineEvent e) { events.push_back(e); });
+    watcher.start();
+    ASSERT_TRUE(watcher.watching());
+
+    constexpr int timeOut = CtsTimeoutMs / LinePollMs; // readings
+    line.cts = false;
+    line.queued = 12;
+    for (int i = 1; i < timeOut; ++i)
+        watcher.check();
+    EXPECT_TRUE(events.empty()) << "one reading short of the time-out";
+    watcher.check();
+    EXPECT_EQ(events, std::vector<LineEvent>{LineEvent::CtsTimeout});
+    for (int i = 0; i < timeOut; ++i)
+        watcher.check();
+    EXPECT_EQ(events.size(), 1u) << "told once while it goes on waiting";
+    // A character that goes out starts the time-out again.
+    ++line.transmitted;
+    watcher.check();
+    for (int i = 1; i < timeOut; ++i)
+        watcher.check();
+    EXPECT_EQ(events.size(), 1u);
+    watcher.check();
+    EXPECT_EQ(events.size(), 2u);
+
+    // The device goes (a USB adapter pulled): nothing answers, the line hangs up.
+    events.clear();
+    gone = true;
+    pty.hangUp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !port.isOpen(); }, 5000));
+    EXPECT_EQ(events, std::vector<LineEvent>{LineEvent::SettingsLost});
 }
 
 // A pseudo-terminal has no pins and keeps no counts: nothing to watch, and trying raises no error

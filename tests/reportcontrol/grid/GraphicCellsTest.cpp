@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 
 using namespace vorlyn;
@@ -217,6 +218,69 @@ TEST(ChartCells, AnyFiniteValueDrawsARightChart)
     QPainter painter(&image);
     for (const ChartLayout *l : {&pie, &bars, &line, &turns})
         PaintChart(painter, *l, {rgb(200, 30, 30), rgb(30, 160, 40), rgb(20, 20, 200)});
+}
+
+// A value that is no finite number (a data cell's "1e999" reads as infinity) counts as 0: beside 10
+// and 5 it leaves the chart of 10 and 5, alone the chart without scale. Under the sanitizers this
+// also holds every conversion of such a value to pixels defined.
+TEST(ChartCells, AValueThatIsNoFiniteNumberCountsAsZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (double odd : {inf, -inf, nan}) {
+        SCOPED_TRACE(odd);
+        const ChartLayout bars = layout(CellKind::BarChart, {odd, 10, 5});
+        EXPECT_EQ(axisTexts(bars), (QStringList{"0", "5", "10"}));
+        ASSERT_EQ(bars.bars.size(), 3);
+        EXPECT_EQ(bars.bars[0].bar.height(), 0);
+        EXPECT_EQ(bars.bars[0].bar.top(), 160);
+        EXPECT_EQ(bars.bars[1].bar.height(), 140);
+        const ChartLayout line = layout(CellKind::LineChart, {10, odd});
+        EXPECT_EQ(axisTexts(line), (QStringList{"0", "5", "10"}));
+        EXPECT_EQ(line.line, QPolygon({QPoint(45, 20), QPoint(45 + 2 * 78, 180)}));
+        const ChartLayout pie = layout(CellKind::PieChart, {odd, 1, 3});
+        ASSERT_EQ(pie.slices.size(), 3);
+        EXPECT_EQ(pie.slices[0].sweep, 0);
+        EXPECT_FALSE(pie.slices[0].drawn);
+        EXPECT_EQ(pie.slices[1].sweep, 90);
+        EXPECT_EQ(pie.slices[2].percent, QStringLiteral("75%"));
+        const ChartLayout alone[] = {layout(CellKind::BarChart, {odd}), layout(CellKind::LineChart, {odd, odd}),
+                                     layout(CellKind::PieChart, {odd, odd})};
+        EXPECT_EQ(axisTexts(alone[0]), (QStringList{"0", "0", "0"}));
+        EXPECT_TRUE(alone[0].bars[0].bar.isEmpty());
+        EXPECT_EQ(alone[1].line[1].y(), 180);
+        for (const PieSlice &s : alone[2].slices)
+            EXPECT_FALSE(s.drawn);
+        for (const ChartLayout *l : {&bars, &line, &pie, &alone[0], &alone[1], &alone[2]})
+            PaintChart(painter, *l, {rgb(200, 30, 30), rgb(30, 160, 40), rgb(20, 20, 200)});
+    }
+    painter.end();
+
+    // The cell's own drawing, from data cells that read as infinite.
+    CellTable t;
+    {
+        std::lock_guard lock(t.mutex());
+        t.reset(3, 4, 1, 1);
+        t.setCellText(2, 1, QStringLiteral("1e999"));
+        t.setCellText(2, 2, QStringLiteral("-1e999"));
+        t.setCellText(2, 3, QStringLiteral("20"));
+        for (int kind : {CellKind::BarChart, CellKind::LineChart, CellKind::PieChart}) {
+            TableCell *chart = t.cellAt(1, kind - CellKind::BarChart + 1);
+            chart->m_nKind = kind;
+            QList<ChartPoint> points;
+            for (int col = 1; col <= 3; ++col)
+                points.append(ChartPoint{t.cellAt(2, col)->id(), rgb(200, 0, 0), 0, QStringLiteral("p%1").arg(col)});
+            t.attachments().charts.append(ChartDefinition{chart->id(), kind, points});
+        }
+    }
+    image.fill(Qt::white);
+    QPainter cells(&image);
+    for (const ChartDefinition &chart : t.attachments().charts) {
+        CCellChart drawn(t, chart.cell);
+        drawn.draw(cells, QRect(0, 0, 300, 200), false, false);
+    }
 }
 
 TEST(ChartCells, ARenderShowsBarColoursTheDiscAndWhiteShares)

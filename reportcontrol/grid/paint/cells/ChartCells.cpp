@@ -23,6 +23,16 @@ constexpr double kPi = 3.1415926535;
 
 QColor colourOf(Colorref c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
+// A value that is no finite number (a data cell's "1e999" reads as infinity) counts as 0: it has no
+// height, share or axis number that could be drawn.
+QList<double> finiteValues(QList<double> values)
+{
+    for (double &v : values)
+        if (!std::isfinite(v))
+            v = 0;
+    return values;
+}
+
 // The largest value: each value above the current one becomes it, truncated (3.7 and 2 give 3).
 // Kept in double, as every value on the value axis is: a data cell may hold any finite number.
 double largestOf(const QList<double> &values)
@@ -243,9 +253,10 @@ int nextRandom()
 
 } // namespace
 
-ChartLayout LayoutChart(int kind, int left, int top, int right, int bottom, const QList<double> &values,
+ChartLayout LayoutChart(int kind, int left, int top, int right, int bottom, const QList<double> &given,
                         const QStringList &labels, const std::function<int(const QString &)> &textWidth)
 {
+    const QList<double> values = finiteValues(given);
     ChartLayout l;
     l.kind = kind;
     l.largest = largestOf(values);

@@ -2,7 +2,8 @@
 // from values held in other cells. The layout is computed as data first (axes, bars, points, pie
 // slices, labels, legends), then painted; no chart divides by zero when it has no points, no
 // positive value or a pie total of 0: it shows its axes or its disc. Values are laid out in double,
-// so any finite number draws; bars and points stay within the chart's rectangle.
+// so any finite number draws, and one that is not (infinity, NaN) counts as 0; bars and points stay
+// within the chart's rectangle.
 #pragma once
 
 #include "reportcontrol/grid/paint/CellGraphic.h"
