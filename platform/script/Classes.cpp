@@ -129,6 +129,8 @@ Variant Interpreter::fieldValue(const Variant &field, std::span<const Variant> a
 // obj.Field = v, obj.Field(i) = v: the value (the last argument) into the field or an element.
 void Interpreter::putField(Variant &field, std::span<const Variant> args, quint16 flags, const QString &name)
 {
+    if (args.empty())
+        throw RuntimeError(errc::WrongArgumentCount, name);
     const Variant value = args.back().deref();
     if (args.size() == 1) {
         field = value;
@@ -167,8 +169,7 @@ void Interpreter::runPendingTerminates()
         ~Done() { flag = false; }
     } done{terminating_};
     while (!pendingTerminates_.empty() && !halted_) {
-        const std::shared_ptr<Instance> instance = std::move(pendingTerminates_.front());
-        pendingTerminates_.pop_front();
+        const std::shared_ptr<Instance> instance = pendingTerminates_.takeFirst();
         terminate(instance);
     }
 }

@@ -195,8 +195,7 @@ void Interpreter::close()
                 end(instance);
             // Instances that the Class_Terminate code made and let go.
             while (!pendingTerminates_.empty()) {
-                const std::shared_ptr<Instance> instance = std::move(pendingTerminates_.front());
-                pendingTerminates_.pop_front();
+                const std::shared_ptr<Instance> instance = pendingTerminates_.takeFirst();
                 end(instance);
             }
         } catch (const BudgetSpent &spent) {

@@ -258,7 +258,7 @@ private:
     std::shared_ptr<Lifeline> lifeline_;
     std::vector<std::weak_ptr<Instance>> instances_; // every instance made, for the closing
     std::size_t pruneInstancesAt_ = 64;
-    std::deque<std::shared_ptr<Instance>> pendingTerminates_;
+    QList<std::shared_ptr<Instance>> pendingTerminates_; // takes nothing until one is queued
     bool terminating_ = false;
     std::vector<std::unique_ptr<NamedItem>> items_;
     std::shared_ptr<ErrObject> err_;
