@@ -553,11 +553,12 @@ TEST(Language, ExecuteEvalAndGetRef)
   a = 1
   Execute "a = a + 1 : b = 10 : Dim c : c = 3"
   Out.Print a
-  Execute "Out.Print b, c"
+  Out.Print b
+  Execute "Out.Print c"
 End Sub
 S
 Out.Print IsEmpty(b), IsEmpty(c))",
-         "Integer:2|Integer:10,Integer:3|Boolean:True,Boolean:True"},
+         "Integer:2|Integer:10|Integer:3|Boolean:True,Boolean:True"},
         {"Eval in a procedure sees its locals", "Function F(x)\nF = Eval(\"x * 10\")\nEnd Function\nOut.Print F(4)", "Integer:40"},
         {"ExecuteGlobal in a procedure makes globals and procedures", R"(Sub S
   Dim g
