@@ -16,7 +16,9 @@
 namespace script {
 
 struct Procedure;
+struct ClassDef;
 class Interpreter;
+class ScriptMade;
 
 enum class BinaryOp : quint8 {
     Add, Subtract, Multiply, Divide, IntDivide, Mod, Power, Concat,
@@ -27,7 +29,7 @@ enum class BinaryOp : quint8 {
 enum class UnaryOp : quint8 { Negate, Plus, Not };
 
 struct Expr {
-    enum class Kind : quint8 { Literal, Name, Member, Call, Unary, Binary, Paren };
+    enum class Kind : quint8 { Literal, Name, Member, Call, Unary, Binary, Paren, New, Me, WithObject };
     explicit Expr(Kind k) : kind(k) {}
     virtual ~Expr() = default;
     Kind kind;
@@ -58,6 +60,11 @@ struct NameExpr final : Expr {
     int slot = -1;
     bool declared = false; // the slot is a declaration of the procedure, not an implicit variable
     bool constant = false; // the slot holds a constant of the procedure
+    // In a method of a class: the member of the class the name stands for, when it is no local.
+    int member = -1;
+    // Written in text that Execute or Eval runs inside a procedure: the name is looked up when it
+    // runs, among the locals of that procedure (and the members of its object) first.
+    bool dynamic = false;
     mutable NameCache cache;
 };
 
@@ -69,6 +76,7 @@ struct MemberExpr final : Expr {
     mutable std::weak_ptr<com::Dispatch> cachedObject;
     mutable const void *cachedRaw = nullptr;
     mutable com::DispId cachedId = com::DISPID_UNKNOWN;
+    mutable ScriptMade *cachedMade = nullptr; // the object, when the script made it
 };
 
 // f(a, b): a call, an array element or an object's default member; an argument left out is null.
@@ -95,6 +103,24 @@ struct BinaryExpr final : Expr {
     bool rightConstant = false;
 };
 
+// New ClassName: a new instance of a class of the script.
+struct NewExpr final : Expr {
+    NewExpr() : Expr(Kind::New) {}
+    QString name;
+    QString key;
+};
+
+// Me: the object whose method runs.
+struct MeExpr final : Expr {
+    MeExpr() : Expr(Kind::Me) {}
+};
+
+// The object of an enclosing With, which ".Member" inside it stands on.
+struct WithObjectExpr final : Expr {
+    WithObjectExpr() : Expr(Kind::WithObject) {}
+    int level = 0; // 0 for the outermost With of the procedure or text
+};
+
 // Whether an expression is a constant written in the script: a literal, signed or in parentheses.
 bool isConstantExpr(const Expr *e);
 
@@ -110,7 +136,7 @@ using Block = std::vector<StmtPtr>;
 
 struct Stmt {
     enum class Kind : quint8 {
-        Call, Assign, ReDim, Erase, If, Select, For, ForEach, Do, Exit, OnError,
+        Call, Assign, ReDim, Erase, If, Select, For, ForEach, Do, Exit, OnError, With,
     };
     explicit Stmt(Kind k) : kind(k) {}
     virtual ~Stmt() = default;
@@ -195,13 +221,22 @@ struct DoStmt final : Stmt {
 
 struct ExitStmt final : Stmt {
     ExitStmt() : Stmt(Kind::Exit) {}
-    enum class What : quint8 { Do, For, Sub, Function };
+    enum class What : quint8 { Do, For, Sub, Function, Property };
     What what = What::Do;
 };
 
 struct OnErrorStmt final : Stmt {
     OnErrorStmt() : Stmt(Kind::OnError) {}
     bool resumeNext = false;
+};
+
+// With object ... End With: the object is evaluated once and stands behind every ".Member" of the
+// body.
+struct WithStmt final : Stmt {
+    WithStmt() : Stmt(Kind::With) {}
+    ExprPtr object;
+    Block body;
+    int level = 0; // as WithObjectExpr counts
 };
 
 // A variable declared with Dim (or Public, Private, ReDim at the top of a procedure): its slot
@@ -233,6 +268,17 @@ inline qsizetype elementCount(const QList<qint32> &counts)
     return total;
 }
 
+// A declared array's value when its declaration is reached: fixed when it was declared with a size.
+inline com::Variant declaredArray(const Declaration &d)
+{
+    if (d.bounds.empty())
+        return com::Variant(com::SafeArray{});
+    QList<qint32> counts;
+    for (qint32 b : d.bounds)
+        counts.append(b + 1);
+    return com::Variant(com::SafeArray::ofSize(counts, true));
+}
+
 struct Constant {
     QString name;
     QString key;
@@ -247,11 +293,23 @@ struct Parameter {
 
 struct Program;
 
+// A name of a procedure's own: a parameter, a local variable or constant, the function's result,
+// or a name it uses that becomes a local when nothing outside the procedure has it.
+struct LocalName {
+    int slot = -1;
+    bool declared = false;
+    bool constant = false;
+};
+
 struct Procedure {
+    enum class Kind : quint8 { Sub, Function, PropertyGet, PropertyLet, PropertySet };
     const Program *program = nullptr; // the text it came from
+    const ClassDef *owner = nullptr;  // the class of a method, null for a procedure of the script
     QString name;
     QString key;
-    bool isFunction = false;
+    Kind kind = Kind::Sub;
+    bool isFunction = false; // it has a result: a Function or a Property Get
+    bool isPublic = true;    // a method that code outside its class may call
     std::vector<Parameter> params;
     Block body;
     int line = 0;
@@ -260,15 +318,63 @@ struct Procedure {
     int slotCount = 0;
     std::vector<std::pair<int, Declaration>> arrays; // declared arrays made at each call
     std::vector<std::pair<int, com::Variant>> constants;
+    QHash<QString, LocalName> localNames; // for the text that Execute runs inside it
 };
 
-// One parsed text: its top-level code, its procedures and top-level declarations.
+// A member of a class: a variable, a Sub or Function, or a property with its Get, Let and Set.
+struct ClassMember {
+    enum class Kind : quint8 { Field, Method, Property };
+    QString name;
+    QString key;
+    Kind kind = Kind::Field;
+    bool isPublic = true;              // a field's
+    int field = -1;                    // a field's place among the instance's variables
+    const Procedure *method = nullptr; // a Sub or Function
+    const Procedure *get = nullptr;    // a property's accessors, each public or private of its own
+    const Procedure *let = nullptr;
+    const Procedure *set = nullptr;
+
+    // Whether code outside the class reaches any of it.
+    bool hasPublicPart() const
+    {
+        switch (kind) {
+        case Kind::Field: return isPublic;
+        case Kind::Method: return method->isPublic;
+        case Kind::Property:
+            return (get && get->isPublic) || (let && let->isPublic) || (set && set->isPublic);
+        }
+        return false;
+    }
+};
+
+// Class Name ... End Class. Members are numbered from 0 in the order they are declared; code
+// outside the class reaches the public ones by the dispatch id one above their number.
+struct ClassDef {
+    const Program *program = nullptr;
+    QString name;
+    QString key;
+    int line = 0;
+    std::vector<ClassMember> members;
+    QHash<QString, int> memberByKey;
+    std::vector<Declaration> fields; // the instance's variables, by their place
+    int defaultMember = -1;
+    const Procedure *initialize = nullptr; // Class_Initialize, Class_Terminate
+    const Procedure *terminate = nullptr;
+    std::vector<std::unique_ptr<Procedure>> procedures;
+};
+
+// One parsed text: its top-level code, its procedures, classes and top-level declarations.
 struct Program {
     Block code;
     std::vector<std::unique_ptr<Procedure>> procedures;
+    std::vector<std::unique_ptr<ClassDef>> classes;
     std::vector<Declaration> globals;
     std::vector<Constant> constants;
+    ExprPtr expression; // the expression of a text parsed for Eval
     bool optionExplicit = false;
+    // Text that the script itself ran (Execute, ExecuteGlobal, Eval): its errors are reported at
+    // the statement of the script that ran it.
+    bool nested = false;
     int startLine = 0;
     QStringList lines; // the source lines, for error reports
 };

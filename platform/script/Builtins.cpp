@@ -4,6 +4,7 @@
 
 #include "platform/script/ErrObject.h"
 #include "platform/script/Operators.h"
+#include "platform/script/ScriptObjects.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/Ui.h"
 
@@ -529,6 +530,8 @@ Variant fnTypeName(BuiltinHost &, Args a)
             return Variant(QStringLiteral("Nothing"));
         if (std::dynamic_pointer_cast<ErrObject>(object))
             return Variant(QStringLiteral("ErrObject"));
+        if (const auto instance = std::dynamic_pointer_cast<ScriptObject>(object))
+            return Variant(instance->classDef().name);
         const InterfaceInfo *info = object->typeInfo();
         return Variant(info && !info->name().isEmpty() ? info->name() : QStringLiteral("Object"));
     }
@@ -1000,19 +1003,30 @@ Variant fnInputBox(BuiltinHost &host, Args a)
 
 Variant fnErr(BuiltinHost &host, Args) { return Variant(host.errObject()); }
 
-template <const char *Name>
-Variant fnUnsupported(BuiltinHost &, Args)
+Variant fnExecute(BuiltinHost &host, Args a)
 {
-    const QString text = QStringLiteral("'%1' is not supported by this script engine").arg(QLatin1String(Name));
-    throw RuntimeError(errc::NotSupported, scodeOf(errc::NotSupported), text, runtimeErrorSource());
+    host.execute(toText(a[0]), false);
+    return {};
 }
 
-constexpr char kCreateObject[] = "CreateObject";
-constexpr char kGetObject[] = "GetObject";
-constexpr char kEval[] = "Eval";
-constexpr char kExecute[] = "Execute";
-constexpr char kExecuteGlobal[] = "ExecuteGlobal";
-constexpr char kGetRef[] = "GetRef";
+Variant fnExecuteGlobal(BuiltinHost &host, Args a)
+{
+    host.execute(toText(a[0]), true);
+    return {};
+}
+
+Variant fnEval(BuiltinHost &host, Args a) { return host.evaluate(toText(a[0])); }
+Variant fnGetRef(BuiltinHost &host, Args a) { return host.procedureReference(toText(a[0])); }
+
+// CreateObject(class[, server]) and GetObject([path][, class]) name Windows classes, which this
+// system has none of.
+Variant fnCreateObject(BuiltinHost &, Args a) { throw RuntimeError(errc::CannotCreateObject, toText(a[0])); }
+
+Variant fnGetObject(BuiltinHost &, Args a)
+{
+    const QString named = given(a, 1) ? toText(a[1]) : given(a, 0) ? toText(a[0]) : QString();
+    throw RuntimeError(errc::CannotCreateObject, named);
+}
 
 Variant integerConstant(qint32 v) { return v >= -32768 && v <= 32767 ? Variant(qint16(v)) : Variant(v); }
 
@@ -1109,12 +1123,12 @@ QHash<QString, Builtin> makeTable()
     fn("MsgBox", 1, 5, fnMsgBox);
     fn("InputBox", 1, 7, fnInputBox);
     fn("Err", 0, 0, fnErr);
-    fn("CreateObject", 0, 255, fnUnsupported<kCreateObject>);
-    fn("GetObject", 0, 255, fnUnsupported<kGetObject>);
-    fn("Eval", 0, 255, fnUnsupported<kEval>);
-    fn("Execute", 0, 255, fnUnsupported<kExecute>);
-    fn("ExecuteGlobal", 0, 255, fnUnsupported<kExecuteGlobal>);
-    fn("GetRef", 0, 255, fnUnsupported<kGetRef>);
+    fn("CreateObject", 1, 2, fnCreateObject);
+    fn("GetObject", 0, 2, fnGetObject);
+    fn("Eval", 1, 1, fnEval);
+    fn("Execute", 1, 1, fnExecute);
+    fn("ExecuteGlobal", 1, 1, fnExecuteGlobal);
+    fn("GetRef", 1, 1, fnGetRef);
 
     constant("vbCr", Variant(QStringLiteral("\r")));
     constant("vbLf", Variant(QStringLiteral("\n")));

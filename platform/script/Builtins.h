@@ -1,5 +1,5 @@
 // The language's built-in functions and constants: text, conversion, inspection, dates, maths,
-// MsgBox and InputBox (through platform/ui), and the Err object.
+// MsgBox and InputBox (through platform/ui), the Err object, and Execute, Eval and GetRef.
 #pragma once
 
 #include "platform/script/Values.h"
@@ -19,6 +19,13 @@ public:
     // The state of Rnd, as VBScript keeps it (24 bits).
     virtual quint32 &randomSeed() = 0;
     virtual float &lastRandom() = 0;
+    // Execute and ExecuteGlobal: statements run where Execute is called (inside a procedure they
+    // see and make its locals), or in the engine's global scope.
+    virtual void execute(const QString &code, bool global) = 0;
+    // Eval: the value of an expression, with the names of the place it is called from.
+    virtual Variant evaluate(const QString &expression) = 0;
+    // GetRef: an object whose default member calls the script's procedure of that name.
+    virtual Variant procedureReference(const QString &name) = 0;
 };
 
 struct Builtin {

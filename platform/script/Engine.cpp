@@ -110,8 +110,7 @@ void Engine::close()
         return;
     keep->state = ScriptState::Closed;
     keep->pending.clear();
-    keep->interpreter.halt();
-    keep->interpreter.releaseItems();
+    keep->interpreter.close();
 }
 
 bool Engine::handlesEvents() const { return d->interpreter.handlesEvents(); }

@@ -91,9 +91,11 @@ public:
     com::HResult parseScriptText(const QString &code, const QString &itemName = {}, int startLine = 0);
 
     // Started: runs the top-level code parsed so far. Connected: also binds the handlers, so that
-    // a Sub named Item_Event runs when that item's object fires Event. Disconnected: unbinds
-    // them. Closed: unbinds, lets go of every object and stops a script that is running. Run
-    // errors go to the site and do not make the call fail.
+    // a Sub named Item_Event (or a variable of that name set to GetRef("Sub")) runs when that
+    // item's object fires Event. Disconnected: unbinds them. Closed: runs Class_Terminate of the
+    // instances still alive, then unbinds, lets go of every object (instances that hold each
+    // other included) and stops a script that is running. Run errors go to the site and do not
+    // make the call fail.
     com::HResult setState(ScriptState state);
     ScriptState state() const;
     void close();

@@ -18,6 +18,7 @@ QString errorText(int number)
     case errc::ObjectNotSet: return QStringLiteral("Object variable not set");
     case errc::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
     case errc::ObjectRequired: return QStringLiteral("Object required");
+    case errc::CannotCreateObject: return QStringLiteral("ActiveX component can't create object");
     case errc::NoSuchMember: return QStringLiteral("Object doesn't support this property or method");
     case errc::NotSupported: return QStringLiteral("Object doesn't support this action");
     case errc::ArgumentNotOptional: return QStringLiteral("Argument not optional");
@@ -25,6 +26,8 @@ QString errorText(int number)
     case errc::NotACollection: return QStringLiteral("Object not a collection");
     case errc::VariableUndefined: return QStringLiteral("Variable is undefined");
     case errc::IllegalAssignment: return QStringLiteral("Illegal assignment");
+    case errc::InvalidReference: return QStringLiteral("Invalid or unqualified reference");
+    case errc::ClassNotDefined: return QStringLiteral("Class not defined");
     case errc::SyntaxError: return QStringLiteral("Syntax error");
     case errc::ExpectedLParen: return QStringLiteral("Expected '('");
     case errc::ExpectedRParen: return QStringLiteral("Expected ')'");
@@ -46,6 +49,7 @@ QString errorText(int number)
     case errc::ExpectedEndOfStatement: return QStringLiteral("Expected end of statement");
     case errc::ExpectedInteger: return QStringLiteral("Expected integer constant");
     case errc::ExpectedWhileUntil: return QStringLiteral("Expected 'While' or 'Until'");
+    case errc::ExpectedWith: return QStringLiteral("Expected 'With'");
     case errc::IdentifierTooLong: return QStringLiteral("Identifier too long");
     case errc::InvalidNumber: return QStringLiteral("Invalid number");
     case errc::InvalidCharacter: return QStringLiteral("Invalid character");
@@ -55,6 +59,19 @@ QString errorText(int number)
     case errc::ParenthesesOnSubCall: return QStringLiteral("Cannot use parentheses when calling a Sub");
     case errc::ExpectedLiteral: return QStringLiteral("Expected literal constant");
     case errc::ExpectedIn: return QStringLiteral("Expected 'In'");
+    case errc::ExpectedClass: return QStringLiteral("Expected 'Class'");
+    case errc::MustBeInsideClass: return QStringLiteral("Must be defined inside a Class");
+    case errc::ExpectedLetSetGet: return QStringLiteral("Expected Let or Set or Get in property declaration");
+    case errc::ExpectedProperty: return QStringLiteral("Expected 'Property'");
+    case errc::InconsistentPropertyArguments:
+        return QStringLiteral("Number of arguments must be consistent across properties specification");
+    case errc::MultipleDefaults: return QStringLiteral("Cannot have multiple default property/method in a Class");
+    case errc::InitializeTerminateArguments: return QStringLiteral("Class initialize or terminate do not have arguments");
+    case errc::PropertyNeedsArgument: return QStringLiteral("Property Set or Let must have at least one argument");
+    case errc::DefaultPlacement:
+        return QStringLiteral("'Default' can be specified only on 'Property' or 'Function' or 'Sub'");
+    case errc::DefaultNeedsPublic: return QStringLiteral("'Default' specification must also specify 'Public'");
+    case errc::DefaultOnlyOnGet: return QStringLiteral("'Default' specification can only be on Property Get");
     default: return QStringLiteral("Unknown runtime error");
     }
 }

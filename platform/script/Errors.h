@@ -25,6 +25,7 @@ constexpr int InternalError = 51;
 constexpr int ObjectNotSet = 91;
 constexpr int InvalidUseOfNull = 94;
 constexpr int ObjectRequired = 424;
+constexpr int CannotCreateObject = 429;
 constexpr int NoSuchMember = 438;
 constexpr int NotSupported = 445;
 constexpr int ArgumentNotOptional = 449;
@@ -32,6 +33,8 @@ constexpr int WrongArgumentCount = 450;
 constexpr int NotACollection = 451;
 constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;
+constexpr int InvalidReference = 505;
+constexpr int ClassNotDefined = 506;
 // Compilation.
 constexpr int CompileOutOfMemory = 1001;
 constexpr int SyntaxError = 1002;
@@ -55,6 +58,7 @@ constexpr int ExpectedStatement = 1024;
 constexpr int ExpectedEndOfStatement = 1025;
 constexpr int ExpectedInteger = 1026;
 constexpr int ExpectedWhileUntil = 1027;
+constexpr int ExpectedWith = 1029;
 constexpr int IdentifierTooLong = 1030;
 constexpr int InvalidNumber = 1031;
 constexpr int InvalidCharacter = 1032;
@@ -64,6 +68,17 @@ constexpr int NameRedefined = 1041;
 constexpr int ParenthesesOnSubCall = 1044;
 constexpr int ExpectedLiteral = 1045;
 constexpr int ExpectedIn = 1046;
+constexpr int ExpectedClass = 1047;
+constexpr int MustBeInsideClass = 1048;
+constexpr int ExpectedLetSetGet = 1049;
+constexpr int ExpectedProperty = 1050;
+constexpr int InconsistentPropertyArguments = 1051;
+constexpr int MultipleDefaults = 1052;
+constexpr int InitializeTerminateArguments = 1053;
+constexpr int PropertyNeedsArgument = 1054;
+constexpr int DefaultPlacement = 1056;
+constexpr int DefaultNeedsPublic = 1057;
+constexpr int DefaultOnlyOnGet = 1058;
 } // namespace errc
 
 // VBScript's text for an error number ("Type mismatch"); "Unknown runtime error" for others.

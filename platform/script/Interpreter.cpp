@@ -20,27 +20,45 @@ constexpr quint64 kElementsPerStep = 8;
 
 const char *stackAddress() { return static_cast<const char *>(__builtin_frame_address(0)); }
 
-// Unwinds a script whose engine has been closed under it.
-struct Halted {};
-
-// Unwinds a script whose step budget is spent: no On Error Resume Next stops it on its way out.
-struct BudgetSpent {
-    ScriptError error;
-};
+} // namespace
 
 // Tells the site that script code runs for the lifetime of the object.
-class RunningScript {
+class Interpreter::RunningScript {
 public:
-    explicit RunningScript(ScriptSite &site) : site_(site) { site_.onEnterScript(); }
-    ~RunningScript() { site_.onLeaveScript(); }
+    explicit RunningScript(Interpreter &interpreter) : interpreter_(interpreter)
+    {
+        ++interpreter_.running_;
+        interpreter_.site_.onEnterScript();
+    }
+    ~RunningScript()
+    {
+        interpreter_.site_.onLeaveScript();
+        --interpreter_.running_;
+    }
     RunningScript(const RunningScript &) = delete;
     RunningScript &operator=(const RunningScript &) = delete;
 
 private:
-    ScriptSite &site_;
+    Interpreter &interpreter_;
 };
 
-} // namespace
+// Marks where the C++ stack stood when script code was entered from outside, for the bound on
+// how deep calls nest.
+class Interpreter::StackBase {
+public:
+    explicit StackBase(Interpreter &interpreter) : interpreter_(interpreter), saved_(interpreter.stackBase_)
+    {
+        if (!interpreter_.stackBase_)
+            interpreter_.stackBase_ = stackAddress();
+    }
+    ~StackBase() { interpreter_.stackBase_ = saved_; }
+    StackBase(const StackBase &) = delete;
+    StackBase &operator=(const StackBase &) = delete;
+
+private:
+    Interpreter &interpreter_;
+    const char *saved_;
+};
 
 // The sink an engine connects to a named item's events: each event runs the script's Sub named
 // Item_Event, if it has one.
@@ -80,7 +98,7 @@ public:
         const std::shared_ptr<void> owner = owner_.lock();
         if (!interpreter_ || !owner)
             return S_OK;
-        const Procedure *handler = interpreter_->findProcedure(prefix_ + event->name.toLower());
+        const Procedure *handler = interpreter_->findHandler(prefix_ + event->name.toLower());
         if (!handler)
             return S_OK;
         return interpreter_->runHandler(*handler, args, excep);
@@ -90,7 +108,7 @@ public:
     bool handles(const Interpreter &interpreter) const
     {
         for (const MemberInfo &event : events_.members()) {
-            if (interpreter.findProcedure(prefix_ + event.name.toLower()))
+            if (interpreter.findHandler(prefix_ + event.name.toLower()))
                 return true;
         }
         return false;
@@ -103,11 +121,15 @@ private:
     const InterfaceInfo &events_;
 };
 
-Interpreter::Interpreter(ScriptSite &site) : site_(site), err_(std::make_shared<ErrObject>()) {}
+Interpreter::Interpreter(ScriptSite &site)
+    : site_(site), lifeline_(std::make_shared<Lifeline>(Lifeline{this})), err_(std::make_shared<ErrObject>())
+{
+}
 
 Interpreter::~Interpreter()
 {
-    disconnectEvents();
+    halted_ = true;
+    releaseEverything();
 }
 
 void Interpreter::addItem(const QString &name, quint32 flags)
@@ -144,11 +166,65 @@ DispatchPtr Interpreter::itemObject(NamedItem &item)
     return item.object;
 }
 
-void Interpreter::releaseItems()
+void Interpreter::close()
+{
+    if (halted_)
+        return;
+    // What is still alive ends as it would have ended when its last reference went, while the
+    // items still answer.
+    std::vector<std::shared_ptr<Instance>> ending = liveInstances();
+    std::erase_if(ending, [](const std::shared_ptr<Instance> &i) { return i->terminated || !i->cls->terminate; });
+    if (!ending.empty()) {
+        const RunningScript running(*this);
+        const StackBase base(*this);
+        const auto report = [this](const ScriptError &error) {
+            err_->set(error);
+            site_.onScriptError(error);
+        };
+        const auto end = [&](const std::shared_ptr<Instance> &instance) {
+            if (instance->terminated)
+                return;
+            try {
+                terminate(instance);
+            } catch (RuntimeError &e) {
+                report(e.error());
+            }
+        };
+        try {
+            for (const std::shared_ptr<Instance> &instance : ending)
+                end(instance);
+            // Instances that the Class_Terminate code made and let go.
+            while (!pendingTerminates_.empty()) {
+                const std::shared_ptr<Instance> instance = pendingTerminates_.takeFirst();
+                end(instance);
+            }
+        } catch (const BudgetSpent &spent) {
+            site_.onScriptError(spent.error);
+        } catch (Halted) {
+        }
+    }
+    halted_ = true;
+    releaseEverything();
+}
+
+void Interpreter::releaseEverything()
 {
     disconnectEvents();
     for (const auto &item : items_)
         item->object.reset();
+    lifeline_->interpreter = nullptr;
+    pendingTerminates_.clear();
+    // Instances that hold each other keep each other alive: empty their variables. The variables
+    // stay in place, as a by-reference argument on the stack of a script being stopped may point
+    // at one.
+    const std::vector<std::shared_ptr<Instance>> alive = liveInstances();
+    for (const std::shared_ptr<Instance> &instance : alive) {
+        for (Variant &field : instance->fields) {
+            Variant released;
+            std::swap(released, field);
+        }
+    }
+    instances_.clear();
 }
 
 Global *Interpreter::findGlobal(const QString &key) const { return globalsByKey_.value(key, nullptr); }
@@ -160,46 +236,54 @@ Global &Interpreter::createGlobal(const QString &key)
     return globals_.back();
 }
 
-const Procedure *Interpreter::findProcedure(const QString &key) const
+const Procedure *Interpreter::findHandler(const QString &key) const
 {
     const Global *g = findGlobal(key);
-    return g && g->kind == Global::Kind::Procedure ? g->procedure : nullptr;
+    if (!g)
+        return nullptr;
+    if (g->kind == Global::Kind::Procedure)
+        return g->procedure;
+    // As a page binds a handler to an event by reference: Set Item_Event = GetRef("Name").
+    if (g->kind == Global::Kind::Variable && g->value.type() == VT_DISPATCH) {
+        const DispatchPtr object = g->value.dispatch();
+        const auto *reference = dynamic_cast<const ProcedureRef *>(object.get());
+        if (reference && reference->interpreter() == this)
+            return &reference->procedure();
+    }
+    return nullptr;
 }
-
-namespace {
-
-Variant declaredArray(const Declaration &d)
-{
-    if (d.bounds.empty())
-        return Variant(SafeArray{});
-    QList<qint32> counts;
-    for (qint32 b : d.bounds)
-        counts.append(b + 1);
-    return Variant(SafeArray::ofSize(counts, true));
-}
-
-} // namespace
 
 const Program &Interpreter::define(std::unique_ptr<Program> program)
 {
-    for (const Constant &c : program->constants) {
-        Global *g = findGlobal(c.key);
-        if (!g)
-            g = &createGlobal(c.key);
-        g->kind = Global::Kind::Constant;
-        g->value = c.value;
+    declareProgram(*program, true);
+    programs_.push_back(std::move(program));
+    return *programs_.back();
+}
+
+// The program's procedures and classes become the engine's, and with `variables` its top-level
+// variables and constants too.
+void Interpreter::declareProgram(const Program &program, bool variables)
+{
+    if (variables) {
+        for (const Constant &c : program.constants) {
+            Global *g = findGlobal(c.key);
+            if (!g)
+                g = &createGlobal(c.key);
+            g->kind = Global::Kind::Constant;
+            g->value = c.value;
+        }
+        for (const Declaration &d : program.globals) {
+            Global *g = findGlobal(d.key);
+            if (g && g->kind == Global::Kind::Variable)
+                continue;
+            if (!g)
+                g = &createGlobal(d.key);
+            g->kind = Global::Kind::Variable;
+            g->value = d.isArray ? declaredArray(d) : Variant();
+        }
     }
-    for (const Declaration &d : program->globals) {
-        Global *g = findGlobal(d.key);
-        if (g && g->kind == Global::Kind::Variable)
-            continue;
-        if (!g)
-            g = &createGlobal(d.key);
-        g->kind = Global::Kind::Variable;
-        g->value = d.isArray ? declaredArray(d) : Variant();
-    }
-    for (const auto &p : program->procedures) {
-        p->program = program.get();
+    for (const auto &p : program.procedures) {
+        p->program = &program;
         Global *g = findGlobal(p->key);
         if (!g)
             g = &createGlobal(p->key);
@@ -207,21 +291,23 @@ const Program &Interpreter::define(std::unique_ptr<Program> program)
         g->kind = Global::Kind::Procedure;
         g->procedure = p.get();
     }
-    programs_.push_back(std::move(program));
-    return *programs_.back();
+    for (const auto &c : program.classes) {
+        c->program = &program;
+        for (const auto &p : c->procedures)
+            p->program = &program;
+        // So does a later class of the same name; the instances made so far keep their class.
+        classes_.insert(c->key, c.get());
+    }
 }
 
 void Interpreter::run(const Program &program)
 {
-    const RunningScript running(site_);
+    const RunningScript running(*this);
+    const StackBase base(*this);
     Frame frame;
     frame.program = &program;
     frame.caller = frame_;
-    Frame *const saved = frame_;
-    const char *const savedBase = stackBase_;
-    if (!stackBase_)
-        stackBase_ = stackAddress();
-    frame_ = &frame;
+    const FrameScope scope(*this, frame);
     try {
         execBlock(program.code);
     } catch (RuntimeError &e) {
@@ -231,37 +317,22 @@ void Interpreter::run(const Program &program)
         site_.onScriptError(spent.error);
     } catch (Halted) {
     }
-    frame_ = saved;
-    stackBase_ = savedBase;
 }
 
 HResult Interpreter::runHandler(const Procedure &procedure, std::span<const Variant> args, ExcepInfo *excep)
 {
-    const RunningScript running(site_);
-    const char *const savedBase = stackBase_;
-    if (!stackBase_)
-        stackBase_ = stackAddress();
+    const RunningScript running(*this);
+    const StackBase base(*this);
     try {
-        if (args.size() != procedure.params.size())
-            throw RuntimeError(errc::WrongArgumentCount, procedure.name);
-        Locals locals(procedure.slotCount);
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            // A by-reference argument stays a reference, so that the handler writes the caller's
-            // flag; ByVal takes a copy.
-            locals[qsizetype(i) + 1] = procedure.params[i].byVal ? args[i].deref() : args[i];
-        }
-        invokeProcedure(procedure, locals);
+        callWith(procedure, nullptr, args);
     } catch (Halted) {
-        stackBase_ = savedBase;
         return S_OK;
     } catch (const BudgetSpent &spent) {
-        stackBase_ = savedBase;
         site_.onScriptError(spent.error);
         if (excep)
             *excep = ExcepInfo{spent.error.scode, spent.error.source, spent.error.description, -1};
         return DISP_E_EXCEPTION;
     } catch (RuntimeError &e) {
-        stackBase_ = savedBase;
         if (!e.positioned) {
             e.error().line = procedure.line;
             e.error().sourceLine = procedure.program->lines.value(procedure.line - procedure.program->startLine);
@@ -272,8 +343,46 @@ HResult Interpreter::runHandler(const Procedure &procedure, std::span<const Vari
             *excep = ExcepInfo{e.error().scode, e.error().source, e.error().description, -1};
         return DISP_E_EXCEPTION;
     }
-    stackBase_ = savedBase;
     return S_OK;
+}
+
+HResult Interpreter::invokeFromOutside(ScriptMade &object, DispId id, quint16 flags, std::span<const Variant> args,
+                                       Variant *result, ExcepInfo *excep)
+{
+    // The engine stays alive while the call runs, even if the host closes it meanwhile.
+    const std::shared_ptr<void> owner = owner_.lock();
+    if (halted_ || !owner)
+        return E_UNEXPECTED;
+    // Called while none of the engine's code runs (the host calls an object it was given), the
+    // engine tells its site of the errors; called from inside, the code that called hears them.
+    const bool outermost = running_ == 0;
+    const RunningScript running(*this);
+    const StackBase base(*this);
+    const auto fail = [&](const ScriptError &error) {
+        if (outermost)
+            site_.onScriptError(error);
+        if (excep)
+            *excep = ExcepInfo{error.scode, error.source, error.description, -1};
+        return DISP_E_EXCEPTION;
+    };
+    try {
+        Variant value = object.call(*this, id, flags, args, {});
+        if (result)
+            *result = std::move(value);
+        return S_OK;
+    } catch (Halted) {
+        return E_ABORT;
+    } catch (const BudgetSpent &spent) {
+        return fail(spent.error);
+    } catch (RuntimeError &e) {
+        if (outermost)
+            err_->set(e.error());
+        return fail(e.error());
+    } catch (const std::exception &failure) {
+        const RuntimeError e(errc::InternalError, scodeOf(errc::InternalError),
+                             QStringLiteral("Internal error: %1").arg(QString::fromUtf8(failure.what())), runtimeErrorSource());
+        return fail(e.error());
+    }
 }
 
 void Interpreter::connectEvents()
@@ -336,7 +445,9 @@ Interpreter::Ref Interpreter::resolve(const NameExpr &n)
         r.slot = &frame_->locals[n.slot];
         return r;
     }
-    NameCache &cache = n.cache;
+    if (n.member >= 0)
+        return memberRef(frame_->self, n.member);
+    const NameCache &cache = n.cache;
     switch (cache.kind) {
     case NameCache::Kind::Global:
         r.kind = Ref::Kind::Global;
@@ -357,17 +468,31 @@ Interpreter::Ref Interpreter::resolve(const NameExpr &n)
         return r;
     case NameCache::Kind::None: break;
     }
+    if (n.dynamic)
+        return resolveInScope(n);
+    if (resolveOutside(n))
+        return resolve(n);
+    if (n.slot >= 0) {
+        r.kind = Ref::Kind::Slot;
+        r.slot = &frame_->locals[n.slot];
+    }
+    return r;
+}
+
+bool Interpreter::resolveOutside(const NameExpr &n)
+{
+    NameCache &cache = n.cache;
     if (Global *g = findGlobal(n.key)) {
         cache = {NameCache::Kind::Global, g, DISPID_UNKNOWN};
-        return resolve(n);
+        return true;
     }
     if (NamedItem *item = findItem(n.key)) {
         cache = {NameCache::Kind::Item, item, DISPID_UNKNOWN};
-        return resolve(n);
+        return true;
     }
     if (const Builtin *b = findBuiltin(n.key)) {
         cache = {NameCache::Kind::Builtin, const_cast<Builtin *>(b), DISPID_UNKNOWN};
-        return resolve(n);
+        return true;
     }
     for (const auto &item : items_) {
         if (!(item->flags & ItemGlobalMembers))
@@ -376,14 +501,80 @@ Interpreter::Ref Interpreter::resolve(const NameExpr &n)
         DispId id = DISPID_UNKNOWN;
         if (object && succeeded(object->idOfName(n.name, id))) {
             cache = {NameCache::Kind::GlobalMember, item.get(), id};
-            return resolve(n);
+            return true;
         }
     }
-    if (n.slot >= 0) {
+    return false;
+}
+
+// Not cached where it is a local or a member: the same text may run in another procedure. What
+// is found outside is cached, as no local of that name can appear later (a name that nothing
+// has becomes one, and that is never cached).
+Interpreter::Ref Interpreter::resolveInScope(const NameExpr &n)
+{
+    Frame &scope = scopeFrame();
+    Ref r;
+    Variant *implicit = nullptr;
+    if (scope.procedure) {
+        const auto it = scope.procedure->localNames.constFind(n.key);
+        if (it != scope.procedure->localNames.cend()) {
+            if (it->declared) {
+                r.kind = Ref::Kind::Slot;
+                r.slot = &scope.locals[it->slot];
+                r.constant = it->constant;
+                return r;
+            }
+            implicit = &scope.locals[it->slot];
+        }
+    }
+    if (scope.extra) {
+        if (Variant *local = scope.extra->byKey.value(n.key, nullptr)) {
+            r.kind = Ref::Kind::Slot;
+            r.slot = local;
+            return r;
+        }
+    }
+    if (scope.self) {
+        const int member = scope.self->classDef().memberByKey.value(n.key, -1);
+        if (member >= 0)
+            return memberRef(scope.self, member);
+    }
+    if (resolveOutside(n))
+        return resolve(n);
+    if (implicit) {
         r.kind = Ref::Kind::Slot;
-        r.slot = &frame_->locals[n.slot];
+        r.slot = implicit;
     }
     return r;
+}
+
+Interpreter::Ref Interpreter::memberRef(ScriptObject *self, int member) const
+{
+    if (!self)
+        throw RuntimeError(errc::ObjectRequired);
+    const ClassMember &m = self->classDef().members[std::size_t(member)];
+    Ref r;
+    if (m.kind == ClassMember::Kind::Field) {
+        r.kind = Ref::Kind::Slot;
+        r.slot = &self->instance().fields[std::size_t(m.field)];
+    } else {
+        r.kind = Ref::Kind::Member;
+        r.object = self;
+        r.member = member;
+    }
+    return r;
+}
+
+Variant *Interpreter::newLocal(const QString &key)
+{
+    Frame &scope = scopeFrame();
+    if (!scope.procedure && !scope.self)
+        return nullptr;
+    if (!scope.extra)
+        scope.extra = std::make_unique<ExtraLocals>();
+    Variant &local = scope.extra->values.emplace_back();
+    scope.extra->byKey.insert(key, &local);
+    return &local;
 }
 
 // The storage of a variable, made when the name is new (unless Option Explicit forbids it).
@@ -392,7 +583,7 @@ Variant *Interpreter::variable(const NameExpr &n)
     const Ref r = resolve(n);
     switch (r.kind) {
     case Ref::Kind::Slot:
-        if (n.constant)
+        if (n.constant || r.constant)
             throw RuntimeError(errc::IllegalAssignment, n.name);
         return r.slot;
     case Ref::Kind::Global:
@@ -402,6 +593,8 @@ Variant *Interpreter::variable(const NameExpr &n)
     case Ref::Kind::None:
         if (optionExplicit())
             throw RuntimeError(errc::VariableUndefined, n.name);
+        if (Variant *local = n.dynamic ? newLocal(n.key) : nullptr)
+            return local;
         return &createGlobal(n.key).value;
     default: throw RuntimeError(errc::IllegalAssignment, n.name);
     }
@@ -413,9 +606,14 @@ Variant *Interpreter::byReference(const NameExpr &n)
 {
     const Ref r = resolve(n);
     switch (r.kind) {
-    case Ref::Kind::Slot: return n.constant ? nullptr : r.slot;
+    case Ref::Kind::Slot: return n.constant || r.constant ? nullptr : r.slot;
     case Ref::Kind::Global: return r.global->kind == Global::Kind::Variable ? &r.global->value : nullptr;
-    case Ref::Kind::None: return optionExplicit() ? nullptr : &createGlobal(n.key).value;
+    case Ref::Kind::None:
+        if (optionExplicit())
+            return nullptr;
+        if (Variant *local = n.dynamic ? newLocal(n.key) : nullptr)
+            return local;
+        return &createGlobal(n.key).value;
     default: return nullptr;
     }
 }
@@ -438,11 +636,20 @@ void Interpreter::position(RuntimeError &error, const Stmt &at) const
     if (error.positioned)
         return;
     error.positioned = true;
+    // An error in text that the script ran (Execute, ExecuteGlobal, Eval, and the procedures that
+    // text defined) is reported at the statement of the script's own text that ran it: that is
+    // the line the host can show.
+    const Frame *frame = frame_;
+    const Stmt *statement = &at;
+    while (frame && frame->program && frame->program->nested && frame->caller && frame->callerStatement) {
+        statement = frame->callerStatement;
+        frame = frame->caller;
+    }
     ScriptError &e = error.error();
-    e.line = at.line;
-    e.column = at.column;
-    if (frame_ && frame_->program)
-        e.sourceLine = frame_->program->lines.value(at.line - frame_->program->startLine);
+    e.line = statement->line;
+    e.column = statement->column;
+    if (frame && frame->program)
+        e.sourceLine = frame->program->lines.value(statement->line - frame->program->startLine);
 }
 
 void Interpreter::step(const Stmt &at)
@@ -488,13 +695,25 @@ bool Interpreter::holds(const Expr &condition)
 }
 
 Variant Interpreter::memberCall(const DispatchPtr &object, DispId id, quint16 flags, std::span<const Variant> args,
-                                const QString &name)
+                                const QString &name, ScriptMade *made)
 {
     for (const Variant &a : args)
         chargeSize(a);
-    Variant result = invokeMember(object, id, flags, args, name);
+    Variant result = made ? made->call(*this, id, flags, args, name) : invokeMember(object, id, flags, args, name);
     chargeSize(result);
     return result;
+}
+
+ScriptMade *Interpreter::own(const DispatchPtr &object) const
+{
+    auto *made = dynamic_cast<ScriptMade *>(object.get());
+    return made && made->interpreter() == this ? made : nullptr;
+}
+
+void Interpreter::checkStack() const
+{
+    if (stackBase_ && stackBase_ - stackAddress() > kStackBudget)
+        throw RuntimeError(errc::OutOfStack);
 }
 
 bool Interpreter::absorb(RuntimeError &error, const Stmt &at)
@@ -515,6 +734,9 @@ Interpreter::Flow Interpreter::execBlock(const Block &block)
         Flow flow = Flow::Normal;
         try {
             flow = exec(*s);
+            // What the statement let go of ends before the next one runs.
+            if (!pendingTerminates_.empty())
+                runPendingTerminates();
         } catch (RuntimeError &e) {
             if (!absorb(e, *s))
                 throw;
@@ -559,15 +781,31 @@ Interpreter::Flow Interpreter::exec(const Stmt &statement)
         case ExitStmt::What::Do: return Flow::ExitDo;
         case ExitStmt::What::For: return Flow::ExitFor;
         case ExitStmt::What::Sub:
-        case ExitStmt::What::Function: err_->clear(); return Flow::ExitProcedure;
+        case ExitStmt::What::Function:
+        case ExitStmt::What::Property: err_->clear(); return Flow::ExitProcedure;
         }
         return Flow::Normal;
     case Stmt::Kind::OnError:
         frame_->resumeNext = static_cast<const OnErrorStmt &>(statement).resumeNext;
         err_->clear();
         return Flow::Normal;
+    case Stmt::Kind::With: return execWith(static_cast<const WithStmt &>(statement));
     }
     return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execWith(const WithStmt &s)
+{
+    Variant object = eval(*s.object);
+    std::vector<Variant> &objects = frame_->withObjects;
+    objects.resize(std::size_t(s.level));
+    objects.push_back(std::move(object));
+    const struct Leave {
+        std::vector<Variant> &objects;
+        std::size_t level;
+        ~Leave() { objects.resize(level); }
+    } leave{objects, std::size_t(s.level)};
+    return execBlock(s.body);
 }
 
 Interpreter::Flow Interpreter::execIf(const IfStmt &s)
@@ -766,7 +1004,9 @@ Variant Interpreter::eval(const Expr &e)
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(e);
         const DispatchPtr object = objectOf(*m.object);
-        return memberCall(object, memberIdOf(m, object), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name);
+        ScriptMade *made = nullptr;
+        const DispId id = memberIdOf(m, object, made);
+        return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name, made);
     }
     case Expr::Kind::Call: {
         const auto &c = static_cast<const CallExpr &>(e);
@@ -787,6 +1027,14 @@ Variant Interpreter::eval(const Expr &e)
         return result;
     }
     case Expr::Kind::Paren: return eval(*static_cast<const ParenExpr &>(e).inner);
+    case Expr::Kind::New: return newInstance(static_cast<const NewExpr &>(e));
+    case Expr::Kind::Me: return me();
+    case Expr::Kind::WithObject: {
+        const std::size_t level = std::size_t(static_cast<const WithObjectExpr &>(e).level);
+        if (level >= frame_->withObjects.size())
+            throw RuntimeError(errc::InvalidReference);
+        return frame_->withObjects[level];
+    }
     }
     return {};
 }
@@ -807,6 +1055,8 @@ Variant Interpreter::evalName(const NameExpr &n)
         return callBuiltin(*r.builtin, {});
     case Ref::Kind::GlobalMember:
         return memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, n.name);
+    case Ref::Kind::Member:
+        return callMember(*r.object, r.member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, n.name, false);
     case Ref::Kind::None:
         if (optionExplicit())
             throw RuntimeError(errc::VariableUndefined, n.name);
@@ -827,15 +1077,19 @@ DispatchPtr Interpreter::objectOf(const Expr &e)
     return object;
 }
 
-DispId Interpreter::memberIdOf(const MemberExpr &m, const DispatchPtr &object)
+DispId Interpreter::memberIdOf(const MemberExpr &m, const DispatchPtr &object, ScriptMade *&made)
 {
     // The same object (the same interface of the same owner) answers with the same id.
-    if (m.cachedRaw == object.get() && !m.cachedObject.owner_before(object) && !object.owner_before(m.cachedObject))
+    if (m.cachedRaw == object.get() && !m.cachedObject.owner_before(object) && !object.owner_before(m.cachedObject)) {
+        made = m.cachedMade && m.cachedMade->interpreter() == this ? m.cachedMade : nullptr;
         return m.cachedId;
+    }
     const DispId id = memberId(object, m.name);
+    made = own(object);
     m.cachedObject = object;
     m.cachedRaw = object.get();
     m.cachedId = id;
+    m.cachedMade = made;
     return id;
 }
 
@@ -873,10 +1127,11 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
     if (callee.kind == Expr::Kind::Member) {
         const auto &m = static_cast<const MemberExpr &>(callee);
         const DispatchPtr object = objectOf(*m.object);
-        const DispId id = memberIdOf(m, object);
+        ScriptMade *made = nullptr;
+        const DispId id = memberIdOf(m, object, made);
         ArgValues values;
         dispatchArgs(args, values);
-        return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name);
+        return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name, made);
     }
     if (callee.kind != Expr::Kind::Name)
         return callValue(eval(callee), args, {});
@@ -906,6 +1161,11 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
         dispatchArgs(args, values);
         return memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
     }
+    case Ref::Kind::Member: {
+        ArgValues values;
+        dispatchArgs(args, values);
+        return callMember(*r.object, r.member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name, false);
+    }
     case Ref::Kind::None:
         // What VBScript says of a procedure it does not know.
         throw RuntimeError(errc::TypeMismatch, n.name);
@@ -929,7 +1189,7 @@ Variant Interpreter::callValue(const Variant &value, const std::vector<ExprPtr> 
             throw RuntimeError(errc::ObjectNotSet, name);
         ArgValues values;
         dispatchArgs(args, values);
-        return memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name);
+        return memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name, own(object));
     }
     if (args.empty())
         return value;
@@ -954,28 +1214,55 @@ Variant Interpreter::callProcedure(const Procedure &procedure, const std::vector
 {
     if (args.size() != procedure.params.size())
         throw RuntimeError(errc::WrongArgumentCount, procedure.name);
-    Locals locals(procedure.slotCount);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const Expr *arg = args[i].get();
-        Variant &slot = locals[qsizetype(i) + 1];
-        if (!arg)
-            throw RuntimeError(errc::ArgumentNotOptional, procedure.name);
-        if (!procedure.params[i].byVal && arg->kind == Expr::Kind::Name) {
-            // ByRef: the parameter is the caller's variable.
-            if (Variant *storage = byReference(static_cast<const NameExpr &>(*arg))) {
-                slot = storage->isByRef() ? *storage : Variant::ref(storage);
-                continue;
+    Variant result;
+    {
+        Locals locals(procedure.slotCount);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const Expr *arg = args[i].get();
+            Variant &slot = locals[qsizetype(i) + 1];
+            if (!arg)
+                throw RuntimeError(errc::ArgumentNotOptional, procedure.name);
+            if (!procedure.params[i].byVal && arg->kind == Expr::Kind::Name) {
+                // ByRef: the parameter is the caller's variable.
+                if (Variant *storage = byReference(static_cast<const NameExpr &>(*arg))) {
+                    slot = storage->isByRef() ? *storage : Variant::ref(storage);
+                    continue;
+                }
             }
+            slot = eval(*arg).deref();
         }
-        slot = eval(*arg).deref();
+        result = invokeProcedure(procedure, locals);
     }
-    return invokeProcedure(procedure, locals);
+    // The instances its locals held end as it returns.
+    if (!pendingTerminates_.empty())
+        runPendingTerminates();
+    return result;
 }
 
-Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals)
+Variant Interpreter::callWith(const Procedure &procedure, ScriptObject *self, std::span<const Variant> args)
 {
-    if (stackBase_ && stackBase_ - stackAddress() > kStackBudget)
-        throw RuntimeError(errc::OutOfStack);
+    if (args.size() != procedure.params.size())
+        throw RuntimeError(errc::WrongArgumentCount, procedure.name);
+    Variant result;
+    {
+        Locals locals(procedure.slotCount);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i].isMissing())
+                throw RuntimeError(errc::ArgumentNotOptional, procedure.name);
+            // A by-reference argument stays a reference, so that the procedure writes the caller's
+            // variable (or an event's flag); ByVal takes a copy.
+            locals[qsizetype(i) + 1] = procedure.params[i].byVal ? args[i].deref() : args[i];
+        }
+        result = invokeProcedure(procedure, locals, self);
+    }
+    if (!pendingTerminates_.empty())
+        runPendingTerminates();
+    return result;
+}
+
+Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals, ScriptObject *self)
+{
+    checkStack();
     for (const auto &[slot, declaration] : procedure.arrays) {
         locals[slot] = declaredArray(declaration);
         chargeSize(locals[slot]);
@@ -987,18 +1274,9 @@ Variant Interpreter::invokeProcedure(const Procedure &procedure, Locals &locals)
     frame.program = procedure.program;
     frame.locals = locals.data();
     frame.caller = frame_;
-    frame_ = &frame;
-    struct Restore {
-        Frame *&current;
-        Frame *saved;
-        const Stmt *&statement;
-        const Stmt *savedStatement;
-        ~Restore()
-        {
-            current = saved;
-            statement = savedStatement;
-        }
-    } restore{frame_, frame.caller, statement_, statement_};
+    frame.callerStatement = statement_;
+    frame.self = self;
+    const FrameScope scope(*this, frame);
     execBlock(procedure.body);
     return procedure.isFunction ? locals[0].deref() : Variant();
 }
@@ -1016,6 +1294,10 @@ void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
             memberCall(itemObject(*r.item), r.id, put, std::span<const Variant>(&value, 1), n.name);
             return;
         }
+        if (r.kind == Ref::Kind::Member) {
+            callMember(*r.object, r.member, put, std::span<const Variant>(&value, 1), n.name, false);
+            return;
+        }
         if (r.kind == Ref::Kind::Item || r.kind == Ref::Kind::Builtin)
             throw RuntimeError(errc::IllegalAssignment, n.name);
         store(*variable(n), value);
@@ -1024,7 +1306,9 @@ void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
         const DispatchPtr object = objectOf(*m.object);
-        memberCall(object, memberIdOf(m, object), put, std::span<const Variant>(&value, 1), m.name);
+        ScriptMade *made = nullptr;
+        const DispId id = memberIdOf(m, object, made);
+        memberCall(object, id, put, std::span<const Variant>(&value, 1), m.name, made);
         return;
     }
     case Expr::Kind::Call: assignIndexed(static_cast<const CallExpr &>(target), value, isSet); return;
@@ -1036,16 +1320,18 @@ void Interpreter::assign(const Expr &target, const Variant &value, bool isSet)
 void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bool isSet)
 {
     const quint16 put = isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
-    const auto putWith = [&](const DispatchPtr &object, DispId id, const QString &name) {
+    const auto putWith = [&](const DispatchPtr &object, DispId id, const QString &name, ScriptMade *made) {
         ArgValues values;
         dispatchArgs(target.args, values);
         values.append(value);
-        memberCall(object, id, put, values, name);
+        memberCall(object, id, put, values, name, made);
     };
     if (target.callee->kind == Expr::Kind::Member) {
         const auto &m = static_cast<const MemberExpr &>(*target.callee);
         const DispatchPtr object = objectOf(*m.object);
-        putWith(object, memberIdOf(m, object), m.name);
+        ScriptMade *made = nullptr;
+        const DispId id = memberIdOf(m, object, made);
+        putWith(object, id, m.name, made);
         return;
     }
     if (target.callee->kind != Expr::Kind::Name)
@@ -1053,11 +1339,18 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
     const auto &n = static_cast<const NameExpr &>(*target.callee);
     const Ref r = resolve(n);
     if (r.kind == Ref::Kind::GlobalMember) {
-        putWith(itemObject(*r.item), r.id, n.name);
+        putWith(itemObject(*r.item), r.id, n.name, nullptr);
         return;
     }
     if (r.kind == Ref::Kind::Item) {
-        putWith(itemObject(*r.item), DISPID_VALUE, n.name);
+        putWith(itemObject(*r.item), DISPID_VALUE, n.name, nullptr);
+        return;
+    }
+    if (r.kind == Ref::Kind::Member) {
+        ArgValues values;
+        dispatchArgs(target.args, values);
+        values.append(value);
+        callMember(*r.object, r.member, put, values, n.name, false);
         return;
     }
     if (r.kind != Ref::Kind::Slot && !(r.kind == Ref::Kind::Global && r.global->kind == Global::Kind::Variable))
@@ -1068,7 +1361,7 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
         const DispatchPtr object = current.dispatch();
         if (!object)
             throw RuntimeError(errc::ObjectNotSet, n.name);
-        putWith(object, DISPID_VALUE, n.name);
+        putWith(object, DISPID_VALUE, n.name, own(object));
         return;
     }
     if (!current.isArray())

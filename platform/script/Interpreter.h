@@ -1,6 +1,6 @@
 // Interpreter: runs parsed programs for one engine. It holds the engine's global names (variables,
-// constants, procedures), its named items and the event sinks bound to them, the Err object, and
-// the frames of the procedures that are running.
+// constants, procedures, classes), its named items and the event sinks bound to them, the Err
+// object, the frames of the procedures that are running, and the instances of its classes.
 #pragma once
 
 #include "platform/com/ConnectionPoint.h"
@@ -8,6 +8,8 @@
 #include "platform/script/Builtins.h"
 #include "platform/script/Engine.h"
 #include "platform/script/ErrObject.h"
+#include "platform/script/Parser.h"
+#include "platform/script/ScriptObjects.h"
 
 #include <QVarLengthArray>
 
@@ -39,10 +41,8 @@ public:
     explicit Interpreter(ScriptSite &site);
     ~Interpreter() override;
 
-    // What owns the interpreter: the handlers hold it while they run.
+    // What owns the interpreter: the handlers and the calls from outside hold it while they run.
     void setOwner(const std::shared_ptr<void> &owner) { owner_ = owner; }
-    // Stops the running script at its next statement; nothing runs any more.
-    void halt() { halted_ = true; }
     void setStepBudget(std::shared_ptr<StepBudget> budget) { budget_ = std::move(budget); }
 
     void addItem(const QString &name, quint32 flags);
@@ -54,20 +54,55 @@ public:
     void connectEvents();
     void disconnectEvents();
     bool handlesEvents() const;
-    // Lets go of the items' objects.
-    void releaseItems();
+    // Closes: Class_Terminate runs for every instance still alive (the items still answer), then
+    // the running script stops at its next statement, the items' objects are let go, and every
+    // instance lets go of what it holds, so that instances holding each other are freed too.
+    // Nothing of the engine runs afterwards.
+    void close();
 
-    const Procedure *findProcedure(const QString &key) const;
+    // The Sub that handles an item's event (Item_Event), or the procedure that a variable of that
+    // name refers to through GetRef.
+    const Procedure *findHandler(const QString &key) const;
     // Runs an event handler with the event's arguments; a failure is reported and returned.
     com::HResult runHandler(const Procedure &procedure, std::span<const Variant> args, com::ExcepInfo *excep);
+
+    // A call into an object the script made, from outside the engine's code.
+    com::HResult invokeFromOutside(ScriptMade &object, com::DispId id, quint16 flags, std::span<const Variant> args,
+                                   Variant *result, com::ExcepInfo *excep);
+    // The members of an instance and the call of a procedure reference, by dispatch id.
+    Variant callObject(ScriptObject &object, com::DispId id, quint16 flags, std::span<const Variant> args,
+                       const QString &name);
+    Variant callReference(const Procedure &procedure, com::DispId id, quint16 flags, std::span<const Variant> args,
+                          const QString &name);
+    // An instance whose last reference went: its Class_Terminate runs at the next point where
+    // script code may run.
+    void terminateLater(std::shared_ptr<Instance> instance);
 
     QWidget *dialogParent() override;
     com::DispatchPtr errObject() override;
     quint32 &randomSeed() override { return randomSeed_; }
     float &lastRandom() override { return lastRandom_; }
+    void execute(const QString &code, bool global) override;
+    Variant evaluate(const QString &expression) override;
+    Variant procedureReference(const QString &name) override;
 
 private:
     enum class Flow : quint8 { Normal, ExitDo, ExitFor, ExitProcedure };
+
+    // Unwinds a script whose engine has been closed under it.
+    struct Halted {};
+    // Unwinds a script whose step budget is spent: no On Error Resume Next stops it on its way out.
+    struct BudgetSpent {
+        ScriptError error;
+    };
+    class RunningScript;
+    class StackBase;
+
+    // The locals that text run by Execute made in a procedure.
+    struct ExtraLocals {
+        std::deque<Variant> values;
+        QHash<QString, Variant *> byKey;
+    };
 
     struct Frame {
         const Procedure *procedure = nullptr;
@@ -75,28 +110,71 @@ private:
         Variant *locals = nullptr;
         bool resumeNext = false;
         Frame *caller = nullptr;
+        const Stmt *callerStatement = nullptr; // the caller's statement that made this frame
+        ScriptObject *self = nullptr;          // Me, in a method
+        // In text run by Execute: the frame of the procedure whose names the text sees.
+        Frame *scope = nullptr;
+        std::unique_ptr<ExtraLocals> extra;
+        std::vector<Variant> withObjects; // of the enclosing With statements, outermost first
+    };
+
+    // Code runs in the frame for the lifetime of the object; then the frame and the statement
+    // that ran before come back.
+    class FrameScope {
+    public:
+        FrameScope(Interpreter &interpreter, Frame &frame)
+            : interpreter_(interpreter), frame_(interpreter.frame_), statement_(interpreter.statement_)
+        {
+            interpreter_.frame_ = &frame;
+        }
+        ~FrameScope()
+        {
+            interpreter_.frame_ = frame_;
+            interpreter_.statement_ = statement_;
+        }
+        FrameScope(const FrameScope &) = delete;
+        FrameScope &operator=(const FrameScope &) = delete;
+
+    private:
+        Interpreter &interpreter_;
+        Frame *frame_;
+        const Stmt *statement_;
     };
 
     // What a name stands for where it is used.
     struct Ref {
-        enum class Kind : quint8 { None, Slot, Global, Item, Builtin, GlobalMember };
+        enum class Kind : quint8 { None, Slot, Global, Item, Builtin, GlobalMember, Member };
         Kind kind = Kind::None;
+        bool constant = false; // a slot that holds a constant
         Variant *slot = nullptr;
         Global *global = nullptr;
         NamedItem *item = nullptr;
         const Builtin *builtin = nullptr;
         com::DispId id = com::DISPID_UNKNOWN;
+        ScriptObject *object = nullptr; // a method or property of the object whose method runs
+        int member = -1;
     };
 
     using ArgValues = QVarLengthArray<Variant, 8>;
     using Locals = QVarLengthArray<Variant, 16>;
 
     Ref resolve(const NameExpr &name);
+    // Fills the name's cache with what it stands for outside every procedure; false for nothing.
+    bool resolveOutside(const NameExpr &name);
+    // A name of text run by Execute or Eval: the locals of the procedure it runs in and the
+    // members of its object come first.
+    Ref resolveInScope(const NameExpr &name);
+    Ref memberRef(ScriptObject *self, int member) const;
+    Frame &scopeFrame() const { return frame_->scope ? *frame_->scope : *frame_; }
+    // A variable that text run by Execute makes in the procedure it runs in; null outside one.
+    Variant *newLocal(const QString &key);
     Global *findGlobal(const QString &key) const;
     Global &createGlobal(const QString &key);
     NamedItem *findItem(const QString &key) const;
     com::DispatchPtr itemObject(NamedItem &item);
     bool optionExplicit() const;
+    void declareProgram(const Program &program, bool variables);
+    void releaseEverything();
 
     // Statements.
     Flow execBlock(const Block &block);
@@ -106,6 +184,7 @@ private:
     Flow execFor(const ForStmt &s);
     Flow execForEach(const ForEachStmt &s);
     Flow execDo(const DoStmt &s);
+    Flow execWith(const WithStmt &s);
     void execAssign(const AssignStmt &s);
     void execReDim(const ReDimStmt &s);
     void execErase(const EraseStmt &s);
@@ -119,9 +198,12 @@ private:
     void chargeElements(qsizetype elements);
     // A condition's value, charged for what reading it takes.
     bool holds(const Expr &condition);
-    // A call of an object's member, charged for its arguments and its result.
+    // A call of an object's member, charged for its arguments and its result. `made` is the
+    // object when this engine made it: the call then runs here, its errors thrown as they are.
     Variant memberCall(const com::DispatchPtr &object, com::DispId id, quint16 flags, std::span<const Variant> args,
-                       const QString &name);
+                       const QString &name, ScriptMade *made = nullptr);
+    ScriptMade *own(const com::DispatchPtr &object) const;
+    void checkStack() const;
     void position(RuntimeError &error, const Stmt &at) const;
     // An error that On Error Resume Next lets the script go past.
     bool absorb(RuntimeError &error, const Stmt &at);
@@ -133,11 +215,28 @@ private:
     Variant callValue(const Variant &value, const std::vector<ExprPtr> &args, const QString &name);
     Variant callBuiltin(const Builtin &builtin, const std::vector<ExprPtr> &args);
     Variant callProcedure(const Procedure &procedure, const std::vector<ExprPtr> &args);
-    Variant invokeProcedure(const Procedure &procedure, Locals &locals);
+    Variant invokeProcedure(const Procedure &procedure, Locals &locals, ScriptObject *self = nullptr);
+    // A procedure or method called with values (by-reference slots for ByRef parameters).
+    Variant callWith(const Procedure &procedure, ScriptObject *self, std::span<const Variant> args);
     void dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out);
     QVarLengthArray<qint32, 4> indexes(const std::vector<ExprPtr> &args);
     com::DispatchPtr objectOf(const Expr &e);
-    com::DispId memberIdOf(const MemberExpr &m, const com::DispatchPtr &object);
+    com::DispId memberIdOf(const MemberExpr &m, const com::DispatchPtr &object, ScriptMade *&made);
+
+    // Classes.
+    Variant newInstance(const NewExpr &e);
+    Variant me() const;
+    // Member `member` of an instance: from outside its class only the public parts answer.
+    Variant callMember(ScriptObject &object, int member, quint16 flags, std::span<const Variant> args,
+                       const QString &name, bool outside);
+    Variant fieldValue(const Variant &field, std::span<const Variant> args, const QString &name);
+    void putField(Variant &field, std::span<const Variant> args, quint16 flags, const QString &name);
+    void runPendingTerminates();
+    void terminate(const std::shared_ptr<Instance> &instance);
+    std::vector<std::shared_ptr<Instance>> liveInstances();
+
+    // Execute, ExecuteGlobal, Eval.
+    std::unique_ptr<Program> compile(const QString &code, ParseMode mode);
 
     // Assignment.
     void assign(const Expr &target, const Variant &value, bool isSet);
@@ -151,9 +250,16 @@ private:
     bool halted_ = false;
     std::shared_ptr<StepBudget> budget_;
     const Stmt *statement_ = nullptr; // the statement running now, for a stop's position
+    int running_ = 0;                 // script code of this engine running now, nested calls counted
     std::vector<std::unique_ptr<Program>> programs_;
     std::deque<Global> globals_;
     QHash<QString, Global *> globalsByKey_;
+    QHash<QString, const ClassDef *> classes_;
+    std::shared_ptr<Lifeline> lifeline_;
+    std::vector<std::weak_ptr<Instance>> instances_; // every instance made, for the closing
+    std::size_t pruneInstancesAt_ = 64;
+    QList<std::shared_ptr<Instance>> pendingTerminates_; // takes nothing until one is queued
+    bool terminating_ = false;
     std::vector<std::unique_ptr<NamedItem>> items_;
     std::shared_ptr<ErrObject> err_;
     Frame *frame_ = nullptr;

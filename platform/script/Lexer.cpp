@@ -57,32 +57,11 @@ public:
     {
         while (pos_ < s_.size()) {
             const QChar c = s_[pos_];
-            if (isBlank(c)) {
-                ++pos_;
-            } else if (isLineBreak(c)) {
-                newLine();
-            } else if (c == u'\'') {
-                skipComment();
-            } else if (c == u'_' && continuesLine()) {
-                // A line continuation: the statement goes on on the next line.
-            } else if (c == u':') {
-                push(TokenKind::Colon);
-                ++pos_;
-            } else if (c == u'"') {
-                readString();
-            } else if (c == u'#') {
-                readDate();
-            } else if (c.isDigit() || startsFraction()) {
-                readNumber();
-            } else if (c == u'&' && pos_ + 1 < s_.size() && isRadixLetter(s_[pos_ + 1])) {
-                readRadixNumber();
-            } else if (isIdentifierStart(c)) {
-                readWord();
-            } else if (c == u'[') {
-                readBracketedName();
-            } else {
-                readOperator();
-            }
+            const std::size_t count = tokens_.size();
+            const bool spaced = pos_ == lineStart_ || isBlank(s_[pos_ - 1]);
+            readToken(c);
+            if (tokens_.size() > count)
+                tokens_.back().spaceBefore = spaced;
         }
         Token end;
         end.kind = TokenKind::End;
@@ -93,6 +72,36 @@ public:
     }
 
 private:
+    void readToken(QChar c)
+    {
+        if (isBlank(c)) {
+            ++pos_;
+        } else if (isLineBreak(c)) {
+            newLine();
+        } else if (c == u'\'') {
+            skipComment();
+        } else if (c == u'_' && continuesLine()) {
+            // A line continuation: the statement goes on on the next line.
+        } else if (c == u':') {
+            push(TokenKind::Colon);
+            ++pos_;
+        } else if (c == u'"') {
+            readString();
+        } else if (c == u'#') {
+            readDate();
+        } else if (c.isDigit() || startsFraction()) {
+            readNumber();
+        } else if (c == u'&' && pos_ + 1 < s_.size() && isRadixLetter(s_[pos_ + 1])) {
+            readRadixNumber();
+        } else if (isIdentifierStart(c)) {
+            readWord();
+        } else if (c == u'[') {
+            readBracketedName();
+        } else {
+            readOperator();
+        }
+    }
+
     int column() const { return int(pos_ - lineStart_); }
 
     [[noreturn]] void fail(int number) const { throw CompileError(number, line_, column()); }

@@ -45,6 +45,7 @@ struct Token {
     com::Variant value;
     int line = 0;
     int column = 0;
+    bool spaceBefore = false; // a blank or the start of the line stands right before it
 };
 
 // Splits the text; throws CompileError at the first character that starts no token.

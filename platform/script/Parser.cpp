@@ -70,7 +70,10 @@ struct ProcedureScope {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, Program &program) : t_(std::move(tokens)), program_(program) {}
+    Parser(std::vector<Token> tokens, Program &program, ParseMode mode)
+        : t_(std::move(tokens)), program_(program), dynamicNames_(mode != ParseMode::Script)
+    {
+    }
 
     void parseProgram()
     {
@@ -82,7 +85,11 @@ public:
             if (isKeyword(tok, Keyword::Option)) {
                 parseOptionExplicit();
             } else if (startsProcedure()) {
-                parseProcedure();
+                const bool isPublic = !accept(Keyword::Private);
+                accept(Keyword::Public);
+                parseProcedure(isPublic, nullptr);
+            } else if (isKeyword(tok, Keyword::Class)) {
+                parseClass();
             } else if (isBlockEnd(tok)) {
                 fail(errc::ExpectedStatement, tok);
             } else {
@@ -91,6 +98,16 @@ public:
             sawStatement_ = true;
             expectEndOfStatement();
         }
+    }
+
+    // The text of Eval: one expression, in which "=" compares.
+    void parseExpressionText()
+    {
+        skipSeparators();
+        program_.expression = parseExpression();
+        skipSeparators();
+        if (!at(TokenKind::End))
+            fail(errc::ExpectedEndOfStatement, peek());
     }
 
 private:
@@ -211,6 +228,8 @@ private:
         n->column = tok.column;
         if (scope_)
             scope_->names.push_back(n.get());
+        else
+            n->dynamic = dynamicNames_;
         return n;
     }
     std::unique_ptr<NameExpr> parseNameExpr()
@@ -241,7 +260,26 @@ private:
         int i = 0;
         if (isKeyword(peek(), Keyword::Public) || isKeyword(peek(), Keyword::Private))
             i = 1;
-        return isKeyword(peek(i), Keyword::Sub) || isKeyword(peek(i), Keyword::Function);
+        return startsProcedureAt(i);
+    }
+    bool startsProcedureAt(int ahead) const
+    {
+        const Token &tok = peek(ahead);
+        return isKeyword(tok, Keyword::Sub) || isKeyword(tok, Keyword::Function) || isKeyword(tok, Keyword::Property);
+    }
+    // "Default" before the procedure a class answers for itself.
+    bool atDefault() const
+    {
+        const Token &tok = peek();
+        return tok.kind == TokenKind::Identifier && tok.keyword == Keyword::None &&
+               tok.text.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0 && startsProcedureAt(1);
+    }
+    // What an assignment or a Call may start with: a name, Me, or ".Member" inside With.
+    bool atTarget() const
+    {
+        const Token &tok = peek();
+        return (tok.kind == TokenKind::Identifier && (tok.keyword == Keyword::None || tok.keyword == Keyword::Me)) ||
+               (tok.kind == TokenKind::Operator && tok.op == Op::Dot);
     }
 
     [[noreturn]] void unsupported(const Token &tok)
@@ -253,10 +291,15 @@ private:
     {
         Depth depth(*this);
         const Token &tok = peek();
+        if (tok.kind == TokenKind::Operator && tok.op == Op::Dot) {
+            into.push_back(parseCallOrAssign()); // .Member inside With
+            return;
+        }
         if (tok.kind != TokenKind::Identifier)
             fail(errc::ExpectedStatement, tok);
         switch (tok.keyword) {
-        case Keyword::None: into.push_back(parseCallOrAssign()); return;
+        case Keyword::None:
+        case Keyword::Me: into.push_back(parseCallOrAssign()); return;
         case Keyword::Dim: advance(); parseDim(); return;
         case Keyword::Public:
         case Keyword::Private:
@@ -282,17 +325,15 @@ private:
         case Keyword::Exit: into.push_back(parseExit()); return;
         case Keyword::On: into.push_back(parseOnError()); return;
         case Keyword::Stop: advance(); return; // a breakpoint for a debugger: nothing to do here
-        case Keyword::Class:
-        case Keyword::With:
-        case Keyword::Property:
+        case Keyword::With: into.push_back(parseWith()); return;
+        case Keyword::Property: fail(errc::MustBeInsideClass, tok);
         case Keyword::GoTo:
-        case Keyword::Resume:
-        case Keyword::New:
-        case Keyword::Me: unsupported(tok);
+        case Keyword::Resume: unsupported(tok);
         default: fail(errc::ExpectedStatement, tok);
         }
     }
 
+    // A statement or an expression where the token stands.
     template <class S>
     std::unique_ptr<S> make(const Token &tok)
     {
@@ -336,6 +377,10 @@ private:
             if (p->key == key)
                 fail(errc::NameRedefined, at);
         }
+        for (const auto &c : program_.classes) {
+            if (c->key == key)
+                fail(errc::NameRedefined, at);
+        }
     }
 
     void declare(Declaration d, const Token &at)
@@ -354,37 +399,44 @@ private:
     {
         do {
             const Token &tok = peek();
-            Declaration d;
-            d.name = expectName();
-            d.key = keyOf(d.name);
-            d.line = tok.line;
-            d.column = tok.column;
-            if (acceptOp(Op::LParen)) {
-                d.isArray = true;
-                if (!atOp(Op::RParen)) {
-                    do {
-                        const Token &bound = peek();
-                        const com::VarType type = bound.value.type();
-                        if (bound.kind != TokenKind::Number || (type != com::VT_I2 && type != com::VT_I4))
-                            fail(errc::ExpectedInteger, bound);
-                        const com::Variant n = bound.value.converted(com::VT_I4);
-                        d.bounds.push_back(n.i4());
-                        advance();
-                    } while (acceptOp(Op::Comma));
-                }
-                expectOp(Op::RParen, errc::ExpectedRParen);
-                QList<qint32> counts;
-                for (qint32 b : d.bounds)
-                    counts.append(b + 1);
-                // The arrays a text declares together stay within one array's cap: a text of many
-                // large declarations cannot take the memory either.
-                const qsizetype elements = elementCount(counts);
-                declaredElements_ += elements;
-                if (elements < 0 || declaredElements_ > kMaxArrayElements)
-                    fail(errc::CompileOutOfMemory, tok);
-            }
-            declare(std::move(d), tok);
+            declare(parseDeclarator(), tok);
         } while (acceptOp(Op::Comma));
+    }
+
+    // A name, with its array sizes if it has them ("a", "a()", "a(3, 4)").
+    Declaration parseDeclarator()
+    {
+        const Token &tok = peek();
+        Declaration d;
+        d.name = expectName();
+        d.key = keyOf(d.name);
+        d.line = tok.line;
+        d.column = tok.column;
+        if (acceptOp(Op::LParen)) {
+            d.isArray = true;
+            if (!atOp(Op::RParen)) {
+                do {
+                    const Token &bound = peek();
+                    const com::VarType type = bound.value.type();
+                    if (bound.kind != TokenKind::Number || (type != com::VT_I2 && type != com::VT_I4))
+                        fail(errc::ExpectedInteger, bound);
+                    const com::Variant n = bound.value.converted(com::VT_I4);
+                    d.bounds.push_back(n.i4());
+                    advance();
+                } while (acceptOp(Op::Comma));
+            }
+            expectOp(Op::RParen, errc::ExpectedRParen);
+            QList<qint32> counts;
+            for (qint32 b : d.bounds)
+                counts.append(b + 1);
+            // The arrays a text declares together stay within one array's cap: a text of many
+            // large declarations cannot take the memory either.
+            const qsizetype elements = elementCount(counts);
+            declaredElements_ += elements;
+            if (elements < 0 || declaredElements_ > kMaxArrayElements)
+                fail(errc::CompileOutOfMemory, tok);
+        }
+        return d;
     }
 
     void parseConst()
@@ -459,7 +511,7 @@ private:
         const Token &tok = advance();
         auto s = make<AssignStmt>(tok);
         s->isSet = tok.keyword == Keyword::Set;
-        if (peek().kind != TokenKind::Identifier || peek().keyword != Keyword::None)
+        if (!atTarget())
             fail(errc::ExpectedIdentifier, peek());
         s->target = parsePostfix();
         expectOp(Op::Equal, errc::ExpectedEquals);
@@ -471,7 +523,7 @@ private:
     StmtPtr parseCall()
     {
         auto s = make<CallStmt>(advance());
-        if (peek().kind != TokenKind::Identifier || peek().keyword != Keyword::None)
+        if (!atTarget())
             fail(errc::ExpectedIdentifier, peek());
         ExprPtr chain = parsePostfix();
         if (chain->kind == Expr::Kind::Call) {
@@ -771,11 +823,15 @@ private:
                 fail(errc::InvalidExit, tok);
         } else if (accept(Keyword::Sub)) {
             s->what = ExitStmt::What::Sub;
-            if (!scope_ || scope_->procedure->isFunction)
+            if (!inProcedureOf({Procedure::Kind::Sub}))
                 fail(errc::InvalidExit, tok);
         } else if (accept(Keyword::Function)) {
             s->what = ExitStmt::What::Function;
-            if (!scope_ || !scope_->procedure->isFunction)
+            if (!inProcedureOf({Procedure::Kind::Function}))
+                fail(errc::InvalidExit, tok);
+        } else if (accept(Keyword::Property)) {
+            s->what = ExitStmt::What::Property;
+            if (!inProcedureOf({Procedure::Kind::PropertyGet, Procedure::Kind::PropertyLet, Procedure::Kind::PropertySet}))
                 fail(errc::InvalidExit, tok);
         } else {
             fail(errc::SyntaxError, what);
@@ -802,18 +858,45 @@ private:
         return s;
     }
 
-    void parseProcedure()
+    bool inProcedureOf(std::initializer_list<Procedure::Kind> kinds) const
     {
-        if (atKeyword(Keyword::Public) || atKeyword(Keyword::Private))
-            advance();
+        return scope_ && std::find(kinds.begin(), kinds.end(), scope_->procedure->kind) != kinds.end();
+    }
+
+    // Sub, Function or Property Get/Let/Set, its modifiers read: a procedure of the script, or a
+    // method of the class being read.
+    void parseProcedure(bool isPublic, const Token *defaultTok)
+    {
         const Token &kind = advance();
         auto proc = std::make_unique<Procedure>();
-        proc->isFunction = kind.keyword == Keyword::Function;
+        proc->isPublic = isPublic;
         proc->line = kind.line;
+        Keyword end = kind.keyword;
+        int endNumber = kind.keyword == Keyword::Function ? errc::ExpectedFunction : errc::ExpectedSub;
+        if (kind.keyword == Keyword::Property) {
+            if (!class_)
+                fail(errc::MustBeInsideClass, kind);
+            const Token &which = peek();
+            if (accept(Keyword::Get))
+                proc->kind = Procedure::Kind::PropertyGet;
+            else if (accept(Keyword::Let))
+                proc->kind = Procedure::Kind::PropertyLet;
+            else if (accept(Keyword::Set))
+                proc->kind = Procedure::Kind::PropertySet;
+            else
+                fail(errc::ExpectedLetSetGet, which);
+            endNumber = errc::ExpectedProperty;
+            if (defaultTok && proc->kind != Procedure::Kind::PropertyGet)
+                fail(errc::DefaultOnlyOnGet, *defaultTok);
+        } else {
+            proc->kind = kind.keyword == Keyword::Function ? Procedure::Kind::Function : Procedure::Kind::Sub;
+        }
+        proc->isFunction = proc->kind == Procedure::Kind::Function || proc->kind == Procedure::Kind::PropertyGet;
         const Token &nameTok = peek();
         proc->name = expectName();
         proc->key = keyOf(proc->name);
-        checkGlobalFree(proc->key, nameTok);
+        if (!class_)
+            checkGlobalFree(proc->key, nameTok);
         ProcedureScope scope;
         scope.procedure = proc.get();
         proc->slotCount = 1; // the function's result
@@ -842,33 +925,196 @@ private:
         }
         skipToBlock();
         scope_ = &scope;
+        const int withDepth = std::exchange(withDepth_, 0);
         parseBlock(proc->body);
+        withDepth_ = withDepth;
         scope_ = nullptr;
-        expectEnd(proc->isFunction ? Keyword::Function : Keyword::Sub,
-                  proc->isFunction ? errc::ExpectedFunction : errc::ExpectedSub);
-        resolve(scope);
+        expectEnd(end, endNumber);
+        if (class_) {
+            addMethod(std::move(proc), std::move(scope), nameTok, defaultTok);
+            return;
+        }
+        resolve(scope, nullptr);
         program_.procedures.push_back(std::move(proc));
     }
 
-    // Gives every name of a procedure its slot: declared names theirs; any other name a slot of
-    // its own, used when at run time nothing outside the procedure has that name.
-    static void resolve(ProcedureScope &scope)
+    // --- classes ---
+
+    void parseClass()
     {
+        advance();
+        const Token &nameTok = peek();
+        auto cls = std::make_unique<ClassDef>();
+        cls->name = expectName();
+        cls->key = keyOf(cls->name);
+        cls->line = nameTok.line;
+        checkGlobalFree(cls->key, nameTok);
+        skipToBlock();
+        class_ = cls.get();
+        for (;;) {
+            skipSeparators();
+            if (atKeyword(Keyword::End) || at(TokenKind::End))
+                break;
+            parseClassMember();
+            expectEndOfStatement();
+        }
+        expectEnd(Keyword::Class, errc::ExpectedClass);
+        // The methods' names are known once the whole class is.
+        for (ProcedureScope &scope : classScopes_)
+            resolve(scope, class_);
+        classScopes_.clear();
+        class_ = nullptr;
+        program_.classes.push_back(std::move(cls));
+    }
+
+    // A member variable ("Public x", "Private a(3)", "Dim y") or a method.
+    void parseClassMember()
+    {
+        const Token &first = peek();
+        bool isPublic = true;
+        const Token *defaultTok = nullptr;
+        if (accept(Keyword::Public)) {
+            if (atDefault()) {
+                defaultTok = &advance();
+            } else if (!startsProcedureAt(0)) {
+                parseFields(true);
+                return;
+            }
+        } else if (accept(Keyword::Private)) {
+            isPublic = false;
+            if (atDefault())
+                fail(errc::DefaultNeedsPublic, peek());
+            if (!startsProcedureAt(0)) {
+                parseFields(false);
+                return;
+            }
+        } else if (accept(Keyword::Dim)) {
+            parseFields(true);
+            return;
+        } else if (first.kind == TokenKind::Identifier && first.text.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0 &&
+                   startsProcedureAt(1)) {
+            fail(errc::DefaultNeedsPublic, first);
+        }
+        if (!startsProcedureAt(0))
+            fail(errc::ExpectedStatement, peek());
+        parseProcedure(isPublic, defaultTok);
+    }
+
+    int addMember(ClassMember member, const Token &at)
+    {
+        ClassDef &cls = *class_;
+        if (cls.memberByKey.contains(member.key))
+            fail(errc::NameRedefined, at);
+        const int index = int(cls.members.size());
+        cls.memberByKey.insert(member.key, index);
+        cls.members.push_back(std::move(member));
+        return index;
+    }
+
+    void parseFields(bool isPublic)
+    {
+        do {
+            const Token &tok = peek();
+            Declaration d = parseDeclarator();
+            ClassMember member;
+            member.name = d.name;
+            member.key = d.key;
+            member.isPublic = isPublic;
+            member.field = int(class_->fields.size());
+            addMember(std::move(member), tok);
+            class_->fields.push_back(std::move(d));
+        } while (acceptOp(Op::Comma));
+    }
+
+    void addMethod(std::unique_ptr<Procedure> proc, ProcedureScope scope, const Token &nameTok, const Token *defaultTok)
+    {
+        ClassDef &cls = *class_;
+        Procedure *p = proc.get();
+        p->owner = &cls;
+        if (p->kind == Procedure::Kind::Sub &&
+            (p->key == QLatin1String("class_initialize") || p->key == QLatin1String("class_terminate"))) {
+            if (!p->params.empty())
+                fail(errc::InitializeTerminateArguments, nameTok);
+            (p->key == QLatin1String("class_initialize") ? cls.initialize : cls.terminate) = p;
+        }
+        int index = -1;
+        if (p->kind == Procedure::Kind::Sub || p->kind == Procedure::Kind::Function) {
+            ClassMember member;
+            member.name = p->name;
+            member.key = p->key;
+            member.kind = ClassMember::Kind::Method;
+            member.method = p;
+            index = addMember(std::move(member), nameTok);
+        } else {
+            const auto found = cls.memberByKey.constFind(p->key);
+            if (found == cls.memberByKey.cend()) {
+                ClassMember member;
+                member.name = p->name;
+                member.key = p->key;
+                member.kind = ClassMember::Kind::Property;
+                index = addMember(std::move(member), nameTok);
+            } else {
+                index = *found;
+                if (cls.members[index].kind != ClassMember::Kind::Property)
+                    fail(errc::NameRedefined, nameTok);
+            }
+            ClassMember &property = cls.members[index];
+            const Procedure *&accessor = p->kind == Procedure::Kind::PropertyGet   ? property.get
+                                         : p->kind == Procedure::Kind::PropertyLet ? property.let
+                                                                                   : property.set;
+            if (accessor)
+                fail(errc::NameRedefined, nameTok);
+            if (p->kind != Procedure::Kind::PropertyGet && p->params.empty())
+                fail(errc::PropertyNeedsArgument, nameTok);
+            accessor = p;
+            // Let and Set take the value after the arguments that Get takes.
+            const auto arguments = [](const Procedure *a) {
+                return a->kind == Procedure::Kind::PropertyGet ? a->params.size() : a->params.size() - 1;
+            };
+            for (const Procedure *other : {property.get, property.let, property.set}) {
+                if (other && arguments(other) != arguments(p))
+                    fail(errc::InconsistentPropertyArguments, nameTok);
+            }
+        }
+        if (defaultTok) {
+            if (cls.defaultMember >= 0)
+                fail(errc::MultipleDefaults, *defaultTok);
+            cls.defaultMember = index;
+        }
+        cls.procedures.push_back(std::move(proc));
+        classScopes_.push_back(std::move(scope));
+    }
+
+    // Gives every name of a procedure its slot: declared names theirs; in a method the members of
+    // its class theirs; any other name a slot of its own, used when at run time nothing outside
+    // the procedure has that name.
+    static void resolve(ProcedureScope &scope, const ClassDef *cls)
+    {
+        Procedure &procedure = *scope.procedure;
+        const auto memberOf = [cls](const QString &key) { return cls ? cls->memberByKey.value(key, -1) : -1; };
         QHash<QString, int> implicit;
         for (NameExpr *n : scope.names) {
-            if (scope.callees.contains(n) && scope.procedure->isFunction && n->key == scope.procedure->key)
-                continue; // the function calling itself
+            if (scope.callees.contains(n) && procedure.isFunction && n->key == procedure.key) {
+                n->member = memberOf(n->key); // the function calling itself
+                continue;
+            }
             if (const auto it = scope.declared.constFind(n->key); it != scope.declared.cend()) {
                 n->slot = *it;
                 n->declared = true;
                 n->constant = scope.constantSlots.contains(*it);
                 continue;
             }
+            if ((n->member = memberOf(n->key)) >= 0)
+                continue;
             auto it = implicit.find(n->key);
             if (it == implicit.end())
-                it = implicit.insert(n->key, scope.procedure->slotCount++);
+                it = implicit.insert(n->key, procedure.slotCount++);
             n->slot = *it;
         }
+        for (auto it = scope.declared.cbegin(); it != scope.declared.cend(); ++it)
+            procedure.localNames.insert(it.key(), LocalName{*it, true, scope.constantSlots.contains(*it)});
+        for (auto it = implicit.cbegin(); it != implicit.cend(); ++it)
+            procedure.localNames.insert(it.key(), LocalName{*it, false, false});
     }
 
     // --- expressions ---
@@ -977,6 +1223,8 @@ private:
         case TokenKind::String:
         case TokenKind::Date: return literal(tok, tok.value);
         case TokenKind::Operator:
+            if (tok.op == Op::Dot)
+                return parseWithMember();
             if (tok.op == Op::LParen) {
                 advance();
                 auto p = std::make_unique<ParenExpr>();
@@ -995,12 +1243,53 @@ private:
             case Keyword::Empty: return literal(tok, com::Variant());
             case Keyword::Null: return literal(tok, com::Variant::null());
             case Keyword::Nothing: return literal(tok, com::Variant(com::DispatchPtr()));
-            case Keyword::New:
-            case Keyword::Me: unsupported(tok);
+            case Keyword::New: {
+                auto n = make<NewExpr>(advance());
+                n->name = expectName();
+                n->key = keyOf(n->name);
+                return n;
+            }
+            case Keyword::Me: return make<MeExpr>(advance());
             default: fail(errc::ExpectedExpression, tok);
             }
         default: fail(errc::ExpectedExpression, tok);
         }
+    }
+
+    // The name after a "." that has been read: a member of `object`.
+    ExprPtr parseMember(ExprPtr object, const Token &dot)
+    {
+        const Token &member = peek();
+        if (member.kind != TokenKind::Identifier)
+            fail(errc::ExpectedIdentifier, member);
+        advance();
+        auto m = make<MemberExpr>(dot);
+        m->object = std::move(object);
+        m->name = member.text;
+        return m;
+    }
+
+    // ".Member" inside With: a member of the innermost With's object.
+    ExprPtr parseWithMember()
+    {
+        const Token &dot = advance();
+        if (withDepth_ == 0)
+            fail(errc::InvalidReference, dot);
+        auto object = make<WithObjectExpr>(dot);
+        object->level = withDepth_ - 1;
+        return parseMember(std::move(object), dot);
+    }
+
+    StmtPtr parseWith()
+    {
+        auto s = make<WithStmt>(advance());
+        s->object = parseExpression();
+        skipToBlock();
+        s->level = withDepth_++;
+        parseBlock(s->body);
+        --withDepth_;
+        expectEnd(Keyword::With, errc::ExpectedWith);
+        return s;
     }
 
     // A primary followed by ".Member" and "(arguments)" in any order.
@@ -1009,17 +1298,10 @@ private:
         ExprPtr e = parsePrimary();
         for (;;) {
             const Token &tok = peek();
-            if (acceptOp(Op::Dot)) {
-                const Token &member = peek();
-                if (member.kind != TokenKind::Identifier)
-                    fail(errc::ExpectedIdentifier, member);
+            // Inside With, " .Member" after a blank starts an argument of its own ("Foo .Bar").
+            if (atOp(Op::Dot) && !(withDepth_ > 0 && tok.spaceBefore)) {
                 advance();
-                auto m = std::make_unique<MemberExpr>();
-                m->line = tok.line;
-                m->column = tok.column;
-                m->object = std::move(e);
-                m->name = member.text;
-                e = std::move(m);
+                e = parseMember(std::move(e), tok);
             } else if (atOp(Op::LParen) && e->kind != Expr::Kind::Literal && e->kind != Expr::Kind::Paren) {
                 advance();
                 auto c = std::make_unique<CallExpr>();
@@ -1040,7 +1322,11 @@ private:
     std::vector<Token> t_;
     std::size_t pos_ = 0;
     Program &program_;
+    const bool dynamicNames_;
     ProcedureScope *scope_ = nullptr;
+    ClassDef *class_ = nullptr; // the class being read
+    std::vector<ProcedureScope> classScopes_; // its methods', resolved at End Class
+    int withDepth_ = 0;
     int doDepth_ = 0;
     int forDepth_ = 0;
     int inlineIf_ = 0;
@@ -1051,12 +1337,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<Program> parse(const QString &source, int startLine)
+std::unique_ptr<Program> parse(const QString &source, int startLine, ParseMode mode)
 {
     auto program = std::make_unique<Program>();
     program->startLine = startLine;
     program->lines = splitLines(source);
-    Parser(tokenize(source, startLine), *program).parseProgram();
+    Parser parser(tokenize(source, startLine), *program, mode);
+    if (mode == ParseMode::Expression)
+        parser.parseExpressionText();
+    else
+        parser.parseProgram();
     return program;
 }
 

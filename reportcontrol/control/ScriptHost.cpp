@@ -114,7 +114,7 @@ public:
         if (!host_)
             return;
         ++host_->m_runningDepth;
-        if (trust_ == ScriptTrust::Untrusted && host_->m_untrustedDepth++ == 0)
+        if (trust_ == ScriptTrust::Untrusted && host_->m_untrustedDepth++ == 0 && host_->m_closingDepth == 0)
             host_->m_untrustedBudget->refill();
     }
 
@@ -131,6 +131,24 @@ private:
     ScriptHost *host_;
     ScriptTrust trust_;
     script::Engine engine_; // last: it reports to the fields above until it is destroyed
+};
+
+// Engines being closed: the Class_Terminate code that closing runs starts no engine, and the
+// untrusted code among it draws on one budget for the whole closing, however many engines it
+// spread over: it cannot make the closing outlast the step limit.
+class ScriptHost::Closing {
+public:
+    explicit Closing(ScriptHost &host) : host_(host)
+    {
+        if (host_.m_closingDepth++ == 0 && host_.m_untrustedDepth == 0)
+            host_.m_untrustedBudget->refill();
+    }
+    ~Closing() { --host_.m_closingDepth; }
+    Closing(const Closing &) = delete;
+    Closing &operator=(const Closing &) = delete;
+
+private:
+    ScriptHost &host_;
 };
 
 ScriptHost::ScriptHost(CVorlynCtrl &control)
@@ -152,6 +170,8 @@ ScriptHost::~ScriptHost()
 
 bool ScriptHost::RunScript(const QString &script, ScriptTrust trust)
 {
+    if (m_closingDepth > 0)
+        return false;
     if (UntrustedScriptRunning()) {
         trust = ScriptTrust::Untrusted;
         if (!m_untrustedBudget->take(kStepsPerEngine))
@@ -178,6 +198,7 @@ bool ScriptHost::RunScript(const QString &script, ScriptTrust trust)
     if (engine.state() != script::ScriptState::Closed && !engine.handlesEvents()) {
         if (m_current == site)
             m_current.reset();
+        const Closing closing(*this);
         Release(site);
     }
     ReleaseClosed();
@@ -186,14 +207,17 @@ bool ScriptHost::RunScript(const QString &script, ScriptTrust trust)
 
 void ScriptHost::CloseScriptEngine()
 {
-    if (const std::shared_ptr<Site> current = std::exchange(m_current, nullptr))
+    if (const std::shared_ptr<Site> current = std::exchange(m_current, nullptr)) {
+        const Closing closing(*this);
         Release(current);
+    }
     ReleaseClosed();
 }
 
 void ScriptHost::CloseAll()
 {
     m_current.reset();
+    const Closing closing(*this);
     while (!m_engines.empty())
         Release(m_engines.back());
     ReleaseClosed();
@@ -203,6 +227,7 @@ void ScriptHost::CloseUntrusted()
 {
     if (m_current && m_current->trust() == ScriptTrust::Untrusted)
         m_current.reset();
+    const Closing closing(*this);
     // Release takes the engine off the list: walk a copy.
     const std::vector<std::shared_ptr<Site>> engines = m_engines;
     for (const std::shared_ptr<Site> &site : engines)

@@ -40,7 +40,8 @@ public:
     // Runs the text in a new engine, which becomes the current one; the engines of earlier runs
     // stay as they are. False when no engine could be made (the user is told) or started; errors
     // of the script itself are shown and leave the result TRUE. While an untrusted script runs,
-    // every script it starts is untrusted too.
+    // every script it starts is untrusted too. While engines are being closed (their classes'
+    // Class_Terminate code runs then) no engine starts: False.
     bool RunScript(const QString &script, ScriptTrust trust);
     // Closes the current engine, if the last run left one: its handlers hear no more events.
     void CloseScriptEngine();
@@ -59,6 +60,7 @@ public:
 private:
     class Site;
     friend class Site;
+    class Closing;
 
     // An engine that is let go while script code runs is kept until no script runs any more:
     // the code on the stack may still report to its site.
@@ -71,6 +73,7 @@ private:
     std::vector<std::shared_ptr<Site>> m_closed;
     int m_runningDepth = 0;
     int m_untrustedDepth = 0;
+    int m_closingDepth = 0;
     // Drawn on by every untrusted engine; refilled when untrusted code starts with none running.
     std::shared_ptr<script::StepBudget> m_untrustedBudget;
     // Expires with the host: a run finds out whether the control went away under its script.

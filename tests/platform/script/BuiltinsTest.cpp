@@ -175,19 +175,6 @@ TEST(Builtins, Dates)
     check(cases);
 }
 
-TEST(Builtins, OutsideTheLanguageSayItClearly)
-{
-    ScriptRun run(QStringLiteral("Set shell = CreateObject(\"WScript.Shell\")"));
-    ASSERT_EQ(run.site.errors.size(), 1u);
-    EXPECT_EQ(run.site.errors.front().number, 445);
-    EXPECT_EQ(run.site.errors.front().description, QStringLiteral("'CreateObject' is not supported by this script engine"));
-    for (const char *name : {"Eval(\"1\")", "Execute \"x = 1\"", "GetRef(\"S\")"}) {
-        ScriptRun other(QString::fromLatin1(name));
-        ASSERT_EQ(other.site.errors.size(), 1u) << name;
-        EXPECT_EQ(other.site.errors.front().number, 445) << name;
-    }
-}
-
 TEST(Builtins, MsgBoxAndInputBoxGoThroughTheUiSeam)
 {
     testing_support::MessageRecorder recorder;

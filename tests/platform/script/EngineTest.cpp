@@ -222,9 +222,18 @@ TEST(Engine, AStepBudgetStopsEndlessCodeAndIsSharedByTheEnginesThatDrawOnIt)
         engine.setState(ScriptState::Connected);
         return site.errors.size();
     };
-    // An empty loop takes steps too, and On Error Resume Next does not pass over the stop.
+    // An empty loop takes steps too, and On Error Resume Next does not pass over the stop; nor
+    // does code that the script runs as text, by reference or in its classes.
     for (const char *endless : {"On Error Resume Next\nDo\nLoop", "While True : Wend", "Sub F\n  x = 1\nEnd Sub\nDo : F : Loop",
-                                "For i = 0 To 1 Step 0\nNext", "On Error Resume Next\nDo\n  x = 1 / 0\nLoop"}) {
+                                "For i = 0 To 1 Step 0\nNext", "On Error Resume Next\nDo\n  x = 1 / 0\nLoop",
+                                "On Error Resume Next\nExecute \"Do : Loop\"",
+                                "On Error Resume Next\nx = Eval(\"Endless()\")\nFunction Endless\n  Do : Loop\nEnd Function",
+                                "ExecuteGlobal \"Sub F : Do : Loop : End Sub\" : F",
+                                "Do : ExecuteGlobal \"Sub F : End Sub\" : Loop",
+                                "On Error Resume Next\ns = \"Execute s\"\nDo : Execute s : Loop",
+                                "Sub F\n  Do : Loop\nEnd Sub\nSet r = GetRef(\"F\") : r",
+                                "Class C\n  Private Sub Class_Initialize()\n    Do : Loop\n  End Sub\nEnd Class\nSet c = New C",
+                                "Class C\n  Public Default Property Get V()\n    Do : Loop\n  End Property\nEnd Class\nOn Error Resume Next\nSheet.SetCell 1, 1, New C\nx = 1"}) {
         budget->refill();
         Site site;
         Engine engine(site);
@@ -274,9 +283,73 @@ TEST(Engine, AStepBudgetStopsEndlessCodeAndIsSharedByTheEnginesThatDrawOnIt)
     EXPECT_FALSE(site.sheet->Poke(1)) << "refilled, the handler runs";
     EXPECT_EQ(site.errors.size(), 2u);
 
+    // Class_Terminate at the closing draws on the budget too.
+    budget->refill();
+    {
+        Site closing;
+        Engine engine(closing);
+        startWith(closing, engine, QStringLiteral("Class C\n  Private Sub Class_Terminate()\n    Do : Loop\n  End Sub\nEnd Class\nSet c = New C"));
+        EXPECT_TRUE(closing.errors.empty());
+        engine.close();
+        ASSERT_EQ(closing.errors.size(), 1u);
+        EXPECT_EQ(closing.errors.front().scode, com::E_ABORT);
+    }
+
     // An engine without a budget runs as long as its code does.
     ScriptRun free(QStringLiteral("For i = 1 To 5000 : Next : Out.Print i"));
     EXPECT_EQ(free.output(), QStringLiteral("Integer:5001"));
+}
+
+TEST(Engine, AnObjectTheScriptMadeRunsAsTheScriptsCodeWhenTheHostCallsIt)
+{
+    ScriptRun run(QStringLiteral("Class Label\n"
+                                 "  Public Text\n"
+                                 "  Public Default Function Value()\n"
+                                 "    Out.Print \"asked\"\n"
+                                 "    Value = Text & \"!\"\n"
+                                 "  End Function\n"
+                                 "  Public Sub Fail()\n"
+                                 "    x = 1 / 0\n"
+                                 "  End Sub\n"
+                                 "End Class\n"
+                                 "Set l = New Label\n"
+                                 "l.Text = \"label\"\n"
+                                 "Sheet.SetCell 1, 1, l\n"
+                                 "Sheet.Keep l"));
+    // The host's member read the object's default member while the script ran.
+    EXPECT_EQ(run.site.sheet->GetCell(1, 1), QStringLiteral("label!"));
+    EXPECT_EQ(run.site.deepest, 2);
+    EXPECT_TRUE(run.site.errors.empty());
+
+    // Called later, with no script running, it runs as script code and its errors reach the site.
+    const com::DispatchPtr label = run.site.sheet->kept.dispatch();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(com::getProperty(label, QStringLiteral("Text")), com::Variant(QStringLiteral("label")));
+    com::ExcepInfo excep;
+    com::DispId fail = com::DISPID_UNKNOWN;
+    ASSERT_EQ(label->idOfName(QStringLiteral("fail"), fail), com::S_OK);
+    EXPECT_EQ(label->invoke(fail, com::DISPATCH_METHOD, {}, nullptr, &excep), com::DISP_E_EXCEPTION);
+    EXPECT_EQ(excep.scode, script::scodeOf(11));
+    ASSERT_EQ(run.site.errors.size(), 1u);
+    EXPECT_EQ(run.site.errors.front().line, 7);
+    EXPECT_EQ(run.site.depth, 0);
+
+    // Once the engine is closed, the object answers nothing and holds nothing.
+    run.engine.close();
+    EXPECT_EQ(label->invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, {}, nullptr, nullptr), com::E_UNEXPECTED);
+    EXPECT_EQ(run.output(), QStringLiteral("String:asked"));
+}
+
+TEST(Engine, AVariableSetToGetRefHandlesAnEvent)
+{
+    ScriptRun run(QStringLiteral("Sub Dispose(nChar, bDispose)\n"
+                                 "  Out.Print \"key\", nChar\n"
+                                 "  bDispose = False\n"
+                                 "End Sub\n"
+                                 "Set Sheet_OnKeyDown = GetRef(\"Dispose\")"));
+    ASSERT_TRUE(run.engine.handlesEvents());
+    EXPECT_FALSE(run.site.sheet->Poke(65));
+    EXPECT_EQ(run.output(), QStringLiteral("String:key,Integer:65"));
 }
 
 TEST(Engine, TheSiteHearsWhileScriptCodeRunsNestedOrFailing)

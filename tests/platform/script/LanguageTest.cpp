@@ -1,6 +1,8 @@
 // The language as scripts meet it: each statement, VBScript's Variant coercions, ByRef and ByVal,
-// On Error Resume Next with Err, and the errors (number, line, column) of faulty scripts. Each
-// case is a small script whose Out.Print lines ("Type:value", joined by "|") or error is checked.
+// On Error Resume Next with Err, With, classes, Execute, Eval and GetRef, and the errors (number,
+// line, column, text) of faulty scripts. Each case is a small script whose Out.Print lines
+// ("Type:value", joined by "|") or error is checked; the engine is closed before, so that what
+// Class_Terminate prints at the closing counts too.
 #include "ScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +18,13 @@ struct Case {
     int error = 0; // the number of the error the site is shown, 0 for none
     int line = -1;
     int column = -1;
+    const char *description = nullptr; // the error's text, when the case checks it
 };
 
 void check(const Case &c)
 {
     ScriptRun run(QString::fromUtf8(c.script));
+    run.engine.close();
     EXPECT_EQ(run.output(), QString::fromUtf8(c.output)) << c.name;
     if (c.error == 0) {
         for (const script::ScriptError &e : run.site.errors)
@@ -36,6 +40,9 @@ void check(const Case &c)
     }
     if (c.column >= 0) {
         EXPECT_EQ(e.column, c.column) << c.name;
+    }
+    if (c.description) {
+        EXPECT_EQ(e.description, QString::fromUtf8(c.description)) << c.name;
     }
 }
 
@@ -244,20 +251,367 @@ TEST(Language, ParseErrors)
         {"Dim with a size that is no number", "Dim a(n)", "", 1026, 0, 6},
         {"a Const that is no literal", "Const K = x + 1", "", 1045, 0, 10},
         {"a keyword as a name", "Dim Next", "", 1010, 0, 4},
-        {"With is outside the language here", "With Sheet\n.Caption = 1\nEnd With", "", 1002, 0, 0},
-        {"classes are outside the language here", "Class Till\nEnd Class", "", 1002, 0, 0},
-        {"New is outside the language here", "Set x = New Till", "", 1002, 0, 8},
         {"only GoTo 0", "On Error GoTo Handler", "", 1002, 0, 14},
         {"nothing of a faulty text runs", "Out.Print 1\nx = (", "", 1023, 1, 5},
     };
     for (const Case &c : cases)
         check(c);
 
-    ScriptRun clear(QStringLiteral("With Sheet\nEnd With"));
+    ScriptRun clear(QStringLiteral("GoTo Later\nLater:"));
     ASSERT_EQ(clear.site.errors.size(), 1u);
-    EXPECT_EQ(clear.site.errors.front().description, QStringLiteral("'With' is not supported by this script engine"));
+    EXPECT_EQ(clear.site.errors.front().description, QStringLiteral("'GoTo' is not supported by this script engine"));
     EXPECT_EQ(clear.site.errors.front().source, QStringLiteral("VBScript compilation error"));
-    EXPECT_EQ(clear.site.errors.front().sourceLine, QStringLiteral("With Sheet"));
+    EXPECT_EQ(clear.site.errors.front().sourceLine, QStringLiteral("GoTo Later"));
+}
+
+TEST(Language, With)
+{
+    const Case cases[] = {
+        {"members read, written and called", "With Sheet\n.Caption = \"Totals\"\n.SetCell 1, 2, \"x\"\nOut.Print .Caption, .GetCell(1, 2), .Count\nEnd With\nOut.Print Sheet.Caption",
+         "String:Totals,String:x,Long:1|String:Totals"},
+        {"the object is evaluated once", R"(Function Pick()
+  Out.Print "picked"
+  Set Pick = Sheet
+End Function
+With Pick()
+  .Caption = "a"
+  .Caption = .Caption & "b"
+End With
+Out.Print Sheet.Caption)",
+         "String:picked|String:ab"},
+        {"nested, each on its own object", R"(Class Node
+  Public Name, Child
+End Class
+Set root = New Node
+Set root.Child = New Node
+With root
+  .Name = "root"
+  With .Child
+    .Name = "child"
+    Set .Child = Nothing
+  End With
+  Out.Print .Name, .Child.Name, .Child.Child Is Nothing
+End With)",
+         "String:root,String:child,Boolean:True"},
+        {"Exit For leaves it", "For i = 1 To 3\nWith Sheet\nIf i = 2 Then Exit For\n.Caption = i\nEnd With\nNext\nOut.Print Sheet.Caption, i", "String:1,Integer:2"},
+        {"With Nothing", "Set x = Nothing\nWith x\n.Caption = 1\nEnd With", "", 91, 2, 0},
+        {"With a value that is no object", "With 5\nOut.Print .Caption\nEnd With", "", 424, 1, 0},
+        {"a member outside With", "With Sheet\nEnd With\n.Caption = 1", "", 505, 2, 0, "Invalid or unqualified reference"},
+        {"a member in a procedure called from With", "Sub S\n.Caption = 1\nEnd Sub\nWith Sheet\nS\nEnd With", "", 505, 1, 0},
+        {"End of the wrong block", "With Sheet\nEnd If", "", 1029, 1, 4, "Expected 'With'"},
+        {"missing End With", "With Sheet\n.Caption = 1\n", "", 1014},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+// A class the cases below share: it says when it begins and ends.
+#define TRACER                          \
+    "Class Tracer\n"                    \
+    "  Public Tag\n"                    \
+    "  Private Sub Class_Initialize()\n" \
+    "    Tag = \"new\"\n"               \
+    "    Out.Print \"init\"\n"          \
+    "  End Sub\n"                       \
+    "  Private Sub Class_Terminate()\n"  \
+    "    Out.Print \"end \" & Tag\n"    \
+    "  End Sub\n"                       \
+    "End Class\n"
+
+TEST(Language, Classes)
+{
+    const Case cases[] = {
+        {"fields, methods, New and TypeName", R"(Class Till
+  Public Name
+  Private total
+  Public Sub Add(amount)
+    total = total + amount
+  End Sub
+  Public Function Sum()
+    Sum = total
+  End Function
+End Class
+Set t = New Till
+t.Name = "till01"
+t.Add 2 : t.Add 3
+Out.Print t.Name, t.Sum(), TypeName(t), IsObject(t), VarType(t))",
+         "String:till01,Integer:5,String:Till,Boolean:True,Integer:9"},
+        {"Property Get, Let and Set with arguments", R"(Class Shelf
+  Private items(3)
+  Private owner_
+  Public Property Get Item(i)
+    Item = items(i)
+  End Property
+  Public Property Let Item(i, v)
+    items(i) = v
+  End Property
+  Public Property Get Owner()
+    Set Owner = owner_
+  End Property
+  Public Property Set Owner(o)
+    Set owner_ = o
+  End Property
+End Class
+Set s = New Shelf
+s.Item(2) = "milk"
+Set s.Owner = Sheet
+Out.Print s.Item(2), IsEmpty(s.Item(1)), s.Owner Is Sheet, s.Owner.Caption)",
+         "String:milk,Boolean:True,Boolean:True,String:Sheet1"},
+        {"Exit Property", "Class C\nPublic Property Get P(n)\nP = \"small\"\nIf n < 10 Then Exit Property\nP = \"large\"\nEnd Property\nEnd Class\nSet c = New C\nOut.Print c.P(1), c.P(50)",
+         "String:small,String:large"},
+        {"the default member stands for the object", R"(Class Price
+  Public Amount
+  Public Default Property Get Value()
+    Value = Amount * 2
+  End Property
+End Class
+Class Doubler
+  Public Default Function Twice(n)
+    Twice = n * 2
+  End Function
+End Class
+Set p = New Price
+p.Amount = 4
+x = p
+Set d = New Doubler
+Out.Print x, p + 1, "[" & p & "]", d(21))",
+         "Integer:8,Integer:9,String:[8],Integer:42"},
+        {"Class_Initialize, and Class_Terminate when the last reference goes", TRACER R"(Set a = New Tracer
+Set b = a
+Out.Print a.Tag
+a.Tag = "a"
+Set a = Nothing
+Out.Print "one left"
+b = 5
+Out.Print "after")",
+         "String:init|String:new|String:one left|String:end a|String:after"},
+        {"Class_Terminate when a procedure's local goes", TRACER R"(Function Use()
+  Dim t
+  Set t = New Tracer
+  t.Tag = "local"
+  Use = "used"
+End Function
+Out.Print Use())",
+         "String:init|String:end local|String:used"},
+        {"Class_Terminate at the engine's close", TRACER "Set held = New Tracer\nheld.Tag = \"kept\"\nOut.Print \"done\"",
+         "String:init|String:done|String:end kept"},
+        {"Class_Terminate runs once, also when it keeps Me", R"(Dim held
+Class Ghost
+  Private Sub Class_Terminate()
+    Set held = Me
+    Out.Print "end"
+  End Sub
+End Class
+Set g = New Ghost
+Set g = Nothing
+Out.Print TypeName(held))",
+         "String:end|String:Ghost"},
+        {"instances that hold each other end at the close", R"(Class Link
+  Public Other, Name
+  Private Sub Class_Terminate()
+    Out.Print "end " & Name
+  End Sub
+End Class
+Set a = New Link : a.Name = "a"
+Set b = New Link : b.Name = "b"
+Set a.Other = b : Set b.Other = a
+Set a = Nothing : Set b = Nothing
+Out.Print "dropped")",
+         "String:dropped|String:end a|String:end b"},
+        {"a long chain ends link by link", R"(Class Link
+  Public Nxt
+End Class
+Set head = Nothing
+For i = 1 To 200000
+  Set l = New Link
+  Set l.Nxt = head
+  Set head = l
+Next
+Set l = Nothing
+Set head = Nothing
+Out.Print "gone")",
+         "String:gone"},
+        {"references, Is and Me", R"(Class Node
+  Public Peer, V
+  Public Sub Pair(other)
+    Set Peer = other
+    Set other.Peer = Me
+  End Sub
+End Class
+Set a = New Node : Set b = New Node : Set c = a
+c.V = 5
+a.Pair b
+Out.Print a.V, a Is c, a Is b, b.Peer Is a, Nothing Is a)",
+         "Integer:5,Boolean:True,Boolean:False,Boolean:True,Boolean:False"},
+        {"locals before members, members before globals", R"(Dim v
+v = "global"
+Class C
+  Private v
+  Public Function Show(w)
+    v = "member"
+    Show = v & "," & w
+  End Function
+  Public Function Inner()
+    Dim v
+    v = "local"
+    Inner = v
+  End Function
+End Class
+Set c = New C
+Out.Print c.Show(v), c.Inner(), v)",
+         "String:member,global,String:local,String:global"},
+        {"a method calls itself and a private one", R"(Class M
+  Public Function Fact(n)
+    If n <= 1 Then Fact = One() Else Fact = n * Fact(n - 1)
+  End Function
+  Private Function One()
+    One = 1
+  End Function
+End Class
+Set m = New M
+Out.Print m.Fact(5))",
+         "Integer:120"},
+        {"an array field through the object", "Class C\nPublic A(2)\nEnd Class\nSet c = New C\nc.A(1) = \"x\"\nOut.Print c.A(1), UBound(c.A)", "String:x,Long:2"},
+        {"ByRef through a method", "Class C\nPublic Sub Bump(n)\nn = n + 1\nEnd Sub\nEnd Class\nSet c = New C\nk = 1\nc.Bump k\nOut.Print k", "Integer:2"},
+        {"private members answer as unknown ones outside", R"(Class Safe
+  Private code
+  Private Sub Open()
+  End Sub
+  Public Function Peek()
+    Peek = Me.code
+  End Function
+End Class
+Set s = New Safe
+On Error Resume Next
+x = s.code
+Out.Print Err.Number, Err.Description
+Err.Clear
+s.Open
+Out.Print Err.Number
+Err.Clear
+x = s.Peek()
+Out.Print Err.Number)",
+         "Long:438,String:Object doesn't support this property or method: 'code'|Long:438|Long:438"},
+        {"an unknown member", "Class C\nEnd Class\nSet c = New C\nc.Missing 1", "", 438, 3, 0,
+         "Object doesn't support this property or method: 'Missing'"},
+        {"an object without a default member assigned without Set", "Class C\nEnd Class\nx = New C", "", 438, 2, 0,
+         "Object doesn't support this property or method"},
+        {"Set of a value", "Class C\nPublic V\nEnd Class\nSet c = New C\nSet c.V = 5", "", 424, 4, 0},
+        {"a property without Let", "Class C\nPublic Property Get P()\nP = 1\nEnd Property\nEnd Class\nSet c = New C\nc.P = 2", "", 438, 6, 0},
+        {"an unknown class", "Set x = New Missing", "", 506, 0, 0, "Class not defined: 'Missing'"},
+        {"a method's error is reported where it happened", "Class C\n  Public Sub Fail()\n    x = 1 / 0\n  End Sub\nEnd Class\nSet c = New C\nc.Fail", "", 11, 2, 4},
+        {"Me outside a class", "Set x = Me", "", 424, 0, 0, "Object required: 'Me'"},
+        {"a failing Class_Initialize makes nothing", R"(Class C
+  Private Sub Class_Initialize()
+    Err.Raise 1000, "C", "refused"
+  End Sub
+  Private Sub Class_Terminate()
+    Out.Print "never"
+  End Sub
+End Class
+On Error Resume Next
+Set c = New C
+Out.Print Err.Number, IsEmpty(c))",
+         "Long:1000,Boolean:True"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, ClassParseErrors)
+{
+    const Case cases[] = {
+        {"Property outside a class", "Property Get X\nEnd Property", "", 1048, 0, 0, "Must be defined inside a Class"},
+        {"a class inside a procedure", "Sub S\nClass C\nEnd Class\nEnd Sub", "", 1024, 1, 0},
+        {"two defaults", "Class C\nPublic Default Function A\nEnd Function\nPublic Default Function B\nEnd Function\nEnd Class", "", 1052, 3, 7},
+        {"Default on a Let", "Class C\nPublic Default Property Let P(v)\nEnd Property\nEnd Class", "", 1058, 1, 7},
+        {"Default without Public", "Class C\nPrivate Default Function F\nEnd Function\nEnd Class", "", 1057, 1, 8},
+        {"Property Let without its value", "Class C\nProperty Let P\nEnd Property\nEnd Class", "", 1054, 1, 13},
+        {"Class_Initialize with arguments", "Class C\nSub Class_Initialize(x)\nEnd Sub\nEnd Class", "", 1053, 1, 4},
+        {"Get and Let disagree on the arguments", "Class C\nProperty Get P(i)\nEnd Property\nProperty Let P(v)\nEnd Property\nEnd Class", "", 1051, 3, 13},
+        {"neither Get, Let nor Set", "Class C\nProperty X\nEnd Property\nEnd Class", "", 1049, 1, 9},
+        {"End of the wrong block", "Class C\nEnd Sub", "", 1047, 1, 4, "Expected 'Class'"},
+        {"End Sub closing a property", "Class C\nProperty Get P\nEnd Sub\nEnd Class", "", 1050, 2, 4},
+        {"missing End Class", "Class C\nPublic x\n", "", 1014},
+        {"a member declared twice", "Class C\nPublic x\nPrivate X\nEnd Class", "", 1041, 2, 8},
+        {"a class and a variable of one name", "Dim C\nClass C\nEnd Class", "", 1041, 1, 6},
+        {"a statement in a class", "Class C\nx = 1\nEnd Class", "", 1024, 1, 0},
+        {"Exit Property outside a property", "Sub S\nExit Property\nEnd Sub", "", 1039, 1, 0},
+        {"Exit Sub in a property", "Class C\nProperty Let P(v)\nExit Sub\nEnd Property\nEnd Class", "", 1039, 2, 0},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, ExecuteEvalAndGetRef)
+{
+    const Case cases[] = {
+        {"Eval's = compares, Execute's assigns", "x = 3\nOut.Print Eval(\"x = 3\"), Eval(\"x * 2 + 1\"), Eval(\"x = 4\")\nExecute \"x = 4\"\nOut.Print x",
+         "Boolean:True,Integer:7,Boolean:False|Integer:4"},
+        {"Execute in a procedure sees and makes its locals", R"(Sub S
+  Dim a
+  a = 1
+  Execute "a = a + 1 : b = 10 : Dim c : c = 3"
+  Out.Print a
+  Out.Print b
+  Execute "Out.Print c"
+End Sub
+S
+Out.Print IsEmpty(b), IsEmpty(c))",
+         "Integer:2|Integer:10|Integer:3|Boolean:True,Boolean:True"},
+        {"Eval in a procedure sees its locals", "Function F(x)\nF = Eval(\"x * 10\")\nEnd Function\nOut.Print F(4)", "Integer:40"},
+        {"ExecuteGlobal in a procedure makes globals and procedures", R"(Sub S
+  Dim g
+  ExecuteGlobal "g = 7 : Function Twice(n) : Twice = n * 2 : End Function"
+  Out.Print IsEmpty(g)
+End Sub
+S
+Out.Print g, Twice(4))",
+         "Boolean:True|Integer:7,Integer:8"},
+        {"ExecuteGlobal makes a class", "ExecuteGlobal \"Class K\" & vbCrLf & \"Public V\" & vbCrLf & \"End Class\"\nSet k = New K\nk.V = 1\nOut.Print TypeName(k), k.V",
+         "String:K,Integer:1"},
+        {"Execute in a method sees the members", R"(Class C
+  Private n
+  Public Function Bump()
+    Execute "n = n + 1"
+    Execute "Bump = n"
+  End Function
+End Class
+Set c = New C
+c.Bump
+Out.Print c.Bump())",
+         "Integer:2"},
+        {"Execute at the top is ExecuteGlobal", "Execute \"Sub Hello : Out.Print \"\"hello\"\" : End Sub\"\nHello", "String:hello"},
+        {"GetRef calls the procedure", R"(Function Twice(n)
+  Twice = n * 2
+End Function
+Sub Show(s)
+  Out.Print s
+End Sub
+Set f = GetRef("Twice")
+Set g = GetRef("show")
+Out.Print f(21)
+g "shown"
+Call g("called")
+Out.Print TypeName(f))",
+         "Integer:42|String:shown|String:called|String:Object"},
+        {"GetRef passes ByRef", "Sub Bump(n)\nn = n + 1\nEnd Sub\nSet f = GetRef(\"Bump\")\nk = 1\nf k\nOut.Print k", "Integer:2"},
+        {"GetRef of an unknown name", "Set f = GetRef(\"Missing\")", "", 5, 0, 0, "Invalid procedure call or argument: 'Missing'"},
+        {"a fault in executed text is an error of Execute",
+         "On Error Resume Next\nExecute \"x = (\"\nOut.Print Err.Number, Err.Description, Err.Source",
+         "Long:1023,String:Expected expression,String:VBScript compilation error"},
+        {"an error in executed text is reported at the Execute", "x = 1\nExecute \"y = 1\" & vbCrLf & \"z = 1 / 0\"", "", 11, 1, 0},
+        {"an error in a procedure that ExecuteGlobal made is reported at its call",
+         "ExecuteGlobal \"Sub Bad\" & vbCrLf & \"x = 1 / 0\" & vbCrLf & \"End Sub\"\n\nBad", "", 11, 2, 0},
+        {"Eval of statements", "x = Eval(\"y = 1 : z = 2\")", "", 1025, 0, 0},
+        {"Execute of itself runs out of stack", "s = \"Execute s\"\nExecute s", "", 28, 1, 0},
+        {"CreateObject names the class", "Set fso = CreateObject(\"Scripting.FileSystemObject\")", "", 429, 0, 0,
+         "ActiveX component can't create object: 'Scripting.FileSystemObject'"},
+        {"GetObject names the class", "Set xl = GetObject(, \"Excel.Application\")", "", 429, 0, 0,
+         "ActiveX component can't create object: 'Excel.Application'"},
+    };
+    for (const Case &c : cases)
+        check(c);
 }
 
 TEST(Language, LineContinuationsAndComments)

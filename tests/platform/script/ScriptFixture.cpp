@@ -50,6 +50,7 @@ const DispatchTable<Sheet> &sheetTable()
             bindMethod<&Sheet::Fail>(5),
             bindMethod<&Sheet::Touch>(6),
             bindMethod<&Sheet::Poke>(7),
+            bindMethod<&Sheet::Keep>(8),
         },
         [](const MemberInfo &m) { return Exception(E_NOTIMPL, m.name); });
     return table;
@@ -68,6 +69,7 @@ const InterfaceInfo &Sheet::members()
         {5, "Fail", MemberKind::Method, "-", "void"},
         {6, "Touch", MemberKind::Method, "short row; short col", "BOOL"},
         {7, "Poke", MemberKind::Method, "short key", "BOOL"},
+        {8, "Keep", MemberKind::Method, "VARIANT value", "void"},
     };
     static const InterfaceInfo info = InterfaceInfo::fromRows(kSheetIid, QStringLiteral("Sheet"), rows);
     return info;

@@ -35,7 +35,8 @@ public:
 
 // A sheet of cells named "A1", "B3": SetCell, GetCell, ChToRowCol (by-reference results), Count
 // (read-only), Caption (the default member), Fail (raises an error), Touch (fires OnExitEdit
-// with a by-reference flag) and Poke (fires OnKeyDown).
+// with a by-reference flag), Poke (fires OnKeyDown) and Keep (holds a value for the host, as a
+// control holds what a script hands it).
 class Sheet final : public com::Dispatch,
                     public com::ConnectionPointContainer,
                     public com::ProvideClassInfo,
@@ -64,10 +65,12 @@ public:
     bool Touch(qint16 row, qint16 col);
     // Fires OnKeyDown(nChar, bDispose) and returns the flag the sinks left.
     bool Poke(qint16 key);
+    void Keep(const com::Variant &value) { kept = value.deref(); }
 
     QHash<QString, QString> cells; // "row,col" -> text
     std::function<void()> whenSet; // runs inside SetCell, as a host's member may call back
     QString caption = QStringLiteral("Sheet1");
+    com::Variant kept;
     std::shared_ptr<com::EventSource> source = std::make_shared<com::EventSource>(events().iid());
     com::HResult lastFire = com::S_OK;
 };

@@ -719,3 +719,34 @@ TEST(Scripted, AnEndlessUntrustedScriptEndsWithItsError)
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
+// When engines close, the Class_Terminate of the instances their scripts kept runs. Of a report
+// from an address that is untrusted code: it starts no engine (whose handler would hear the
+// host's next document), and all of it, over every engine being closed, draws on one budget. An
+// endless Class_Terminate in each of three engines stops after one budget, not after three.
+TEST(Scripted, UntrustedClassTerminateAtTheClosingStartsNothingAndSharesOneBudget)
+{
+    const QString stopped = QStringLiteral("The script was stopped: it ran more than 1000000 steps.");
+    testing_support::MessageRecorder recorder;
+    AddressReport report(QStringLiteral(
+        "Code = \"Class K\" & vbCrLf & \"Private Sub Class_Terminate()\" & vbCrLf & _\n"
+        "  \"MsgBox \"\"started # \"\" & RunScript(\"\"Sub Vorlyn_OnAfterVOComplete(a, b, n) : End Sub\"\")\" & vbCrLf & _\n"
+        "  \"Do : n = n + 1 : If n = 1000 Then MsgBox \"\"ran #\"\"\" & vbCrLf & \"Loop\" & vbCrLf & _\n"
+        "  \"End Sub\" & vbCrLf & \"End Class\" & vbCrLf & \"Set k = New K\" & vbCrLf & _\n"
+        "  \"Sub Vorlyn_OnAfterVOComplete(a, b, n)\" & vbCrLf & \"End Sub\"\n"
+        "For i = 1 To 3 : RunScript Replace(Code, \"#\", i) : Next\n"));
+    Control c;
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+    c.put(QStringLiteral("RunStartScript"), Variant(true));
+    ASSERT_EQ(engines(c), 3) << recorder.lastMessage().toStdString();
+    ASSERT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.local)}), Variant(true));
+    EXPECT_EQ(engines(c), 0) << "no engine started while the engines closed";
+    const QStringList shown = recorder.messageTexts();
+    ASSERT_EQ(shown.size(), 5) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("started 1 False"));
+    EXPECT_EQ(shown[1], QStringLiteral("ran 1"));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(shown[i].startsWith(stopped)) << "the others found the budget spent: " << shown[i].toStdString();
+}
+
