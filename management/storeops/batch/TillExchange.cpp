@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
+#include "shared/schema/Schema.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -94,14 +95,16 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
     return result;
 }
 
-// Reads the till's Mis on `d` as data only (its own file, or the file it attaches): Served when it
-// carries no code of its own, Refused (the form told) when it does, Unreachable when it went away
-// since the probe.
-TillOutcome readTillAsData(const ExchangeRun &run, const ExchangeTill &till, db::Database &d, const QString &mis)
+// Reads the till's Mis on `d` as data only (its own file, or the file it attaches): Served when its
+// tables hold what a till's file of this system holds, Refused (the form told) when they hold more
+// (code or definitions of their own, whose expressions would run in this run's writes),
+// Unreachable when it went away since the probe.
+TillOutcome readTillAsData(const ExchangeRun &run, const ExchangeTill &till, db::Database &d, const QString &mis,
+                           const db::Database &layout)
 {
     QString refusal;
     try {
-        refusal = exchange::codeInStationFile(d, mis, exchange::tillTables());
+        refusal = exchange::codeInStationFile(d, mis, exchange::tillTables(), layout);
     } catch (const db::Error &e) {
         if (isUnreachable(e))
             return TillOutcome::Unreachable;
@@ -199,11 +202,12 @@ std::vector<ExchangeTill> exchangeTills(db::Database &server)
 ExchangeReport sendToTills(const ExchangeRun &run)
 {
     const QString serverMis = serverMisOf(run);
+    const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
     return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
         std::optional<db::Database> station = openTill(mis);
         if (!station)
             return TillOutcome::Unreachable;
-        if (const TillOutcome read = readTillAsData(run, till, *station, mis); read != TillOutcome::Served)
+        if (const TillOutcome read = readTillAsData(run, till, *station, mis, layout); read != TillOutcome::Served)
             return read;
         report(run, ExchangeStep::TillOpened, till);
         for (exchange::Group group : exchange::sendOrder()) {
@@ -220,12 +224,13 @@ ExchangeReport sendToTills(const ExchangeRun &run)
 
 ExchangeReport receiveFromTills(const ExchangeRun &run)
 {
+    const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
     return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
         progress(run, 0);
         // A connection of its own per till: the till's file is attached to it only while the till
         // is served, so the till's day end can compact its file afterwards.
         db::Database server = db::Database::open(serverMisOf(run));
-        if (const TillOutcome read = readTillAsData(run, till, server, mis); read != TillOutcome::Served)
+        if (const TillOutcome read = readTillAsData(run, till, server, mis, layout); read != TillOutcome::Served)
             return read;
         const QString from = exchange::inFile(mis);
         const db::Params day{run.businessDate};

@@ -50,8 +50,9 @@ struct ExchangeRun {
     // The form's view of the run; each may be left empty.
     std::function<void(const ExchangeTill &)> serving;     // a till is being served
     std::function<void(const ExchangeTill &)> unreachable; // a till was passed over; the run goes on
-    // A till whose Mis carries code of its own (a trigger or a view on the tables that move) was
-    // passed over, with the reason; the run goes on.
+    // A till whose Mis holds more than a till's file of this system (a trigger or a view, an index
+    // or a definition of its own on the tables that move) was passed over, with the reason; the
+    // run goes on.
     std::function<void(const ExchangeTill &, const QString &reason)> refused;
     std::function<void(int box)> ticked;                   // receive: progress boxes 1 and 2
     std::function<void(int percent)> progressed;           // receive: the bar, per till and phase
@@ -72,7 +73,9 @@ struct ExchangeReport {
 };
 
 // A till's Mis is read as data only: no trigger or view of it runs on the back office's
-// connections, and a Mis that carries one on the tables that move is refused.
+// connections, and a Mis whose tables that move hold more than this system lays out (a trigger, a
+// view in the place of a table, an index, a column or a constraint of its own) is refused before
+// anything is written, as its expressions would be worked out in the run's writes.
 
 // Sends the ticked groups to every till, each group replaced at the till in its own transaction
 // (the operator pair in one).
