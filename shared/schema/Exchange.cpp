@@ -118,15 +118,16 @@ const std::vector<Group> &sendOrder()
 void sendGroup(db::Database &till, const QString &serverMis, Group group)
 {
     const QString from = inFile(serverMis);
-    // The operator pair goes together: a till must never hold operators without their tiers.
+    // The operator pair goes together: a till must never hold operators without their tiers. The
+    // till's file alone is write-locked: the server's is only read.
     const bool together = group == Group::Operators;
     std::optional<db::Transaction> pair;
     if (together)
-        pair.emplace(till);
+        pair.emplace(till, db::TransactionLocks::OwnFile);
     for (const TableCopy &copy : tablesOf(group)) {
         std::optional<db::Transaction> one;
         if (!together)
-            one.emplace(till);
+            one.emplace(till, db::TransactionLocks::OwnFile);
         till.execute(QStringLiteral("delete from [%1]").arg(QString::fromUtf8(copy.table)));
         till.execute(QString::fromUtf8(copy.insert).arg(from));
         if (one)

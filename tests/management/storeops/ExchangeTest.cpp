@@ -337,6 +337,33 @@ TEST_F(ExchangeTest, ATillOfAnEarlierLayoutIsServed)
     EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"True"}}));
 }
 
+// The receive writes the server's copy of a till-day with the till's file only read: a till that
+// sells meanwhile finds its file free for its write (it waits only for the server's commit to end
+// the read), and the till's marks are written after that commit, under no lock of the server.
+TEST_F(ExchangeTest, TheTillIsNotWriteLockedWhileTheServerIsWritten)
+{
+    sell(1, Day, QStringLiteral("0001"), 4, true);
+    storeops::ExchangeRun run;
+    run.dataFolder = AppInfo.DataPath;
+    run.businessDate = Day;
+    run.branchCode = AppInfo.BranchCode;
+    QStringList tried;
+    run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+        if (till.code != QStringLiteral("02") || (step != storeops::ExchangeStep::BillsDeleted && step != storeops::ExchangeStep::BillsCopied))
+            return;
+        try {
+            runForeignSql(tillMis(1), QStringLiteral("begin immediate; rollback"));
+            tried << QStringLiteral("free");
+        } catch (const std::runtime_error &e) {
+            tried << QString::fromUtf8(e.what());
+        }
+    };
+    ASSERT_EQ(storeops::receiveFromTills(run).outcome, storeops::ExchangeReport::Outcome::Done);
+    EXPECT_EQ(tried, (QStringList{QStringLiteral("free"), QStringLiteral("free")}));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库")), (QList<QStringList>{{"02", "4"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"True"}}));
+}
+
 TEST_F(ExchangeTest, AFaultAfterTheServersDeleteLosesNoBillAndMarksNone)
 {
     sell(1, Day, QStringLiteral("0001"), 4, true);
