@@ -5,6 +5,8 @@
 #include "platform/ui/Ui.h"
 #include "settings/Station.h"
 #include "shared/EnterChain.h"
+#include "shared/schema/Exchange.h"
+#include "shared/schema/Schema.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -50,6 +52,14 @@ void emptyBills(db::Database &db, const QString &where = {}, const db::Params &p
     db.execute(QStringLiteral("delete from 帐单头库") + where, params);
 }
 
+// Reads the server's Mis on `d` as data only: the reason to refuse it when the tables a restore
+// reads hold more than the server's layout, or nothing.
+QString codeInServerFile(db::Database &d, const QString &serverMis, const db::Database &layout)
+{
+    return exchange::codeInStationFile(d, serverMis, {QStringLiteral("收银日期信息"), QStringLiteral("帐单库"), QStringLiteral("帐单头库")},
+                                       layout);
+}
+
 // The bill tables of the file at `from` appended to those of `to`, column by column in order.
 void copyBills(db::Database &to, const QString &from)
 {
@@ -82,9 +92,13 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
     if (!db::folderReachable(db::resolvePath(serverPath), ServerProbeMs))
         throw db::Error(db::jet::BadPath, QStringLiteral("'%1' is not a valid path.").arg(serverPath));
     const QString serverMis = serverPath + QStringLiteral("\\Mis");
+    const db::Database layout = schema::layoutInMemory(schema::FileKind::ServerMis);
     ServerDay day;
     {
         db::Database server = db::Database::open(serverMis, db::OpenMode::ReadOnly);
+        day.refusal = codeInServerFile(server, serverMis, layout);
+        if (!day.refusal.isEmpty())
+            return day;
         db::Recordset row = server.openRecordset(QStringLiteral("select 记帐日期 from 收银日期信息 where 编码 = ?"), {site});
         if (row.eof())
             return day;
@@ -102,6 +116,10 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
     {
         // The day's bills of this till as the server has them: settled, and sent already.
         db::Database restored = db::Database::open(mis);
+        // Read as data on this connection too; the new files are not yet in place.
+        day.refusal = codeInServerFile(restored, serverMis, layout);
+        if (!day.refusal.isEmpty())
+            return day;
         db::Transaction refill(restored);
         emptyBills(restored, QStringLiteral(" where 记帐日期 = ?"), {day.date});
         restored.execute(QStringLiteral("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
@@ -187,7 +205,14 @@ void Restore::restore()
     }
     try {
         if (fromServer) {
-            if (!restoreFromServer(txtPath_->text().trimmed(), txtPos_->text().trimmed()).found) {
+            const QString path = txtPath_->text().trimmed();
+            const ServerDay day = restoreFromServer(path, txtPos_->text().trimmed());
+            if (!day.refusal.isEmpty()) {
+                ui::message(this, QStringLiteral("服务器【%1】的数据库带有自己的代码，不能恢复数据！\r\n\r\n错误信息：[%2]").arg(path, day.refusal),
+                            ProgramBoxTitle, ui::Buttons::Ok, ui::Icon::Warning);
+                return;
+            }
+            if (!day.found) {
                 ui::message(this, QStringLiteral("无收银日期信息！\r\n\r\n无法进行数据恢复！"), QStringLiteral("数据恢复"),
                             ui::Buttons::Ok, ui::Icon::Information);
                 return;

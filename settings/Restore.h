@@ -24,8 +24,10 @@ private:
     QLineEdit *txtPos_;
 };
 
-// What a restore from the server found there: no business date of the till, or its date.
+// What a restore from the server found there: a file that holds more than the server's Mis of this
+// system (the reason to refuse it), no business date of the till, or its date.
 struct ServerDay {
+    QString refusal;
     bool found = false;
     QString date; // "yyyy-mm-dd"
 };
@@ -36,9 +38,11 @@ struct ServerDay {
 
 // Mis_bak with the bills of Misb, whatever their date and state. Needs Mis_bak and Misb.
 void restoreFromStation();
-// Reads till `site`'s business date from the server's Mis in `serverPath`: without a row nothing
-// is touched. Otherwise Mis_bak with its bills of that date replaced by the server's bills of the
-// till (settled and sent), and Misb rebuilt from them. Needs Mis_bak and Misb_bak.
+// Reads till `site`'s business date from the server's Mis in `serverPath`, as data only: without
+// a row, or when its tables hold more than this system lays out (a view or a trigger, an index or a
+// definition of its own), nothing is touched. Otherwise Mis_bak with its bills of that date
+// replaced by the server's bills of the till (settled and sent), and Misb rebuilt from them. Needs
+// Mis_bak and Misb_bak.
 ServerDay restoreFromServer(const QString &serverPath, const QString &site);
 
 } // namespace setvane

@@ -111,6 +111,11 @@ Database Database::create(const QString &path)
     return Database(std::move(c));
 }
 
+Database Database::inMemory()
+{
+    return Database(openConnection(QStringLiteral(":memory:"), OpenMode::Shared, LockUse::None, true));
+}
+
 void Database::close()
 {
     if (c_)

@@ -34,12 +34,17 @@ struct Connection; // private state, shared with recordsets and transactions
 
 enum class OpenMode { Shared, ReadOnly, Exclusive };
 
-// What a file from another station carries that would run as code on a connection reading it: a
-// trigger on one of the tables it is read for, or a view in the place of one.
+// What a file from another station carries beyond the layout this system gives the tables it is
+// read for: a trigger on one of them or a view in the place of one, which would run as code on a
+// connection reading it; an index the layout does not give the table, or a definition in the table
+// (a column, a CHECK or another constraint, the table's own options) that the layout's table does
+// not have, whose expressions SQLite works out on every write of a row, in the writer's locks.
 struct ForeignCode {
-    enum class Kind { Trigger, View };
+    enum class Kind { Trigger, View, Index, Definition };
     Kind kind = Kind::Trigger;
-    QString name;  // the trigger's or the view's name
+    // The trigger's, view's or index's name; a definition's column or constraint name, or its text
+    // when it has none (the table's name for its head or options).
+    QString name;
     QString table; // the table it stands on, or in whose place it stands
 };
 
@@ -76,6 +81,9 @@ public:
     // Creates a new, empty database file and opens it; DatabaseExists (3204) when the file exists
     // already, BadPath (3044) when its folder does not.
     static Database create(const QString &path);
+    // A new, empty database that no file holds and no other connection sees (a layout to compare
+    // a file from another station with, see readAsData). It goes when it is closed.
+    static Database inMemory();
 
     bool isOpen() const { return bool(c_); }
     // Closes the connection for every recordset opened on it as well (they then answer
@@ -128,10 +136,16 @@ public:
     // file runs on this connection (a statement that would read a view fails), the schemas' other
     // expressions may call only the functions known to be harmless, and the layer rounds amounts
     // and Yes/No values itself instead of leaving that to an older file's rounding triggers.
-    // Returns the first trigger on one of `tables` (the layer's own rounding and counting triggers
-    // aside) or view in the place of one that the file carries: a file with code of its own is
-    // to be refused. Nothing for a file of plain data.
-    std::optional<ForeignCode> readAsData(const QString &file, const QStringList &tables);
+    //
+    // `layout` holds the tables as this system lays them out (a fresh layout, see inMemory). Of
+    // each of `tables` the file may hold what the layout's table of that name holds, or less (a
+    // file of an earlier version lacks later columns and indexes), and nothing more: the table's
+    // statement as SQLite keeps it (compared definition by definition, as written), and each index
+    // on it by name and statement. Returns the first thing of the file that is more: a trigger on
+    // one of `tables` (the layer's own rounding and counting triggers aside), a view in the place
+    // of one, an index or a definition that the layout lacks. Such a file is to be refused.
+    // Nothing for a file of plain data. A table that the layout does not hold is not compared.
+    std::optional<ForeignCode> readAsData(const QString &file, const QStringList &tables, const Database &layout);
 
     // The private state; used by the layer's own classes.
     const std::shared_ptr<Connection> &connection() const { return c_; }

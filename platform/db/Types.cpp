@@ -114,6 +114,21 @@ QString literalSql(const Value &v)
     }
 }
 
+QString widthCheckSql(const QString &quotedName, int width)
+{
+    // A text takes at most as many columns as its UTF-8 bytes, so SQLite's own length decides the
+    // usual case and the display width is counted only for a long text. (Names go in by
+    // concatenation: a "%1" in a name stays as it is.)
+    const QString limit = QString::number(width);
+    return QStringLiteral("CHECK (length(CAST(") + quotedName + QStringLiteral(" AS BLOB)) <= ") + limit + QStringLiteral(" OR displaywidth(")
+         + quotedName + QStringLiteral(") <= ") + limit + QLatin1Char(')');
+}
+
+QString earlierWidthCheckSql(const QString &quotedName, int width)
+{
+    return QStringLiteral("CHECK (displaywidth(") + quotedName + QStringLiteral(") <= ") + QString::number(width) + QLatin1Char(')');
+}
+
 QString columnSql(const ColumnDef &def, bool counterIsKey, bool impliedDefault)
 {
     const QString name = quoteIdentifier(def.name);
@@ -124,14 +139,8 @@ QString columnSql(const ColumnDef &def, bool counterIsKey, bool impliedDefault)
         sql += QStringLiteral(" COLLATE NOCASE");
     if (def.type == ColumnType::Text) {
         const int width = def.width > 0 ? def.width : 255;
-        // The CHECK's name carries "width_", which the error mapping turns into FieldTooSmall. A
-        // text takes at most as many columns as its UTF-8 bytes, so SQLite's own length decides
-        // the usual case and the display width is counted only for a long text. (Names go in by
-        // concatenation: a "%1" in a name stays as it is.)
-        const QString limit = QString::number(width);
-        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("width_") + def.name) + QStringLiteral(" CHECK (length(CAST(")
-             + name + QStringLiteral(" AS BLOB)) <= ") + limit + QStringLiteral(" OR displaywidth(") + name + QStringLiteral(") <= ") + limit
-             + QLatin1Char(')');
+        // The CHECK's name carries "width_", which the error mapping turns into FieldTooSmall.
+        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("width_") + def.name) + QLatin1Char(' ') + widthCheckSql(name, width);
     }
     if (def.required)
         sql += QStringLiteral(" NOT NULL");

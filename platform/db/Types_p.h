@@ -25,6 +25,10 @@ std::optional<DeclaredType> jetDdlType(const QString &name, int size);
 // Yes/No column defaults to 0 unless impliedDefault is false). A counter that is the table's key
 // becomes SQLite's INTEGER PRIMARY KEY AUTOINCREMENT.
 QString columnSql(const ColumnDef &def, bool counterIsKey = false, bool impliedDefault = true);
+// The CHECK that keeps a text column to its width (in display columns), as columnSql writes it;
+// and as the layer wrote it in files made before SQLite's own length decided the usual case.
+QString widthCheckSql(const QString &quotedName, int width);
+QString earlierWidthCheckSql(const QString &quotedName, int width);
 QString literalSql(const Value &v);
 
 // Converts a value as SQLite stores it into the value the column's type gives the forms.

@@ -77,14 +77,24 @@ const char *const CopyHeaders =
 
 } // namespace
 
-QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables)
+QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables, const db::Database &layout)
 {
-    const std::optional<db::ForeignCode> code = d.readAsData(file, tables);
+    const std::optional<db::ForeignCode> code = d.readAsData(file, tables, layout);
     if (!code)
         return {};
-    if (code->kind == db::ForeignCode::Kind::View)
+    switch (code->kind) {
+    case db::ForeignCode::Kind::View:
         return QStringLiteral("[%1]是视图，不是数据表").arg(code->table);
-    return QStringLiteral("数据表[%1]带有触发器[%2]").arg(code->table, code->name);
+    case db::ForeignCode::Kind::Trigger:
+        return QStringLiteral("数据表[%1]带有触发器[%2]").arg(code->table, code->name);
+    case db::ForeignCode::Kind::Index:
+        return QStringLiteral("数据表[%1]带有索引[%2]").arg(code->table, code->name);
+    case db::ForeignCode::Kind::Definition:
+        break;
+    }
+    if (code->name == code->table)
+        return QStringLiteral("数据表[%1]的定义不是本系统的").arg(code->table);
+    return QStringLiteral("数据表[%1]带有本系统没有的定义[%2]").arg(code->table, code->name);
 }
 
 QStringList tillTables()
@@ -108,15 +118,16 @@ const std::vector<Group> &sendOrder()
 void sendGroup(db::Database &till, const QString &serverMis, Group group)
 {
     const QString from = inFile(serverMis);
-    // The operator pair goes together: a till must never hold operators without their tiers.
+    // The operator pair goes together: a till must never hold operators without their tiers. The
+    // till's file alone is write-locked: the server's is only read.
     const bool together = group == Group::Operators;
     std::optional<db::Transaction> pair;
     if (together)
-        pair.emplace(till);
+        pair.emplace(till, db::TransactionLocks::OwnFile);
     for (const TableCopy &copy : tablesOf(group)) {
         std::optional<db::Transaction> one;
         if (!together)
-            one.emplace(till);
+            one.emplace(till, db::TransactionLocks::OwnFile);
         till.execute(QStringLiteral("delete from [%1]").arg(QString::fromUtf8(copy.table)));
         till.execute(QString::fromUtf8(copy.insert).arg(from));
         if (one)

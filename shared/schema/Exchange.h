@@ -18,10 +18,12 @@ namespace exchange {
 // 52) instead of being spliced into the statement.
 QString inFile(const QString &path);
 
-// Reads a file that another station wrote (a till's Mis, a report disk) as data only on `d` (see
-// db::Database::readAsData). The reason to refuse it, in the operator's words, when it carries a
-// trigger on one of `tables` or a view in the place of one; empty for a file of plain data.
-QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables);
+// Reads a file that another station wrote (a till's Mis, a report disk, the server's Mis a till is
+// restored from) as data only on `d`, holding `tables` to `layout`, the layout this system gives
+// them (see db::Database::readAsData). The reason to refuse it, in the operator's words, when it
+// carries more than that layout: a trigger on one of `tables` or a view in the place of one, an
+// index or a definition of its own; empty for a file of plain data.
+QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables, const db::Database &layout);
 
 // The tables of a till's Mis that the exchange writes or reads: the master tables of every group
 // and the till's bills and log.

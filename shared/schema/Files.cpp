@@ -136,11 +136,7 @@ void createFile(FileKind kind, const QString &path, const InstallSettings &setti
     db::Database db = db::Database::create(path);
     try {
         db::Transaction t(db);
-        const FileSchema &schema = fileSchema(kind);
-        for (const db::TableDef &table : schema.tables)
-            db::createTable(db, table);
-        for (const ViewDef &view : schema.views)
-            db::createView(db, view.name, view.select);
+        layOut(db, kind);
         installRows(kind, db, settings);
         t.commit();
     } catch (...) {
@@ -150,6 +146,22 @@ void createFile(FileKind kind, const QString &path, const InstallSettings &setti
         QFile::remove(made);
         throw;
     }
+}
+
+void layOut(db::Database &db, FileKind kind)
+{
+    const FileSchema &schema = fileSchema(kind);
+    for (const db::TableDef &table : schema.tables)
+        db::createTable(db, table);
+    for (const ViewDef &view : schema.views)
+        db::createView(db, view.name, view.select);
+}
+
+db::Database layoutInMemory(FileKind kind)
+{
+    db::Database db = db::Database::inMemory();
+    layOut(db, kind);
+    return db;
 }
 
 void createShiftReportTables(db::Database &db)

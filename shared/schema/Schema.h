@@ -54,6 +54,12 @@ struct InstallSettings {
 // pre-existing rows. Refuses an existing file: db::Error 3204, nothing touched.
 void createFile(FileKind kind, const QString &path, const InstallSettings &settings = {});
 
+// Lays out in `db` the tables (with their keys) and views of a new file of the kind, without rows.
+void layOut(db::Database &db, FileKind kind);
+// A database in memory laid out as a new file of the kind: what a file of the kind that comes from
+// elsewhere is held to (db::Database::readAsData).
+db::Database layoutInMemory(FileKind kind);
+
 // The seven work tables of a till's shift report (交班审核, 交班审核1, 收入日报1, 收入日报11,
 // 收入日报2, 收入日报21, 收入日报3), made private to the connection: they are dropped if they
 // exist and created empty as temporary tables, which no other connection sees and which vanish

@@ -3,6 +3,7 @@
 #include "platform/db/Files.h"
 #include "settings/Restore.h"
 #include "tests/settings/SetvaneShop.h"
+#include "tests/support/CraftedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,5 +178,44 @@ TEST_F(RestoreTest, EveryWayItStopsLeavesMisAndMisbAsTheyWere)
         EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("Setvane"));
         ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
         unchanged();
+    }
+}
+
+// The server's Mis a till is restored from is data: a view put in the place of its bills would feed
+// the till bills of its own, one in the place of the tills' dates that recurses without end would
+// keep the restore running, an index of its own is more than a server of this system holds. Such a
+// file is refused, named with the reason, before anything of it is read, and the station's files
+// stay as they were.
+TEST_F(RestoreTest, FromAServerWhoseMisHoldsMoreThanOursNothingIsRestored)
+{
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+    addServerBill("01", "2003-05-20", "0001", "010001");
+    const QByteArray mis = bytes("Mis");
+    const QByteArray misb = bytes("Misb");
+    const QString server = dir_.filePath(QStringLiteral("server"));
+    ASSERT_TRUE(QDir().mkpath(server));
+    const struct {
+        const char *plant;
+        const char *reason;
+    } cases[] = {
+        {"alter table 帐单库 rename to 旧帐单库; create view 帐单库 as select * from 旧帐单库 union all select * from 旧帐单库",
+         "[帐单库]是视图，不是数据表"},
+        {"alter table 收银日期信息 rename to 旧日期; create view 收银日期信息 as with recursive n(i) as (select 1 union all "
+         "select i + 1 from n) select '01' as 编码, '2003-05-20' as 记帐日期 from n where i < 0",
+         "[收银日期信息]是视图，不是数据表"},
+        {"create index 慢 on 帐单头库 (length(序号) * 2)", "数据表[帐单头库]带有索引[慢]"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.plant);
+        QFile::remove(server + QStringLiteral("/Mis"));
+        db::copyDatabase(data() + QStringLiteral("/Mis"), server + QStringLiteral("/Mis"));
+        testing_support::runForeignSql(server + QStringLiteral("/Mis"), QString::fromUtf8(k.plant));
+        restore(true, server, QStringLiteral("01"));
+        EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("服务器【%1】的数据库带有自己的代码，不能恢复数据！\r\n\r\n错误信息：[%2]")
+                                                            .arg(server, QString::fromUtf8(k.reason))});
+        EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【Lumora管理系统】"));
+        EXPECT_EQ(bytes("Mis"), mis);
+        EXPECT_EQ(bytes("Misb"), misb);
+        EXPECT_TRUE(QDir(station()).entryList({QStringLiteral("restore-*")}, QDir::AllEntries).isEmpty());
     }
 }

@@ -179,7 +179,10 @@ PreparedDay prepareDay(db::Database &mis, const QString &branch, const QString &
     return prepared;
 }
 
-Receiver::Receiver(db::Database &mis, QString ownBranch) : mis_(mis), own_(std::move(ownBranch)) {}
+Receiver::Receiver(db::Database &mis, QString ownBranch, std::size_t maxRecords)
+    : mis_(mis), own_(std::move(ownBranch)), maxRecords_(maxRecords)
+{
+}
 
 std::vector<Receiver::Reaction> Receiver::feed(const QByteArray &bytes)
 {
@@ -201,6 +204,9 @@ Receiver::Reaction Receiver::refuse(const QString &status)
 {
     if (refusal_.isEmpty())
         refusal_ = status;
+    // Nothing of a refused call goes in: what it staged is let go now, not at its end.
+    staged_.clear();
+    staged_.shrink_to_fit();
     return {ErrorReply, refusal_};
 }
 
@@ -271,6 +277,8 @@ Receiver::Reaction Receiver::record(const QString &text)
     }
     if (branch != branch_ || date != date_)
         return {OkReply, {}}; // not of the call's shop-day: answered, not taken
+    if (staged_.size() >= maxRecords_)
+        return refuse(QStringLiteral("接收失败：一次通话超过了%1条记录").arg(maxRecords_));
     if (*section_ == Section::Lines)
         values.insert(values.begin() + 17, db::Value(true));
     staged_.emplace_back(*section_, std::move(values));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -96,15 +97,23 @@ struct PreparedDay {
 };
 PreparedDay prepareDay(db::Database &mis, const QString &branch, const QString &date);
 
+// The most records one call may stage before its day goes in. A busy branch's day is a few
+// thousand bills of a few lines each, some 20 000 records; at 9600 baud, with an "OK" awaited for
+// every line, a call moves under ten records a second, so 50 000 records hold the line for well
+// over an hour. A staged record takes about 1.5 KB: the bound keeps a call's records under some
+// 80 MB, where a peer that sends without end would take all the memory there is.
+constexpr std::size_t MaxCallRecords = 50000;
+
 // The head office's side of a call. Lines are answered "OK" as they are taken; the records of a
 // call are only staged, and at "发送完成" they replace the call's shop-day in one transaction, so a
 // call that breaks off leaves the day as it was. Only a branch listed in 分店信息 other than the
 // head office's own is taken, and only records of the call's first shop-day. A record that cannot
-// be read (a line too long, an amount beyond the range of a currency value) or a database that
-// refuses answers "ERROR" and refuses the rest of the call; nothing is thrown to the port's reader.
+// be read (a line too long, an amount beyond the range of a currency value), a record past
+// `maxRecords` or a database that refuses answers "ERROR" and refuses the rest of the call, whose
+// staged records go at once; nothing is thrown to the port's reader.
 class Receiver {
 public:
-    Receiver(db::Database &mis, QString ownBranch);
+    Receiver(db::Database &mis, QString ownBranch, std::size_t maxRecords = MaxCallRecords);
 
     struct Reaction {
         QByteArray reply;    // to write to the port, or empty
@@ -128,6 +137,7 @@ private:
 
     db::Database &mis_;
     QString own_;
+    std::size_t maxRecords_;
     LineSplitter lines_;
     std::optional<Section> section_;
     QString branch_, date_; // the call's shop-day, from its first record

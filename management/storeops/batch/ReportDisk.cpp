@@ -5,11 +5,14 @@
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
 #include "shared/schema/Exchange.h"
+#include "shared/schema/Schema.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -60,6 +63,36 @@ QString parameter(db::Database &disk, const char *code)
     return disk.scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码=?"), {QString::fromLatin1(code)}).toString();
 }
 
+// Writes the branch's day from the server's Mis into the new disk: each table made by "select *
+// into", so with the server's columns in their order and without keys.
+void writeDay(db::Database &disk, const QString &serverMis, const QString &branch, const QString &date)
+{
+    const db::Params day{branch, date};
+    const QString from = exchange::inFile(serverMis);
+    for (const char *t : DayTables) {
+        disk.execute(QStringLiteral("select * into %1 from %1").arg(table(t)) + from + DayFilter, day);
+        if (QByteArray(t) == QByteArray("帐单库"))
+            disk.execute(QStringLiteral("update 帐单库 set 记帐=True"));
+    }
+    disk.execute(QStringLiteral("select * into 系统参数信息 from 系统参数信息") + from);
+    disk.execute(QStringLiteral("update 系统参数信息 set 参数内容=? where 参数编码='XTDATE'"), {date});
+}
+
+// A report disk as this system builds one, without rows, in memory: what a disk read at the head
+// office is held to. Like every disk it is made from a server's Mis, here one laid out afresh in
+// `folder`, which outlives the disk.
+db::Database diskLayout(const QString &folder)
+{
+    const QString mis = folder + QStringLiteral("/Mis");
+    {
+        db::Database server = db::Database::create(mis);
+        schema::layOut(server, schema::FileKind::ServerMis);
+    }
+    db::Database disk = db::Database::inMemory();
+    writeDay(disk, mis, {}, {});
+    return disk;
+}
+
 } // namespace
 
 QString reportDiskName(const QString &date) { return QStringLiteral("Mis") + date + QStringLiteral("sb"); }
@@ -80,14 +113,7 @@ DiskBuild buildReportDisk(const QString &serverMis, const QString &branch, const
     probeNewFile(temp);
     try {
         db::Database disk = db::Database::create(temp);
-        const QString from = exchange::inFile(serverMis);
-        for (const char *t : DayTables) {
-            disk.execute(QStringLiteral("select * into %1 from %1").arg(table(t)) + from + DayFilter, day);
-            if (QByteArray(t) == QByteArray("帐单库"))
-                disk.execute(QStringLiteral("update 帐单库 set 记帐=True"));
-        }
-        disk.execute(QStringLiteral("select * into 系统参数信息 from 系统参数信息") + from);
-        disk.execute(QStringLiteral("update 系统参数信息 set 参数内容=? where 参数编码='XTDATE'"), {date});
+        writeDay(disk, serverMis, branch, date);
         disk.close();
         if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
             throw db::fileError(errno, QStringLiteral("Cannot write '%1'").arg(target));
@@ -105,6 +131,15 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
     const QString path = db::resolvePath(diskPath);
     if (!QFileInfo(path).isFile())
         throw db::fileError(ENOENT, QStringLiteral("Cannot read '%1'").arg(path));
+    // The tables of a disk, each held to a disk as this system builds one: a disk is read as data
+    // only, and one that holds more (code or definitions of its own) is no disk this system made.
+    QStringList read = {QStringLiteral("系统参数信息")};
+    for (const char *t : DayTables)
+        read << table(t);
+    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/disk-layout-XXXXXX"));
+    if (!scratch.isValid())
+        throw db::Error(db::jet::PermissionDenied, scratch.errorString());
+    const db::Database layout = diskLayout(scratch.path());
     ShopDay day;
     db::Database server = db::Database::open(serverMis);
     {
@@ -116,6 +151,8 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
                 throw BadReportDisk(QStringLiteral("文件不是数据库"));
             throw;
         }
+        if (const QString code = exchange::codeInStationFile(disk, path, read, layout); !code.isEmpty())
+            throw BadReportDisk(code);
         if (!disk.tableExists(QStringLiteral("系统参数信息")))
             throw BadReportDisk(QStringLiteral("缺少数据表[系统参数信息]"));
         for (const char *t : DayTables) {
@@ -135,12 +172,8 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
         if (const QString refusal = branchRefusal(server, day.branch, parameter(server, "FDBM")); !refusal.isEmpty())
             throw BadReportDisk(refusal);
     }
-    // The disk is read on this connection as data only; one that carries code of its own is no disk
-    // this system made.
-    QStringList read = {QStringLiteral("系统参数信息")};
-    for (const char *t : DayTables)
-        read << table(t);
-    if (const QString code = exchange::codeInStationFile(server, path, read); !code.isEmpty())
+    // The disk is read on the server's connection as data only as well.
+    if (const QString code = exchange::codeInStationFile(server, path, read, layout); !code.isEmpty())
         throw BadReportDisk(code);
     // Only the disk's own shop-day goes in: a row of another shop or date on it is no part of it.
     const db::Params shopDay{day.branch, day.date};

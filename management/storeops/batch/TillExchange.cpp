@@ -4,9 +4,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
+#include "shared/schema/Schema.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace storeops {
 namespace {
@@ -94,14 +96,16 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
     return result;
 }
 
-// Reads the till's Mis on `d` as data only (its own file, or the file it attaches): Served when it
-// carries no code of its own, Refused (the form told) when it does, Unreachable when it went away
-// since the probe.
-TillOutcome readTillAsData(const ExchangeRun &run, const ExchangeTill &till, db::Database &d, const QString &mis)
+// Reads the till's Mis on `d` as data only (its own file, or the file it attaches): Served when its
+// tables hold what a till's file of this system holds, Refused (the form told) when they hold more
+// (code or definitions of their own, whose expressions would run in this run's writes),
+// Unreachable when it went away since the probe.
+TillOutcome readTillAsData(const ExchangeRun &run, const ExchangeTill &till, db::Database &d, const QString &mis,
+                           const db::Database &layout)
 {
     QString refusal;
     try {
-        refusal = exchange::codeInStationFile(d, mis, exchange::tillTables());
+        refusal = exchange::codeInStationFile(d, mis, exchange::tillTables(), layout);
     } catch (const db::Error &e) {
         if (isUnreachable(e))
             return TillOutcome::Unreachable;
@@ -182,6 +186,38 @@ void keepServerMarks(db::Database &server, const BillKey &tillDay, const QHash<Q
     }
 }
 
+// The numbers of the till's settled bills of the day (headers and lines), read from the till's
+// file `from` (an in clause) on the server's connection.
+QSet<QString> settledBills(db::Database &server, const QString &from, const QString &date)
+{
+    QSet<QString> numbers;
+    for (const char *table : {"帐单头库", "帐单库"})
+        for (db::Recordset rs = server.openRecordset(QStringLiteral("select distinct 序号 from %1").arg(QString::fromUtf8(table)) + from
+                                                         + QStringLiteral(" where 结帐=True and 记帐日期=?"),
+                                                     {date}, db::RecordsetType::Snapshot);
+             !rs.eof(); rs.moveNext())
+            numbers.insert(rs.value(0).toString());
+    return numbers;
+}
+
+// Marks the bills `numbers` of the day sent (结转) at the till, in one transaction of the till's
+// file on a connection of its own, which reads the till as data only. Bills the till settled after
+// the copy keep their mark for the next receive or the till's own transfer.
+TillOutcome markSent(const ExchangeRun &run, const ExchangeTill &till, const QString &mis, const db::Database &layout,
+                     const QSet<QString> &numbers)
+{
+    std::optional<db::Database> station = openTill(mis);
+    if (!station)
+        return TillOutcome::Unreachable;
+    if (const TillOutcome read = readTillAsData(run, till, *station, mis, layout); read != TillOutcome::Served)
+        return read;
+    db::Transaction t(*station);
+    for (const QString &number : numbers)
+        exchange::markTransferred(*station, run.businessDate, number);
+    t.commit();
+    return TillOutcome::Served;
+}
+
 } // namespace
 
 std::vector<ExchangeTill> exchangeTills(db::Database &server)
@@ -199,11 +235,12 @@ std::vector<ExchangeTill> exchangeTills(db::Database &server)
 ExchangeReport sendToTills(const ExchangeRun &run)
 {
     const QString serverMis = serverMisOf(run);
+    const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
     return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
         std::optional<db::Database> station = openTill(mis);
         if (!station)
             return TillOutcome::Unreachable;
-        if (const TillOutcome read = readTillAsData(run, till, *station, mis); read != TillOutcome::Served)
+        if (const TillOutcome read = readTillAsData(run, till, *station, mis, layout); read != TillOutcome::Served)
             return read;
         report(run, ExchangeStep::TillOpened, till);
         for (exchange::Group group : exchange::sendOrder()) {
@@ -220,47 +257,70 @@ ExchangeReport sendToTills(const ExchangeRun &run)
 
 ExchangeReport receiveFromTills(const ExchangeRun &run)
 {
+    const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
     return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
         progress(run, 0);
         // A connection of its own per till: the till's file is attached to it only while the till
         // is served, so the till's day end can compact its file afterwards.
         db::Database server = db::Database::open(serverMisOf(run));
-        if (const TillOutcome read = readTillAsData(run, till, server, mis); read != TillOutcome::Served)
+        if (const TillOutcome read = readTillAsData(run, till, server, mis, layout); read != TillOutcome::Served)
             return read;
         const QString from = exchange::inFile(mis);
-        const db::Params day{run.businessDate};
         const db::Params copy{run.branchCode, till.code, run.businessDate};
-        db::Transaction t(server);
-        // The till's file is written first, so that its write lock is taken before anything of it
-        // is read: a till that sells meanwhile waits for the commit instead of deadlocking with it.
-        try {
-            server.execute(QStringLiteral("update 帐单头库%1 set 结转=True where 结帐=True and 记帐日期=?").arg(from), day);
-        } catch (const db::Error &e) {
-            if (isUnreachable(e))
-                return TillOutcome::Unreachable; // the folder went away since the probe
-            throw;
-        }
-        server.execute(QStringLiteral("update 帐单库%1 set 结转=True where 结帐=True and 记帐日期=?").arg(from), day);
         report(run, ExchangeStep::TillOpened, till);
         progress(run, 5);
-        progress(run, 9);
-        server.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) select 操作日期,操作时间,"
-                                       "POS_ID,操作员,摘要 from 操作日志")
-                        + from);
-        server.execute(QStringLiteral("delete from 操作日志") + from);
-        report(run, ExchangeStep::LogCopied, till);
-        const db::Params tillDay{run.branchCode, run.businessDate, till.code};
-        const QHash<QString, BillMarks> held = billMarks(server, tillDay);
-        for (const char *table : {"帐单头库", "帐单库"})
-            server.execute(QStringLiteral("delete from %1").arg(QString::fromUtf8(table)) + TillDayWhere, tillDay);
-        report(run, ExchangeStep::BillsDeleted, till);
-        progress(run, 50);
-        server.execute(QString::fromUtf8(CopyHeaders).arg(from), copy);
-        server.execute(QString::fromUtf8(CopyLines).arg(from), copy);
-        keepServerMarks(server, {run.branchCode, run.businessDate, till.code, {}}, held);
-        progress(run, 95);
-        report(run, ExchangeStep::BillsCopied, till);
-        t.commit();
+
+        // The server's copy of the till-day replaced by the till's settled bills, under the write
+        // lock of the server's file alone. The till's file is only read, in one snapshot: its read
+        // lock, taken by the first read, lasts to the commit, so a till that sells meanwhile waits
+        // for the commit, and nothing is written to the till while the server is locked.
+        QSet<QString> copied;
+        {
+            db::Transaction t(server, db::TransactionLocks::OwnFile);
+            try {
+                copied = settledBills(server, from, run.businessDate);
+            } catch (const db::Error &e) {
+                if (isUnreachable(e))
+                    return TillOutcome::Unreachable; // the folder went away since the probe
+                throw;
+            }
+            progress(run, 9);
+            const db::Params tillDay{run.branchCode, run.businessDate, till.code};
+            const QHash<QString, BillMarks> held = billMarks(server, tillDay);
+            for (const char *table : {"帐单头库", "帐单库"})
+                server.execute(QStringLiteral("delete from %1").arg(QString::fromUtf8(table)) + TillDayWhere, tillDay);
+            report(run, ExchangeStep::BillsDeleted, till);
+            progress(run, 50);
+            server.execute(QString::fromUtf8(CopyHeaders).arg(from), copy);
+            server.execute(QString::fromUtf8(CopyLines).arg(from), copy);
+            keepServerMarks(server, {run.branchCode, run.businessDate, till.code, {}}, held);
+            report(run, ExchangeStep::BillsCopied, till);
+            t.commit();
+        }
+        progress(run, 80);
+
+        // Only the bills the server now holds are marked sent, in the till's own transaction. A run
+        // cut before the marks are committed copies the day again the next time: the server's copy
+        // is replaced, never doubled, and no till holds a mark for a bill the server lacks.
+        if (!copied.isEmpty()) {
+            if (const TillOutcome marked = markSent(run, till, mis, layout, copied); marked != TillOutcome::Served)
+                return marked;
+        }
+        progress(run, 90);
+
+        // The log moves: the server's insert and the till's delete commit together, or the rows
+        // would be lost or doubled when a run is cut between them. This is the one write to the
+        // till under the server's lock, a delete of the log's few rows from a table that holds
+        // nothing of its own (readTillAsData).
+        {
+            db::Transaction t(server);
+            server.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) select 操作日期,操作时间,"
+                                           "POS_ID,操作员,摘要 from 操作日志")
+                            + from);
+            server.execute(QStringLiteral("delete from 操作日志") + from);
+            report(run, ExchangeStep::LogCopied, till);
+            t.commit();
+        }
         server.close();
         if (run.ticked) {
             run.ticked(1);

@@ -32,9 +32,10 @@ std::vector<ExchangeTill> exchangeTills(db::Database &server);
 enum class ExchangeStep {
     TillOpened,    // the till's database is reachable and about to be worked on
     GroupSent,     // send: one group is committed at the till
-    LogCopied,     // receive: the log rows are inserted on the server, not yet committed
     BillsDeleted,  // receive: the server's copy of the till-day is deleted, not yet committed
-    BillsCopied,   // receive: headers and lines inserted and marked at the till, not yet committed
+    BillsCopied,   // receive: headers and lines inserted on the server, not yet committed nor marked
+    LogCopied,     // receive: the bills are committed and marked; the log rows are inserted on the
+                   // server and deleted at the till, not yet committed
     TillDone,      // the till is finished and committed
 };
 
@@ -50,8 +51,9 @@ struct ExchangeRun {
     // The form's view of the run; each may be left empty.
     std::function<void(const ExchangeTill &)> serving;     // a till is being served
     std::function<void(const ExchangeTill &)> unreachable; // a till was passed over; the run goes on
-    // A till whose Mis carries code of its own (a trigger or a view on the tables that move) was
-    // passed over, with the reason; the run goes on.
+    // A till whose Mis holds more than a till's file of this system (a trigger or a view, an index
+    // or a definition of its own on the tables that move) was passed over, with the reason; the
+    // run goes on.
     std::function<void(const ExchangeTill &, const QString &reason)> refused;
     std::function<void(int box)> ticked;                   // receive: progress boxes 1 and 2
     std::function<void(int percent)> progressed;           // receive: the bar, per till and phase
@@ -72,18 +74,21 @@ struct ExchangeReport {
 };
 
 // A till's Mis is read as data only: no trigger or view of it runs on the back office's
-// connections, and a Mis that carries one on the tables that move is refused.
+// connections, and a Mis whose tables that move hold more than this system lays out (a trigger, a
+// view in the place of a table, an index, a column or a constraint of its own) is refused before
+// anything is written, as its expressions would be worked out in the run's writes.
 
 // Sends the ticked groups to every till, each group replaced at the till in its own transaction
-// (the operator pair in one).
+// (the operator pair in one), which write-locks the till's file alone.
 ExchangeReport sendToTills(const ExchangeRun &run);
 
-// For every till: the log moved to the server (server insert and till delete commit together),
-// then the server's copy of the till's bills of the business date replaced by the till's settled
-// bills and those marked 结转 at the till, all in one transaction over both files: a run cut
-// anywhere leaves every bill on the server once or not yet, never marked at a till without it.
-// A bill the server held already keeps the marks the back office gave it since (帐单预结, and the
-// 统计类别 of a settled charge).
+// For every till: the server's copy of the till's bills of the business date replaced by the
+// till's settled bills in one transaction that write-locks the server's file alone (the till's is
+// only read); then, in the till's own transaction, the bills copied marked 结转 there; then the log
+// moved to the server (server insert and till delete commit together). A run cut anywhere leaves
+// every bill on the server once or not yet, never marked at a till without it, and run again ends
+// as one clean run. A bill the server held already keeps the marks the back office gave it since
+// (帐单预结, and the 统计类别 of a settled charge).
 ExchangeReport receiveFromTills(const ExchangeRun &run);
 
 } // namespace storeops

@@ -248,10 +248,12 @@ TEST_F(ExchangeTest, AnUnreachableTillIsNamedAndTheTillsAfterItAreStillServed)
 }
 
 // A till's Mis is data. A trigger planted on a table that moves, or a view put in the place of one,
-// would run on the back office's connection, during a receive inside its write transaction. Such a
-// till is named with the reason and passed over as an unreachable one is: what was planted never
-// runs, its bills and log stay where they are, and the tills around it are served.
-TEST_F(ExchangeTest, ATillWhoseMisCarriesCodeIsNamedAndPassedOver)
+// would run on the back office's connection, during a receive inside its write transaction; an
+// index on an expression or a CHECK of the till's own is worked out for every row written, in the
+// locks of the run. Such a till is named with the reason and passed over as an unreachable one is:
+// what was planted never runs, its bills and log stay where they are, and the tills around it are
+// served.
+TEST_F(ExchangeTest, ATillWhoseMisHoldsMoreThanOursIsNamedAndPassedOver)
 {
     for (int i = 0; i < 3; ++i)
         sell(i, Day, QStringLiteral("0001"), i + 1, true);
@@ -273,6 +275,17 @@ TEST_F(ExchangeTest, ATillWhoseMisCarriesCodeIsNamedAndPassedOver)
         {"a trigger on the categories", true,
          "create trigger 改 after delete on 品种类别 begin insert into 痕迹 values (1); end", "drop trigger 改",
          "数据表[品种类别]带有触发器[改]"},
+        {"an index on an expression of the bills", false, "create index 慢 on 帐单头库 (length(序号) * 2)", "drop index 慢",
+         "数据表[帐单头库]带有索引[慢]"},
+        {"a CHECK on the bills", false,
+         "pragma writable_schema = on; update sqlite_master set sql = substr(sql, 1, length(sql) - 1) || "
+         "', CONSTRAINT 慢 CHECK (length(序号) < 99))' where name = '帐单头库'",
+         "pragma writable_schema = on; update sqlite_master set sql = replace(sql, ', CONSTRAINT 慢 CHECK (length(序号) < 99)', '') "
+         "where name = '帐单头库'",
+         "数据表[帐单头库]带有本系统没有的定义[慢]"},
+        {"a column worked out from the others in the categories", true,
+         "alter table 品种类别 add column 慢 text generated always as (upper(类别名称)) virtual", "alter table 品种类别 drop column 慢",
+         "数据表[品种类别]带有本系统没有的定义[慢]"},
     };
     runForeignSql(tillMis(1), QStringLiteral("create table 痕迹 (x)"));
     onTill(1, QStringLiteral("insert into 品种类别 values ('99','旧类别')"));
@@ -303,6 +316,52 @@ TEST_F(ExchangeTest, ATillWhoseMisCarriesCodeIsNamedAndPassedOver)
         EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
         EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"False"}}));
     }
+}
+
+// A till laid out by an earlier version is no till of foreign code: a width check as files made
+// before wrote it, a column that came later missing, the rounding triggers of a file made before.
+TEST_F(ExchangeTest, ATillOfAnEarlierLayoutIsServed)
+{
+    sell(1, Day, QStringLiteral("0001"), 4, true);
+    runForeignSql(tillMis(1), QStringLiteral(
+        "pragma writable_schema = on; update sqlite_master set sql = replace(sql, "
+        "'CHECK (length(CAST(\"序号\" AS BLOB)) <= 4 OR displaywidth(\"序号\") <= 4)', 'CHECK (displaywidth(\"序号\") <= 4)') "
+        "where name = '帐单头库'; pragma writable_schema = off; "
+        "alter table 帐单库 drop column 称重商品; "
+        "create trigger jet_update_帐单头库 after update of 合计 on 帐单头库 begin select 1; end"));
+    auto form = openSjfs();
+    receive(form.get());
+    EXPECT_EQ(message(form.get()), QStringLiteral("网络数据接收完成！"));
+    EXPECT_TRUE(recorder_.messageTexts().isEmpty()) << recorder_.messageTexts().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库")), (QList<QStringList>{{"02", "4"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"True"}}));
+}
+
+// The receive writes the server's copy of a till-day with the till's file only read: a till that
+// sells meanwhile finds its file free for its write (it waits only for the server's commit to end
+// the read), and the till's marks are written after that commit, under no lock of the server.
+TEST_F(ExchangeTest, TheTillIsNotWriteLockedWhileTheServerIsWritten)
+{
+    sell(1, Day, QStringLiteral("0001"), 4, true);
+    storeops::ExchangeRun run;
+    run.dataFolder = AppInfo.DataPath;
+    run.businessDate = Day;
+    run.branchCode = AppInfo.BranchCode;
+    QStringList tried;
+    run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+        if (till.code != QStringLiteral("02") || (step != storeops::ExchangeStep::BillsDeleted && step != storeops::ExchangeStep::BillsCopied))
+            return;
+        try {
+            runForeignSql(tillMis(1), QStringLiteral("begin immediate; rollback"));
+            tried << QStringLiteral("free");
+        } catch (const std::runtime_error &e) {
+            tried << QString::fromUtf8(e.what());
+        }
+    };
+    ASSERT_EQ(storeops::receiveFromTills(run).outcome, storeops::ExchangeReport::Outcome::Done);
+    EXPECT_EQ(tried, (QStringList{QStringLiteral("free"), QStringLiteral("free")}));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库")), (QList<QStringList>{{"02", "4"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"True"}}));
 }
 
 TEST_F(ExchangeTest, AFaultAfterTheServersDeleteLosesNoBillAndMarksNone)

@@ -467,4 +467,46 @@ TEST_F(ModemTest, ARecordThatCannotBeReadIsAnsweredErrorAndTheReadGoesOn)
     EXPECT_FALSE(ended[1].tooLong);
 }
 
+// A call stages only so many records before its day goes in (three here, where the window's
+// receiver takes MaxCallRecords): the record past the bound is answered ERROR and the status says
+// why, the rest of the call is refused, and the day the head office holds stays as it was. The next
+// call within the bound is taken.
+TEST_F(ModemTest, ACallPastItsBoundOfRecordsIsRefusedAndTheStoredDayStays)
+{
+    using namespace storeops::modem;
+    db::Database head = db::Database::open(headMis());
+    Receiver receiver(head, QStringLiteral("0009"), 3);
+    QStringList statuses;
+    const auto feed = [&](const QStringList &lines) {
+        QByteArrayList replies;
+        for (const QString &l : lines) {
+            for (const Receiver::Reaction &r : receiver.feed(toWire(l))) {
+                replies << r.reply;
+                if (!r.status.isEmpty())
+                    statuses << r.status;
+            }
+        }
+        return replies;
+    };
+    const auto bills = [&](int n) {
+        QStringList lines{QStringLiteral("RING"), QStringLiteral("帐单头库")};
+        for (int i = 1; i <= n; ++i)
+            lines << header("0002", Day, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1().constData(), "");
+        return lines << QStringLiteral("发送完成");
+    };
+    const QString stored = QStringLiteral("select 序号 from 帐单头库 where 分店编码='0002' order by 1");
+    EXPECT_EQ(feed(bills(2)).count("OK\r"), 4);
+    ASSERT_EQ(rowsOf(headMis(), stored), (QList<QStringList>{{"0001"}, {"0002"}}));
+    const auto before = dayTables(headMis());
+
+    statuses.clear();
+    EXPECT_EQ(feed(bills(5)), (QByteArrayList{"ATA\r", "OK\r", "OK\r", "OK\r", "OK\r", "ERROR\r", "ERROR\r", "ERROR\r"}));
+    EXPECT_EQ(statuses.back(), QStringLiteral("接收失败：一次通话超过了3条记录"));
+    EXPECT_EQ(statuses.count(QStringLiteral("接收失败：一次通话超过了3条记录")), 3) << statuses.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dayTables(headMis()), before);
+
+    EXPECT_EQ(feed(bills(3)).count("ERROR\r"), 0);
+    EXPECT_EQ(rowsOf(headMis(), stored), (QList<QStringList>{{"0001"}, {"0002"}, {"0003"}}));
+}
+
 } // namespace

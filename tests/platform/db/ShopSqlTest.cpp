@@ -295,11 +295,15 @@ TEST_F(ShopSql, AFileFromAnotherStationIsReadAsDataOnly)
               SQLITE_OK);
     sqlite3_close(other);
 
+    // The layout the till's tables are held to: the server's own.
+    db::Database layout = db::Database::inMemory();
+    for (const char *sql : serverTables)
+        layout.execute(QString::fromUtf8(sql));
     const auto found = [&](std::initializer_list<const char *> tables) {
         QStringList names;
         for (const char *t : tables)
             names << QString::fromUtf8(t);
-        const std::optional<db::ForeignCode> code = server.readAsData(till, names);
+        const std::optional<db::ForeignCode> code = server.readAsData(till, names, layout);
         return code ? QStringLiteral("%1 %2 %3").arg(code->kind == db::ForeignCode::Kind::View ? QStringLiteral("view") : QStringLiteral("trigger"), code->name, code->table)
                     : QString();
     };
@@ -314,6 +318,78 @@ TEST_F(ShopSql, AFileFromAnotherStationIsReadAsDataOnly)
     EXPECT_NE(dbtest::errorOf([&] { server.scalar(QStringLiteral("select * from 汇总%1").arg(in)); }), 0) << "no view is read";
     // Stored rounded to four decimals, though the file's rounding trigger did not run.
     EXPECT_EQ(server.scalar(QStringLiteral("select round(合计 * 1000000) from 帐单头库%1").arg(in)).toInt(), 5123500);
+}
+
+// A file from another station may hold less than the layout gives its tables (a file of an
+// earlier version lacks what came later), never more: a table's definitions as SQLite keeps them
+// and each index by name and statement are held to the layout's, and the first thing more is named.
+// SQLite works out what is more (a CHECK, an expression of an index or a column) in every write of
+// a row, in the writer's locks.
+TEST_F(ShopSql, AFileFromAnotherStationMayHoldLessThanTheLayoutButNothingMore)
+{
+    db::TableDef goods = dbtest::goodsTable();
+    goods.indexes.push_back({QStringLiteral("1"), {QStringLiteral("条码")}, false, false});
+    db::Database layout = db::Database::inMemory();
+    db::createTable(layout, goods);
+    // Changes made past the layer, as another program makes them; "EDIT(a, b)" replaces a by b in
+    // the table's statement as SQLite keeps it.
+    const auto edit = [](const char *from, const char *to) {
+        return QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, '%1', '%2') WHERE name = '商品信息'; "
+                              "PRAGMA writable_schema = OFF;")
+            .arg(QString::fromUtf8(from), QString::fromUtf8(to));
+    };
+    const struct {
+        const char *what;
+        QString change;
+        const char *found;
+    } cases[] = {
+        {"the layout as it is", {}, ""},
+        {"a width check as files made before wrote it",
+         edit(R"(CHECK (length(CAST("品名" AS BLOB)) <= 10 OR displaywidth("品名") <= 10))", R"(CHECK (displaywidth("品名") <= 10))"), ""},
+        {"a column fewer", QStringLiteral("alter table 商品信息 drop column 折合数量"), ""},
+        {"an index fewer", QStringLiteral("drop index 商品信息_1"), ""},
+        {"the layer's rounding trigger of a file made before",
+         QStringLiteral("create trigger jet_update_商品信息 after update of 单价1 on 商品信息 begin select 1; end"), ""},
+        {"a named CHECK of its own", edit(R"(PRIMARY KEY ("编码"))", R"(PRIMARY KEY ("编码"), CONSTRAINT 贵 CHECK (length(品名) < 99))"), "definition 贵"},
+        {"a CHECK without a name", edit(R"(PRIMARY KEY ("编码"))", R"(PRIMARY KEY ("编码"), CHECK (单价1 >= 0))"), "definition CHECK (单价1 >= 0)"},
+        {"a CHECK on a column", edit(R"("单价1" CURRENCY)", R"("单价1" CURRENCY CHECK (单价1 < 1e9))"), "definition 单价1"},
+        {"a comma hidden in a comment", edit(R"("条码" TEXT(13))", R"("条码" /* , CHECK (1) */ TEXT(13))"), "definition 条码"},
+        {"a head of its own", edit(R"(CREATE TABLE "商品信息")", R"(CREATE TABLE [商品信息])"), "definition 商品信息"},
+        {"a column of its own", QStringLiteral("alter table 商品信息 add column 备注 text"), "definition 备注"},
+        {"a generated column", QStringLiteral("alter table 商品信息 add column 慢 text generated always as (upper(品名)) virtual"),
+         "definition 慢"},
+        {"an index on an expression", QStringLiteral("create index 慢 on 商品信息 (length(品名) * 2)"), "index 慢"},
+        {"a partial index", QStringLiteral("create index 部分 on 商品信息 (条码) where 单价1 > 0"), "index 部分"},
+        {"the layout's index on other columns", QStringLiteral("drop index 商品信息_1; create index 商品信息_1 on 商品信息 (品名, 条码)"),
+         "index 商品信息_1"},
+    };
+    int n = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString file = path(QStringLiteral("till/Mis%1").arg(++n));
+        db::Database::create(file).close();
+        {
+            db::Database made = db::Database::open(file);
+            db::createTable(made, goods);
+        }
+        if (!k.change.isEmpty()) {
+            sqlite3 *other = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+            const int rc = sqlite3_exec(other, k.change.toUtf8().constData(), nullptr, nullptr, nullptr);
+            const std::string message = sqlite3_errmsg(other);
+            sqlite3_close(other);
+            ASSERT_EQ(rc, SQLITE_OK) << message;
+        }
+        db::Database till = db::Database::open(file);
+        const std::optional<db::ForeignCode> code = till.readAsData(file, {QStringLiteral("商品信息"), QStringLiteral("别的表")}, layout);
+        QString seen;
+        if (code) {
+            EXPECT_EQ(code->table, QStringLiteral("商品信息"));
+            seen = (code->kind == db::ForeignCode::Kind::Index ? QStringLiteral("index ") : QStringLiteral("definition ")) + code->name;
+            EXPECT_TRUE(code->kind == db::ForeignCode::Kind::Index || code->kind == db::ForeignCode::Kind::Definition);
+        }
+        EXPECT_EQ(seen, QString::fromUtf8(k.found));
+    }
 }
 
 } // namespace
