@@ -348,13 +348,16 @@ public:
     // The grid's table script; the Script property keeps its own value.
     bool SetTableScript(const QString &sScript);
     QString GetTableScript();
-    // Nothing hosts the control in a web page here: there is no page function to call.
+    // Calls the hosting page's function with the comma-separated pieces of strParam as string
+    // arguments, up to the first empty piece. FALSE outside a page, and, after a message box with
+    // the failure, when the page has no script or the call fails.
     bool RunWebScriptFunc(const QString &strFunctionName, const QString &strParam);
     bool AddMenu(const QString &strName, const QString &strScript, qint16 nType);
     void DeleteAllMenu();
     bool EnableMenu(const QString &strName, bool bEnabled);
-    // Shows the user menu at the mouse pointer and runs the chosen item; FALSE when nothing was
-    // chosen.
+    // Shows the user menu at the mouse pointer and runs the chosen item: a script, or a page
+    // function called with "row,col,window id,x,y" of the pointer (the cell under it, the control's
+    // client point). FALSE when nothing was chosen.
     bool PopupMenu();
     const UserMenu &userMenu() const { return m_userMenu; }
     const ScriptHost &scriptHost() const { return m_scripts; }

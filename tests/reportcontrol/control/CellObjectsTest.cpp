@@ -230,22 +230,6 @@ TEST(CellObjects, PicturesReplaceSurviveBadLoadsFollowTheirCellsAndSaveTheirByte
     c.ctrl().grid().viewport()->repaint();
 }
 
-// A client site that names the page it hosts the control in, and keeps the page scripts it is
-// handed.
-struct PageSite final : ClientSite, std::enable_shared_from_this<PageSite> {
-    explicit PageSite(QString page) : page(std::move(page)) {}
-    std::shared_ptr<void> queryInterface(const Iid &) override { return nullptr; }
-    bool ambientUserMode() const override { return true; }
-    QString containerMoniker() const override { return page; }
-    bool runPageScript(const QString &code, const QString &language) override
-    {
-        scripts << language + u':' + code;
-        return true;
-    }
-    QString page;
-    QStringList scripts;
-};
-
 // In a page, a picture's name that is no drive path comes over HTTP from the page's server: a
 // relative name from the page's folder, one with a leading slash from its root; a picture that
 // cannot be had keeps the cell's picture.
@@ -270,7 +254,7 @@ TEST(CellObjects, InAPagePicturesComeFromThePagesServer)
         return reply;
     });
     Control c;
-    c.object->setClientSite(std::make_shared<PageSite>(server.url(QStringLiteral("/shop/index.htm"))));
+    control_test::putInPage(c, server.url(QStringLiteral("/shop/index.htm")));
     const auto image = [&]() { return c.ctrl().grid().table().cellImage(cellOf(c, 2, 2)); };
     const auto insert = [&](const QString &name) {
         c.call(QStringLiteral("InsertCellImage"), {i2(2), i2(2), Variant(name), i2(402)});
@@ -459,8 +443,7 @@ TEST(CellObjects, InAPageALinkRunsItsPageScript)
 {
     testing_support::ShellRecorder shell;
     Control c(nullptr, true, QSize(600, 400));
-    auto site = std::make_shared<PageSite>(QStringLiteral("http://shop.example/r/index.htm"));
-    c.object->setClientSite(site);
+    auto site = control_test::putInPage(c);
     vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
     const struct Case {
         const char *address;
