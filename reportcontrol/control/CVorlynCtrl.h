@@ -364,8 +364,8 @@ public:
     // A script that may not reach outside the control is running: the members refused to it
     // (membersRefusedToUntrustedCode) do nothing.
     bool UntrustedScriptRunning() const { return m_scripts.UntrustedScriptRunning(); }
-    // A table, cell or button script is set: set by untrusted code, it leaves the whole document
-    // untrusted until the host opens another.
+    // A table, cell, button or link script is set: set by untrusted code, it leaves the whole
+    // document untrusted until the host opens another.
     void NotePlantedScript();
 
     // --- Filling from a database -------------------------------------------------------------
@@ -503,7 +503,8 @@ private:
     // The picture of a cell fetched from the hosting page's server: the name made absolute against
     // the page, the tag after its last dot.
     void InsertPageImage(int row, int col, const QString &name, int display);
-    // A link followed in the hosting page: its page script handed to the client site.
+    // A link followed in the hosting page: its page script handed to the client site. An untrusted
+    // document's own link scripts are not; the page opens only what the browser path would.
     bool FollowCellLink(const CLinkCell &link);
     // After a report is in the grid: the control's properties follow the file's table and the
     // control's own print and selection settings override the file's.
