@@ -107,15 +107,12 @@ public:
     // `page`: the client site of the hosting page; null when the control has none.
     explicit CWebScriptCaller(std::shared_ptr<com::ClientSite> page) : m_page(std::move(page)) {}
 
-    // The function's result goes into `result` when one is given. False, with the error text set,
-    // when there is no page script to call or the call fails.
-    bool CallPageFunction(const QString &name, const QStringList &arguments, com::Variant *result = nullptr)
+    // False, with the error text set, when there is no page script to call or the call fails.
+    bool CallPageFunction(const QString &name, const QStringList &arguments)
     {
         const com::PageFunctionCall call = m_page ? m_page->callPageFunction(name, arguments) : com::PageFunctionCall{};
         switch (call.outcome) {
         case com::PageFunctionCall::Outcome::Done:
-            if (result)
-                *result = call.result;
             return true;
         case com::PageFunctionCall::Outcome::Failed:
             m_error = kErrorHead + (call.error.isEmpty() ? QStringLiteral("FormatMessage Netive Error") : call.error);
