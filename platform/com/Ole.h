@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,6 +26,18 @@ constexpr quint32 OLEMISC_INSIDEOUT = 0x80;
 constexpr quint32 OLEMISC_ACTIVATEWHENVISIBLE = 0x100;
 constexpr quint32 OLEMISC_SETCLIENTSITEFIRST = 0x20000;
 
+// What calling a function of the hosting page's script came to.
+struct PageFunctionCall {
+    enum class Outcome {
+        NoPageScript, // the container has no page, or the page no script, to call a function of
+        Failed,       // the page has no such function, or it failed: `error` says why
+        Done,         // the function ran: `result` is what it gave back
+    };
+    Outcome outcome = Outcome::NoPageScript;
+    Variant result;
+    QString error; // empty when there is no text for the failure
+};
+
 // The container's side of one embedded control.
 class ClientSite : public virtual Unknown {
 public:
@@ -39,6 +52,12 @@ public:
     // ("JavaScript"); its result is not kept. False when the container has no page window to run
     // it in.
     virtual bool runPageScript(const QString & /*code*/, const QString & /*language*/) { return false; }
+    // Calls the function `name` of the script of the page that hosts the control, with the
+    // arguments as strings in the order given.
+    virtual PageFunctionCall callPageFunction(const QString & /*name*/, const QStringList & /*arguments*/)
+    {
+        return {};
+    }
 };
 
 // The control's embedding in its container.

@@ -348,21 +348,24 @@ public:
     // The grid's table script; the Script property keeps its own value.
     bool SetTableScript(const QString &sScript);
     QString GetTableScript();
-    // Nothing hosts the control in a web page here: there is no page function to call.
+    // Calls the hosting page's function with the comma-separated pieces of strParam as string
+    // arguments, up to the first empty piece. FALSE outside a page, and, after a message box with
+    // the failure, when the page has no script or the call fails.
     bool RunWebScriptFunc(const QString &strFunctionName, const QString &strParam);
     bool AddMenu(const QString &strName, const QString &strScript, qint16 nType);
     void DeleteAllMenu();
     bool EnableMenu(const QString &strName, bool bEnabled);
-    // Shows the user menu at the mouse pointer and runs the chosen item; FALSE when nothing was
-    // chosen.
+    // Shows the user menu at the mouse pointer and runs the chosen item: a script, or a page
+    // function called with "row,col,window id,x,y" of the pointer (the cell under it, the control's
+    // client point). FALSE when nothing was chosen.
     bool PopupMenu();
     const UserMenu &userMenu() const { return m_userMenu; }
     const ScriptHost &scriptHost() const { return m_scripts; }
     // A script that may not reach outside the control is running: the members refused to it
     // (membersRefusedToUntrustedCode) do nothing.
     bool UntrustedScriptRunning() const { return m_scripts.UntrustedScriptRunning(); }
-    // A table, cell or button script is set: set by untrusted code, it leaves the whole document
-    // untrusted until the host opens another.
+    // A table, cell, button or link script is set: set by untrusted code, it leaves the whole
+    // document untrusted until the host opens another.
     void NotePlantedScript();
 
     // --- Filling from a database -------------------------------------------------------------
@@ -500,7 +503,8 @@ private:
     // The picture of a cell fetched from the hosting page's server: the name made absolute against
     // the page, the tag after its last dot.
     void InsertPageImage(int row, int col, const QString &name, int display);
-    // A link followed in the hosting page: its page script handed to the client site.
+    // A link followed in the hosting page: its page script handed to the client site. An untrusted
+    // document's own link scripts are not; the page opens only what the browser path would.
     bool FollowCellLink(const CLinkCell &link);
     // After a report is in the grid: the control's properties follow the file's table and the
     // control's own print and selection settings override the file's.

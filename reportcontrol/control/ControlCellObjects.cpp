@@ -4,10 +4,12 @@
 
 #include "reportcontrol/internet/CQelInternet.h"
 
+#include "reportcontrol/grid/model/CLinkCell.h"
 #include "reportcontrol/grid/window/CellObjectMembers.h"
 #include "reportcontrol/grid/paint/cells/LinkCells.h"
 
 #include <QPointer>
+#include <QUrl>
 
 namespace vorlyn {
 
@@ -77,9 +79,20 @@ bool CVorlynCtrl::SetCellURL(qint16 row, qint16 col, const QString &strURL, cons
 
 QString CVorlynCtrl::GetCellURL(qint16 row, qint16 col) { return members::GetCellURL(m_grid, row, col); }
 
+// The page runs the code with the page's rights, so a link reaches no further there than in a
+// window: the link's own script only from a trusted document, else an address that the browser
+// path would follow, opened as the browser path would open it.
 bool CVorlynCtrl::FollowCellLink(const CLinkCell &link)
 {
-    const QString code = LinkPageScript(link);
+    QString code;
+    if (!link.m_strScript.isEmpty() && DocumentTrust() == ScriptTrust::Trusted) {
+        code = link.m_strScript;
+    } else {
+        const QUrl url = m_grid.LinkUrlToFollow(link.m_strURL);
+        if (url.isEmpty())
+            return false;
+        code = LinkPageScript(link, url.toString(QUrl::FullyEncoded));
+    }
     // The client site may be withdrawn by what the page runs: it is held for the call.
     const std::shared_ptr<com::ClientSite> site = m_clientSite;
     return !code.isEmpty() && site && site->runPageScript(code, QStringLiteral("JavaScript"));
@@ -87,6 +100,8 @@ bool CVorlynCtrl::FollowCellLink(const CLinkCell &link)
 
 bool CVorlynCtrl::SetCellURLScript(qint16 row, qint16 col, const QString &strScript, qint16 nScriptType)
 {
+    // A link script runs in the hosting page: planted by untrusted code, it marks the document.
+    NotePlantedScript();
     return members::SetCellURLScript(m_grid, row, col, strScript, nScriptType);
 }
 

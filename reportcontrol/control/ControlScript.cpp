@@ -1,9 +1,11 @@
-// The members of _DVorlyn that run scripts and keep the user menu, and the messages that run the
-// scripts of cells and in-cell push buttons.
+// The members of _DVorlyn that run scripts, call the functions of a hosting page and keep the user
+// menu, and the messages that run the scripts of cells and in-cell push buttons.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableMutex.h"
+
+#include "platform/ui/Ui.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -94,9 +96,66 @@ void CVorlynCtrl::OnRunButtonScript()
         update();
 }
 
-// --- The user menu --------------------------------------------------------------------------------
+// --- Functions of the hosting page -----------------------------------------------------------------
 
-bool CVorlynCtrl::RunWebScriptFunc(const QString &, const QString &) { return false; }
+namespace {
+
+// Calls a function of the hosting page's script through the client site and keeps the text of its
+// last failure for the user.
+class CWebScriptCaller {
+public:
+    // `page`: the client site of the hosting page; null when the control has none.
+    explicit CWebScriptCaller(std::shared_ptr<com::ClientSite> page) : m_page(std::move(page)) {}
+
+    // False, with the error text set, when there is no page script to call or the call fails.
+    bool CallPageFunction(const QString &name, const QStringList &arguments)
+    {
+        const com::PageFunctionCall call = m_page ? m_page->callPageFunction(name, arguments) : com::PageFunctionCall{};
+        switch (call.outcome) {
+        case com::PageFunctionCall::Outcome::Done:
+            return true;
+        case com::PageFunctionCall::Outcome::Failed:
+            m_error = kErrorHead + (call.error.isEmpty() ? QStringLiteral("FormatMessage Netive Error") : call.error);
+            return false;
+        case com::PageFunctionCall::Outcome::NoPageScript:
+            break;
+        }
+        m_error = kErrorHead + QStringLiteral("Cannot GetScript");
+        return false;
+    }
+    const QString &ErrorText() const { return m_error; }
+
+private:
+    static inline const QString kErrorHead = QStringLiteral("Vorlyn Call Script Error:\n");
+    std::shared_ptr<com::ClientSite> m_page;
+    QString m_error;
+};
+
+} // namespace
+
+bool CVorlynCtrl::RunWebScriptFunc(const QString &strFunctionName, const QString &strParam)
+{
+    if (!m_bHostedInPage)
+        return false;
+    // The arguments end at the first empty piece: "a,,b" passes "a" alone.
+    QStringList arguments;
+    for (const QString &piece : strParam.split(u',')) {
+        if (piece.isEmpty())
+            break;
+        arguments << piece;
+    }
+    // The page may withdraw its site, or close the control, while its function runs: the site is
+    // held for the call.
+    CWebScriptCaller caller(m_clientSite);
+    const QPointer<CVorlynCtrl> self(this);
+    if (caller.CallPageFunction(strFunctionName, arguments))
+        return true;
+    if (self)
+        ui::message(this, caller.ErrorText(), ui::boxTitle(QStringLiteral("Vorlyn Call Script Function error")));
+    return false;
+}
+
+// --- The user menu --------------------------------------------------------------------------------
 
 bool CVorlynCtrl::AddMenu(const QString &strName, const QString &strScript, qint16 nType)
 {
@@ -111,12 +170,26 @@ bool CVorlynCtrl::EnableMenu(const QString &strName, bool bEnabled) { return m_u
 
 bool CVorlynCtrl::PopupMenu()
 {
-    const std::optional<UserMenuItem> chosen = m_userMenu.Choose(&m_grid, QCursor::pos());
+    // Where the pointer is: in the control's window, and the cell under it (-1 where none).
+    const QPoint screen = QCursor::pos();
+    const QPoint client = mapFromGlobal(screen);
+    const QPoint inGrid = m_grid.viewport()->mapFromGlobal(screen);
+    const CellPos cell = m_grid.CellFromPoint(inGrid.x(), inGrid.y());
+    const std::optional<UserMenuItem> chosen = m_userMenu.Choose(&m_grid, screen);
     if (!chosen)
         return false;
-    // Page functions have no page to run in; other kinds do nothing.
-    if (chosen->kind == UserMenuItem::RunScript)
+    if (chosen->kind == UserMenuItem::RunScript) {
         m_scripts.RunScript(chosen->script, chosen->trust);
+    } else if (chosen->kind == UserMenuItem::CallPageFunction && chosen->trust == ScriptTrust::Trusted) {
+        // An item that untrusted code added reaches the page no more than that code could itself
+        // (RunWebScriptFunc is refused to it).
+        RunWebScriptFunc(chosen->script, QStringLiteral("%1,%2,%3,%4,%5")
+                                             .arg(cell.row)
+                                             .arg(cell.col)
+                                             .arg(GridWindowId())
+                                             .arg(client.x())
+                                             .arg(client.y()));
+    }
     return true;
 }
 

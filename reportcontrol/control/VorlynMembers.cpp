@@ -270,6 +270,8 @@ constexpr const char *kRefusedToUntrusted[] = {
     "InsertCellImage", "ShowDlgOpenFile", "LoadLib", "RunLibFunction", "DefaultLibFileName",
     // The network and the desktop shell.
     "HttpGetText", "HttpGetFile", "HttpPost", "HttpPostSaveToFile", "HttpPutFile", "ShellExec", "ShellWeb",
+    // The hosting page: its functions run with the page's rights.
+    "RunWebScriptFunc",
     // The database.
     "ConnectionString", "DatabaseTableName", "DatabaseActive",
     // The clipboard.

@@ -64,9 +64,9 @@ std::span<const VorlynEventRow> vorlynEvents();
 std::span<const VorlynPropertyRow> vorlynProperties();
 
 // The members refused to untrusted code (the scripts of a report from an address and what they
-// plant): every member that reaches the network, a file, the database or the clipboard, starts a
-// program, or opens, makes or names a document. Refused, a member does nothing and answers the
-// empty value of its type (FALSE, "", 0), as its own failure would.
+// plant): every member that reaches the network, a file, the database, the clipboard or the
+// hosting page's script, starts a program, or opens, makes or names a document. Refused, a member
+// does nothing and answers the empty value of its type (FALSE, "", 0), as its own failure would.
 std::span<const char *const> membersRefusedToUntrustedCode();
 bool refusedToUntrustedCode(QStringView member);
 

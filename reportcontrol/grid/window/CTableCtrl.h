@@ -22,6 +22,7 @@
 #include <QAbstractScrollArea>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -240,8 +241,12 @@ public:
     // With the cell button showing: its click, and true.
     bool ClickedInCellPlaceButton();
     // Opens the address of the cell's hyperlink with the desktop's browser; false when the cell
-    // has no link or an empty address, or the desktop refuses.
+    // has no link or an empty address, the address is refused, or the desktop refuses.
     virtual bool FollowLink(int row, int col);
+    // The address a link opens: a web address (a host name and path without a scheme taken as
+    // http) or a mail address with its subject and body only. Empty for anything else (a local
+    // path, a program, another scheme such as javascript:), of which the user is told.
+    QUrl LinkUrlToFollow(const QString &address);
 
     // --- Focus, selection and input ----------------------------------------------------------
     CellPos FocusCell(int row, int col);

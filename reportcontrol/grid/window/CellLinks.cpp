@@ -1,5 +1,5 @@
 // Following a cell's hyperlink: the address a report gives is opened by the desktop's browser when
-// it is a web or mail address.
+// it is a web or mail address; in a page, the same rule decides what the page may open.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
 #include "reportcontrol/grid/model/CLinkCell.h"
@@ -43,6 +43,23 @@ QUrl withSubjectAndBodyOnly(QUrl mail)
 
 } // namespace
 
+QUrl CTableCtrl::LinkUrlToFollow(const QString &address)
+{
+    // Only web and mail addresses are followed: a report's link must not open a local file or
+    // program, nor run script, and the user learns why nothing opens.
+    QUrl url = linkAddressUrl(address);
+    if (url.scheme().compare(u"mailto", Qt::CaseInsensitive) == 0)
+        url = withSubjectAndBodyOnly(url);
+    static const QStringList followed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                         QStringLiteral("mailto")};
+    if (!followed.contains(url.scheme().toLower())) {
+        ui::message(this, QStringLiteral("超链接“%1”不是网页或邮件地址，不能打开！").arg(address),
+                    ui::boxTitle(QStringLiteral("Vorlyn Control")));
+        return {};
+    }
+    return url;
+}
+
 bool CTableCtrl::FollowLink(int row, int col)
 {
     QString address;
@@ -53,20 +70,9 @@ bool CTableCtrl::FollowLink(int row, int col)
             return false;
         address = cell->m_pLink->m_strURL;
     }
-    // The desktop's browser opens the address as one argument; no shell reads it. Only web and
-    // mail addresses are followed: a report's link must not open a local file or program, and the
-    // user learns why nothing opens.
-    QUrl url = linkAddressUrl(address);
-    if (url.scheme().compare(u"mailto", Qt::CaseInsensitive) == 0)
-        url = withSubjectAndBodyOnly(url);
-    static const QStringList followed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                         QStringLiteral("mailto")};
-    if (!followed.contains(url.scheme().toLower())) {
-        ui::message(this, QStringLiteral("超链接“%1”不是网页或邮件地址，不能打开！").arg(address),
-                    ui::boxTitle(QStringLiteral("Vorlyn Control")));
-        return false;
-    }
-    return shell::host().openUrl(url);
+    // The desktop's browser opens the address as one argument; no shell reads it.
+    const QUrl url = LinkUrlToFollow(address);
+    return !url.isEmpty() && shell::host().openUrl(url);
 }
 
 } // namespace vorlyn

@@ -8,6 +8,7 @@
 #include "reportcontrol/control/VorlynObject.h"
 
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/Ole.h"
 
 #include <QRegion>
 #include <QStringList>
@@ -46,6 +47,38 @@ struct Control {
     std::shared_ptr<vorlyn::VorlynObject> object;
     EventLog events;
 };
+
+// The client site of a page that hosts the control: it names the page, keeps the page scripts it is
+// handed ("JavaScript:code") and the function calls it is asked for ("name(a|b)"), and answers a
+// call with `answer`.
+struct PageSite final : com::ClientSite, std::enable_shared_from_this<PageSite> {
+    explicit PageSite(QString page) : page(std::move(page)) {}
+    std::shared_ptr<void> queryInterface(const com::Iid &) override { return nullptr; }
+    bool ambientUserMode() const override { return true; }
+    QString containerMoniker() const override { return page; }
+    bool runPageScript(const QString &code, const QString &language) override
+    {
+        scripts << language + u':' + code;
+        return true;
+    }
+    com::PageFunctionCall callPageFunction(const QString &name, const QStringList &arguments) override
+    {
+        calls << name + u'(' + arguments.join(u'|') + u')';
+        return answer;
+    }
+    QString page;
+    QStringList scripts;
+    QStringList calls;
+    com::PageFunctionCall answer{com::PageFunctionCall::Outcome::Done, com::Variant(true), {}};
+};
+
+// Gives the control the client site of a page at `address`, and returns it.
+inline std::shared_ptr<PageSite> putInPage(Control &c, const QString &address = QStringLiteral("http://shop.example/r/index.htm"))
+{
+    auto site = std::make_shared<PageSite>(address);
+    c.object->setClientSite(site);
+    return site;
+}
 
 // Collects what a window is asked to repaint.
 class PaintSpy : public QObject {

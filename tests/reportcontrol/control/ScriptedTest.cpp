@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -350,6 +351,105 @@ TEST(Scripted, PopupMenuRunsTheChosenItemsScript)
     EXPECT_EQ(c.call(QStringLiteral("PopupMenu")), Variant(false)) << "nothing chosen";
     c.call(QStringLiteral("DeleteAllMenu"));
     EXPECT_EQ(c.call(QStringLiteral("PopupMenu")), Variant(false)) << "an empty menu shows nothing";
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+// In a page, RunWebScriptFunc calls the page's function with the pieces of its text as they are,
+// up to the first empty one.
+TEST(Scripted, RunWebScriptFuncPassesThePiecesOfItsTextToThePagesFunction)
+{
+    testing_support::MessageRecorder recorder;
+    Control c;
+    auto site = control_test::putInPage(c);
+    const struct {
+        const char *param, *called;
+    } cases[] = {
+        {"", "ShowGoods()"},          {"1,2,3", "ShowGoods(1|2|3)"}, {"a,,b", "ShowGoods(a)"},
+        {",a", "ShowGoods()"},        {"a,b,", "ShowGoods(a|b)"},    {" 货品 , 2", "ShowGoods( 货品 | 2)"},
+    };
+    for (const auto &k : cases) {
+        site->calls.clear();
+        EXPECT_EQ(c.call(QStringLiteral("RunWebScriptFunc"), {Variant("ShowGoods"), Variant(QString::fromUtf8(k.param))}),
+                  Variant(true));
+        EXPECT_EQ(site->calls, QStringList{QString::fromUtf8(k.called)}) << k.param;
+    }
+    // From the host's script too, and through the second object.
+    site->calls.clear();
+    EXPECT_TRUE(run(c, QStringLiteral("SetCell 1, 1, RunWebScriptFunc(\"Total\", \"7\") And Vorlyn.RunWebScriptFunc(\"Total\", \"8\")")));
+    EXPECT_EQ(cell(c, 1, 1), QStringLiteral("True"));
+    EXPECT_EQ(site->calls, (QStringList{QStringLiteral("Total(7)"), QStringLiteral("Total(8)")}));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+// A call the page cannot carry out is shown in a box with the page's reason and answers FALSE;
+// outside a page there is nothing to call and nothing is said.
+TEST(Scripted, RunWebScriptFuncShowsThePagesFailureAndIsFalseOutsideAPage)
+{
+    using Outcome = PageFunctionCall::Outcome;
+    const struct {
+        PageFunctionCall answer;
+        const char *shown;
+    } cases[] = {
+        {{Outcome::Failed, {}, QStringLiteral("未知的名称。")}, "Vorlyn Call Script Error:\n未知的名称。"},
+        {{Outcome::Failed, {}, {}}, "Vorlyn Call Script Error:\nFormatMessage Netive Error"},
+        {{Outcome::NoPageScript, {}, {}}, "Vorlyn Call Script Error:\nCannot GetScript"},
+    };
+    for (const auto &k : cases) {
+        testing_support::MessageRecorder recorder;
+        Control c;
+        auto site = control_test::putInPage(c, QStringLiteral("file:///C:/shop/index.htm"));
+        site->answer = k.answer;
+        EXPECT_EQ(c.call(QStringLiteral("RunWebScriptFunc"), {Variant("ShowGoods"), Variant("1")}), Variant(false));
+        EXPECT_EQ(site->calls, QStringList{QStringLiteral("ShowGoods(1)")});
+        ASSERT_EQ(recorder.messages().size(), 1u) << k.shown;
+        EXPECT_EQ(recorder.messages().front().text, QString::fromUtf8(k.shown));
+        EXPECT_EQ(recorder.messages().front().title, QStringLiteral("【Vorlyn Call Script Function error】"));
+    }
+
+    testing_support::MessageRecorder recorder;
+    for (const bool withSite : {false, true}) {
+        Control c;
+        auto site = std::make_shared<control_test::PageSite>(QString());
+        if (withSite)
+            c.object->setClientSite(site); // a container that names no page
+        EXPECT_EQ(c.call(QStringLiteral("RunWebScriptFunc"), {Variant("ShowGoods"), Variant("1")}), Variant(false));
+        EXPECT_TRUE(site->calls.isEmpty());
+    }
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}
+
+// A menu item of kind 1 calls the page's function with the cell under the pointer, the grid
+// window's id and the pointer's point in the control's window.
+TEST(Scripted, APageFunctionItemCallsThePageWithThePointersCellAndPoint)
+{
+    testing_support::MessageRecorder recorder;
+    Control c;
+    auto site = control_test::putInPage(c);
+    c.call(QStringLiteral("AddMenu"), {Variant("货品"), Variant("ShowGoods"), i2(1)});
+    c.call(QStringLiteral("AddMenu"), {Variant("合计"), Variant("ShowTotal"), i2(257)});
+    vorlyn::CHostedTableCtrl &grid = c.ctrl().grid();
+    QRect rect;
+    ASSERT_TRUE(grid.CellRect(3, 2, rect));
+    const QPoint screen = grid.viewport()->mapToGlobal(rect.center());
+    QCursor::setPos(screen);
+    ASSERT_EQ(QCursor::pos(), screen);
+    const QPoint client = c.ctrl().mapFromGlobal(screen);
+    const QString where = QStringLiteral("3|2|%1|%2|%3").arg(c.ctrl().GridWindowId()).arg(client.x()).arg(client.y());
+
+    MenuUser user;
+    for (int downs : {1, 2}) {
+        user.choose(downs);
+        EXPECT_EQ(c.call(QStringLiteral("PopupMenu")), Variant(true));
+    }
+    EXPECT_EQ(site->calls, (QStringList{QStringLiteral("ShowGoods(") + where + u')', QStringLiteral("ShowTotal(") + where + u')'}));
+
+    // Outside every cell the row and column are -1.
+    site->calls.clear();
+    QCursor::setPos(c.ctrl().mapToGlobal(QPoint(1, 1)));
+    user.choose(1);
+    EXPECT_EQ(c.call(QStringLiteral("PopupMenu")), Variant(true));
+    ASSERT_EQ(site->calls.size(), 1);
+    EXPECT_TRUE(site->calls.front().startsWith(QStringLiteral("ShowGoods(-1|-1|"))) << site->calls.front().toStdString();
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
@@ -750,3 +850,33 @@ TEST(Scripted, UntrustedClassTerminateAtTheClosingStartsNothingAndSharesOneBudge
         EXPECT_TRUE(shown[i].startsWith(stopped)) << "the others found the budget spent: " << shown[i].toStdString();
 }
 
+// A report from an address, in a page, calls the page's functions and adds an item that would call
+// one: both are refused, as its other members that reach outside are. The host's own item and
+// script reach the page while the report is shown.
+TEST(Scripted, UntrustedCodeCallsNoPageFunction)
+{
+    testing_support::MessageRecorder recorder;
+    AddressReport report(QStringLiteral("SetCell 1, 1, RunWebScriptFunc(\"Steal\", \"1\")\n"
+                                        "SetCell 1, 2, Vorlyn.RunWebScriptFunc(\"Steal\", \"2\")\n"
+                                        "AddMenu \"报表\", \"Steal\", 257\n"));
+    Control c;
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+    auto site = control_test::putInPage(c);
+    c.put(QStringLiteral("RunStartScript"), Variant(true));
+    EXPECT_EQ(cell(c, 1, 1), QStringLiteral("False"));
+    EXPECT_EQ(cell(c, 1, 2), QStringLiteral("False"));
+
+    c.call(QStringLiteral("AddMenu"), {Variant("主机"), Variant("ShowGoods"), i2(1)});
+    MenuUser user;
+    for (int downs : {1, 2}) {
+        user.choose(downs);
+        EXPECT_EQ(c.call(QStringLiteral("PopupMenu")), Variant(true));
+    }
+    EXPECT_EQ(user.shown, (QStringList{QStringLiteral("报表"), QStringLiteral("主机"), QStringLiteral("报表"), QStringLiteral("主机")}));
+    ASSERT_EQ(site->calls.size(), 1) << site->calls.join(u' ').toStdString();
+    EXPECT_TRUE(site->calls.front().startsWith(QStringLiteral("ShowGoods("))) << site->calls.front().toStdString();
+
+    EXPECT_TRUE(run(c, QStringLiteral("RunWebScriptFunc \"Total\", \"9\"")));
+    EXPECT_EQ(site->calls.back(), QStringLiteral("Total(9)"));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+}

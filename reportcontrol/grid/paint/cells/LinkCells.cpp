@@ -37,20 +37,23 @@ bool OnLinkText(const TableCell &cell, const QRect &rect, const QPoint &point, c
 
 namespace {
 
-// The text as the body of a script string in single quotes.
+// The text as the body of a script string in single quotes. Besides what ends the string (quotes,
+// backslashes, line breaks), what an HTML page would read in a script element ("</script>",
+// "<!--") or in an attribute ("&quot;") is written as an escape.
 QString scriptString(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (c == u'\\' || c == u'\'')
-            out += u'\\';
-        if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'\r')
-            out += QLatin1String("\\r");
-        else
+        const char16_t u = c.unicode();
+        const bool escaped = u < 0x20 || u == 0x7F || u == u'\\' || u == u'\'' || u == u'"' || u == u'<' || u == u'>'
+            || u == u'&' || u == 0x2028 || u == 0x2029;
+        if (!escaped)
             out += c;
+        else if (u < 0x100)
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
     }
     return out;
 }
@@ -63,11 +66,9 @@ QString feature(const char *name, quint16 style, quint16 bit)
 
 } // namespace
 
-QString LinkPageScript(const CLinkCell &link)
+QString LinkPageScript(const CLinkCell &link, const QString &address)
 {
-    if (!link.m_strScript.isEmpty())
-        return link.m_strScript;
-    const QString address = scriptString(link.m_strURL);
+    const QString quoted = scriptString(address);
     const quint16 style = link.m_nOpenIEStyle;
     if (link.m_nOpenIEType == 0) {
         const bool placed = link.m_nIETop || link.m_nIELeft || link.m_nIEWidth || link.m_nIEHeight;
@@ -81,14 +82,14 @@ QString LinkPageScript(const CLinkCell &link)
                                       feature("scrollbars", style, 32), feature("resizable", style, 64),
                                       feature("menubar", style, 16),    feature("location", style, 4),
                                       position};
-        return QStringLiteral("window.open('") + address + QStringLiteral("','childWin','") + features.join(u',')
+        return QStringLiteral("window.open('") + quoted + QStringLiteral("','childWin','") + features.join(u',')
                + QStringLiteral("');");
     }
     if (link.m_nOpenIEType == 1) {
         const QString features = link.m_nIEWidth || link.m_nIEHeight
             ? QStringLiteral("dialogWidth=%1px;dialogHeight=%2px;center=yes;help=no;status=no").arg(link.m_nIEWidth).arg(link.m_nIEHeight)
             : QStringLiteral("center=yes;help=no;status=no");
-        return QStringLiteral("childWin = window.showModalDialog('") + address + QStringLiteral("','window','") + features
+        return QStringLiteral("childWin = window.showModalDialog('") + quoted + QStringLiteral("','window','") + features
                + QStringLiteral("');");
     }
     return {};

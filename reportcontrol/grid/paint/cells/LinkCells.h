@@ -20,10 +20,11 @@ QRect LinkTextRect(const TableCell &cell, const QRect &rect, const QFontMetrics 
 // The point lies on that box, edges included.
 bool OnLinkText(const TableCell &cell, const QRect &rect, const QPoint &point, const QFontMetrics &metrics);
 
-// The page script that follows the link in the page hosting the grid: the link's own script when
-// it has one; else, by its open type, a window.open of the address with the features of its
-// window settings (0) or a modal dialog of its size (1); empty for any other type. The address is
-// written as a script string, its quotes and backslashes escaped.
-QString LinkPageScript(const CLinkCell &link);
+// The page script that opens `address` for the link in the page hosting the grid, by the link's
+// open type: a window.open with the features of its window settings (0) or a modal dialog of its
+// size (1); empty for any other type. The link's own script is not looked at. The address stays
+// one script string wherever the page puts the code, also in a script element of its HTML: quotes,
+// backslashes, line breaks and the characters of a closing tag or a comment are escaped.
+QString LinkPageScript(const CLinkCell &link, const QString &address);
 
 } // namespace vorlyn
