@@ -513,19 +513,8 @@ TEST_F(CommitTest, EveryCardBalanceIsSummedInCurrencyOrRefused)
             if (p.prepare)
                 p.prepare();
             setBalance(p.column, c.start);
-            const int before = records();
             const QString number = QStringLiteral("09%1").arg(++bills, 2, 10, QLatin1Char('0'));
-            if (c.after) {
-                p.book(number);
-                EXPECT_NE(records(), before);
-            } else {
-                try {
-                    p.book(number);
-                } catch (const db::Error &e) {
-                    EXPECT_EQ(e.number(), db::jet::Overflow);
-                }
-                EXPECT_EQ(records(), before);
-            }
+            testing_support::expectBookedOrRefused(c, [&] { p.book(number); }, records, false);
             EXPECT_EQ(serverValue(QStringLiteral("select %1 from 一卡通信息 where 卡号=?").arg(QString::fromUtf8(p.column)), {card})
                           .toCurrency(),
                       money(c.after ? c.after : c.start));

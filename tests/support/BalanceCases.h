@@ -4,6 +4,10 @@
 // stores the first exactly and refuses the second, writing nothing.
 #pragma once
 
+#include "platform/db/Error.h"
+
+#include <gtest/gtest.h>
+
 #include <array>
 
 namespace testing_support {
@@ -18,6 +22,28 @@ inline std::array<BalanceCase, 2> balanceCases(bool takesOff)
 {
     return {BalanceCase{takesOff ? "571428571428.57" : "628571428571.43", takesOff ? "571428571428.56" : "628571428571.44"},
             BalanceCase{"900000000000000", nullptr}};
+}
+
+// Books the case and checks what it left: `state` changed when the case is booked; when it is
+// refused, Overflow if the booking throws (`mustThrow`: it has to; a path that reports the refusal
+// instead need not) and `state` as it was.
+template <typename Book, typename State>
+void expectBookedOrRefused(const BalanceCase &c, const Book &book, const State &state, bool mustThrow = true)
+{
+    const auto before = state();
+    if (c.after) {
+        book();
+        EXPECT_NE(state(), before);
+        return;
+    }
+    try {
+        book();
+        if (mustThrow)
+            ADD_FAILURE() << "booked";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.number(), db::jet::Overflow);
+    }
+    EXPECT_EQ(state(), before);
 }
 
 } // namespace testing_support

@@ -177,19 +177,7 @@ TEST_F(CardLedgerTest, EveryBalanceItBooksIsSummedInCurrencyOrRefused)
             shop_.execute(QStringLiteral("update 一卡通信息 set %1=? where 卡号=?").arg(QString::fromUtf8(p.column)), {money(c.start), card});
             if (p.prepare)
                 p.prepare(card);
-            const QList<QStringList> before = state();
-            if (c.after) {
-                p.book(card);
-                EXPECT_NE(state(), before);
-            } else {
-                try {
-                    p.book(card);
-                    ADD_FAILURE() << "booked";
-                } catch (const db::Error &e) {
-                    EXPECT_EQ(e.number(), db::jet::Overflow);
-                }
-                EXPECT_EQ(state(), before);
-            }
+            testing_support::expectBookedOrRefused(c, [&] { p.book(card); }, state);
             EXPECT_EQ(shop_.scalar(QStringLiteral("select %1 from 一卡通信息 where 卡号=?").arg(QString::fromUtf8(p.column)), {card}),
                       QString::fromLatin1(c.after ? c.after : c.start));
         }
