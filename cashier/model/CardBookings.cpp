@@ -4,6 +4,7 @@
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillSettings.h"
 #include "cashier/model/TillSite.h"
+#include "platform/db/Balance.h"
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
 
@@ -76,7 +77,7 @@ db::Currency chargeCard(db::Database &server, db::Database &station, const QStri
     station.execute(QStringLiteral("update 帐单头库 set 统计类别='2', 实收=? where 记帐日期=? and 序号=? and 结帐=False"),
                     {charged, TillSettings.BusinessDate, number});
     step(hook, CommitStep::ChargeNoted);
-    server.execute(QStringLiteral("update 一卡通信息 set 储值余额 = 储值余额 - ? where 卡号=?"), {charged, card});
+    db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, -charged);
     server.execute(QStringLiteral("insert into 一卡通购物信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
                                   "values (?,?,?,?,?,?,?)"),
                    {card, TillSettings.BusinessDate, clock(), TillSite.Code, number, amount, TillOperator.Code});
@@ -108,7 +109,7 @@ void undoCardCharge(db::Database &server, db::Database &station, const QString &
             QStringLiteral("select 卡号 from 一卡通购物信息 where %1").arg(QString::fromUtf8(BillOfTill)), bill);
         // No purchase: the server never booked the charge (or has given it back already).
         if (!card.isNull()) {
-            server.execute(QStringLiteral("update 一卡通信息 set 储值余额 = 储值余额 + ? where 卡号=?"), {charged, card});
+            db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, charged);
             server.execute(QStringLiteral("delete from 一卡通购物信息 where %1").arg(QString::fromUtf8(BillOfTill)), bill);
         }
         t.commit();
@@ -120,7 +121,7 @@ void undoCardCharge(db::Database &server, db::Database &station, const QString &
 void storeChange(db::Database &station, const QString &serverMis, const QString &card, db::Currency amount)
 {
     const QString server = inFile(serverMis);
-    station.execute(QStringLiteral("update 一卡通信息%1 set 储值余额 = 储值余额 + ? where 卡号=?").arg(server), {amount, card});
+    db::addToAmount(station, QStringLiteral("一卡通信息") + server, QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, amount);
     station.execute(QStringLiteral("insert into 一卡通充值信息%1 (卡号,记帐日期,记帐时间,充值金额,操作员,备注) "
                                    "values (?,?,?,?,?,'找零余额转入')")
                         .arg(server),
@@ -166,7 +167,8 @@ PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, co
                 .toInt() > 0;
         try {
             if (!booked) {
-                server.execute(QStringLiteral("update 一卡通信息 set 积分余额 = 积分余额 + ? where 卡号=?"), {w.points, w.card});
+                db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("积分余额"), QStringLiteral("卡号=?"), {w.card},
+                                w.points);
                 server.execute(QStringLiteral("insert into 一卡通积分信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
                                               "values (?,?,?,?,?,?,?)"),
                                {w.card, w.key.date, w.time, w.key.site, w.key.number, w.points, w.operatorCode});

@@ -1,6 +1,6 @@
 #include "management/core/Backup.h"
 
-#include "management/core/BackupDatabase.h"
+#include "management/records/BackupDatabase.h"
 #include "management/records/Globals.h"
 #include "platform/ui/Ui.h"
 

@@ -1,6 +1,6 @@
 #include "management/core/Restore.h"
 
-#include "management/core/BackupDatabase.h"
+#include "management/records/BackupDatabase.h"
 #include "management/records/MainDatabase.h"
 #include "management/records/Globals.h"
 #include "platform/db/Files.h"

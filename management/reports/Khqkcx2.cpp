@@ -5,7 +5,7 @@
 #include "management/forms/Look.h"
 #include "management/forms/Checks.h"
 #include "management/forms/Widgets.h"
-#include "management/storeops/batch/DailyPosting.h"
+#include "management/storeops/batch/MemberAccounts.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
@@ -104,31 +104,17 @@ void Khqkcx2::settle()
 {
     if (!datQkmx_->hasCurrentRow())
         return;
-    db::Recordset &bill = datQkmx_->recordset();
+    const db::Recordset &bill = datQkmx_->recordset();
     if (bill.value(QStringLiteral("统计类别")).toString() == QLatin1String("1"))
         return;
-    const db::Params key = {bill.value(QStringLiteral("分店编码")), bill.value(QStringLiteral("记帐日期")),
-                            bill.value(QStringLiteral("POS_ID")), bill.value(QStringLiteral("序号"))};
-    const QString ofBill = QStringLiteral(" where 分店编码 = ? and 记帐日期 = ? and POS_ID = ? and 序号 = ?");
-    // The bill is marked and the customer's amount lowered together, or neither is: the mark
-    // is made only on a bill still charged, so a bill is taken off the amount once.
+    const storeops::BillKey key{bill.value(QStringLiteral("分店编码")).toString(), bill.value(QStringLiteral("记帐日期")).toString(),
+                                bill.value(QStringLiteral("POS_ID")).toString(), bill.value(QStringLiteral("序号")).toString()};
     try {
-        db::Database &mis = datQkmx_->database();
-        db::Transaction transaction(mis);
-        db::Params charged = key;
-        if (mis.execute(QStringLiteral("update 帐单头库 set 统计类别 = '1'") + ofBill + QStringLiteral(" and 统计类别 = '6'"),
-                        charged)
-            == 0) {
+        const storeops::BillSettlement settled = storeops::settleChargedBill(datQkmx_->database(), key);
+        if (settled.outcome == storeops::BillSettlement::Outcome::NotCharged) {
             datQkmx_->refresh();
             return;
         }
-        // Only what a posting has put on the account comes off it: a bill of a day not yet posted
-        // is re-marked only, and its posting passes it over now that it is settled.
-        if (storeops::memberBillsCharged(mis, key[0].toString(), key[1].toString())) {
-            const db::Value paid = mis.scalar(QStringLiteral("select 实收 from 帐单头库") + ofBill, key);
-            mis.execute(QStringLiteral("update 客户帐卡 set 挂帐金额 = 挂帐金额 - ? where 帐号 = ?"), {paid.toCurrency(), account_});
-        }
-        transaction.commit();
     } catch (const db::Error &e) {
         forms::showError(this, e);
         return;

@@ -1,6 +1,5 @@
 // [customer]欠款明细: the bills charged to a customer's account and not yet settled, their lines,
-// and the settlement of a bill, which takes its amount off what the customer owes once a posting
-// has charged it.
+// and the settlement of a bill, which takes off what the customer owes what a posting charged for it.
 #pragma once
 
 #include "management/reports/QueryForms.h"

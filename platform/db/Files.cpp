@@ -382,6 +382,31 @@ void compactDatabase(const QString &from, const QString &to, const CompactionHoo
         hook(CompactionStep::Renamed);
 }
 
+namespace {
+
+// Removes what a compaction of `file` through `tempPath` that was cut off (a kill, a power cut) left:
+// the temporary copy and its journal, which would otherwise lie there, as large as the file, until a
+// compaction gets through. A compaction holds the file's use lock exclusively from before it makes
+// its temporary file until after the rename, so the use lock held shared here proves that none is
+// under way, and keeps one from starting while the files go; while the lock is held exclusively
+// (a live compaction, a restore) they are left alone. Failures are ignored: the compaction that
+// gets through clears them as well.
+void removeCutCompaction(const QString &file, const QString &tempPath)
+{
+    UseLock noCompaction;
+    if (noCompaction.acquire(file, UseLock::Kind::Shared) != UseLock::Result::Held)
+        return;
+    // Unlinked by name only (a link goes, not what it names; a folder stays): no descriptor of a
+    // file SQLite may hold is opened or closed here.
+    bool removed = false;
+    for (const QString &left : {tempPath + QStringLiteral("-journal"), tempPath})
+        removed = ::unlink(QFile::encodeName(left).constData()) == 0 || removed;
+    if (removed)
+        syncPath(QFileInfo(tempPath).absolutePath(), true);
+}
+
+} // namespace
+
 void compactInPlace(const QString &path, const QString &tempName, const CompactionHook &hook)
 {
     const QString file = absolutePath(path);
@@ -391,7 +416,13 @@ void compactInPlace(const QString &path, const QString &tempName, const Compacti
         throw Error(jet::BadFileName, QStringLiteral("The temporary name '%1' names the database itself.").arg(tempName));
     checkDatabaseFile(file);
     UseLock lock;
-    takeExclusive(lock, file, jet::InUse);
+    try {
+        takeExclusive(lock, file, jet::InUse);
+    } catch (const Error &) {
+        // The file is in use and cannot be compacted now; what a cut compaction left goes all the same.
+        removeCutCompaction(file, tempPath);
+        throw;
+    }
     checkNewFile(tempPath);
     TempFile temp(tempPath);
     compactInto(file, temp, hook);

@@ -56,7 +56,9 @@ void compactDatabase(const QString &from, const QString &to, const CompactionHoo
 
 // Compacts a file in place through a temporary file beside it (`tempName`, e.g. "MisBAK."; a
 // stale one is deleted first): the original is replaced in one rename once the compacted copy is
-// complete, so a failure leaves it as it was. InUse (3356) when another connection has it open.
+// complete, so a failure leaves it as it was. InUse (3356) when another connection has it open;
+// what a compaction that was cut off left (the temporary file and its journal) is removed then too,
+// unless a compaction of the file is under way.
 void compactInPlace(const QString &path, const QString &tempName, const CompactionHook &hook = {});
 
 // Removes the super-journals that SQLite left in a folder when a commit over several files was cut

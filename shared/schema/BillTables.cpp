@@ -38,6 +38,17 @@ db::TableDef serverBillLines()
                  {}, {{"分店编码", "记帐日期", "POS_ID", "序号"}, {"记帐日期", "序号", "POS_ID", "分店编码", "操作员", "帐单预结"}, {"编码"}});
 }
 
+db::TableDef memberBillsCharged()
+{
+    // What the daily posting put on a member unit's account for each bill it charged, so that
+    // settling the bill takes off exactly that, whatever the posting's switch says by then. A row
+    // goes when its bill is settled.
+    return table("会员签单记帐",
+                 {text("分店编码", Branch), text("记帐日期", Date), text("POS_ID", Site), text("序号", BillNumber),
+                  text("帐号", MemberUnit), currency("金额")},
+                 {"分店编码", "记帐日期", "POS_ID", "序号"});
+}
+
 db::TableDef stationBillHeaders()
 {
     return table("帐单头库",

@@ -38,7 +38,7 @@ FileSchema serverMis()
     append(f.tables, {serverGoods(), serverCategories(), receiveIssueKinds(), payMethods(), statCategories(),
                       warehouses(), branches(), suppliers(), supplierCategories(), serverCustomers(),
                       discountTiers(), mnemonics(), operationLog(), serverOperators()});
-    append(f.tables, {serverBillHeaders(), serverBillLines()});
+    append(f.tables, {serverBillHeaders(), serverBillLines(), memberBillsCharged()});
     append(f.tables, {stock(), stockLimits(), shortageList()});
     append(f.tables, stockBills());
     append(f.tables, {dailyIncome(), dailyCost(), discountsGiven(), dayChart(), yearChart()});

@@ -46,6 +46,7 @@ db::TableDef serverBillHeaders();
 db::TableDef serverBillLines();
 db::TableDef stationBillHeaders();
 db::TableDef stationBillLines();
+db::TableDef memberBillsCharged(); // the server's record of the bills the posting charged to accounts
 
 // Stock, statistics, member cards and promotions.
 db::TableDef stock();

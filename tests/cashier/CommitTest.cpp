@@ -3,12 +3,14 @@
 // step of the commit and started again.
 #include "cashier/model/BillSession.h"
 #include "cashier/model/BillTransfer.h"
+#include "cashier/model/CardBookings.h"
 #include "cashier/model/PromotionWindow.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillDatabase.h"
 #include "cashier/model/TillSettings.h"
 #include "platform/db/Files.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/BalanceCases.h"
 #include "tests/support/DurableWrites.h"
 
 #include <QDir>
@@ -457,6 +459,67 @@ TEST_F(CommitTest, ChangeOnACardIsBookedWithItsBillOrNotAtAll)
     ASSERT_TRUE(settle(*next, {0, "23.5"}).committed);
     expectCard("33.5", 1);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 3);
+}
+
+// Every card balance the till books is summed in Currency and written as the sum: exact to the cent
+// where SQL's floating point is not, and refused, booking nothing on the server, where the file
+// cannot keep the cents (900 000 000 000 000 + 0.01 would stay 900 000 000 000 000).
+TEST_F(CommitTest, EveryCardBalanceIsSummedInCurrencyOrRefused)
+{
+    auto session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    db::Database &station = session->station();
+    db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
+    const QString card = QStringLiteral("8001"), bill = session->billNumber();
+    const db::Currency cent = money("0.01");
+    const auto setBalance = [&](const char *column, const char *amount) {
+        onServer(QStringLiteral("update 一卡通信息 set %1=? where 卡号=?").arg(QString::fromUtf8(column)), {money(amount), card});
+    };
+    struct Path {
+        const char *what, *column;
+        bool takesOff;
+        std::function<void()> prepare;
+        std::function<void(const QString &number)> book;
+    };
+    const Path paths[] = {
+        {"a payment by stored value", "储值余额", true, {}, [&](const QString &number) { chargeCard(server, station, card, cent, number); }},
+        {"a charge given back", "储值余额", false,
+         [&] {
+             setBalance("储值余额", "30");
+             chargeCard(server, station, card, cent, bill);
+         },
+         [&](const QString &) { undoCardCharge(server, station, bill); }},
+        {"change put on the card", "储值余额", false, {},
+         [&](const QString &) {
+             db::Transaction t(station);
+             storeChange(station, server.path(), card, cent);
+             t.commit();
+         }},
+        {"points booked", "积分余额", false, [&] { onStation(QStringLiteral("delete from 一卡通积分信息")); },
+         [&](const QString &number) {
+             recordPoints(station, card, cent, number);
+             bookPointsOnServer(server, station, number);
+         }},
+    };
+    const auto records = [&] {
+        return serverValue(QStringLiteral("select (select count(*) from 一卡通购物信息)+(select count(*) from 一卡通充值信息)+"
+                                          "(select count(*) from 一卡通积分信息)"))
+            .toInt();
+    };
+    int bills = 0;
+    for (const Path &p : paths) {
+        for (const testing_support::BalanceCase &c : testing_support::balanceCases(p.takesOff)) {
+            SCOPED_TRACE(std::string(p.what) + " from " + c.start);
+            if (p.prepare)
+                p.prepare();
+            setBalance(p.column, c.start);
+            const QString number = QStringLiteral("09%1").arg(++bills, 2, 10, QLatin1Char('0'));
+            testing_support::expectBookedOrRefused(c, [&] { p.book(number); }, records, false);
+            EXPECT_EQ(serverValue(QStringLiteral("select %1 from 一卡通信息 where 卡号=?").arg(QString::fromUtf8(p.column)), {card})
+                          .toCurrency(),
+                      money(c.after ? c.after : c.start));
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "management/cards/ledger/CardLedger.h"
 
+#include "platform/db/Balance.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
@@ -153,9 +154,10 @@ bool mergeCards(db::Database &mis, const QString &oldCard, const QString &newCar
     step(hook);
     mis.execute(QStringLiteral("delete from 一卡通信息 where 卡号 = ?"), {oldCard});
     step(hook);
-    mis.execute(QStringLiteral("update 一卡通信息 set 积分余额 = coalesce(积分余额, 0) + ?, 储值余额 = coalesce(储值余额, 0) + ? "
-                               "where 卡号 = ?"),
-                {old->points, old->storedValue, newCard});
+    db::addToAmount(mis, QStringLiteral("一卡通信息"), QStringLiteral("积分余额"), QStringLiteral("卡号 = ?"), {newCard}, old->points);
+    step(hook);
+    db::addToAmount(mis, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号 = ?"), {newCard},
+                    old->storedValue);
     t.commit();
     return true;
 }
@@ -249,11 +251,10 @@ std::optional<db::Currency> bookTopUp(db::Database &mis, const TopUp &topUp, con
     if (number.isNull())
         return std::nullopt;
     step(hook);
-    // Worked out here, under the transaction's lock: a balance carried past the range raises
-    // Overflow before anything is written.
-    const db::Currency balance =
-        mis.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号 = ?"), {number}).toCurrency() + topUp.amount;
-    mis.execute(QStringLiteral("update 一卡通信息 set 储值余额 = ? where 卡号 = ?"), {balance, number});
+    // Worked out under the transaction's lock: a balance carried past the range, or past what the
+    // file keeps of it, raises Overflow before anything is written.
+    const std::optional<db::Currency> balance =
+        db::addToAmount(mis, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号 = ?"), {number}, topUp.amount);
     step(hook);
     mis.execute(QStringLiteral("insert into 一卡通充值信息 (卡号,记帐日期,记帐时间,充值金额,操作员,备注) values (?,?,?,?,?,?)"),
                 {number, topUp.date, topUp.time, topUp.amount, topUp.operatorCode, helpers::CutToWidth(topUp.remark, 20)});
@@ -304,11 +305,10 @@ RedeemResult redeemGift(db::Database &mis, const QString &card, const QString &g
     }
     const db::Currency consumed = sum >= needed ? sum : needed;
     step(hook);
-    mis.execute(QStringLiteral("update 一卡通信息 set 积分余额 = coalesce(积分余额, 0) - ? where 卡号 = ?"), {consumed, card});
-    const db::Currency after =
-        mis.scalar(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号 = ?"), {card}).toCurrency();
+    const std::optional<db::Currency> after =
+        db::addToAmount(mis, QStringLiteral("一卡通信息"), QStringLiteral("积分余额"), QStringLiteral("卡号 = ?"), {card}, -consumed);
     t.commit();
-    result.redemption = Redemption{consumed, after};
+    result.redemption = Redemption{consumed, after.value_or(db::Currency())};
     return result;
 }
 

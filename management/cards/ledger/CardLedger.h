@@ -72,7 +72,8 @@ BatchOutcome issueBatch(db::Database &mis, const QStringList &numbers, const Car
 
 // Moves the old card's point, top-up and purchase records to the new card, adds the old card's
 // balances to the new card's and deletes the old card, in one transaction. False, changing nothing,
-// when either card is gone.
+// when either card is gone; Overflow (6), changing nothing, when a balance of the new card would go
+// past what an amount holds (see db::addToAmount).
 bool mergeCards(db::Database &mis, const QString &oldCard, const QString &newCard, const StepHook &hook = {});
 
 enum class VoidOutcome {
@@ -123,7 +124,8 @@ std::optional<db::Currency> topUpAmount(const QString &typed);
 // Adds the amount to the stored-value card's 储值余额, records the top-up and logs
 // "一卡通充值管理：[<卡号>][<amount>]", in one transaction. Returns the card's new balance, or
 // nothing, booking nothing, when no stored-value card has the number. Overflow (6), booking
-// nothing, when the balance would go past the range of a currency value.
+// nothing, when the balance would go past the range of a currency value or keep more digits than a
+// stored amount keeps (see db::addToAmount).
 std::optional<db::Currency> bookTopUp(db::Database &mis, const TopUp &topUp, const LogWriter &log,
                                       const StepHook &hook = {});
 

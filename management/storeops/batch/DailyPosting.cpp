@@ -32,21 +32,6 @@ std::optional<OpenTill> firstOpenTill(db::Database &mis, const QString &date)
     return OpenTill{rs.value(0).toString(), rs.value(1).toString()};
 }
 
-bool memberBillsCharged(db::Database &mis, const QString &branch, const QString &date)
-{
-    const auto parameter = [&mis](const char *code) {
-        return mis.scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码=?"), {QString::fromLatin1(code)})
-            .toString()
-            .trimmed();
-    };
-    if (branch.compare(parameter("FDBM"), Qt::CaseInsensitive) != 0)
-        return false;
-    // The business date as the posting reads it; the bills' dates are written "yyyy-mm-dd".
-    const QString stored = parameter("XTDATE");
-    const QDate businessDate = QDate::fromString(stored, QStringLiteral("yyyy-M-d"));
-    return date < (businessDate.isValid() ? businessDate.toString(QStringLiteral("yyyy-MM-dd")) : stored);
-}
-
 namespace {
 
 // VB's "type mismatch": a date or a number of days that is none.
@@ -152,43 +137,6 @@ void postCost(Run &r, const Takings &plain, const Takings &presettled)
     r.progress(45);
 }
 
-// ---- step 9: bills charged to a member unit, onto its account
-
-void chargeMemberAccounts(Run &r)
-{
-    r.before();
-    const QString switchedOn =
-        r.mis.scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码='ZWTJWC'")).toString();
-    if (switchedOn.trimmed().toUpper() != QLatin1String("N"))
-        return;
-    // The posted day's bills of this shop only: each bill is charged by the one posting of its day,
-    // and a branch's bills that reach the head office are charged at the branch. A unit's bills
-    // are charged together: the account ends as it would after each in turn.
-    r.before();
-    db::Recordset units = r.mis.openRecordset(
-        QStringLiteral("select 会员单位,sum(实收),count(*) from 帐单头库 where 统计类别='6' and 分店编码=? and 记帐日期=? "
-                       "group by 会员单位 order by 会员单位"),
-        {r.run.branch, r.run.date}, db::RecordsetType::Snapshot);
-    for (; !units.eof(); units.moveNext()) {
-        const QString unit = units.value(0).toString();
-        r.before();
-        db::Recordset account = r.mis.openRecordset(
-            QStringLiteral("select 帐号,挂帐金额,挂帐限额 from 客户帐卡 where 帐号=?"), {unit}, db::RecordsetType::Snapshot);
-        if (account.eof()) {
-            // Told once for each of the unit's bills, none of which is charged.
-            for (std::int64_t bill = units.value(2).toInt(); bill > 0; --bill)
-                r.report.notices.push_back({QStringLiteral("会员单位记帐"),
-                                            QStringLiteral("无帐号为[%1]的会员单位编码，该销售信息不能记帐！").arg(unit)});
-            continue;
-        }
-        const Currency owed = account.value(1).toCurrency() + units.value(1).toCurrency();
-        const bool blocked = owed >= Currency::fromDouble(account.value(2).toDouble());
-        const QString number = account.value(0).toString();
-        account.close();
-        r.exec(QStringLiteral("update 客户帐卡 set 挂帐金额=?,帐号封锁=? where 帐号=?"), {owed, blocked, number});
-    }
-}
-
 // ---- step 10: the day's discounted bills, rebuilt
 
 void rebuildDiscounts(Run &r)
@@ -262,6 +210,9 @@ void purge(Run &r)
     r.exec(keepMemberBills ? QStringLiteral("delete from 帐单头库 where 记帐日期<? and 统计类别<>'6'")
                            : QStringLiteral("delete from 帐单头库 where 记帐日期<?"),
            {cutoff(bills)});
+    // The charges noted for the bills that went with them (a bill kept is one still charged).
+    if (!keepMemberBills)
+        r.exec(QStringLiteral("delete from 会员签单记帐 where 记帐日期<?"), {cutoff(bills)});
     r.progress(70);
     const std::pair<QString, int> pairs[] = {{QStringLiteral("统计类别总表"), statistics}, {QStringLiteral("成本统计总表"), statistics},
                                              {QStringLiteral("出库单表头"), stockOut},    {QStringLiteral("出库单明细"), stockOut},

@@ -115,12 +115,6 @@ PostingReport postSales(db::Database &mis, const PostingRun &run);
 // compacts Mis in place when no other connection has it open. Mis must be closed by the caller.
 void keepFiles(const PostingRun &run, const QString &newDate, PostingReport &report);
 
-// Whether a posting has charged the shop-day's bills of member units (统计类别 "6") onto their
-// accounts: the day is the shop's own (a branch's bills are charged at the branch) and it lies
-// before the stored business date. A bill of a day not yet posted is on no account; settled before
-// its posting, it is no longer of kind "6" and that posting passes it over.
-bool memberBillsCharged(db::Database &mis, const QString &branch, const QString &date);
-
 // The status of a goods with limits and its suggested purchase, as the posting writes them into
 // 库存管理 from the stock over every warehouse.
 struct StockAdvice {

@@ -31,5 +31,7 @@ struct Run {
 void postStock(Run &r);
 // Step 6: the stock totals, status and suggested purchase of the goods with limits.
 void postStockStatus(Run &r);
+// Step 9: the day's bills charged to member units onto their accounts, each charge noted.
+void chargeMemberAccounts(Run &r);
 
 } // namespace storeops

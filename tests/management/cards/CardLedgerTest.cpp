@@ -1,9 +1,11 @@
 // The card bookings as batch work: the numbers of a batch, a batch that fails half way, a merge cut
-// off after its first statement, and a gift redeemed against the card's point records.
+// off after its first statement, a gift redeemed against the card's point records, and the balances
+// every booking sums.
 #include "tests/management/cards/CardShop.h"
 
 #include "management/cards/ledger/CardLedger.h"
 #include "platform/db/Error.h"
+#include "tests/support/BalanceCases.h"
 
 using namespace testing_support;
 
@@ -131,6 +133,55 @@ TEST_F(CardLedgerTest, RedeemingAGiftConsumesPointRecordsOldestFirst)
     EXPECT_EQ(cards::redeemGift(mis, "P9", "09").refusal, cards::RedeemRefusal::ShortOfPoints);
     EXPECT_EQ(cards::redeemGift(mis, "P9", "07").refusal, cards::RedeemRefusal::NoGift);
     EXPECT_EQ(balances("P9"), "0.00/99.00");
+}
+
+// Every balance the ledger books is summed in Currency and written as the sum: exact to the cent
+// where SQL's floating point is not, and refused (Overflow), booking nothing, where the file cannot
+// keep the cents: a top-up of 0.01 on 900 000 000 000 000 is no longer recorded while the balance
+// stays as it was.
+TEST_F(CardLedgerTest, EveryBalanceItBooksIsSummedInCurrencyOrRefused)
+{
+    addGift(QStringLiteral("9"), QStringLiteral("钥匙扣"), 0.01, 1);
+    db::Database mis = shop_.mis();
+    const auto money = [](const char *text) { return *db::Currency::parse(QString::fromLatin1(text)); };
+    const auto other = [](const QString &card) { return card + QLatin1Char('M'); };
+    struct Path {
+        const char *what, *column;
+        bool takesOff;
+        std::function<void(const QString &card)> prepare;
+        std::function<void(const QString &card)> book;
+    };
+    const Path paths[] = {
+        {"a top-up", "储值余额", false, {},
+         [&](const QString &card) { cards::bookTopUp(mis, {card, money("0.01"), {}, "2003-05-20", "10:00", "1001"}, {}); }},
+        {"a merge's stored value", "储值余额", false, [&](const QString &card) { addCard({other(card), 0.01, 0}); },
+         [&](const QString &card) { cards::mergeCards(mis, other(card), card); }},
+        {"a merge's points", "积分余额", false, [&](const QString &card) { addCard({other(card), 0, 0.01}); },
+         [&](const QString &card) { cards::mergeCards(mis, other(card), card); }},
+        {"a gift's points", "积分余额", true,
+         [&](const QString &card) { addPoints(card, QStringLiteral("2003-05-01"), QStringLiteral("10:00"), 0.01); },
+         [&](const QString &card) { cards::redeemGift(mis, card, QStringLiteral("9")); }},
+    };
+    const auto state = [&] {
+        QList<QStringList> all;
+        for (const char *table : {"一卡通信息", "一卡通充值信息", "一卡通积分信息", "一卡通购物信息", "操作日志"})
+            all += rows(QStringLiteral("select * from %1").arg(QString::fromUtf8(table)));
+        return all;
+    };
+    int n = 0;
+    for (const Path &p : paths) {
+        for (const testing_support::BalanceCase &c : testing_support::balanceCases(p.takesOff)) {
+            SCOPED_TRACE(std::string(p.what) + " from " + c.start);
+            const QString card = QStringLiteral("C%1").arg(++n);
+            addCard({card});
+            shop_.execute(QStringLiteral("update 一卡通信息 set %1=? where 卡号=?").arg(QString::fromUtf8(p.column)), {money(c.start), card});
+            if (p.prepare)
+                p.prepare(card);
+            testing_support::expectBookedOrRefused(c, [&] { p.book(card); }, state);
+            EXPECT_EQ(shop_.scalar(QStringLiteral("select %1 from 一卡通信息 where 卡号=?").arg(QString::fromUtf8(p.column)), {card}),
+                      QString::fromLatin1(c.after ? c.after : c.start));
+        }
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "management/core/Backup.h"
-#include "management/core/BackupDatabase.h"
+#include "management/records/BackupDatabase.h"
 #include "management/records/Globals.h"
 #include "management/core/Restore.h"
 #include "platform/db/Recordset.h"

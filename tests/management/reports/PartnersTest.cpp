@@ -26,10 +26,14 @@ protected:
     {
         return shop_.scalar(QStringLiteral("select 统计类别 from 帐单头库 where 会员单位 = '000001'"));
     }
-    // The daily posting has closed the day of the charged bill (2003-05-20): it is on the account.
+    // The daily posting has closed the day of the charged bill (2003-05-20): it is on the account,
+    // and the posting noted it there.
     void postedThroughToday() const
     {
         shop_.execute(QStringLiteral("update 系统参数信息 set 参数内容 = '2003-05-21' where 参数编码 = 'XTDATE'"));
+        shop_.execute(QStringLiteral("insert into 会员签单记帐 (分店编码,记帐日期,POS_ID,序号,帐号,金额) "
+                                     "select 分店编码,记帐日期,POS_ID,序号,会员单位,实收 from 帐单头库 "
+                                     "where 统计类别 = '6' and 记帐日期 = '2003-05-20'"));
     }
     // Settles the bill of that number of customer A (帐号 000001) as a clerk does: 结算 pressed
     // twice in the customer's charged bills.

@@ -11,6 +11,7 @@
 #include "tests/support/KillAtWrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -216,6 +217,29 @@ TEST_F(PostingKilled, TheRerunDoesTheFileStepsOfADayPostedBeforeTheKill)
         EXPECT_EQ(filesIn(folder), clean.files) << c.where;
         EXPECT_EQ(differences(clean.rows, rowsIn(folder)), QStringList()) << c.where;
     }
+}
+
+// A posting killed inside its compaction leaves the compaction's copy beside Mis. Started again
+// while another program holds Mis, the run cannot compact, and removes that copy all the same.
+TEST_F(PostingKilled, ACutCompactionLeavesNothingBehindWhenTheRerunCannotCompact)
+{
+    const Clean clean = cleanRun();
+    const QString folder = copyOfShop(QStringLiteral("killed"));
+    const QString data = folder + QStringLiteral("/data");
+    const std::unique_ptr<QProcess> child = startChild(folder, {.write = 8, .file = "/MisBAK"});
+    ASSERT_TRUE(child->waitForFinished(60000));
+    const QByteArray said = child->readAllStandardOutput();
+    ASSERT_TRUE(plannedKill(*child, said)) << said.toStdString() << child->readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(data + QStringLiteral("/MisBAK"))) << "killed inside the compaction";
+    {
+        db::Database otherProgram = db::Database::open(data + QStringLiteral("/Mis"));
+        const PostingReport report = storeops::postDay(runIn(folder));
+        EXPECT_EQ(report.outcome, PostingReport::Outcome::DateChanged);
+    }
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/MisBAK")));
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/MisBAK-journal")));
+    EXPECT_EQ(filesIn(folder), clean.files);
+    EXPECT_EQ(differences(clean.rows, rowsIn(folder)), QStringList());
 }
 
 } // namespace

@@ -225,6 +225,8 @@ TEST_F(Posting, PurgesOldRowsByTheRetentionParameters)
     for (const char *date : {"2003-12-18", "2003-12-19", "2003-11-18", "2003-11-19", "2003-10-29", "2003-10-30"}) {
         shop_.addLogRow({date, "08:00:00", "00", "1001", "日志"});
         addBill({"0001", date, "01", "0001", "6", 1, 0, 0, false, "000001"});
+        shop_.execute(QStringLiteral("insert into 会员签单记帐 (分店编码,记帐日期,POS_ID,序号,帐号,金额) values ('0001',?,'01','0001','000001',1)"),
+                      {date});
         addBill({"0001", date, "01", "0002", "1", 1});
         addLine({"0001", date, "01", "0001", "030001", "00", 1, 1, false, false, true});
     }
@@ -239,6 +241,9 @@ TEST_F(Posting, PurgesOldRowsByTheRetentionParameters)
               (QStringList{"2003-11-19", "2003-12-18", "2003-12-19"}));
     EXPECT_EQ(dates("select 记帐日期,统计类别 from 帐单头库 where 记帐日期<'2003-12-27' order by 1,2"),
               (QStringList{"2003-11-19 1", "2003-11-19 6", "2003-12-18 1", "2003-12-18 6", "2003-12-19 1", "2003-12-19 6"}));
+    // The charges noted for the member-unit bills go with them.
+    EXPECT_EQ(dates("select 记帐日期 from 会员签单记帐 where 记帐日期<'2003-12-27' order by 1"),
+              (QStringList{"2003-11-19", "2003-12-18", "2003-12-19"}));
 
     restore();
     setParameter("QTXSMX", "60");
@@ -246,6 +251,8 @@ TEST_F(Posting, PurgesOldRowsByTheRetentionParameters)
     EXPECT_EQ(dates("select distinct 记帐日期 from 帐单库 where 记帐日期<'2003-11-19' order by 1"), (QStringList{"2003-10-30", "2003-11-18"}));
     EXPECT_EQ(dates("select 记帐日期,统计类别 from 帐单头库 where 记帐日期<'2003-11-19' order by 1,2"),
               (QStringList{"2003-10-29 6", "2003-10-30 1", "2003-10-30 6", "2003-11-18 1", "2003-11-18 6"}));
+    EXPECT_EQ(dates("select 记帐日期 from 会员签单记帐 where 记帐日期<'2003-11-19' order by 1"),
+              (QStringList{"2003-10-29", "2003-10-30", "2003-11-18"}));
 }
 
 // Every table the purge trims goes by its own parameter, counted back from the new date 2003-12-29.

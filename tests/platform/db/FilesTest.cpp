@@ -36,6 +36,20 @@ protected:
         t.commit();
         d.execute(QStringLiteral("delete * from 商品信息 where 单价1 >= 1000"));
     }
+
+    // A shop file larger than SQLite's page cache, so that a compaction's copy reaches its file
+    // while it is being written.
+    static constexpr int Rows = 20000;
+    void makeLargeShop(const QString &name)
+    {
+        db::Database d = makeShop(name);
+        d.execute(QStringLiteral("create table 帐单库 (行 long, 备注 text(200))"));
+        db::Transaction t = d.transaction();
+        const QString note = QString(150, QLatin1Char('x'));
+        for (int i = 0; i < Rows; ++i)
+            d.execute(QStringLiteral("insert into 帐单库 values (?, ?)"), {Value(i), Value(note + QString::number(i))});
+        t.commit();
+    }
 };
 
 TEST_F(Files, ExclusiveProbeReportsAFileInUse)
@@ -323,17 +337,7 @@ TEST_F(Files, FilesAreMadeForTheOwnerAndTheGroupOnly)
 // whole, and the next compaction goes through.
 TEST_F(Files, AKilledCompactionLeavesEveryFileWhole)
 {
-    // Larger than SQLite's page cache, so that the copy reaches its file while it is being written.
-    constexpr int Rows = 20000;
-    {
-        db::Database d = makeShop(QStringLiteral("Mis"));
-        d.execute(QStringLiteral("create table 帐单库 (行 long, 备注 text(200))"));
-        db::Transaction t = d.transaction();
-        const QString note = QString(150, QLatin1Char('x'));
-        for (int i = 0; i < Rows; ++i)
-            d.execute(QStringLiteral("insert into 帐单库 values (?, ?)"), {Value(i), Value(note + QString::number(i))});
-        t.commit();
-    }
+    makeLargeShop(QStringLiteral("Mis"));
     const auto rowsIn = [](const QString &file) {
         db::Database d = db::Database::open(file);
         EXPECT_EQ(d.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok")) << file.toStdString();
@@ -404,6 +408,68 @@ TEST_F(Files, AKilledCompactionLeavesEveryFileWhole)
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("-copy")));
     EXPECT_EQ(rowsIn(mis), Rows);
+}
+
+// A compaction in place killed while it writes its copy leaves the copy beside the file. The next
+// compaction takes it away even when it cannot compact, because another connection has the file
+// open; the copy of a compaction under way in another process stays, and that compaction ends whole.
+TEST_F(Files, ACutCompactionGoesWhileTheFileIsInUseAndALiveOneStays)
+{
+    makeLargeShop(QStringLiteral("Mis"));
+    const QString mis = path(QStringLiteral("Mis")), temporary = path(QStringLiteral("MisBAK"));
+    const auto leftovers = [&] { return QFile::exists(temporary) || QFile::exists(temporary + QStringLiteral("-journal")); };
+    const auto compactIn = [&](const db::CompactionHook &hook) {
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                db::compactInPlace(mis, QStringLiteral("MisBAK"), hook);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        return child;
+    };
+
+    const pid_t cut = compactIn([](db::CompactionStep s) {
+        if (s == db::CompactionStep::Copying)
+            ::kill(::getpid(), SIGKILL);
+    });
+    ASSERT_GT(cut, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(cut, &status, 0), cut);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the compaction ended before it was cut, status " << status;
+    ASSERT_TRUE(QFile::exists(temporary));
+    {
+        db::Database inUse = db::Database::open(mis);
+        EXPECT_EQ(errorOf([&] { db::compactInPlace(mis, QStringLiteral("MisBAK")); }), db::jet::InUse);
+        EXPECT_FALSE(leftovers()) << "the cut compaction's copy is gone although the file is in use";
+        EXPECT_EQ(inUse.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), Rows);
+    }
+
+    // A compaction held in the middle of its copy until the parent lets it go on.
+    int paused[2], goOn[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(goOn), 0);
+    const pid_t live = compactIn([&](db::CompactionStep s) {
+        char c = 'p';
+        if (s == db::CompactionStep::Copying && (::write(paused[1], &c, 1) != 1 || ::read(goOn[0], &c, 1) != 1))
+            _exit(2);
+    });
+    ASSERT_GT(live, 0);
+    char c = 0;
+    ASSERT_EQ(::read(paused[0], &c, 1), 1) << "the compaction never began its copy";
+    EXPECT_EQ(errorOf([&] { db::compactInPlace(mis, QStringLiteral("MisBAK")); }), db::jet::InUse);
+    EXPECT_TRUE(QFile::exists(temporary)) << "the copy of a compaction under way stays";
+    ASSERT_EQ(::write(goOn[1], &c, 1), 1);
+    ASSERT_EQ(waitpid(live, &status, 0), live);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    for (int fd : {paused[0], paused[1], goOn[0], goOn[1]})
+        ::close(fd);
+    EXPECT_FALSE(leftovers());
+    db::Database d = db::Database::open(mis);
+    EXPECT_EQ(d.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from 帐单库")).toInt(), Rows);
 }
 
 // A commit over two files cut off by a kill: before any journal names its super-journal (which

@@ -1,25 +1,26 @@
-#include "management/core/BackupDatabase.h"
+#include "management/records/BackupDatabase.h"
 
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
-#include "management/core/Parameters.h"
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
 QString backupCopyPath()
 {
-    // The file is named after a value read from the database: only a real date names it, and the
-    // name stays in the program folder.
-    const std::optional<QString> date = parameters::businessDate(AppInfo.BusinessDate);
-    if (!date || *date != AppInfo.BusinessDate)
+    // The file is named after a value read from the database: only a real date written
+    // "yyyy-mm-dd" names it, and the name stays in the program folder.
+    const QString dateForm = QStringLiteral("yyyy-MM-dd");
+    const QDate date = QDate::fromString(AppInfo.BusinessDate, dateForm);
+    if (!date.isValid() || date.toString(dateForm) != AppInfo.BusinessDate)
         throw db::Error(db::jet::BadFileName,
                         QStringLiteral("营业日期[%1]不是有效的日期，不能作为备份文件名").arg(AppInfo.BusinessDate));
     const QString folder = QFileInfo(AppInfo.ProgramFolder).absoluteFilePath();
-    const QString path = QDir::cleanPath(folder + QStringLiteral("/Mis") + *date);
+    const QString path = QDir::cleanPath(folder + QStringLiteral("/Mis") + AppInfo.BusinessDate);
     if (QFileInfo(path).absolutePath() != QDir::cleanPath(folder))
         throw db::Error(db::jet::BadFileName, QStringLiteral("备份文件[%1]不在程序目录中").arg(path));
     return path;

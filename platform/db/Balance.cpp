@@ -1,0 +1,33 @@
+#include "platform/db/Balance.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+namespace db {
+
+bool storedExactly(Currency amount)
+{
+    // A whole amount is bound as an integer, any other as the double nearest it (Statement::bind).
+    const std::int64_t t = amount.tenThousandths();
+    return t % Currency::Scale == 0 || Currency::fromDouble(double(t) / double(Currency::Scale)) == amount;
+}
+
+std::optional<Currency> addToAmount(Database &db, const QString &table, const QString &column, const QString &where,
+                                    const Params &params, Currency change)
+{
+    Transaction t(db);
+    const Value stored = db.scalar(
+        QStringLiteral("select coalesce(") + column + QStringLiteral(", 0) from ") + table + QStringLiteral(" where ") + where, params);
+    if (stored.isNull())
+        return std::nullopt; // no row
+    const Currency amount = stored.toCurrency() + change;
+    if (!storedExactly(amount))
+        throw Error(jet::Overflow, QStringLiteral("The amount %1 has more digits than a stored amount keeps.").arg(amount.toString()));
+    Params values{amount};
+    values.insert(values.end(), params.begin(), params.end());
+    db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ? where ") + where, values);
+    t.commit();
+    return amount;
+}
+
+} // namespace db
