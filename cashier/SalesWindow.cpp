@@ -760,8 +760,8 @@ void SalesWindow::settle()
     Busy busy(busy_);
     if (!session_.maySettle())
         return;
-    if (!openWindow(layout_.settlementForm, this))
-        return;
+    const std::unique_ptr<QDialog> settlement = layout_.makeSettlement(session_, this);
+    ui::runModal(settlement.get());
     txtBm_->setFocus();
 }
 

@@ -9,8 +9,6 @@
 #include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
-#include "cashier/Zdjz.h"
-#include "cashier/Zdjz2.h"
 
 namespace till {
 
@@ -25,8 +23,6 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Zdgl"), makeForm<Zdgl>},
         {QStringLiteral("Zdgl2"), makeForm<Zdgl2>},
         {QStringLiteral("Spcx"), makeForm<Spcx>},
-        {QStringLiteral("Zdjz"), makeForm<Zdjz>},
-        {QStringLiteral("Zdjz2"), makeForm<Zdjz2>},
         {QStringLiteral("Rctj"), makeForm<Rctj>},
         {QStringLiteral("Postj"), makeForm<Postj>},
     };
