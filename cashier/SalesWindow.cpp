@@ -3,7 +3,6 @@
 #include "cashier/model/BarcodeDevice.h"
 #include "cashier/model/PriceScale.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillForms.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillPrinter.h"
 #include "cashier/model/TillSettings.h"

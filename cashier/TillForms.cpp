@@ -6,7 +6,6 @@
 #include "cashier/Postj.h"
 #include "cashier/Rctj.h"
 #include "cashier/Spcx.h"
-#include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
 
@@ -27,11 +26,6 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Postj"), makeForm<Postj>},
     };
     return forms;
-}
-
-QString billForm()
-{
-    return TillSettings.ScreenLayout == QStringLiteral("640*480") ? QStringLiteral("Zdgl2") : QStringLiteral("Zdgl");
 }
 
 } // namespace till
