@@ -3,7 +3,6 @@
 #include "cashier/model/BarcodeDevice.h"
 #include "cashier/model/PriceScale.h"
 #include "cashier/TillDialogs.h"
-#include "cashier/TillForms.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillPrinter.h"
 #include "cashier/model/TillSettings.h"
@@ -760,8 +759,8 @@ void SalesWindow::settle()
     Busy busy(busy_);
     if (!session_.maySettle())
         return;
-    if (!openWindow(layout_.settlementForm, this))
-        return;
+    const std::unique_ptr<QDialog> settlement = layout_.makeSettlement(session_, this);
+    ui::runModal(settlement.get());
     txtBm_->setFocus();
 }
 

@@ -6,8 +6,11 @@
 #include "cashier/model/BillSession.h"
 
 #include "cashier/TillWindow.h"
+
 #include <QSerialPort>
 #include <QSize>
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -36,7 +39,8 @@ struct SalesLayout {
     QString exitCaption;     // cmdEXit
     QString numberCaption;   // the caption over lblXh
     QString priceFormat;     // the 单价 column of the line grid
-    QString settlementForm;  // "Zdjz" or "Zdjz2"
+    // Makes the settlement window ("Zdjz" or "Zdjz2") over the sales window, for its bill.
+    std::unique_ptr<QDialog> (*makeSettlement)(BillSession &bill, QWidget *salesWindow);
     bool weighedLineExemption; // a weighed line at 1 may be lowered without the right
 };
 

@@ -3,7 +3,6 @@
 #include "cashier/model/BillCommit.h"
 #include "cashier/model/BillSession.h"
 #include "cashier/Czk.h"
-#include "cashier/SalesWindow.h"
 #include "cashier/model/TillDatabase.h"
 #include "cashier/TillDialogs.h"
 #include "cashier/model/TillOperator.h"
@@ -53,8 +52,8 @@ QLabel *figure(const QString &name, QWidget *parent)
 
 } // namespace
 
-SettlementWindow::SettlementWindow(const SettlementLayout &layout, QWidget *parent)
-    : QDialog(parent), layout_(layout), sales_(qobject_cast<SalesWindow *>(parent)), session_(sales_->session())
+SettlementWindow::SettlementWindow(const SettlementLayout &layout, BillSession &bill, QWidget *parent)
+    : QDialog(parent), layout_(layout), session_(bill)
 {
     setObjectName(layout_.name);
     setWindowTitle(QStringLiteral("结帐"));

@@ -23,7 +23,6 @@ namespace till {
 
 class BillCommit;
 class BillSession;
-class SalesWindow;
 
 // What the two layouts of the settlement window differ in (twips).
 struct SettlementLayout {
@@ -37,8 +36,8 @@ struct SettlementLayout {
 class SettlementWindow : public QDialog {
     Q_OBJECT
 public:
-    // Opens over the sales window `parent`, whose open bill it settles.
-    SettlementWindow(const SettlementLayout &layout, QWidget *parent);
+    // Opens over the sales window `parent` to settle the open bill of `bill`.
+    SettlementWindow(const SettlementLayout &layout, BillSession &bill, QWidget *parent);
     ~SettlementWindow() override;
 
     const Settlement &settlement() const { return *settlement_; }
@@ -71,7 +70,6 @@ private:
     QString methodEntry() const;
 
     SettlementLayout layout_;
-    SalesWindow *sales_;
     BillSession &session_;
     std::unique_ptr<Settlement> settlement_;
     StepHook hook_;
@@ -90,5 +88,12 @@ private:
     QLabel *lbl_Lj_ = nullptr, *lbl_Zp_ = nullptr, *lblKh_ = nullptr, *lblLj_ = nullptr, *lblZp_ = nullptr, *lblBz_ = nullptr;
     QTimer *timer_ = nullptr;
 };
+
+// The usual factory of a settlement window: the layout's window for the bill, over the sales window.
+template <class Window>
+std::unique_ptr<QDialog> makeSettlement(BillSession &bill, QWidget *salesWindow)
+{
+    return std::make_unique<Window>(bill, salesWindow);
+}
 
 } // namespace till

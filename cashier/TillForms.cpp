@@ -6,11 +6,8 @@
 #include "cashier/Postj.h"
 #include "cashier/Rctj.h"
 #include "cashier/Spcx.h"
-#include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
-#include "cashier/Zdjz.h"
-#include "cashier/Zdjz2.h"
 
 namespace till {
 
@@ -25,17 +22,10 @@ const TillFormTable &tilloraForms()
         {QStringLiteral("Zdgl"), makeForm<Zdgl>},
         {QStringLiteral("Zdgl2"), makeForm<Zdgl2>},
         {QStringLiteral("Spcx"), makeForm<Spcx>},
-        {QStringLiteral("Zdjz"), makeForm<Zdjz>},
-        {QStringLiteral("Zdjz2"), makeForm<Zdjz2>},
         {QStringLiteral("Rctj"), makeForm<Rctj>},
         {QStringLiteral("Postj"), makeForm<Postj>},
     };
     return forms;
-}
-
-QString billForm()
-{
-    return TillSettings.ScreenLayout == QStringLiteral("640*480") ? QStringLiteral("Zdgl2") : QStringLiteral("Zdgl");
 }
 
 } // namespace till

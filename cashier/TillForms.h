@@ -2,16 +2,11 @@
 // window, named as the shop knows it ("Zdgl", "Pass"), with the factory that makes it over the menu.
 #pragma once
 
-#include "shared/FormTable.h"
+#include "cashier/TillWindow.h"
 
 namespace till {
 
-using TillFormTable = forms::FormTable;
-
 // Every window of the till that its menu opens. A menu button whose window has no row is greyed.
 const TillFormTable &tilloraForms();
-
-// The bill window for this screen layout: "Zdgl" or "Zdgl2".
-QString billForm();
 
 } // namespace till

@@ -1,9 +1,9 @@
 // A till window that opens further windows or writes in the menu's status bar, and the context the
 // menu hands it for that: its form table and its status panels. A window opened alone (no menu)
-// has the program's table and no panels.
+// opens no further window and has no panels, unless it is handed a context.
 #pragma once
 
-#include "cashier/TillForms.h"
+#include "shared/FormTable.h"
 
 #include <QDialog>
 
@@ -11,10 +11,15 @@
 
 namespace till {
 
+using TillFormTable = forms::FormTable;
+
 struct TillContext {
-    const TillFormTable *forms = nullptr; // nullptr: tilloraForms()
+    const TillFormTable *forms = nullptr; // nullptr: no windows to open
     std::function<void(int panel, const QString &text)> setPanelText;
 };
+
+// The bill window for this screen layout: "Zdgl" or "Zdgl2".
+QString billForm();
 
 class TillWindow : public QDialog {
     Q_OBJECT
@@ -25,7 +30,6 @@ public:
     const TillContext &tillContext() const { return context_; }
 
 protected:
-    const TillFormTable &forms() const { return context_.forms ? *context_.forms : tilloraForms(); }
     // Shows the text in the menu's status panel (1 to 8).
     void setPanelText(int panel, const QString &text) const;
     // Opens the window of the table modally over `parent`, handing it this context.
@@ -36,7 +40,7 @@ private:
 };
 
 // Makes the window of the context's table over `parent`, hands it the context when it is a
-// TillWindow and runs it modally; false when the table has no row for it.
+// TillWindow and runs it modally; false when the context has no table or the table no row for it.
 bool openTillWindow(const TillContext &context, const QString &form, QWidget *parent);
 
 } // namespace till

@@ -8,6 +8,6 @@ const SettlementLayout &Zdjz::design()
     return layout;
 }
 
-Zdjz::Zdjz(QWidget *salesWindow) : SettlementWindow(design(), salesWindow) {}
+Zdjz::Zdjz(BillSession &bill, QWidget *salesWindow) : SettlementWindow(design(), bill, salesWindow) {}
 
 } // namespace till

@@ -8,7 +8,7 @@ namespace till {
 class Zdjz : public SettlementWindow {
     Q_OBJECT
 public:
-    explicit Zdjz(QWidget *salesWindow);
+    Zdjz(BillSession &bill, QWidget *salesWindow);
     static const SettlementLayout &design();
 };
 

@@ -8,6 +8,6 @@ const SettlementLayout &Zdjz2::design()
     return layout;
 }
 
-Zdjz2::Zdjz2(QWidget *salesWindow) : SettlementWindow(design(), salesWindow) {}
+Zdjz2::Zdjz2(BillSession &bill, QWidget *salesWindow) : SettlementWindow(design(), bill, salesWindow) {}
 
 } // namespace till

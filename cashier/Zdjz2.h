@@ -8,7 +8,7 @@ namespace till {
 class Zdjz2 : public SettlementWindow {
     Q_OBJECT
 public:
-    explicit Zdjz2(QWidget *salesWindow);
+    Zdjz2(BillSession &bill, QWidget *salesWindow);
     static const SettlementLayout &design();
 };
 

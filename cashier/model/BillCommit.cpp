@@ -162,20 +162,6 @@ std::optional<db::Currency> BillCommit::writeBill(const Request &request)
     return server->scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {*request.changeCard}).toCurrency();
 }
 
-void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held)
-{
-    const QString from = inFile(station.path());
-    // Every settled bill of the date that Misb lacks, this one and any a stopped till missed.
-    const QString missing = QStringLiteral(" where 记帐日期=? and 结帐=True and 序号 not in (select 序号 from 帐单头库 where 记帐日期=?)");
-    const db::Params date{TillSettings.BusinessDate, TillSettings.BusinessDate};
-    // Misb's file alone is written: the station's is only read.
-    db::Transaction t(misb, db::TransactionLocks::OwnFile);
-    misb.execute(QStringLiteral("insert into 帐单库 select * from 帐单库") + from + missing, date);
-    misb.execute(QStringLiteral("insert into 帐单头库 select * from 帐单头库") + from + missing, date);
-    noteInBackup(misb, held);
-    t.commit();
-}
-
 namespace {
 
 // Marks in Misb the bills the server holds, for a till that keeps no second copy of new bills but

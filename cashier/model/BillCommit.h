@@ -82,11 +82,6 @@ private:
     bool markedNow_ = false; // the bill's write marked bills the server took earlier
 };
 
-// Copies into Misb every settled bill of the business date that it lacks (the shop keeps this
-// second copy when BFDRXSXX is "Y"): the bill just settled, and any that a till stopped before
-// copying; and marks there the bills the server holds. All or nothing, in one transaction on Misb.
-void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held);
-
 // "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement tells a failure.
 Notice settlementError(std::exception_ptr failure);
 

@@ -1,6 +1,5 @@
 #include "cashier/model/BillSession.h"
 
-#include "cashier/model/BillCommit.h"
 #include "cashier/model/CardBookings.h"
 
 #include "cashier/model/ReceiptPrinter.h"

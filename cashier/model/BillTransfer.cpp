@@ -143,6 +143,20 @@ void noteInBackup(db::Database &misb, const ServerHolds &holds)
         exchange::markTransferred(misb, b.date, b.number);
 }
 
+void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held)
+{
+    const QString from = inFile(station.path());
+    // Every settled bill of the date that Misb lacks, this one and any a stopped till missed.
+    const QString missing = QStringLiteral(" where 记帐日期=? and 结帐=True and 序号 not in (select 序号 from 帐单头库 where 记帐日期=?)");
+    const db::Params date{TillSettings.BusinessDate, TillSettings.BusinessDate};
+    // Misb's file alone is written: the station's is only read.
+    db::Transaction t(misb, db::TransactionLocks::OwnFile);
+    misb.execute(QStringLiteral("insert into 帐单库 select * from 帐单库") + from + missing, date);
+    misb.execute(QStringLiteral("insert into 帐单头库 select * from 帐单头库") + from + missing, date);
+    noteInBackup(misb, held);
+    t.commit();
+}
+
 TransferReport sendToServer(db::Database &server, db::Database &station, int limit, const QString &first,
                             const StepHook &hook)
 {

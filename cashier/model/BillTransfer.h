@@ -44,6 +44,11 @@ void noteOnStation(db::Database &station, const ServerHolds &holds);
 // Marks the bills the server holds transferred in a Misb, inside the caller's transaction.
 void noteInBackup(db::Database &misb, const ServerHolds &holds);
 
+// Copies into Misb every settled bill of the business date that it lacks (the shop keeps this
+// second copy when BFDRXSXX is "Y"): the bill just settled, and any that a till stopped before
+// copying; and marks there the bills the server holds. All or nothing, in one transaction on Misb.
+void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held);
+
 struct TransferReport {
     int copied = 0;        // bills the server took now
     int alreadyThere = 0;  // bills the server held already: to be marked without a copy

@@ -12,6 +12,7 @@
 #include "cashier/model/TillSettings.h"
 #include "cashier/model/TillSite.h"
 #include "cashier/Startup.h"
+#include "cashier/TillForms.h"
 #include "shared/schema/Shop.h"
 #include "tests/cashier/CommitShop.h"
 #include "tests/support/ChildTest.h"
@@ -85,6 +86,7 @@ protected:
     std::unique_ptr<Postj> closeDay(std::function<void(int)> hook = {})
     {
         auto window = std::make_unique<Postj>();
+        window->setTillContext({&tilloraForms(), {}});
         window->hook = std::move(hook);
         window->show();
         click(window.get(), "cmdOk(0)");

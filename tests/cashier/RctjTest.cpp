@@ -5,6 +5,7 @@
 #include "cashier/model/ReceiptPrinter.h"
 #include "cashier/model/ReceiptTexts.h"
 #include "cashier/Rctj.h"
+#include "cashier/TillForms.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillPrinter.h"
 #include "cashier/model/TillSettings.h"
@@ -95,6 +96,7 @@ protected:
     std::unique_ptr<Rctj> open()
     {
         auto window = std::make_unique<Rctj>();
+        window->setTillContext({&tilloraForms(), {}});
         window->show();
         return window;
     }

@@ -139,9 +139,9 @@ const std::vector<WholeWindows::Window> &WholeWindows::windows()
          }},
         {"Zdgl2", "我要收银 on a 640x480 screen, a goods sold",
          [](W &w, const Check &check) { check(w.salesWindow("Zdgl2").get()); }},
-        {"Zdjz", "End over a bill", [](W &w, const Check &check) { form("Zdjz", w.salesWindow().get(), check); }},
+        {"Zdjz", "End over a bill", [](W &w, const Check &check) { w.settle(w.salesWindow().get(), check); }},
         {"Zdjz2", "End over a bill on a 640x480 screen",
-         [](W &w, const Check &check) { form("Zdjz2", w.salesWindow("Zdgl2").get(), check); }},
+         [](W &w, const Check &check) { w.settle(w.salesWindow("Zdgl2").get(), check); }},
         {"Zdjz", "more handed over than due with change onto a card: the change box",
          [](W &w, const Check &check) {
              TillSettings.ChangeToCard = true;

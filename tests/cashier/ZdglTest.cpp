@@ -5,6 +5,7 @@
 #include "cashier/model/PriceScale.h"
 #include "cashier/model/ReceiptPrinter.h"
 #include "cashier/TillDialogs.h"
+#include "cashier/TillForms.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
@@ -42,6 +43,7 @@ protected:
     std::unique_ptr<SalesWindow> openWindow()
     {
         auto window = std::make_unique<Window>();
+        window->setTillContext({&tilloraForms(), {}});
         window->session().setClock([this] { return clock; });
         window->show();
         window->activateWindow();

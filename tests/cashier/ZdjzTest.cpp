@@ -4,6 +4,7 @@
 #include "cashier/model/TillSettings.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
+#include "cashier/Zdjz.h"
 #include "tests/cashier/CommitShop.h"
 
 #include <QLabel>
@@ -90,6 +91,26 @@ TEST_F(ZdjzTest, CashWithChangeClosesOnItsOwnAndTheSalesWindowShowsTheNextBill)
     EXPECT_EQ(text(window.get(), "lblHj"), QStringLiteral("40.00"));
     EXPECT_EQ(text(window.get(), "lblMess"), QStringLiteral("【0001】帐单结帐完毕！"));
     EXPECT_EQ(serverValue(QStringLiteral("select 实收 from 帐单头库 where 序号='0001'")).toCurrency(), db::Currency(40));
+}
+
+// The window is handed the bill it settles: over any parent, or none, it opens on that bill's sums
+// and settles it.
+TEST_F(ZdjzTest, SettlesTheBillItIsHandedWithNoSalesWindowBelow)
+{
+    const std::unique_ptr<BillSession> session = openSession();
+    QDialog stranger;
+    for (QWidget *parent : {static_cast<QWidget *>(&stranger), static_cast<QWidget *>(nullptr)}) {
+        const QString number = TillSettings.BillNumber;
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        Zdjz zdjz(*session, parent);
+        zdjz.show();
+        EXPECT_EQ(text(&zdjz, "lblHj"), QStringLiteral("10.00"));
+        settleWith(&zdjz, QStringLiteral("20"));
+        EXPECT_EQ(text(&zdjz, "lblZl"), QStringLiteral("10.00"));
+        EXPECT_EQ(text(&zdjz, "lblMess"), QStringLiteral("欢迎下次光临"));
+        EXPECT_TRUE(zdjz.committed());
+        EXPECT_EQ(header("结帐", number).toBool(), true) << number.toStdString();
+    }
 }
 
 TEST_F(ZdjzTest, EscBeforeEnterLeavesTheBillOpenAndUnchanged)
