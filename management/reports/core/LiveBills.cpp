@@ -1,4 +1,4 @@
-#include "management/reports/LiveBills.h"
+#include "management/reports/core/LiveBills.h"
 
 #include "management/forms/values/ValueTexts.h"
 #include "platform/db/Database.h"
