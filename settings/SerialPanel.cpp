@@ -1,5 +1,6 @@
 #include "settings/SerialPanel.h"
 
+#include "platform/serial/Serial.h"
 #include "settings/Station.h"
 
 #include <QComboBox>
@@ -30,15 +31,11 @@ SerialPanel::SerialPanel(Caption caption, QWidget *parent)
                             QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
                             QStringLiteral("115200"), QStringLiteral("230400")},
                            QStringLiteral("9600"));
-    cboXy_ = dropDownList(this, "cboXy", {QStringLiteral("无"), QStringLiteral("偶校验"), QStringLiteral("奇校验")},
-                          QStringLiteral("无"));
+    cboXy_ = dropDownList(this, "cboXy", serial::parityEntries().mid(0, 3), QStringLiteral("无"));
     cboSjw_ = dropDownList(this, "cboSjw", {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
                            QStringLiteral("8"));
     cboTzw_ = dropDownList(this, "cboTzw", {QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("1"));
-    cboLl_ = dropDownList(this, "cboLl",
-                          {QStringLiteral("0 - None"), QStringLiteral("1 - XOnXoff"), QStringLiteral("2 - RTS/CTS"),
-                           QStringLiteral("3 - RTSXOnXoff")},
-                          QStringLiteral("2 - RTS/CTS"));
+    cboLl_ = dropDownList(this, "cboLl", serial::handshakingEntries(), QStringLiteral("2 - RTS/CTS"));
 
     auto *grid = new QGridLayout(this);
     const std::pair<const char *, QComboBox *> rows[] = {{"串口", cboCk_},     {"波特率", cboPtl_}, {"奇偶校验", cboXy_},
@@ -58,17 +55,14 @@ QString SerialPanel::portDigit() const { return portText().right(1); }
 
 QString SerialPanel::settingsText() const
 {
-    static const QString parityLetters[] = {QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("O")};
-    return settingsWithParity(parityLetters[std::clamp(cboXy_->currentIndex(), 0, 2)]);
+    return serial::settingsText(cboPtl_->currentText(), cboXy_->currentText(), cboSjw_->currentText(), cboTzw_->currentText());
 }
 
-QString SerialPanel::settingsTextWithoutParity() const { return settingsWithParity(QStringLiteral("N")); }
+QString SerialPanel::settingsTextWithoutParity() const
+{
+    return serial::settingsText(cboPtl_->currentText(), QStringLiteral("无"), cboSjw_->currentText(), cboTzw_->currentText());
+}
 
 QString SerialPanel::handshakingDigit() const { return cboLl_->currentText().left(1); }
-
-QString SerialPanel::settingsWithParity(const QString &letter) const
-{
-    return QStringList{cboPtl_->currentText(), letter, cboSjw_->currentText(), cboTzw_->currentText()}.join(QLatin1Char(','));
-}
 
 } // namespace setvane

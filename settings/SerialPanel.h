@@ -20,7 +20,7 @@ public:
     QString portText() const;
     // The port's number as one character, "1" ... "4".
     QString portDigit() const;
-    // "<baud>,<parity letter>,<data bits>,<stop bits>", the parity letter N, E or O by the list's position.
+    // "<baud>,<parity letter>,<data bits>,<stop bits>", the parity letter N, E or O of the chosen entry.
     QString settingsText() const;
     // The same with parity N whatever the list shows: a scale always talks without parity.
     QString settingsTextWithoutParity() const;
@@ -28,8 +28,6 @@ public:
     QString handshakingDigit() const;
 
 private:
-    QString settingsWithParity(const QString &letter) const;
-
     QComboBox *cboCk_;
     QComboBox *cboPtl_;
     QComboBox *cboXy_;

@@ -4,21 +4,13 @@
 // floor of the same rows, the bill lines summed per goods with their names, read by raw sqlite3 in
 // the same run.
 #include "bench/management/ReportRun.h"
-#include "bench/support/PathAndFloor.h"
-#include "bench/support/QuietResponder.h"
-#include "management/records/Globals.h"
-#include "management/reports/QueryForms.h"
 #include "management/reports/Xshzcx.h"
 #include "management/reports/Xszhcx.h"
-#include "platform/com/ControlHost.h"
 #include "platform/db/Database.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -48,12 +40,6 @@ struct Shop : bench_reports::ReportShop {
                         quantity * 3.5, quantity * 2.5});
         }
         t.commit();
-        AppInfo.DataPath = folders.data;
-        AppInfo.ProgramFolder = folders.backOffice;
-        AppInfo.BusinessDate = day(Days - 1);
-        AppInfo.UserName = QStringLiteral("幸福超市");
-        CurrentOperator.Code = QStringLiteral("1001");
-        CurrentOperator.Name = QStringLiteral("管理员");
     }
 };
 
@@ -63,43 +49,14 @@ Shop &shop()
     return s;
 }
 
-using bench_reports::ReportWaiter;
-
-// The report's rows read by sqlite3 alone over the whole range of days.
-int rawRows(const char *sql)
-{
-    return bench_reports::rawRows(shop().mis, sql, day(0).toUtf8(), day(Days - 1).toUtf8());
-}
-
+// A report over the whole range of days, its floor `floorSql` over the same days.
 template <class Form>
 void salesReport(benchmark::State &state, const char *floorSql)
 {
-    if (!shop().ready(state))
-        return;
-    ReportWaiter waiter;
-    ui::Responder *previous = ui::setResponder(&waiter);
-    {
-        Form form;
-        form.show();
-        form.template findChild<QLineEdit *>(QStringLiteral("txtBegin"))->setText(day(0));
-        auto *ok = form.template findChild<QAbstractButton *>(QStringLiteral("cmdQuery(0)"));
-        PathAndFloor timing;
-        waiter.loaded = [&timing] { timing.pathDone(); };
-        int floorRows = 0;
-        for (auto _ : state) {
-            waiter.rows = -1;
-            timing.time([&] { ok->click(); }, [&] { floorRows = rawRows(floorSql); });
-            if (waiter.rows != Goods || floorRows != Goods || !waiter.failure.isEmpty()) {
-                state.SkipWithError(("the report holds " + std::to_string(waiter.rows) + " rows; "
-                                     + waiter.failure.toStdString()).c_str());
-                break;
-            }
-        }
-        waiter.loaded = nullptr;
-        timing.report(state, "report");
-        state.counters["rows"] = Goods;
-    }
-    ui::setResponder(previous);
+    bench_reports::timeReport<Form>(
+        state, shop(), "cmdQuery(0)",
+        [](QDialog &form) { form.findChild<QLineEdit *>(QStringLiteral("txtBegin"))->setText(day(0)); }, {},
+        [floorSql] { return bench_reports::rawRows(shop().mis, floorSql, day(0).toUtf8(), day(Days - 1).toUtf8()); }, Goods);
 }
 
 void SalesSummary(benchmark::State &state)

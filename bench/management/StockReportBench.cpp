@@ -85,14 +85,7 @@ struct Shop : bench_reports::ReportShop {
         exec(db, "analyze");
         db.close();
         static_assert(BillLines == 1000000 && StockMoves == 1000000, "the statements above write these");
-
-        AppInfo.DataPath = folders.data;
-        AppInfo.ProgramFolder = folders.backOffice;
-        AppInfo.BusinessDate = QStringLiteral("2003-12-31");
-        AppInfo.UserName = QStringLiteral("幸福超市");
         AppInfo.GoodsCodeLength = 6;
-        CurrentOperator.Code = QStringLiteral("1001");
-        CurrentOperator.Name = QStringLiteral("管理员");
     }
 };
 
@@ -101,8 +94,6 @@ Shop &shop()
     static Shop s;
     return s;
 }
-
-using bench_reports::ReportWaiter;
 
 // The rows of a statement read by sqlite3 alone; the dates bound when given.
 int rawRows(const char *sql, const char *from = nullptr, const char *to = nullptr)
@@ -117,39 +108,11 @@ struct Floor {
 };
 
 template <class Form>
-void stockReport(benchmark::State &state, const char *ok, std::function<void(QDialog &)> criteria,
+void stockReport(benchmark::State &state, const char *ok, const std::function<void(QDialog &)> &criteria,
                  std::function<void(QDialog &)> drive, const Floor &floor)
 {
-    if (!shop().ready(state))
-        return;
-    ReportWaiter waiter;
-    waiter.drive = std::move(drive);
-    ui::Responder *previous = ui::setResponder(&waiter);
-    {
-        Form form;
-        form.show();
-        if (criteria)
-            criteria(form);
-        auto *button = form.template findChild<QAbstractButton *>(QString::fromLatin1(ok));
-        PathAndFloor timing;
-        waiter.loaded = [&timing] { timing.pathDone(); };
-        int floorRows = 0;
-        for (auto _ : state) {
-            waiter.rows = -1;
-            timing.time([&] { button->click(); }, [&] { floorRows = rawRows(floor.sql, floor.from, floor.to); });
-            // A report of no rows keeps one empty row; the floor must have found the same rows.
-            if (waiter.rows != floorRows || floorRows < 1000 || !waiter.failure.isEmpty()) {
-                state.SkipWithError(("the report holds " + std::to_string(waiter.rows) + " rows, the floor "
-                                     + std::to_string(floorRows) + "; " + waiter.failure.toStdString())
-                                        .c_str());
-                break;
-            }
-        }
-        waiter.loaded = nullptr;
-        timing.report(state, "report");
-        state.counters["rows"] = floorRows;
-    }
-    ui::setResponder(previous);
+    bench_reports::timeReport<Form>(state, shop(), ok, criteria, std::move(drive),
+                                    [&floor] { return rawRows(floor.sql, floor.from, floor.to); }, 1000);
 }
 
 void MovementDetail(benchmark::State &state)

@@ -3,7 +3,7 @@
 // row, whichever of the two moves. The grid only shows rows unless the form allows editing in it.
 #pragma once
 
-#include "management/forms/ValueTexts.h"
+#include "management/forms/values/ValueTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 

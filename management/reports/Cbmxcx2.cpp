@@ -4,7 +4,7 @@
 #include "management/records/MainDatabase.h"
 #include "management/reports/Cbmxcx.h"
 #include "management/reports/ReportHandOver.h"
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 #include "platform/db/Recordset.h"
 
 Cbmxcx2::Cbmxcx2(Cbmxcx &criteria)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "management/forms/Criteria.h"
-#include "management/reports/Conditions.h"
+#include "management/reports/core/Conditions.h"
 
 #include <QDialog>
 

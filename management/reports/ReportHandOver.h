@@ -10,7 +10,7 @@
 // sqlLiteral (through Condition::literalText).
 #pragma once
 
-#include "management/reports/Conditions.h"
+#include "management/reports/core/Conditions.h"
 #include "platform/db/Value.h"
 
 #include <QString>

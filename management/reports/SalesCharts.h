@@ -6,7 +6,7 @@
 #pragma once
 
 #include "management/reports/QueryForms.h"
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 
 class QComboBox;
 

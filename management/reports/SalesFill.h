@@ -4,7 +4,7 @@
 // step fails, leaves them as they were.
 #pragma once
 
-#include "management/reports/Conditions.h"
+#include "management/reports/core/Conditions.h"
 
 #include "platform/db/Database.h"
 

@@ -3,7 +3,7 @@
 #include "management/records/Globals.h"
 #include "management/forms/Look.h"
 #include "management/forms/Widgets.h"
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 #include "platform/db/Database.h"
 #include "shared/EnterChain.h"
 

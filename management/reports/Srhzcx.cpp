@@ -1,7 +1,7 @@
 #include "management/reports/Srhzcx.h"
 
 #include "management/records/Globals.h"
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 #include "platform/db/Database.h"
 
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "management/records/Globals.h"
 #include "management/reports/ReportHandOver.h"
-#include "management/reports/SalesStatistics.h"
 #include "management/reports/Srmxcx.h"
+#include "management/reports/core/SalesStatistics.h"
 
 Srmxcx2::Srmxcx2(Srmxcx &criteria)
     : reports::PrintForm(QStringLiteral("Srmxcx2"), QStringLiteral("收入明细查询"), QStringLiteral("cmdPrint"), &criteria),

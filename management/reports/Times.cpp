@@ -4,7 +4,7 @@
 #include "management/records/MainDatabase.h"
 #include "management/forms/Look.h"
 #include "management/forms/Widgets.h"
-#include "management/reports/LiveBills.h"
+#include "management/reports/core/LiveBills.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -35,11 +35,7 @@ Zdcx2::Zdcx2(Zdcx &criteria)
     datMx_->setColumnFormat(3, forms::ColumnFormat::Fixed3);
     datMx_->setColumnFormat(4, forms::ColumnFormat::Standard);
 
-    auto box = [this](const char *name) {
-        auto *b = named<QLineEdit>(QString::fromLatin1(name), this);
-        b->setReadOnly(true);
-        return b;
-    };
+    auto box = [this](const char *name) { return forms::readOnlyBox(QString::fromLatin1(name), this); };
     txtDate_ = box("txtDate");
     txtPosId_ = box("txtPosId");
     txtZk_ = box("txtZk");

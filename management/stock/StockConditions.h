@@ -4,7 +4,7 @@
 // control takes them as literals (Condition::literalText).
 #pragma once
 
-#include "management/reports/Conditions.h"
+#include "management/reports/core/Conditions.h"
 
 namespace stock {
 

@@ -4,6 +4,7 @@
 #include "management/forms/Checks.h"
 #include "management/forms/Widgets.h"
 #include "management/storeops/batch/ModemPort.h"
+#include "platform/serial/Serial.h"
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
@@ -19,9 +20,6 @@ using namespace storeops::modem;
 namespace {
 
 const QString TestTitle = QStringLiteral("MODEM测试");
-
-// The parity entries and the letters the settings text carries for them.
-const std::pair<const char *, const char *> Parities[] = {{"无", "N"}, {"偶校验", "E"}, {"奇校验", "O"}, {"屏蔽", "M"}, {"空格", "S"}};
 
 QComboBox *list(const QString &name, const QStringList &entries, const QString &start)
 {
@@ -40,24 +38,20 @@ Modem::Modem(QWidget *parent)
     setObjectName(QStringLiteral("Modem"));
     setWindowTitle(QStringLiteral("Modem管理"));
     comCk_->setObjectName(QStringLiteral("comCk"));
-    QStringList ports, parities;
+    QStringList ports;
     for (int i = 1; i <= 6; ++i)
         ports << QStringLiteral("COM%1").arg(i);
-    for (const auto &[entry, letter] : Parities)
-        parities << QString::fromUtf8(entry);
     cboCk_ = list(QStringLiteral("cboCk"), ports, QStringLiteral("COM1"));
     cboPtl_ = list(QStringLiteral("cboPtl"),
                    {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
                     QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("28800"),
                     QStringLiteral("38400"), QStringLiteral("56000"), QStringLiteral("128000"), QStringLiteral("256000")},
                    QStringLiteral("9600"));
-    cboXy_ = list(QStringLiteral("cboXy"), parities, QStringLiteral("无"));
+    cboXy_ = list(QStringLiteral("cboXy"), serial::parityEntries(), QStringLiteral("无"));
     cboSjw_ = list(QStringLiteral("cboSjw"), {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
                    QStringLiteral("8"));
     cboTzw_ = list(QStringLiteral("cboTzw"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, QStringLiteral("1"));
-    cboLl_ = list(QStringLiteral("cboLl"),
-                  {QStringLiteral("0 - None"), QStringLiteral("1 - XOnXoff"), QStringLiteral("2 - RTS/CTS"), QStringLiteral("3 - RTSXOnXoff")},
-                  QStringLiteral("2 - RTS/CTS"));
+    cboLl_ = list(QStringLiteral("cboLl"), serial::handshakingEntries(), QStringLiteral("2 - RTS/CTS"));
 
     auto *form = new QFormLayout(fraPort_);
     form->addRow(QStringLiteral("串口"), cboCk_);
@@ -90,11 +84,7 @@ Modem::~Modem()
 
 QString Modem::settingsText() const
 {
-    QString parity = QStringLiteral("N");
-    for (const auto &[entry, letter] : Parities)
-        if (cboXy_->currentText() == QString::fromUtf8(entry))
-            parity = QString::fromLatin1(letter);
-    return QStringList{cboPtl_->currentText(), parity, cboSjw_->currentText(), cboTzw_->currentText()}.join(QLatin1Char(','));
+    return serial::settingsText(cboPtl_->currentText(), cboXy_->currentText(), cboSjw_->currentText(), cboTzw_->currentText());
 }
 
 void Modem::test()

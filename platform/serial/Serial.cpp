@@ -69,6 +69,36 @@ std::optional<LineSettings> parseSettings(const QString &text)
     return s;
 }
 
+namespace {
+
+// The parity list's entries and the letters the settings text carries for them.
+const std::pair<const char *, QChar> Parities[] = {
+    {"无", QLatin1Char('N')}, {"偶校验", QLatin1Char('E')}, {"奇校验", QLatin1Char('O')}, {"屏蔽", QLatin1Char('M')}, {"空格", QLatin1Char('S')}};
+
+} // namespace
+
+QStringList parityEntries()
+{
+    QStringList entries;
+    for (const auto &[entry, letter] : Parities)
+        entries << QString::fromUtf8(entry);
+    return entries;
+}
+
+QString settingsText(const QString &baud, const QString &parityEntry, const QString &dataBits, const QString &stopBits)
+{
+    QChar parity = QLatin1Char('N');
+    for (const auto &[entry, letter] : Parities)
+        if (parityEntry == QString::fromUtf8(entry))
+            parity = letter;
+    return QStringList{baud, QString(parity), dataBits, stopBits}.join(QLatin1Char(','));
+}
+
+QStringList handshakingEntries()
+{
+    return {QStringLiteral("0 - None"), QStringLiteral("1 - XOnXoff"), QStringLiteral("2 - RTS/CTS"), QStringLiteral("3 - RTSXOnXoff")};
+}
+
 std::optional<QSerialPort::FlowControl> parseHandshaking(const QString &text)
 {
     const double code = text::leadingNumber(text);

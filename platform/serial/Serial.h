@@ -7,6 +7,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,18 @@ struct LineSettings {
 // The serial control's settings text "baud,parity,data bits,stop bits" ("9600,N,8,1"; parity N, E,
 // O, M or S in either case; 5 to 8 data bits; stop bits 1, 1.5 or 2). nullopt when it is not one.
 std::optional<LineSettings> parseSettings(const QString &text);
+
+// The entries of a port panel's parity list, in the lists' order: "无", "偶校验", "奇校验", "屏蔽",
+// "空格" (a panel that offers fewer shows the first ones).
+QStringList parityEntries();
+
+// The settings text parseSettings reads, from a port panel's choices ("9600", "偶校验", "8", "1" give
+// "9600,E,8,1"): the parity as its letter N, E, O, M or S, N for a text that is no entry.
+QString settingsText(const QString &baud, const QString &parityEntry, const QString &dataBits, const QString &stopBits);
+
+// The entries of a port panel's handshaking list, "0 - None" to "3 - RTSXOnXoff": the first character
+// of the chosen one is the handshaking text.
+QStringList handshakingEntries();
 
 // The handshaking text: 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both, of which the port keeps RTS/CTS
 // (QSerialPort does one or the other). Read as a number (text::leadingNumber), so an empty text is 0.

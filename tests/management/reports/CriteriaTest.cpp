@@ -3,8 +3,8 @@
 // the date checks of each form, the Enter chain, and each query opening from its menu item.
 #include "tests/management/reports/ReportShop.h"
 
-#include "management/reports/Conditions.h"
 #include "management/reports/ReportHandOver.h"
+#include "management/reports/core/Conditions.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "management/records/Globals.h"
 #include "management/records/MainDatabase.h"
 #include "management/reports/ReportHandOver.h"
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 #include "management/reports/templates/InstalledTemplates.h"
 #include "platform/com/ControlHost.h"
 #include "tests/support/WholeControls.h"

@@ -6,7 +6,7 @@
 #include "management/cards/Yktczcx.h"
 #include "management/reports/PartnerQuery.h"
 #include "management/reports/SalesReports.h"
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 #include "management/stock/BillPrint.h"
 #include "management/stock/LimitQuery.h"
 #include "management/stock/MovementQuery.h"

@@ -47,6 +47,29 @@ TEST(Serial, SettingsTexts)
         EXPECT_EQ(parseSettings(QString::fromLatin1(c.text)), c.settings) << c.text;
 }
 
+// What a port panel writes from its lists is what the port opens with.
+TEST(Serial, PanelChoicesReadBack)
+{
+    const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::EvenParity, QSerialPort::OddParity,
+                                            QSerialPort::MarkParity, QSerialPort::SpaceParity};
+    const QStringList entries = parityEntries();
+    ASSERT_EQ(entries.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QString text = settingsText(QStringLiteral("19200"), entries[i], QStringLiteral("7"), QStringLiteral("2"));
+        EXPECT_EQ(parseSettings(text), (LineSettings{19200, parities[i], QSerialPort::Data7, QSerialPort::TwoStop})) << text.toStdString();
+    }
+    EXPECT_EQ(settingsText(QStringLiteral("9600"), entries[1], QStringLiteral("8"), QStringLiteral("1")), QStringLiteral("9600,E,8,1"));
+    // No entry chosen: no parity.
+    EXPECT_EQ(settingsText(QStringLiteral("9600"), QString(), QStringLiteral("8"), QStringLiteral("1")), QStringLiteral("9600,N,8,1"));
+
+    const QSerialPort::FlowControl flows[] = {QSerialPort::NoFlowControl, QSerialPort::SoftwareControl,
+                                              QSerialPort::HardwareControl, QSerialPort::HardwareControl};
+    const QStringList handshakings = handshakingEntries();
+    ASSERT_EQ(handshakings.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(parseHandshaking(handshakings[i].left(1)), flows[i]) << handshakings[i].toStdString();
+}
+
 TEST(Serial, HandshakingTexts)
 {
     EXPECT_EQ(parseHandshaking(QString()), QSerialPort::NoFlowControl);

@@ -21,7 +21,7 @@ class CellArt;
 class TableCell;
 class TablePainter;
 
-// The in-place editor a cell is edited with (the editors of grid/editors).
+// The in-place editor a cell is edited with (the editors of grid/window/editors).
 enum class CellEditorKind {
     None,   // the cell is not edited in place
     Text,   // the text editor

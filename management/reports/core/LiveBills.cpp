@@ -1,6 +1,6 @@
-#include "management/reports/LiveBills.h"
+#include "management/reports/core/LiveBills.h"
 
-#include "management/forms/ValueTexts.h"
+#include "management/forms/values/ValueTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/thread/Handoff.h"

@@ -1,4 +1,4 @@
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

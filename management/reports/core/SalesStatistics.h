@@ -4,7 +4,7 @@
 // charts (the day and year charts through their work tables).
 #pragma once
 
-#include "management/reports/Conditions.h"
+#include "management/reports/core/Conditions.h"
 
 #include "platform/db/Currency.h"
 

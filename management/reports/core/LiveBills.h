@@ -6,7 +6,7 @@
 // and each list holds only the rows near those on screen, read when they are shown.
 #pragma once
 
-#include "management/reports/Conditions.h"
+#include "management/reports/core/Conditions.h"
 
 #include "platform/db/Currency.h"
 

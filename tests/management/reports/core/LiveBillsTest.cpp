@@ -1,7 +1,7 @@
 // The live monitor's reader and its worker thread on the analysis bills: a refresh's figures and
 // rows, the rows read later as they are shown, refreshes asked for while one runs, a lost connection
 // and its return, and the reader closed while its worker reads.
-#include "management/reports/LiveBills.h"
+#include "management/reports/core/LiveBills.h"
 #include "tests/management/reports/AnalysisBills.h"
 #include "tests/support/SeededShop.h"
 

@@ -1,4 +1,4 @@
-#include "management/forms/ValueTexts.h"
+#include "management/forms/values/ValueTexts.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "management/reports/Conditions.h"
+#include "management/reports/core/Conditions.h"
 
 #include "platform/db/LikePattern.h"
 

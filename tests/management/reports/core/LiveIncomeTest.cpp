@@ -1,6 +1,6 @@
 // The live income on two connections at once, each on a thread of its own: each sums its own bills
 // in its own work table.
-#include "management/reports/SalesStatistics.h"
+#include "management/reports/core/SalesStatistics.h"
 #include "tests/management/reports/AnalysisBills.h"
 #include "tests/support/SeededShop.h"
 
