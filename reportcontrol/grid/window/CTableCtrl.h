@@ -257,8 +257,6 @@ public:
     void SelectCells(CellPos cell);
     bool IsCellSelected(int row, int col) const;
     bool FindFirstEditableCell(int &row, int &col) const;
-    // Moves a position reached by a navigation key off a covered or locked cell.
-    bool NextFocusableCell(CellPos &pos, int virtualKey);
     virtual bool StartCellEdit(int row, int col, int character);
     // Opens the in-place editor the cell's family prefers over the rectangle; true when one was
     // opened.
