@@ -3,6 +3,7 @@
 // the same printer with a bare QPainter. Two sizes: 2 000 goods, and the largest listing the grid
 // holds (65 532 records below the ruler, heading and footer rows).
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/paint/PrintInfo.h"

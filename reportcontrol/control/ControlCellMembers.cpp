@@ -3,6 +3,7 @@
 #include "reportcontrol/control/CVorlynCtrl.h"
 
 #include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
 
 namespace vorlyn {
 

@@ -11,6 +11,7 @@
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/window/TableMembers.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
 
 #include <algorithm>
 #include <type_traits>

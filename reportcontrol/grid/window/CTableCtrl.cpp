@@ -188,6 +188,8 @@ RecordWrites::~RecordWrites()
 }
 void CTableCtrl::SetEventSink(GridEvents *events) { d->events = events; }
 GridEvents *CTableCtrl::EventSink() const { return d->events; }
+bool CTableCtrl::IsModified() const { return d->modified; }
+void CTableCtrl::SetModified(bool modified) { d->modified = modified; }
 
 // --- Table ------------------------------------------------------------------------------------
 

@@ -11,7 +11,6 @@
 #include "reportcontrol/grid/window/GridCellObjects.h"
 #include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/GridNames.h"
-#include "reportcontrol/grid/window/GridPrintSetup.h"
 #include "reportcontrol/grid/window/GridPrinting.h"
 #include "reportcontrol/grid/window/GridStructure.h"
 #include "reportcontrol/grid/window/ReportOpenSave.h"
@@ -34,6 +33,7 @@ namespace vorlyn {
 
 class CellTable;
 struct CellFontRecord;
+class GridPrintSetup;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -109,6 +109,10 @@ public:
     // The receiver of the grid's events (the control); null: none.
     void SetEventSink(GridEvents *events);
     GridEvents *EventSink() const;
+
+    // Whether a member or a property changed the document since the host last saved the control.
+    bool IsModified() const;
+    void SetModified(bool modified = true);
 
     // --- Table (its shape, fixed counts and row and column sizes: structure()) ---------------
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
@@ -382,7 +386,6 @@ protected:
     friend class GridClipboard;
     friend class GridFormulas;
     friend class GridNames;
-    friend class GridPrintSetup;
     friend class GridPrinting;
     friend class GridStructure;
     friend class RecordWrites;

@@ -76,6 +76,7 @@ public:
     bool previewOpen = false; // a preview window of this grid is open
     QString documentName;     // what a print job of the grid is called
     GridEvents *events = nullptr;
+    bool modified = false;
 
     // Geometry.
     int m_nVScrollMax = 0;

@@ -4,6 +4,7 @@
 #include "ControlFixture.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
 
 #include "tests/support/MessageRecorder.h"
 

@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
 
 #include <QApplication>
 #include <QDir>

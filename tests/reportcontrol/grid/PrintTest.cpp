@@ -3,6 +3,7 @@
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/Pagination.h"
 #include "reportcontrol/grid/window/PrinterSetup.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
 #include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/paint/PrintInfo.h"
 
