@@ -12,6 +12,7 @@
 #include "reportcontrol/grid/model/BandRecords.h"
 #include "reportcontrol/grid/file/CCellFileReader.h"
 #include "reportcontrol/grid/window/CHostedTableCtrl.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/GridEvents.h"
 
 #include "platform/com/ConnectionPoint.h"

@@ -5,6 +5,7 @@
 #include "reportcontrol/internet/CQelInternet.h"
 
 #include "reportcontrol/grid/window/CellObjectMembers.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 #include "reportcontrol/grid/paint/cells/LinkCells.h"
 
 #include <QPointer>

@@ -115,13 +115,12 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
             [route](int action) { route(Qt::Horizontal, action); });
 
     d->table.setObserver(d.get());
-    GridStructure shape = structure();
-    shape.ResetTableProperty();
-    shape.BuildRows(rows);
-    shape.BuildColumns(cols);
-    shape.SetFixedRowCount(fixedRows);
-    shape.SetFixedColCount(fixedCols);
     auto lock = Lock();
+    ResetTableProperty();
+    d->table.buildRows(rows);
+    d->table.buildColumns(cols);
+    d->table.setFixedRowCount(fixedRows);
+    d->table.setFixedColCount(fixedCols);
     d->m_nTotalHeight = GetTotalHeight();
     d->m_nTotalWidth = GetTotalWidth();
 }
@@ -147,7 +146,7 @@ CTableCtrl::~CTableCtrl()
     DestroyCellObjects();
     d->table.aliases().clear();
     d->table.fieldNames().clear();
-    structure().ClearTableContents();
+    ClearTableContents();
     d->m_pDefLogFont.reset();
     d->pressedButton = nullptr;
     d->events = nullptr;
@@ -216,6 +215,33 @@ void CTableCtrlPrivate::resetGridProperties()
     m_bSingleRowSelection = false;
     m_bAllowMove = true;
     m_nMouseMode = MouseIdle;
+}
+
+void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
+{
+    // A load still writing records would write them into the new table.
+    if (IsLoadRunning())
+        StopTableLoad();
+    auto lock = Lock();
+    d->forgetDocument();
+    d->table.reset(rows, cols, fixedRows, fixedCols);
+    d->m_nTotalHeight = GetTotalHeight();
+    d->m_nTotalWidth = GetTotalWidth();
+    d->m_bEnterRight = true;
+}
+
+void CTableCtrl::ResetTableProperty()
+{
+    auto lock = Lock();
+    d->table.resetProperties();
+    d->resetGridProperties();
+}
+
+void CTableCtrl::ClearTableContents()
+{
+    auto lock = Lock();
+    DestroyCellObjects();
+    d->table.clear();
 }
 
 void CTableCtrl::DestroyCellObjects()

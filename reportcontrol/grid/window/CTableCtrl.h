@@ -9,10 +9,7 @@
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
 #include "reportcontrol/grid/window/GridCellObjects.h"
-#include "reportcontrol/grid/window/GridFormulas.h"
-#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrinting.h"
-#include "reportcontrol/grid/window/GridStructure.h"
 #include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/model/Colorref.h"
 #include "reportcontrol/grid/model/TableLoadSlot.h"
@@ -33,7 +30,10 @@ namespace vorlyn {
 
 class CellTable;
 struct CellFontRecord;
+class GridFormulas;
+class GridNames;
 class GridPrintSetup;
+class GridStructure;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -115,6 +115,11 @@ public:
     void SetModified(bool modified = true);
 
     // --- Table (its shape, fixed counts and row and column sizes: structure()) ---------------
+    // The reset for a new document: a running load is stopped first, the objects on cells, focus,
+    // selection and the grid's properties go with the old table.
+    void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
+    void ResetTableProperty();
+    void ClearTableContents();
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
     void DestroyCellObjects();
 
@@ -151,6 +156,8 @@ public:
     void EnsureCellVisible(int row, int col);
     void RedrawCell(int row, int col);
     void InvalidateRange(int r1, int c1, int r2, int c2);
+    // The scroll bars follow the table's size and the whole grid is repainted.
+    void Redraw();
     // The whole grid is repainted; from a worker the repaint is queued to the window's thread.
     void InvalidateGrid();
     void UpdateScrollBars();
@@ -251,6 +258,9 @@ public:
     CellPos FocusCell(int row, int col);
     CellPos SetCurCell(int row, int col);
     CellPos GetCurCell() const;
+    // Refuses the ruler and positions outside the table; a cell in the focus row makes Enter move
+    // right.
+    bool SetCellFocus(int row, int col);
     void SelectRange(int r1, int c1, int r2, int c2, int flag = 0);
     CellRange Selection() const;
     CellPos Anchor() const;
@@ -384,10 +394,7 @@ protected:
     friend class CTableCtrlPrivate;
     friend class GridCellObjects;
     friend class GridClipboard;
-    friend class GridFormulas;
-    friend class GridNames;
     friend class GridPrinting;
-    friend class GridStructure;
     friend class RecordWrites;
     friend class ReportOpenSave;
 };

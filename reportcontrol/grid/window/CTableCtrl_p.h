@@ -114,8 +114,6 @@ public:
     bool m_bAllowMove = true;
     bool m_bReadOnly = false;
     bool m_bBorder3D = false;
-    bool m_bRunStartScript = true;
-    QString m_strDefaultLibFileName;
     int m_nSizeMargin = 3;
     bool m_bRowSizing = true;
     bool m_bColSizing = true;

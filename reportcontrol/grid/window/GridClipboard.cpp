@@ -1,6 +1,7 @@
 #include "reportcontrol/grid/window/GridClipboard.h"
 
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include "reportcontrol/grid/model/ClipboardText.h"
 

@@ -139,6 +139,17 @@ CellPos CTableCtrl::GetCurCell() const
     return d->m_focus;
 }
 
+bool CTableCtrl::SetCellFocus(int row, int col)
+{
+    auto lock = Lock();
+    if (!d->table.isValidCell(row, col) || row == 0 || col == 0)
+        return false;
+    d->m_bEnterRight = row == d->m_focus.row;
+    SetCurCell(row, col);
+    SelectRange(row, col, row, col);
+    return true;
+}
+
 void CTableCtrl::NotifyParent(int row, int col, int code)
 {
     emit cellNotify(code, row, col);

@@ -5,6 +5,8 @@
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include "tests/support/MessageRecorder.h"
 
