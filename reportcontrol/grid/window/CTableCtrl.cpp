@@ -156,14 +156,15 @@ CellTable &CTableCtrl::table() const { return d->table; }
 CTableCtrl::Locker CTableCtrl::Lock() const
 {
     Locker lock(d->table.mutex());
-    // The host's record writes are the window thread's alone: a worker never looks at them.
-    if (d->onGuiThread() && d->recordWritesDeferred && d->recordWriters == 0)
-        d->endRecordWrites();
+    d->settleRecordWrites();
     return lock;
 }
 
-void CTableCtrlPrivate::endRecordWrites()
+void CTableCtrlPrivate::settleRecordWrites()
 {
+    // The host's record writes are the window thread's alone: a worker never looks at them.
+    if (!onGuiThread() || !recordWritesDeferred || recordWriters > 0)
+        return;
     recordWritesDeferred = false;
     table.resumeRecalc();
 }
@@ -178,7 +179,12 @@ RecordWrites::RecordWrites(CTableCtrl &grid) : grid_(grid)
     d.recordWritesDeferred = true;
     // The host's turn ends when the window's thread gets to its queue again.
     QMetaObject::invokeMethod(
-        &grid_, [&grid] { (void)grid.Lock(); }, Qt::QueuedConnection);
+        &grid_,
+        [&d] {
+            std::lock_guard lock(d.table.mutex());
+            d.settleRecordWrites();
+        },
+        Qt::QueuedConnection);
 }
 
 RecordWrites::~RecordWrites()
