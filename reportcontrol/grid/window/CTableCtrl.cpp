@@ -345,13 +345,10 @@ int CTableCtrl::GetTotalWidth() const
 // --- Flags --------------------------------------------------------------------------------------
 
 int CTableCtrl::MouseMode() const { return d->m_nMouseMode; }
-bool CTableCtrl::HeaderSelect() const { return d->m_bHeaderSelect; }
-void CTableCtrl::SetHeaderSelect(bool on) { d->m_bHeaderSelect = on; }
 bool CTableCtrl::MultiSelect() const { return d->m_bMultiSelect; }
 void CTableCtrl::SetMultiSelect(bool on) { d->m_bMultiSelect = on; }
 bool CTableCtrl::FixedCellSelect() const { return d->m_bFixedCellSelect; }
 void CTableCtrl::SetFixedCellSelect(bool on) { d->m_bFixedCellSelect = on; }
-bool CTableCtrl::SingleRowSelection() const { return d->m_bSingleRowSelection; }
 void CTableCtrl::SetSingleRowSelection(bool on) { d->m_bSingleRowSelection = on; }
 bool CTableCtrl::EnterRight() const { return d->m_bEnterRight; }
 void CTableCtrl::SetEnterRight(bool on) { d->m_bEnterRight = on; }

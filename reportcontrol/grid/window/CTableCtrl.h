@@ -1,6 +1,7 @@
 // The grid window of the report control: owns one table of cells, lays it out in pixel rows and
 // columns with ruler and non-scrolling rows and columns, paints it, and turns mouse and keys into
-// focus, selection, sizing, editing and clipboard operations. It paints its cells itself. What
+// focus, selection, sizing, editing and clipboard operations. Its cells are drawn by the table
+// painter (grid/paint); the window hands it the view, and adds the focus mark and sizing line. What
 // is not the window's own is done by small handles over it, each made by one accessor: the table's
 // structure(), names() and formulas(), its cellObjects(), its report files(), printing() and
 // printSetup(); GridClipboard is made over the grid as it is.
@@ -171,21 +172,11 @@ public:
     void OnHScroll(ScrollCode code, int trackPos = 0);
     // Lines per wheel notch; -1 scrolls a page per notch.
     void SetWheelLines(int lines);
-    int WheelLines() const;
 
     // --- Drawing -----------------------------------------------------------------------------
     virtual void DrawTable(QPainter *painter);
     virtual void DrawRulerCell(QPainter *painter, int row, int col, const QRect &rect, int flag = 0);
     virtual bool DrawCellAt(QPainter *painter, int row, int col, const QRect &rect, bool selected, bool keepRect);
-    // Draws a cell record at another position: the master of a merged area whose own row or
-    // column is scrolled out of view, its text placed as if the whole area were visible.
-    bool DrawCellRecord(QPainter *painter, const TableCell &cell, int row, int col, const QRect &rect,
-                        bool selected, bool keepRect);
-    void FillCellBackground(QPainter *painter, const TableCell &cell, const QRect &rect);
-    void FillMergedBackground(QPainter *painter, const TableCell &master, int row, int col);
-    // A border line from penPos to (x, y) with the cell's pen for the edge: 1 and 3 right, 2 bottom,
-    // 4 the bottom width with the right colour. penPos moves to (x, y).
-    bool DrawBorderSegment(QPainter *painter, QPoint &penPos, int x, int y, const TableCell &cell, int edge);
     // Shows or hides the mark of the focus cell; with a painter it is drawn on it at once.
     bool DrawFocusMark(bool show, int row, int col, QPainter *painter = nullptr);
     // Height of a text wrapped into the rectangle's width: whole lines of the text's width, 6 pixels
@@ -290,13 +281,10 @@ public:
     void OnChar(int character);
     int MouseMode() const;
 
-    bool HeaderSelect() const;
-    void SetHeaderSelect(bool on);
     bool MultiSelect() const;
     void SetMultiSelect(bool on);
     bool FixedCellSelect() const;
     void SetFixedCellSelect(bool on);
-    bool SingleRowSelection() const;
     void SetSingleRowSelection(bool on);
     bool EnterRight() const;
     void SetEnterRight(bool on);

@@ -356,7 +356,6 @@ int CTableCtrl::VScrollPos() const { return verticalScrollBar()->value(); }
 int CTableCtrl::VScrollMax() const { return d->m_nVScrollMax; }
 int CTableCtrl::HScrollMax() const { return d->m_nHScrollMax; }
 void CTableCtrl::SetWheelLines(int lines) { d->m_nWheelLines = lines; }
-int CTableCtrl::WheelLines() const { return d->m_nWheelLines; }
 
 bool CTableCtrlPrivate::setScrollPos(Qt::Orientation orientation, int pos)
 {
