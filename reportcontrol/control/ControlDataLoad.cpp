@@ -2,7 +2,7 @@
 // worker threads of the table loader and the multi-row fill, the group fill and the group band.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/control/OpenFillQuery.h"
+#include "reportcontrol/ado/OpenFillQuery.h"
 #include "reportcontrol/control/RecordsetSource.h"
 #include "reportcontrol/control/TableLoader.h"
 

@@ -1,6 +1,6 @@
 #include "reportcontrol/control/TableLoader.h"
 
-#include "reportcontrol/control/CADODataBase.h"
+#include "reportcontrol/ado/CADODataBase.h"
 #include "reportcontrol/control/RecordsetSource.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
