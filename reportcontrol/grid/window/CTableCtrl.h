@@ -4,7 +4,7 @@
 // painter (grid/paint); the window hands it the view, and adds the focus mark and sizing line. What
 // is not the window's own is done by small handles over it, each made by one accessor: the table's
 // structure(), names() and formulas(), its cellObjects(), its report files(), printing() and
-// printSetup(); GridClipboard is made over the grid as it is.
+// printSetup(); the clipboard's handle, GridClipboard, is made over the grid as it is.
 #pragma once
 
 #include "reportcontrol/grid/model/CellId.h"
@@ -381,7 +381,6 @@ protected:
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
     friend class GridCellObjects;
-    friend class GridClipboard;
     friend class GridPrinting;
     friend class RecordWrites;
     friend class ReportOpenSave;
