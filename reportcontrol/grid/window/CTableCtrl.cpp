@@ -4,6 +4,8 @@
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"

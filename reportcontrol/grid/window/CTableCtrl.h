@@ -9,9 +9,6 @@
 
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
-#include "reportcontrol/grid/window/GridCellObjects.h"
-#include "reportcontrol/grid/window/GridPrinting.h"
-#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/model/Colorref.h"
 #include "reportcontrol/grid/model/TableLoadSlot.h"
 #include "reportcontrol/grid/model/TableMutex.h"
@@ -31,10 +28,13 @@ namespace vorlyn {
 
 class CellTable;
 struct CellFontRecord;
+class GridCellObjects;
 class GridFormulas;
 class GridNames;
 class GridPrintSetup;
+class GridPrinting;
 class GridStructure;
+class ReportOpenSave;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
