@@ -44,7 +44,7 @@ QByteArray picture()
 std::unique_ptr<CTableCtrl> table(int rows, bool drawnKinds)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(rows + 1, kCols + 1, 1, 1);
+    grid->ResetTable(rows + 1, kCols + 1, 1, 1);
     const QByteArray bytes = picture();
     {
         auto lock = grid->Lock();

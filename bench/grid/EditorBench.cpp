@@ -23,7 +23,7 @@ namespace {
 std::unique_ptr<CTableCtrl> shownGrid(int rows, int cols)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(rows + 1, cols + 1, 1, 1);
+    grid->ResetTable(rows + 1, cols + 1, 1, 1);
     {
         auto lock = grid->Lock();
         CellTable &t = grid->table();

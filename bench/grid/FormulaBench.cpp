@@ -7,9 +7,10 @@
 //   stretched) and written field by field. Floor: the same texts written into a table built at its
 //   final size.
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
+#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
-#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,7 @@ namespace {
 std::unique_ptr<CTableCtrl> listing(int n)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(n + 2, 7, 1, 1);
+    grid->ResetTable(n + 2, 7, 1, 1);
     auto lock = grid->Lock();
     CellTable &t = grid->table();
     for (int r = 1; r <= n; ++r) {
@@ -117,33 +118,33 @@ void BM_AppendRecords(benchmark::State &state)
     double gridTime = 0, floorTime = 0, appendTime = 0;
     for (auto _ : state) {
         CTableCtrl grid;
-        grid.structure().ResetTable(5, 6, 1, 1);
-        members::SetVoRecordRange(grid, QStringLiteral("A2"), QStringLiteral("E3"));
-        members::AddFieldName(grid, 1, QStringLiteral("Name"), QString());
-        members::AddFieldName(grid, 2, QStringLiteral("Qty"), QString());
-        members::AddFieldName(grid, 3, QStringLiteral("Price"), QString());
+        grid.ResetTable(5, 6, 1, 1);
+        grid.names().SetVoRecordRange(QStringLiteral("A2"), QStringLiteral("E3"));
+        grid.names().AddFieldName(1, QStringLiteral("Name"), QString());
+        grid.names().AddFieldName(2, QStringLiteral("Qty"), QString());
+        grid.names().AddFieldName(3, QStringLiteral("Price"), QString());
         for (int r = 2; r <= 3; ++r) {
-            members::SetCellFormula(grid, r, 4, QStringLiteral("B%1*C%1").arg(r));
+            grid.formulas().SetCellFormula(r, 4, QStringLiteral("B%1*C%1").arg(r));
             grid.CellRecordAt(r, 3)->m_nKind = 101;
         }
-        members::SetCellFormula(grid, 4, 2, QStringLiteral("SUM(B2:B3)"));
-        members::SetCellFormula(grid, 4, 4, QStringLiteral("SUM(D2:D3)"));
+        grid.formulas().SetCellFormula(4, 2, QStringLiteral("SUM(B2:B3)"));
+        grid.formulas().SetCellFormula(4, 4, QStringLiteral("SUM(D2:D3)"));
 
         const auto t0 = Clock::now();
-        while (members::GetRecordCount(grid) < records)
-            members::AppendRecord(grid);
+        while (grid.names().GetRecordCount() < records)
+            grid.names().AppendRecord();
         const auto appended = Clock::now();
-        members::MoveFirst(grid);
+        grid.names().MoveFirst();
         for (int i = 0; i < records; ++i) {
-            members::SetFieldValue(grid, QStringLiteral("Name"), QStringLiteral("商品%1").arg(i));
-            members::SetFieldValue(grid, QStringLiteral("Qty"), QString::number(i % 9 + 1));
-            members::SetFieldValue(grid, QStringLiteral("Price"), QString::number(i % 5 + 0.25));
-            members::MoveNext(grid);
+            grid.names().SetFieldValue(QStringLiteral("Name"), QStringLiteral("商品%1").arg(i));
+            grid.names().SetFieldValue(QStringLiteral("Qty"), QString::number(i % 9 + 1));
+            grid.names().SetFieldValue(QStringLiteral("Price"), QString::number(i % 5 + 0.25));
+            grid.names().MoveNext();
         }
         const auto t1 = Clock::now();
 
         CTableCtrl plain;
-        plain.structure().ResetTable(records + 3, 6, 1, 1);
+        plain.ResetTable(records + 3, 6, 1, 1);
         {
             auto lock = plain.Lock();
             for (int i = 0; i < records; ++i) {

@@ -38,7 +38,7 @@ void fill(CTableCtrl &grid)
 std::unique_ptr<CTableCtrl> shownGrid(int rows)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(rows + 1, kCols + 1, 1, 1);
+    grid->ResetTable(rows + 1, kCols + 1, 1, 1);
     fill(*grid);
     grid->resize(1024, 768);
     grid->show();
@@ -77,7 +77,7 @@ void BM_BuildTable(benchmark::State &state)
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
         CTableCtrl grid;
-        grid.structure().ResetTable(kRows + 1, kCols + 1, 1, 1);
+        grid.ResetTable(kRows + 1, kCols + 1, 1, 1);
         fill(grid);
         state.counters["bytes"] = double(mallinfo2().uordblks - before);
         state.counters["bytes_per_cell"] = double(mallinfo2().uordblks - before) / ((kRows + 1) * (kCols + 1));

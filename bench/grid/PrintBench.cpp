@@ -3,6 +3,9 @@
 // the same printer with a bare QPainter. Two sizes: 2 000 goods, and the largest listing the grid
 // holds (65 532 records below the ruler, heading and footer rows).
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/paint/PrintInfo.h"
@@ -27,7 +30,7 @@ constexpr int kCols = 5;
 std::unique_ptr<CTableCtrl> listing(int records)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(records + 2, kCols + 1, 1, 1);
+    grid->ResetTable(records + 2, kCols + 1, 1, 1);
     grid->structure().SetNotScrollCount(1, 0);
     auto lock = grid->Lock();
     CellTable &t = grid->table();

@@ -8,7 +8,7 @@
 // each group fill every subtotal is checked against its record rows.
 #include "SalesWorkFile.h"
 
-#include "reportcontrol/control/OpenFillQuery.h"
+#include "reportcontrol/ado/OpenFillQuery.h"
 #include "reportcontrol/control/RecordsetSource.h"
 
 #include "reportcontrol/grid/model/CellTable.h"

@@ -9,7 +9,7 @@
 #include "reportcontrol/control/TableLoader.h"
 
 #include "reportcontrol/grid/window/CTableCtrl.h"
-#include "reportcontrol/grid/window/TableMembers.h"
+#include "reportcontrol/grid/window/GridNames.h"
 
 #include <QCoreApplication>
 
@@ -36,13 +36,13 @@ const QString kSelect = QStringLiteral("select 编码, 品名, 数量, 类别 fr
 // every record row is inserted above the footer.
 void makeListing(CTableCtrl &grid)
 {
-    grid.structure().ResetTable(4, 6, 1, 1);
-    members::SetVoRecordRange(grid, QStringLiteral("A2"), QStringLiteral("D2"));
+    grid.ResetTable(4, 6, 1, 1);
+    grid.names().SetVoRecordRange(QStringLiteral("A2"), QStringLiteral("D2"));
     const char *fields[] = {"编码", "品名", "数量", "类别"};
     for (int col = 1; col <= 4; ++col) {
         const QString name = QString::fromUtf8(fields[col - 1]);
-        members::AddFieldName(grid, col, name, QString());
-        members::ADOFieldLinkToVoField(grid, name, name);
+        grid.names().AddFieldName(col, name, QString());
+        grid.names().ADOFieldLinkToVoField(name, name);
     }
 }
 

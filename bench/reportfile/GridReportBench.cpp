@@ -4,6 +4,7 @@
 // share; the time per cell over 500, 1 000 and 2 000 rows shows that both grow linearly.
 #include "bench/reportfile/ListingTemplate.h"
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/file/ReportFile.h"
 
 #include <QTemporaryDir>

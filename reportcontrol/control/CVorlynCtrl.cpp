@@ -7,6 +7,7 @@
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
+#include "reportcontrol/grid/window/GridStructure.h"
 
 #include "platform/ui/Ui.h"
 

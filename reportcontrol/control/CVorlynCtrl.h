@@ -12,6 +12,7 @@
 #include "reportcontrol/grid/model/BandRecords.h"
 #include "reportcontrol/grid/file/CCellFileReader.h"
 #include "reportcontrol/grid/window/CHostedTableCtrl.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/GridEvents.h"
 
 #include "platform/com/ConnectionPoint.h"
@@ -56,8 +57,9 @@ public:
     // Loads, saves or resets the properties; the first load builds the table or opens the file.
     void DoPropExchange(com::PropertyExchange &px);
     void OnResetState();
-    bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // The grid keeps the flag: the members that change the document set it there.
+    bool IsModified() const { return m_grid.IsModified(); }
+    void SetModifiedFlag(bool modified = true) { m_grid.SetModified(modified); }
     // The container gives (null: withdraws) its site: ambient user mode and the page address.
     void OnSetClientSite(const std::shared_ptr<com::ClientSite> &site);
     bool AmbientUserMode() const;
@@ -548,7 +550,6 @@ private:
     QString m_strPageBase;
     bool m_bGridCreated = false;
     bool m_bFirstLoadDone = false;
-    bool m_bModified = false;
     std::shared_ptr<com::Font> m_defaultFont;
     UserMenu m_userMenu;
     CCellFileReader m_fileCells;

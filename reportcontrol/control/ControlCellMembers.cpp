@@ -3,6 +3,9 @@
 #include "reportcontrol/control/CVorlynCtrl.h"
 
 #include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/window/GridNames.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 
 namespace vorlyn {
 
@@ -21,13 +24,34 @@ bool CVorlynCtrl::SetCell2(const QString &rowCol, const QString &text)
 }
 
 QString CVorlynCtrl::GetCell2(const QString &rowCol) { return members::GetCell2(m_grid, rowCol); }
-QString CVorlynCtrl::ChRowColStr(qint16 row, qint16 col) { return members::ChRowColStr(m_grid, row, col); }
+QString CVorlynCtrl::ChRowColStr(qint16 row, qint16 col) { return m_grid.names().CellName(row, col); }
 bool CVorlynCtrl::ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col)
 {
     return members::ChToRowCol(rowCol, row, col);
 }
 
 // --- Colours, fonts and alignment -----------------------------------------------------------------
+
+bool CVorlynCtrl::SetCellTransParent1(qint16 row, qint16 col)
+{
+    const bool result = members::SetCellTransParent1(m_grid, row, col);
+    SetModifiedFlag();
+    return result;
+}
+
+bool CVorlynCtrl::SetCellTransParent(const QString &rowCol)
+{
+    const bool result = members::SetCellTransParent(m_grid, rowCol);
+    SetModifiedFlag();
+    return result;
+}
+
+bool CVorlynCtrl::SetAliasCellTransParent(const QString &alias)
+{
+    const bool result = members::SetAliasCellTransParent(m_grid, alias);
+    SetModifiedFlag();
+    return result;
+}
 
 bool CVorlynCtrl::SetCellColor(qint16 row, qint16 col, com::OleColor colour)
 {

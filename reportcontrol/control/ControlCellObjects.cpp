@@ -6,6 +6,7 @@
 
 #include "reportcontrol/grid/model/CLinkCell.h"
 #include "reportcontrol/grid/window/CellObjectMembers.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 #include "reportcontrol/grid/paint/cells/LinkCells.h"
 
 #include <QPointer>

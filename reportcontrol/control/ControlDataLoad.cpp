@@ -2,7 +2,7 @@
 // worker threads of the table loader and the multi-row fill, the group fill and the group band.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/control/OpenFillQuery.h"
+#include "reportcontrol/ado/OpenFillQuery.h"
 #include "reportcontrol/control/RecordsetSource.h"
 #include "reportcontrol/control/TableLoader.h"
 
@@ -20,8 +20,6 @@
 namespace vorlyn {
 
 namespace {
-
-const QString kTableFull = QStringLiteral("报表行数已达上限，其余记录未能载入！");
 
 // How a worker tells the user: messages go to the window's thread, which the worker never waits
 // for; they are lost with the grid.
@@ -84,7 +82,7 @@ void MultiRowFillThreadProc(CTableCtrl *grid, TableLoadSlot::WorkerPtr self, QSt
                 grid->InvalidateGrid();
                 if (result.end == BandFillResult::End::Done) {
                     if (result.truncated)
-                        tell(kTableFull);
+                        tell(tableFullText());
                     grid->PostLoadDone(result.firstRow, result.lastRow);
                 } else if (result.end == BandFillResult::End::Stopped) {
                     slot.ClearStop();
@@ -231,7 +229,7 @@ void CVorlynCtrl::FinishBandFill(const BandFillResult &result)
     m_grid.UpdateScrollBars();
     m_grid.InvalidateGrid();
     if (result.truncated)
-        tell(kTableFull);
+        tell(tableFullText());
     m_grid.OnLoadDone(result.firstRow, result.lastRow);
 }
 

@@ -8,7 +8,11 @@
 #include "reportcontrol/control/VorlynMembers.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
-#include "reportcontrol/grid/window/GridMembers.h"
+#include "reportcontrol/grid/window/GridClipboard.h"
+#include "reportcontrol/grid/window/GridNames.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/model/GroupFill.h"
 #include "reportcontrol/grid/model/MultiRowFill.h"
 #include "reportcontrol/grid/model/HtmlExport.h"
@@ -56,7 +60,7 @@ void CVorlynCtrl::SetRuler(bool on)
 {
     m_bRuler = on;
     m_grid.SetRuler(on);
-    members::Redraw(m_grid);
+    m_grid.Redraw();
     SetModifiedFlag();
 }
 
@@ -138,7 +142,7 @@ QString CVorlynCtrl::ResolvePageRelative(const QString &name) const
 
 void CVorlynCtrl::ResetForNewDocument(int rows, int cols)
 {
-    m_grid.structure().ResetTable(std::max(rows, 2), std::max(cols, 2), 1, 1);
+    m_grid.ResetTable(std::max(rows, 2), std::max(cols, 2), 1, 1);
     m_grid.SetRuler(m_bRuler);
     m_strScript.clear();
     m_strConnectionString.clear();
@@ -148,7 +152,7 @@ void CVorlynCtrl::ResetForNewDocument(int rows, int cols)
     m_nNotScrollRows = 0;
     m_nNotScrollCols = 0;
     m_grid.structure().SetNotScrollCount(0, 0);
-    members::Redraw(m_grid);
+    m_grid.Redraw();
 }
 
 namespace {
@@ -234,8 +238,7 @@ void CVorlynCtrl::SetDocumentOrigin(DocumentOrigin origin)
 void CVorlynCtrl::TakeDocumentFromGrid()
 {
     m_grid.SetRuler(m_bRuler);
-    m_nRows = members::GetRowCount(m_grid);
-    m_nCols = members::GetColCount(m_grid);
+    Structured();
     m_nNotScrollRows = qint16(m_grid.NotScrollRows());
     m_nNotScrollCols = qint16(m_grid.NotScrollCols());
     {
@@ -304,12 +307,12 @@ bool CVorlynCtrl::CreateTable(qint16 nRows, qint16 nCols)
         ForgetUntrustedCode();
     const int rows = std::max<int>(nRows, 2);
     const int cols = std::max<int>(nCols, 2);
-    m_grid.structure().ResetTable(rows, cols, 1, 1);
+    m_grid.ResetTable(rows, cols, 1, 1);
     m_nRows = qint16(rows - 1);
     m_nCols = qint16(cols - 1);
     m_grid.structure().SetNotScrollCount(0, 0);
     m_grid.SetRuler(m_bRuler);
-    members::Redraw(m_grid);
+    m_grid.Redraw();
     return true;
 }
 
@@ -418,11 +421,11 @@ bool CVorlynCtrl::SaveReportFile(const QString &path)
 
 // --- The grid's members -------------------------------------------------------------------------
 
-qint16 CVorlynCtrl::GetRowCount() { return members::GetRowCount(m_grid); }
-qint16 CVorlynCtrl::GetColCount() { return members::GetColCount(m_grid); }
-qint16 CVorlynCtrl::GetCurRow() { return members::GetCurRow(m_grid); }
-qint16 CVorlynCtrl::GetCurCol() { return members::GetCurCol(m_grid); }
-void CVorlynCtrl::Redraw() { members::Redraw(m_grid); }
+qint16 CVorlynCtrl::GetRowCount() { return qint16(m_grid.structure().GetRowCount()); }
+qint16 CVorlynCtrl::GetColCount() { return qint16(m_grid.structure().GetColCount()); }
+qint16 CVorlynCtrl::GetCurRow() { return qint16(m_grid.GetCurCell().row); }
+qint16 CVorlynCtrl::GetCurCol() { return qint16(m_grid.GetCurCell().col); }
+void CVorlynCtrl::Redraw() { m_grid.Redraw(); }
 
 void CVorlynCtrl::SetTableBkColor(com::OleColor colour)
 {
@@ -431,36 +434,33 @@ void CVorlynCtrl::SetTableBkColor(com::OleColor colour)
 }
 
 com::OleColor CVorlynCtrl::GetTableBkColor() { return com::OleColor{m_grid.TableBkColor()}; }
-bool CVorlynCtrl::SetCellFocus(qint16 row, qint16 col) { return members::SetCellFocus(m_grid, row, col); }
+bool CVorlynCtrl::SetCellFocus(qint16 row, qint16 col) { return m_grid.SetCellFocus(row, col); }
 qint16 CVorlynCtrl::GetCellType(qint16 row, qint16 col) { return qint16(m_grid.GetCellType(row, col)); }
-bool CVorlynCtrl::GetSelectRange(QString &start, QString &end) { return members::GetSelectRange(m_grid, start, end); }
-QString CVorlynCtrl::GetSelectStartCell() { return members::GetSelectStartCell(m_grid); }
-QString CVorlynCtrl::GetSelectEndCell() { return members::GetSelectEndCell(m_grid); }
-qint16 CVorlynCtrl::GetColWidth(qint16 col) { return members::GetColWidth(m_grid, col); }
-qint16 CVorlynCtrl::GetRowHeight(qint16 row) { return members::GetRowHeight(m_grid, row); }
 
-void CVorlynCtrl::SetColWidth(qint16 col, qint16 width)
+bool CVorlynCtrl::GetSelectRange(QString &start, QString &end)
 {
-    if (members::SetColWidth(m_grid, col, width))
-        SetModifiedFlag();
+    const GridNames names = m_grid.names();
+    start = names.SelectionStartCell();
+    end = names.SelectionEndCell();
+    return true;
 }
 
-void CVorlynCtrl::SetRowHeight(qint16 row, qint16 height)
-{
-    if (members::SetRowHeight(m_grid, row, height))
-        SetModifiedFlag();
-}
-
-void CVorlynCtrl::EditCopy() { members::EditCopy(m_grid); }
-void CVorlynCtrl::EditCut() { members::EditCut(m_grid); }
-void CVorlynCtrl::EditPaste() { members::EditPaste(m_grid); }
-qint16 CVorlynCtrl::ChToRow(const QString &rowCol) { return members::ChToRow(rowCol); }
-qint16 CVorlynCtrl::ChToCol(const QString &rowCol) { return members::ChToCol(rowCol); }
-QString CVorlynCtrl::ChToColStr(qint16 col) { return members::ChToColStr(m_grid, col); }
+QString CVorlynCtrl::GetSelectStartCell() { return m_grid.names().SelectionStartCell(); }
+QString CVorlynCtrl::GetSelectEndCell() { return m_grid.names().SelectionEndCell(); }
+qint16 CVorlynCtrl::GetColWidth(qint16 col) { return qint16(m_grid.structure().GetColWidth(col)); }
+qint16 CVorlynCtrl::GetRowHeight(qint16 row) { return qint16(m_grid.structure().GetRowHeight(row)); }
+void CVorlynCtrl::SetColWidth(qint16 col, qint16 width) { m_grid.structure().SetColWidth(col, width); }
+void CVorlynCtrl::SetRowHeight(qint16 row, qint16 height) { m_grid.structure().SetRowHeight(row, height); }
+void CVorlynCtrl::EditCopy() { GridClipboard(m_grid).copy(); }
+void CVorlynCtrl::EditCut() { GridClipboard(m_grid).cut(); }
+void CVorlynCtrl::EditPaste() { GridClipboard(m_grid).paste(); }
+qint16 CVorlynCtrl::ChToRow(const QString &rowCol) { return qint16(GridNames::RowOfName(rowCol)); }
+qint16 CVorlynCtrl::ChToCol(const QString &rowCol) { return qint16(GridNames::ColOfName(rowCol)); }
+QString CVorlynCtrl::ChToColStr(qint16 col) { return m_grid.names().ColumnName(col); }
 void CVorlynCtrl::SetSingleRowSelection(bool on) { m_grid.SetSingleRowSelection(on); }
-bool CVorlynCtrl::SetAutoAdjustTable(qint16 value) { return members::SetAutoAdjustTable(m_grid, value); }
-qint16 CVorlynCtrl::GetCellTextHeight(qint16 row, qint16 col) { return members::GetCellTextHeight(m_grid, row, col); }
-qint16 CVorlynCtrl::GetRowMaxHeight(qint16 row) { return members::GetRowMaxHeight(m_grid, row); }
+bool CVorlynCtrl::SetAutoAdjustTable(qint16 value) { return m_grid.structure().SetAutoAdjustTable(value); }
+qint16 CVorlynCtrl::GetCellTextHeight(qint16 row, qint16 col) { return qint16(m_grid.GetCellTextHeight(row, col)); }
+qint16 CVorlynCtrl::GetRowMaxHeight(qint16 row) { return qint16(m_grid.GetRowMaxHeight(row, false)); }
 
 // --- Dialogs ------------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include "reportcontrol/control/CVorlynCtrl.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
-#include "reportcontrol/grid/window/TableMembers.h"
+#include "reportcontrol/grid/window/GridStructure.h"
 
 namespace vorlyn {
 

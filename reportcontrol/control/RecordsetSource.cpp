@@ -1,6 +1,6 @@
 #include "reportcontrol/control/RecordsetSource.h"
 
-#include "reportcontrol/control/AdoError.h"
+#include "reportcontrol/ado/AdoError.h"
 
 #include "platform/error/Failure.h"
 #include "platform/ui/UnexpectedError.h"

@@ -2,7 +2,7 @@
 // cannot be read to their end.
 #pragma once
 
-#include "reportcontrol/control/CADORecordset.h"
+#include "reportcontrol/ado/CADORecordset.h"
 
 #include "reportcontrol/grid/model/RecordFill.h"
 

@@ -1,6 +1,6 @@
 #include "reportcontrol/control/TableLoader.h"
 
-#include "reportcontrol/control/CADODataBase.h"
+#include "reportcontrol/ado/CADODataBase.h"
 #include "reportcontrol/control/RecordsetSource.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
@@ -10,6 +10,8 @@
 #include <mutex>
 
 namespace vorlyn {
+
+QString tableFullText() { return QStringLiteral("报表行数已达上限，其余记录未能载入！"); }
 
 void LoadTableFromDatabase(CellTable &table, const TableLoadJob &job)
 {
@@ -47,7 +49,7 @@ void LoadTableFromDatabase(CellTable &table, const TableLoadJob &job)
         switch (result.end) {
         case RecordFillResult::End::Done:
             if (result.truncated)
-                job.tell(QStringLiteral("报表行数已达上限，其余记录未能载入！"));
+                job.tell(tableFullText());
             if (job.done)
                 job.done(result.firstRow, result.lastRow);
             break;

@@ -13,6 +13,9 @@ namespace vorlyn {
 
 class CellTable;
 
+// What a fill says when the table reached its largest size with records left over.
+QString tableFullText();
+
 // How the loader tells the user of a failure. It is called on the worker, which must never wait
 // for the window's thread: it queues the message box there.
 using LoadMessage = std::function<void(const QString &text)>;
@@ -36,7 +39,7 @@ struct TableLoadJob {
 // trimmed or reported done. A connection that fails tells its error text (passwords masked), a
 // source that fails "打开表错误!" ("打开存储过程错误!" for a procedure), a failure while the
 // records are read its error; none of them reports done. A table filled to its largest size with
-// records left over says "报表行数已达上限，其余记录未能载入！".
+// records left over says tableFullText().
 void LoadTableFromDatabase(CellTable &table, const TableLoadJob &job);
 
 } // namespace vorlyn

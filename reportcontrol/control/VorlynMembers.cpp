@@ -10,7 +10,9 @@
 #include "reportcontrol/interface/VorlynDispIds.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
-#include "reportcontrol/grid/window/TableMembers.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -583,7 +585,7 @@ struct VorlynPropertyTable {
         expectArgs(args, 1);
         const qint16 count = com::detail::convertArgument<qint16>(args[0], 0);
         C &c = *l.control();
-        if (!(Rows ? members::SetRows(c.m_grid, count) : members::SetCols(c.m_grid, count)))
+        if (!(Rows ? c.m_grid.structure().SetRows(count) : c.m_grid.structure().SetCols(count)))
             throw com::Exception(com::E_INVALIDARG, QStringLiteral("%1 cannot be %2").arg(Rows ? "Rows" : "Cols").arg(count));
         l.mirrors_.insert(Rows ? kLatrixRows : kLatrixCols, com::Variant(count));
         (Rows ? c.m_nRows : c.m_nCols) = count;

@@ -7,6 +7,7 @@
 #include "designer/VorlynCalls.h"
 
 #include "tests/support/FormDriver.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -295,6 +295,10 @@ void CellTable::setDataSource(const QString &connection, const QString &source)
 
 bool CellTable::databaseActive() const { return d->databaseActive; }
 void CellTable::setDatabaseActive(bool active) { d->databaseActive = active; }
+bool CellTable::runStartScript() const { return d->runStartScript; }
+void CellTable::setRunStartScript(bool on) { d->runStartScript = on; }
+QString CellTable::defaultLibFileName() const { return d->defaultLibFileName; }
+void CellTable::setDefaultLibFileName(const QString &name) { d->defaultLibFileName = name; }
 
 RecordRange &CellTable::recordRange() { return d->recordRange; }
 const RecordRange &CellTable::recordRange() const { return d->recordRange; }

@@ -154,6 +154,12 @@ public:
     // The grid's copy of the control's DatabaseActive, kept with the report.
     bool databaseActive() const;
     void setDatabaseActive(bool active);
+    // The grid's copies of the control's RunStartScript (whether opening a report runs its table
+    // script) and DefaultLibFileName (which nothing loads): no reset touches them.
+    bool runStartScript() const;
+    void setRunStartScript(bool on);
+    QString defaultLibFileName() const;
+    void setDefaultLibFileName(const QString &name);
 
     RecordRange &recordRange();
     const RecordRange &recordRange() const;

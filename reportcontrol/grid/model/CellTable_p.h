@@ -104,6 +104,8 @@ public:
     QString connectionString;
     QString sourceName;
     bool databaseActive = false;
+    bool runStartScript = true;
+    QString defaultLibFileName;
     RecordRange recordRange;
     QList<AliasEntry> aliases;
     QList<FieldNameEntry> fieldNames;

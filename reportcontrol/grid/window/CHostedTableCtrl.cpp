@@ -4,6 +4,7 @@
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/CellTexts.h"
 #include "reportcontrol/grid/window/GridEvents.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/window/VirtualKeys.h"
 

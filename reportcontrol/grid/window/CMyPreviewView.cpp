@@ -1,6 +1,7 @@
 #include "reportcontrol/grid/window/CMyPreviewView.h"
 
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,6 +4,8 @@
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
@@ -115,13 +117,12 @@ CTableCtrl::CTableCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget
             [route](int action) { route(Qt::Horizontal, action); });
 
     d->table.setObserver(d.get());
-    GridStructure shape = structure();
-    shape.ResetTableProperty();
-    shape.BuildRows(rows);
-    shape.BuildColumns(cols);
-    shape.SetFixedRowCount(fixedRows);
-    shape.SetFixedColCount(fixedCols);
     auto lock = Lock();
+    ResetTableProperty();
+    d->table.buildRows(rows);
+    d->table.buildColumns(cols);
+    d->table.setFixedRowCount(fixedRows);
+    d->table.setFixedColCount(fixedCols);
     d->m_nTotalHeight = GetTotalHeight();
     d->m_nTotalWidth = GetTotalWidth();
 }
@@ -147,7 +148,7 @@ CTableCtrl::~CTableCtrl()
     DestroyCellObjects();
     d->table.aliases().clear();
     d->table.fieldNames().clear();
-    structure().ClearTableContents();
+    ClearTableContents();
     d->m_pDefLogFont.reset();
     d->pressedButton = nullptr;
     d->events = nullptr;
@@ -157,14 +158,15 @@ CellTable &CTableCtrl::table() const { return d->table; }
 CTableCtrl::Locker CTableCtrl::Lock() const
 {
     Locker lock(d->table.mutex());
-    // The host's record writes are the window thread's alone: a worker never looks at them.
-    if (d->onGuiThread() && d->recordWritesDeferred && d->recordWriters == 0)
-        d->endRecordWrites();
+    d->settleRecordWrites();
     return lock;
 }
 
-void CTableCtrlPrivate::endRecordWrites()
+void CTableCtrlPrivate::settleRecordWrites()
 {
+    // The host's record writes are the window thread's alone: a worker never looks at them.
+    if (!onGuiThread() || !recordWritesDeferred || recordWriters > 0)
+        return;
     recordWritesDeferred = false;
     table.resumeRecalc();
 }
@@ -179,7 +181,12 @@ RecordWrites::RecordWrites(CTableCtrl &grid) : grid_(grid)
     d.recordWritesDeferred = true;
     // The host's turn ends when the window's thread gets to its queue again.
     QMetaObject::invokeMethod(
-        &grid_, [&grid] { (void)grid.Lock(); }, Qt::QueuedConnection);
+        &grid_,
+        [&d] {
+            std::lock_guard lock(d.table.mutex());
+            d.settleRecordWrites();
+        },
+        Qt::QueuedConnection);
 }
 
 RecordWrites::~RecordWrites()
@@ -188,6 +195,8 @@ RecordWrites::~RecordWrites()
 }
 void CTableCtrl::SetEventSink(GridEvents *events) { d->events = events; }
 GridEvents *CTableCtrl::EventSink() const { return d->events; }
+bool CTableCtrl::IsModified() const { return d->modified; }
+void CTableCtrl::SetModified(bool modified) { d->modified = modified; }
 
 // --- Table ------------------------------------------------------------------------------------
 
@@ -214,6 +223,33 @@ void CTableCtrlPrivate::resetGridProperties()
     m_bSingleRowSelection = false;
     m_bAllowMove = true;
     m_nMouseMode = MouseIdle;
+}
+
+void CTableCtrl::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
+{
+    // A load still writing records would write them into the new table.
+    if (IsLoadRunning())
+        StopTableLoad();
+    auto lock = Lock();
+    d->forgetDocument();
+    d->table.reset(rows, cols, fixedRows, fixedCols);
+    d->m_nTotalHeight = GetTotalHeight();
+    d->m_nTotalWidth = GetTotalWidth();
+    d->m_bEnterRight = true;
+}
+
+void CTableCtrl::ResetTableProperty()
+{
+    auto lock = Lock();
+    d->table.resetProperties();
+    d->resetGridProperties();
+}
+
+void CTableCtrl::ClearTableContents()
+{
+    auto lock = Lock();
+    DestroyCellObjects();
+    d->table.clear();
 }
 
 void CTableCtrl::DestroyCellObjects()
@@ -311,13 +347,10 @@ int CTableCtrl::GetTotalWidth() const
 // --- Flags --------------------------------------------------------------------------------------
 
 int CTableCtrl::MouseMode() const { return d->m_nMouseMode; }
-bool CTableCtrl::HeaderSelect() const { return d->m_bHeaderSelect; }
-void CTableCtrl::SetHeaderSelect(bool on) { d->m_bHeaderSelect = on; }
 bool CTableCtrl::MultiSelect() const { return d->m_bMultiSelect; }
 void CTableCtrl::SetMultiSelect(bool on) { d->m_bMultiSelect = on; }
 bool CTableCtrl::FixedCellSelect() const { return d->m_bFixedCellSelect; }
 void CTableCtrl::SetFixedCellSelect(bool on) { d->m_bFixedCellSelect = on; }
-bool CTableCtrl::SingleRowSelection() const { return d->m_bSingleRowSelection; }
 void CTableCtrl::SetSingleRowSelection(bool on) { d->m_bSingleRowSelection = on; }
 bool CTableCtrl::EnterRight() const { return d->m_bEnterRight; }
 void CTableCtrl::SetEnterRight(bool on) { d->m_bEnterRight = on; }

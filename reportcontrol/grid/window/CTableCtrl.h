@@ -1,20 +1,14 @@
 // The grid window of the report control: owns one table of cells, lays it out in pixel rows and
 // columns with ruler and non-scrolling rows and columns, paints it, and turns mouse and keys into
-// focus, selection, sizing, editing and clipboard operations. It paints its cells itself. What
+// focus, selection, sizing, editing and clipboard operations. Its cells are drawn by the table
+// painter (grid/paint); the window hands it the view, and adds the focus mark and sizing line. What
 // is not the window's own is done by small handles over it, each made by one accessor: the table's
 // structure(), names() and formulas(), its cellObjects(), its report files(), printing() and
-// printSetup(); GridClipboard is made over the grid as it is.
+// printSetup(); the clipboard's handle, GridClipboard, is made over the grid as it is.
 #pragma once
 
 #include "reportcontrol/grid/model/CellId.h"
 #include "reportcontrol/grid/model/CellRange.h"
-#include "reportcontrol/grid/window/GridCellObjects.h"
-#include "reportcontrol/grid/window/GridFormulas.h"
-#include "reportcontrol/grid/window/GridNames.h"
-#include "reportcontrol/grid/window/GridPrintSetup.h"
-#include "reportcontrol/grid/window/GridPrinting.h"
-#include "reportcontrol/grid/window/GridStructure.h"
-#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/model/Colorref.h"
 #include "reportcontrol/grid/model/TableLoadSlot.h"
 #include "reportcontrol/grid/model/TableMutex.h"
@@ -35,6 +29,13 @@ namespace vorlyn {
 
 class CellTable;
 struct CellFontRecord;
+class GridCellObjects;
+class GridFormulas;
+class GridNames;
+class GridPrintSetup;
+class GridPrinting;
+class GridStructure;
+class ReportOpenSave;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -111,7 +112,16 @@ public:
     void SetEventSink(GridEvents *events);
     GridEvents *EventSink() const;
 
+    // Whether a member or a property changed the document since the host last saved the control.
+    bool IsModified() const;
+    void SetModified(bool modified = true);
+
     // --- Table (its shape, fixed counts and row and column sizes: structure()) ---------------
+    // The reset for a new document: a running load is stopped first, the objects on cells, focus,
+    // selection and the grid's properties go with the old table.
+    void ResetTable(int rows, int cols, int fixedRows, int fixedCols);
+    void ResetTableProperty();
+    void ClearTableContents();
     // Destroys the in-cell controls, pictures and charts and empties the not-printed list.
     void DestroyCellObjects();
 
@@ -148,6 +158,8 @@ public:
     void EnsureCellVisible(int row, int col);
     void RedrawCell(int row, int col);
     void InvalidateRange(int r1, int c1, int r2, int c2);
+    // The scroll bars follow the table's size and the whole grid is repainted.
+    void Redraw();
     // The whole grid is repainted; from a worker the repaint is queued to the window's thread.
     void InvalidateGrid();
     void UpdateScrollBars();
@@ -161,21 +173,11 @@ public:
     void OnHScroll(ScrollCode code, int trackPos = 0);
     // Lines per wheel notch; -1 scrolls a page per notch.
     void SetWheelLines(int lines);
-    int WheelLines() const;
 
     // --- Drawing -----------------------------------------------------------------------------
     virtual void DrawTable(QPainter *painter);
     virtual void DrawRulerCell(QPainter *painter, int row, int col, const QRect &rect, int flag = 0);
     virtual bool DrawCellAt(QPainter *painter, int row, int col, const QRect &rect, bool selected, bool keepRect);
-    // Draws a cell record at another position: the master of a merged area whose own row or
-    // column is scrolled out of view, its text placed as if the whole area were visible.
-    bool DrawCellRecord(QPainter *painter, const TableCell &cell, int row, int col, const QRect &rect,
-                        bool selected, bool keepRect);
-    void FillCellBackground(QPainter *painter, const TableCell &cell, const QRect &rect);
-    void FillMergedBackground(QPainter *painter, const TableCell &master, int row, int col);
-    // A border line from penPos to (x, y) with the cell's pen for the edge: 1 and 3 right, 2 bottom,
-    // 4 the bottom width with the right colour. penPos moves to (x, y).
-    bool DrawBorderSegment(QPainter *painter, QPoint &penPos, int x, int y, const TableCell &cell, int edge);
     // Shows or hides the mark of the focus cell; with a painter it is drawn on it at once.
     bool DrawFocusMark(bool show, int row, int col, QPainter *painter = nullptr);
     // Height of a text wrapped into the rectangle's width: whole lines of the text's width, 6 pixels
@@ -252,6 +254,9 @@ public:
     CellPos FocusCell(int row, int col);
     CellPos SetCurCell(int row, int col);
     CellPos GetCurCell() const;
+    // Refuses the ruler and positions outside the table; a cell in the focus row makes Enter move
+    // right.
+    bool SetCellFocus(int row, int col);
     void SelectRange(int r1, int c1, int r2, int c2, int flag = 0);
     CellRange Selection() const;
     CellPos Anchor() const;
@@ -262,8 +267,6 @@ public:
     void SelectCells(CellPos cell);
     bool IsCellSelected(int row, int col) const;
     bool FindFirstEditableCell(int &row, int &col) const;
-    // Moves a position reached by a navigation key off a covered or locked cell.
-    bool NextFocusableCell(CellPos &pos, int virtualKey);
     virtual bool StartCellEdit(int row, int col, int character);
     // Opens the in-place editor the cell's family prefers over the rectangle; true when one was
     // opened.
@@ -283,13 +286,10 @@ public:
     void OnChar(int character);
     int MouseMode() const;
 
-    bool HeaderSelect() const;
-    void SetHeaderSelect(bool on);
     bool MultiSelect() const;
     void SetMultiSelect(bool on);
     bool FixedCellSelect() const;
     void SetFixedCellSelect(bool on);
-    bool SingleRowSelection() const;
     void SetSingleRowSelection(bool on);
     bool EnterRight() const;
     void SetEnterRight(bool on);
@@ -386,12 +386,7 @@ protected:
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
     friend class GridCellObjects;
-    friend class GridClipboard;
-    friend class GridFormulas;
-    friend class GridNames;
-    friend class GridPrintSetup;
     friend class GridPrinting;
-    friend class GridStructure;
     friend class RecordWrites;
     friend class ReportOpenSave;
 };

@@ -76,6 +76,7 @@ public:
     bool previewOpen = false; // a preview window of this grid is open
     QString documentName;     // what a print job of the grid is called
     GridEvents *events = nullptr;
+    bool modified = false;
 
     // Geometry.
     int m_nVScrollMax = 0;
@@ -113,8 +114,6 @@ public:
     bool m_bAllowMove = true;
     bool m_bReadOnly = false;
     bool m_bBorder3D = false;
-    bool m_bRunStartScript = true;
-    QString m_strDefaultLibFileName;
     int m_nSizeMargin = 3;
     bool m_bRowSizing = true;
     bool m_bColSizing = true;
@@ -154,8 +153,10 @@ public:
     // recalculation waits for them.
     int recordWriters = 0;
     bool recordWritesDeferred = false;
-    // Ends the wait: the formulas noted are computed.
-    void endRecordWrites();
+    // Ends the wait once no record write runs, on the window's thread only: the formulas noted are
+    // computed. Called with the table's lock held; Lock() calls it, so whoever takes the lock there
+    // sees the formulas computed.
+    void settleRecordWrites();
     std::thread saveThread;   // the running (or last) save; joined before the next and at the end
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that

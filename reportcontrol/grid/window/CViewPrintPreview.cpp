@@ -3,6 +3,8 @@
 #include "reportcontrol/grid/window/CMyPreviewView.h"
 #include "reportcontrol/grid/window/CTableCtrl.h"
 #include "reportcontrol/grid/window/PrinterSetup.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -10,6 +10,7 @@
 #include "reportcontrol/grid/model/GridLayout.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/window/editors/CInComboBox.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 
 namespace vorlyn {
 namespace {

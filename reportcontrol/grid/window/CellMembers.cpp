@@ -1,6 +1,8 @@
 #include "reportcontrol/grid/window/CellMembers.h"
 
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
+#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/model/CellFontRecord.h"
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
@@ -148,12 +150,6 @@ QString GetCell2(const CTableCtrl &grid, const QString &rowCol)
     return names::parseCellRef(rowCol, row, col) ? GetCell(grid, row, col) : QString();
 }
 
-QString ChRowColStr(const CTableCtrl &grid, int row, int col)
-{
-    auto lock = grid.Lock();
-    return names::cellName(grid.table(), row, col);
-}
-
 bool ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col)
 {
     int r = row, c = col;
@@ -176,6 +172,28 @@ bool SetCellColor(CTableCtrl &grid, int row, int col, Colorref colour)
 bool SetCellBkColor(CTableCtrl &grid, int row, int col, Colorref colour)
 {
     return changeCell(grid, row, col, Repaint::Cell, [&](TableCell &cell) { cell.m_crBack = colour; });
+}
+
+bool SetCellTransParent1(CTableCtrl &grid, int row, int col)
+{
+    auto lock = grid.Lock();
+    TableCell *cell = grid.CellRecordAt(row, col);
+    if (!cell)
+        return false;
+    cell->m_crBack = grid.table().header().m_crBack;
+    grid.RedrawCell(row, col);
+    return true;
+}
+
+bool SetCellTransParent(CTableCtrl &grid, const QString &rowCol)
+{
+    int row = 0, col = 0;
+    return names::parseCellRef(rowCol, row, col) && SetCellTransParent1(grid, row, col);
+}
+
+bool SetAliasCellTransParent(CTableCtrl &grid, const QString &alias)
+{
+    return SetCellTransParent(grid, grid.names().GetAliasRowColStr(alias));
 }
 
 Colorref GetCellColor(const CTableCtrl &grid, int row, int col)

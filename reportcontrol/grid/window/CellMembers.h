@@ -21,8 +21,6 @@ bool SetCell(CTableCtrl &grid, int row, int col, const QString &text);
 QString GetCell(const CTableCtrl &grid, int row, int col);
 bool SetCell2(CTableCtrl &grid, const QString &rowCol, const QString &text);
 QString GetCell2(const CTableCtrl &grid, const QString &rowCol);
-// "B3" for a cell in the table, else empty.
-QString ChRowColStr(const CTableCtrl &grid, int row, int col);
 // Row and column of a cell name, in or outside the table; false when the text is no name (both
 // set to 0 unless the text is empty).
 bool ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col);
@@ -31,6 +29,11 @@ bool ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col);
 // one. Outside the table the text colour reads white and the background black.
 bool SetCellColor(CTableCtrl &grid, int row, int col, Colorref colour);
 bool SetCellBkColor(CTableCtrl &grid, int row, int col, Colorref colour);
+// The table's background for the cell (by position, name or alias), so it shows no colour of its
+// own.
+bool SetCellTransParent1(CTableCtrl &grid, int row, int col);
+bool SetCellTransParent(CTableCtrl &grid, const QString &rowCol);
+bool SetAliasCellTransParent(CTableCtrl &grid, const QString &alias);
 Colorref GetCellColor(const CTableCtrl &grid, int row, int col);
 Colorref GetCellBkColor(const CTableCtrl &grid, int row, int col);
 

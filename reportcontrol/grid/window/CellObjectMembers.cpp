@@ -2,6 +2,8 @@
 
 #include "reportcontrol/grid/model/CLinkCell.h"
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridNames.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 #include "reportcontrol/grid/model/CellKind.h"
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"

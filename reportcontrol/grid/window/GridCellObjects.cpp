@@ -130,6 +130,18 @@ void GridCellObjects::RemoveCellImage(int row, int col)
     grid_.d->table.removeCellImage(*master);
 }
 
+void GridCellObjects::ClearCellPicture(int row, int col)
+{
+    auto lock = grid_.Lock();
+    TableCell *cell = grid_.d->table.cellAt(row, col);
+    if (!cell)
+        return;
+    grid_.d->graphics.removePicture(cell->id());
+    grid_.d->table.removeCellImage(*cell);
+    cell->m_strText.clear();
+    cell->m_nKind = CellKind::Text;
+}
+
 void GridCellObjects::RemoveAllCellImages()
 {
     auto lock = grid_.Lock();

@@ -54,6 +54,9 @@ public:
     bool InsertCellImage(int row, int col, const QString &fileName, int display);
     // The picture of the cell's merged area goes; the cell keeps its kind and text.
     void RemoveCellImage(int row, int col);
+    // The picture of this very cell goes, and it becomes an empty text cell (what clearing an image
+    // cell's text does).
+    void ClearCellPicture(int row, int col);
     void RemoveAllCellImages();
     // A new chart without points for the cell's merged area, replacing its chart and that chart's
     // links to its data cells; the cell takes the kind and the text "Chart". False outside the table.

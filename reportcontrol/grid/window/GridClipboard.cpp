@@ -1,8 +1,11 @@
 #include "reportcontrol/grid/window/GridClipboard.h"
 
-#include "reportcontrol/grid/window/CTableCtrl_p.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
+#include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/ClipboardText.h"
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
 
 #include "platform/text/Gbk.h"
 
@@ -20,8 +23,7 @@ const char *const kGbkTextMime = "text/plain;charset=GBK";
 
 QMimeData *GridClipboard::selectionData() const
 {
-    auto lock = grid_.Lock();
-    const QString text = selectionText(grid_.d->table, grid_.d->m_sel);
+    const QString text = selectionText(table_, grid_.Selection());
     auto *data = new QMimeData;
     data->setText(text);
     data->setData(QString::fromLatin1(kGbkTextMime), text::toGbk(text) + QByteArray(1, '\0'));
@@ -36,7 +38,6 @@ void GridClipboard::copy() const
 
 void GridClipboard::cut() const
 {
-    auto lock = grid_.Lock();
     if (QMimeData *data = selectionData()) {
         QGuiApplication::clipboard()->setMimeData(data);
         clearSelectionText();
@@ -45,9 +46,9 @@ void GridClipboard::cut() const
 
 void GridClipboard::paste() const
 {
-    auto lock = grid_.Lock();
-    const CellPos start = grid_.d->focusValid() ? grid_.d->m_focus : grid_.TopLeftScrollCell();
-    if (!grid_.d->table.isValidCell(start.row, start.col))
+    const CellPos focus = grid_.GetCurCell();
+    const CellPos start = table_.isValidCell(focus.row, focus.col) ? focus : grid_.TopLeftScrollCell();
+    if (!table_.isValidCell(start.row, start.col))
         return;
     if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
         pasteText(start.row, start.col, data);
@@ -55,8 +56,7 @@ void GridClipboard::paste() const
 
 bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
 {
-    auto lock = grid_.Lock();
-    if (!data || !grid_.d->table.isValidCell(row, col))
+    if (!data || !table_.isValidCell(row, col))
         return false;
     QString text;
     const QString gbk = QString::fromLatin1(kGbkTextMime);
@@ -72,8 +72,8 @@ bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
     } else {
         return false;
     }
-    for (const CellPos &written : vorlyn::pasteText(grid_.d->table, row, col, text)) {
-        if (const TableCell *cell = grid_.d->table.cellAt(written.row, written.col))
+    for (const CellPos &written : vorlyn::pasteText(table_, row, col, text)) {
+        if (const TableCell *cell = table_.cellAt(written.row, written.col))
             grid_.formulas().RecalcDependents(cell->m_nMasterRow, cell->m_nMasterCol);
     }
     grid_.viewport()->update();
@@ -82,22 +82,16 @@ bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
 
 void GridClipboard::clearSelectionText() const
 {
-    auto lock = grid_.Lock();
-    if (grid_.d->selectionValid()) {
-        const CellRange sel = grid_.d->m_sel;
+    const CellRange sel = grid_.Selection();
+    if (table_.isValidCell(sel.startRow, sel.startCol) && table_.isValidCell(sel.endRow, sel.endCol)) {
         for (int r = sel.startRow; r <= sel.endRow; ++r) {
             for (int c = sel.startCol; c <= sel.endCol; ++c) {
-                TableCell *cell = grid_.d->table.cellAt(r, c);
+                TableCell *cell = table_.cellAt(r, c);
                 const CellClearing clearing = familyOf(cell->m_nKind).clearing(*cell);
-                if (clearing == CellClearing::Text) {
+                if (clearing == CellClearing::Text)
                     cell->m_strText.clear();
-                } else if (clearing == CellClearing::Picture) {
-                    const CellId id = cell->id();
-                    grid_.d->graphics.removePicture(id);
-                    grid_.d->table.removeCellImage(*cell);
-                    cell->m_strText.clear();
-                    cell->m_nKind = CellKind::Text;
-                }
+                else if (clearing == CellClearing::Picture)
+                    grid_.cellObjects().ClearCellPicture(r, c);
                 grid_.formulas().RecalcDependents(r, c);
             }
         }
@@ -107,8 +101,7 @@ void GridClipboard::clearSelectionText() const
 
 bool GridClipboard::canCopy() const
 {
-    auto lock = grid_.Lock();
-    const CellRange &s = grid_.d->m_sel;
+    const CellRange s = grid_.Selection();
     return (s.endCol - s.startCol + 1) * (s.endRow - s.startRow + 1) >= 1;
 }
 

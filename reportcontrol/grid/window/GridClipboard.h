@@ -1,17 +1,18 @@
 // What the clipboard does with a grid's cells: the selection copied or cut as text (also as GBK
 // bytes ending in a zero, for programs that exchange those), text pasted at a cell, and the
-// selection's text cleared as each cell's family says.
+// selection's text cleared as each cell's family says. A handle on the grid (GridHandle), made over
+// the grid as it is: GridClipboard(grid).copy().
 #pragma once
+
+#include "reportcontrol/grid/window/GridHandle.h"
 
 class QMimeData;
 
 namespace vorlyn {
 
-class CTableCtrl;
-
-class GridClipboard {
+class GridClipboard : public GridHandle {
 public:
-    explicit GridClipboard(CTableCtrl &grid) : grid_(grid) {}
+    explicit GridClipboard(CTableCtrl &grid) : GridHandle(grid) {}
 
     // The selection as clipboard data (the caller owns it).
     QMimeData *selectionData() const;
@@ -24,9 +25,6 @@ public:
     bool pasteText(int row, int col, const QMimeData *data) const;
     void clearSelectionText() const;
     bool canCopy() const;
-
-private:
-    CTableCtrl &grid_;
 };
 
 } // namespace vorlyn

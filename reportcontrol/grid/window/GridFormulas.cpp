@@ -1,113 +1,45 @@
 #include "reportcontrol/grid/window/GridFormulas.h"
 
-#include "reportcontrol/grid/window/CTableCtrl_p.h"
-
-#include "reportcontrol/grid/paint/cells/ChartCells.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 namespace vorlyn {
-
-void CTableCtrlPrivate::cellRecalculated(int row, int col)
-{
-    repaintCell(row, col);
-}
-
-void CTableCtrlPrivate::cellChanged(int row, int col)
-{
-    repaintCell(row, col);
-}
-
-void CTableCtrlPrivate::repaintCell(int row, int col)
-{
-    // On a filling worker, for every cell it writes, the repaint is only requested: the window's
-    // thread paints what is in view when it gets to it.
-    if (!onGuiThread())
-        return refreshLater(RefreshPaint, row);
-    if (!hasWindow() || !q->IsCellInView(row, col))
-        return;
-    q->RedrawCell(row, col);
-}
-
-void CTableCtrlPrivate::chartCellChanged(int row, int col)
-{
-    const TableCell *cell = table.cellAt(row, col);
-    if (!cell)
-        return;
-    // The points take their data cells' values (the ones a saved report keeps).
-    RefreshPointValues(table, cell->id());
-    graphics.updatePointValue(cell->id(), row, col);
-    repaintCell(row, col);
-}
 
 GridFormulas CTableCtrl::formulas() { return GridFormulas(*this); }
 
 // Only the handle's const members can be called on what a const grid gives.
 const GridFormulas CTableCtrl::formulas() const { return GridFormulas(const_cast<CTableCtrl &>(*this)); }
 
-double GridFormulas::CalcFormula(const QString &formula)
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.calcFormula(formula);
-}
+double GridFormulas::CalcFormula(const QString &formula) { return table_.calcFormula(formula); }
 
 bool GridFormulas::SetCellFormula(int row, int col, const QString &formula)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.setCellFormula(row, col, formula);
+    modified();
+    return table_.isValidCell(row, col) && table_.setCellFormula(row, col, formula);
 }
 
-QString GridFormulas::GetCellFormula(int row, int col) const
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.cellFormula(row, col);
-}
+QString GridFormulas::GetCellFormula(int row, int col) const { return table_.cellFormula(row, col); }
 
 bool GridFormulas::AddCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.addCellLinkNode(row, col, linkedRow, linkedCol, add);
+    modified();
+    return table_.addCellLinkNode(row, col, linkedRow, linkedCol, add);
 }
 
-QString GridFormulas::GetLinkNodeText(int row, int col) const
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.linkNodeText(row, col);
-}
-
-QString GridFormulas::CellTextAt(int row, int col) const
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.cellText(row, col);
-}
-
-void GridFormulas::RecalcCell(int row, int col)
-{
-    auto lock = grid_.Lock();
-    grid_.d->table.recalcCell(row, col);
-}
-
-void GridFormulas::RecalcDependents(int row, int col)
-{
-    auto lock = grid_.Lock();
-    grid_.d->table.recalcDependents(row, col);
-}
-
-void GridFormulas::RebuildFormulaLinks()
-{
-    auto lock = grid_.Lock();
-    grid_.d->table.rebuildFormulaLinks();
-}
+QString GridFormulas::GetLinkNodeText(int row, int col) const { return table_.linkNodeText(row, col); }
+QString GridFormulas::CellTextAt(int row, int col) const { return table_.cellText(row, col); }
+void GridFormulas::RecalcCell(int row, int col) { table_.recalcCell(row, col); }
+void GridFormulas::RecalcDependents(int row, int col) { table_.recalcDependents(row, col); }
+void GridFormulas::RebuildFormulaLinks() { table_.rebuildFormulaLinks(); }
 
 QString GridFormulas::GetCellScript(int row, int col) const
 {
-    auto lock = grid_.Lock();
-    const TableCell *cell = grid_.d->table.cellAt(row, col);
+    const TableCell *cell = table_.cellAt(row, col);
     return cell ? cell->m_strScript : QString();
 }
 
 bool GridFormulas::SetCellScript(int row, int col, const QString &script)
 {
-    auto lock = grid_.Lock();
-    TableCell *cell = grid_.d->table.cellAt(row, col);
+    TableCell *cell = table_.cellAt(row, col);
     if (!cell)
         return false;
     cell->m_strScript = script;
@@ -116,29 +48,15 @@ bool GridFormulas::SetCellScript(int row, int col, const QString &script)
 
 QString GridFormulas::GetFocusCellScript() const
 {
-    auto lock = grid_.Lock();
-    return GetCellScript(grid_.d->m_focus.row, grid_.d->m_focus.col);
+    const CellPos focus = grid_.GetCurCell();
+    return GetCellScript(focus.row, focus.col);
 }
 
-bool GridFormulas::SetCellText(int row, int col, const QString &text)
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.setCellText(row, col, text);
-}
+bool GridFormulas::SetCellText(int row, int col, const QString &text) { return table_.setCellText(row, col, text); }
 
-bool GridFormulas::RunStartScript() const { return grid_.d->m_bRunStartScript; }
-void GridFormulas::SetRunStartScript(bool on) { grid_.d->m_bRunStartScript = on; }
-
-QString GridFormulas::DefaultLibFileName() const
-{
-    auto lock = grid_.Lock();
-    return grid_.d->m_strDefaultLibFileName;
-}
-
-void GridFormulas::SetDefaultLibFileName(const QString &name)
-{
-    auto lock = grid_.Lock();
-    grid_.d->m_strDefaultLibFileName = name;
-}
+bool GridFormulas::RunStartScript() const { return table_.runStartScript(); }
+void GridFormulas::SetRunStartScript(bool on) { table_.setRunStartScript(on); }
+QString GridFormulas::DefaultLibFileName() const { return table_.defaultLibFileName(); }
+void GridFormulas::SetDefaultLibFileName(const QString &name) { table_.setDefaultLibFileName(name); }
 
 } // namespace vorlyn

@@ -4,15 +4,15 @@
 // CTableCtrl::printSetup().
 #pragma once
 
+#include "reportcontrol/grid/window/GridHandle.h"
+
 #include <QString>
 
 namespace vorlyn {
 
-class CTableCtrl;
-
-class GridPrintSetup {
+class GridPrintSetup : public GridHandle {
 public:
-    explicit GridPrintSetup(CTableCtrl &grid) : grid_(grid) {}
+    explicit GridPrintSetup(CTableCtrl &grid) : GridHandle(grid) {}
 
     bool SetPrintZoom(int percent); // refuses a value below 1
     int PrintZoom() const;
@@ -46,9 +46,6 @@ public:
     bool PrintDirectH() const;
     void SetPrintFullPage(bool on);
     bool PrintFullPage() const;
-
-private:
-    CTableCtrl &grid_;
 };
 
 } // namespace vorlyn

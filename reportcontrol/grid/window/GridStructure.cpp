@@ -1,6 +1,7 @@
 #include "reportcontrol/grid/window/GridStructure.h"
 
-#include "reportcontrol/grid/window/CTableCtrl_p.h"
+#include "reportcontrol/grid/model/CellNames.h"
+#include "reportcontrol/grid/model/CellTable.h"
 
 #include <algorithm>
 
@@ -13,203 +14,251 @@ const GridStructure CTableCtrl::structure() const { return GridStructure(const_c
 
 bool GridStructure::BuildRows(int n)
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.buildRows(n);
+    table_.buildRows(n);
     return true;
 }
 
 bool GridStructure::BuildColumns(int n)
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.buildColumns(n);
+    table_.buildColumns(n);
     return true;
 }
 
-void GridStructure::SetFixedRowCount(int n)
+void GridStructure::SetFixedRowCount(int n) { table_.setFixedRowCount(n); }
+void GridStructure::SetFixedColCount(int n) { table_.setFixedColCount(n); }
+int GridStructure::FixedRowCount() const { return table_.fixedRowCount(); }
+int GridStructure::FixedColCount() const { return table_.fixedColCount(); }
+int GridStructure::GetRowCount() const { return table_.rowCount() - 1; }
+int GridStructure::GetColCount() const { return table_.colCount() - 1; }
+
+namespace {
+
+// Rows or columns, ruler included, grown before the last one or shrunk before it until the count
+// is `wanted` plus the ruler; never past `limit`.
+template <class Count, class Append, class Insert, class Remove>
+bool resize(int wanted, int limit, Count count, Append append, Insert insert, Remove remove)
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.setFixedRowCount(n);
+    if (wanted < 0 || wanted >= limit)
+        return false;
+    if (count() == 0)
+        append(); // the ruler
+    while (count() - 1 < wanted) {
+        if (count() >= 2)
+            insert(count() - 1);
+        else
+            append();
+    }
+    while (count() - 1 > wanted)
+        remove(count() >= 3 ? count() - 2 : 1);
+    return true;
 }
 
-void GridStructure::SetFixedColCount(int n)
+} // namespace
+
+bool GridStructure::SetRows(int rows)
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.setFixedColCount(n);
+    CellTable &t = table_;
+    if (!resize(
+            rows, t.rowLimit(), [&] { return t.rowCount(); }, [&] { t.appendRow(); }, [&](int i) { t.insertRow(i); },
+            [&](int i) { t.deleteRow(i); }))
+        return false;
+    modified();
+    grid_.Redraw();
+    return true;
 }
 
-int GridStructure::FixedRowCount() const { return grid_.d->table.fixedRowCount(); }
-int GridStructure::FixedColCount() const { return grid_.d->table.fixedColCount(); }
-
-void GridStructure::ResetTable(int rows, int cols, int fixedRows, int fixedCols)
+bool GridStructure::SetCols(int cols)
 {
-    // A load still writing records would write them into the new table.
-    if (grid_.IsLoadRunning())
-        grid_.StopTableLoad();
-    auto lock = grid_.Lock();
-    grid_.d->forgetDocument();
-    grid_.d->table.reset(rows, cols, fixedRows, fixedCols);
-    grid_.d->m_nTotalHeight = grid_.GetTotalHeight();
-    grid_.d->m_nTotalWidth = grid_.GetTotalWidth();
-    grid_.d->m_bEnterRight = true;
-}
-
-void GridStructure::ResetTableProperty()
-{
-    auto lock = grid_.Lock();
-    grid_.d->table.resetProperties();
-    grid_.d->resetGridProperties();
-}
-
-void GridStructure::ClearTableContents()
-{
-    auto lock = grid_.Lock();
-    grid_.DestroyCellObjects();
-    grid_.d->table.clear();
+    CellTable &t = table_;
+    if (!resize(
+            cols, CellTable::kMaxCount, [&] { return t.colCount(); }, [&] { t.appendCol(); },
+            [&](int i) { t.insertCol(i); }, [&](int i) { t.deleteCol(i); }))
+        return false;
+    modified();
+    grid_.Redraw();
+    return true;
 }
 
 void GridStructure::SetNotScrollCount(int rows, int cols)
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.setNotScrollCount(rows, cols);
+    table_.setNotScrollCount(rows, cols);
     grid_.viewport()->update();
-}
-
-bool GridStructure::SetRowHeight(int row, int height)
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.setRowHeight(row, height);
-}
-
-bool GridStructure::SetColWidth(int col, int width)
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.setColWidth(col, width);
 }
 
 int GridStructure::GetRowHeight(int row) const
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.rowHeight(row);
+    return row < 0 || row >= table_.rowCount() ? 0 : table_.rowHeight(row);
 }
 
 int GridStructure::GetColWidth(int col) const
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.colWidth(col);
+    return col < 0 || col >= table_.colCount() ? 0 : table_.colWidth(col);
 }
 
-// --- Merged areas, rows and columns in and out ---------------------------------------------------
-
-bool GridStructure::MergeCells(int r1, int c1, int r2, int c2)
+bool GridStructure::SetRowHeight(int row, int height)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.mergeCells(r1, c1, r2, c2);
-}
-
-void GridStructure::MergeSelectedRange()
-{
-    auto lock = grid_.Lock();
-    const CellRange sel = grid_.d->m_sel;
-    if (grid_.d->table.isValidCell(sel.startRow, sel.startCol) && grid_.d->table.isValidCell(sel.endRow, sel.endCol))
-        MergeCells(sel.startRow, sel.startCol, sel.endRow, sel.endCol);
-}
-
-bool GridStructure::UnMergedCell(int row, int col)
-{
-    auto lock = grid_.Lock();
-    const TableCell *cell = grid_.d->table.cellAt(row, col);
-    if (!cell)
+    if (height < 0)
         return false;
-    const int r1 = cell->m_nMasterRow, c1 = cell->m_nMasterCol;
-    const int r2 = cell->areaLastRow(), c2 = cell->areaLastCol();
-    if (!grid_.d->table.unMergedCell(row, col))
-        return false;
-    if (grid_.d->hasWindow())
-        grid_.InvalidateRange(r1, c1, std::min(r2, grid_.RowCount() - 1), std::min(c2, grid_.ColCount() - 1));
+    table_.setRowHeight(row, height);
+    modified();
+    grid_.viewport()->update();
     return true;
 }
 
-bool GridStructure::UnMergedAliasCell(const QString &alias)
+bool GridStructure::SetColWidth(int col, int width)
 {
-    auto lock = grid_.Lock();
-    const TableCell *cell = grid_.d->table.aliasCell(alias);
-    return cell && UnMergedCell(cell->m_nMasterRow, cell->m_nMasterCol);
+    if (width < 0)
+        return false;
+    table_.setColWidth(col, width);
+    modified();
+    grid_.viewport()->update();
+    return true;
 }
+
+bool GridStructure::SetAutoAdjustTable(int value)
+{
+    if (value < 0)
+        return false;
+    const int low = value & 0x0F;
+    if (value & 0x10) {
+        if (low != 1)
+            return false;
+        grid_.AutoFitRowHeights();
+        return true;
+    }
+    if (low == 0) {
+        grid_.SetAutoRowHeight(false);
+        return true;
+    }
+    if (low == 1) {
+        grid_.SetAutoRowHeight(true);
+        grid_.viewport()->update();
+        return true;
+    }
+    return false;
+}
+
+// --- Rows and columns in and out, merged areas ----------------------------------------------------
 
 // The table tells the grid of its structural changes (TableObserver), whoever made them: these
 // members, a fill on its worker, a host's record appends.
 int GridStructure::InsertRow(int row)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.insertRow(row);
+    modified();
+    return table_.isValidCell(row, 1) ? table_.insertRow(row) : -1;
 }
 
 void GridStructure::AppendRow()
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.appendRow();
+    modified();
+    table_.appendRow();
 }
 
 bool GridStructure::DeleteRow(int row)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.deleteRow(row);
+    modified();
+    return table_.isValidCell(row, 1) && table_.deleteRow(row);
 }
 
 int GridStructure::InsertCol(int col)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.insertCol(col);
-}
-
-void GridStructure::AppendCol()
-{
-    auto lock = grid_.Lock();
-    grid_.d->table.appendCol();
+    modified();
+    return table_.isValidCell(1, col) ? table_.insertCol(col) : -1;
 }
 
 bool GridStructure::DeleteCol(int col)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.deleteCol(col);
+    modified();
+    return table_.isValidCell(1, col) && table_.deleteCol(col);
+}
+
+bool GridStructure::MergeCells(int r1, int c1, int r2, int c2)
+{
+    modified();
+    return table_.isValidCell(r1, c1) && table_.isValidCell(r2, c2) && table_.mergeCells(r1, c1, r2, c2);
+}
+
+void GridStructure::MergeSelectedRange()
+{
+    const CellRange sel = grid_.Selection();
+    MergeCells(sel.startRow, sel.startCol, sel.endRow, sel.endCol);
+}
+
+bool GridStructure::UnMergedCell(int row, int col)
+{
+    modified();
+    const TableCell *cell = table_.cellAt(row, col);
+    if (!cell)
+        return false;
+    const int r1 = cell->m_nMasterRow, c1 = cell->m_nMasterCol;
+    const int r2 = cell->areaLastRow(), c2 = cell->areaLastCol();
+    if (!table_.unMergedCell(row, col))
+        return false;
+    grid_.InvalidateRange(r1, c1, std::min(r2, table_.rowCount() - 1), std::min(c2, table_.colCount() - 1));
+    return true;
+}
+
+bool GridStructure::UnMergedAliasCell(const QString &alias)
+{
+    modified();
+    int row = 0, col = 0;
+    const TableCell *cell = table_.aliasCell(alias);
+    return names::parseTableCell(table_, table_.aliasRowColStr(alias), row, col) && cell
+           && UnMergedCell(cell->m_nMasterRow, cell->m_nMasterCol);
 }
 
 bool GridStructure::SetColHeader(int col, const QString &text)
 {
-    auto lock = grid_.Lock();
-    if (col < 1 || col >= grid_.d->table.colCount())
+    modified();
+    if (col < 1 || col >= table_.colCount())
         return false;
-    grid_.d->table.setColumnHeader(col, text);
-    if (grid_.d->hasWindow())
-        grid_.RedrawCell(0, col);
+    table_.setColumnHeader(col, text);
+    grid_.RedrawCell(0, col);
     return true;
 }
 
-QString GridStructure::GetColHeader(int col) const
-{
-    auto lock = grid_.Lock();
-    return grid_.d->table.columnHeader(col);
-}
+QString GridStructure::GetColHeader(int col) const { return table_.columnHeader(col); }
 
-bool GridStructure::SetRangeBorder(int r1, int c1, int r2, int c2, int kind)
+bool GridStructure::SetRangeBorder(const QString &startRowCol, const QString &endRowCol, int kind)
 {
-    auto lock = grid_.Lock();
-    if (!grid_.d->table.isValidCell(r1, c1) || !grid_.d->table.isValidCell(r2, c2))
+    modified();
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!names::parseCellRef(startRowCol, r1, c1) || !names::parseCellRef(endRowCol, r2, c2)
+        || !table_.isValidCell(r1, c1) || !table_.isValidCell(r2, c2))
         return false;
-    const bool changed = grid_.d->table.setRangeBorder(r1, c1, r2, c2, kind);
-    if (grid_.d->hasWindow())
-        grid_.InvalidateRange(std::max(r1 - 1, 1), std::max(c1 - 1, 1), std::min(r2 + 1, grid_.RowCount() - 1),
-                        std::min(c2 + 1, grid_.ColCount() - 1));
+    const bool changed = table_.setRangeBorder(r1, c1, r2, c2, kind);
+    grid_.InvalidateRange(std::max(r1 - 1, 1), std::max(c1 - 1, 1), std::min(r2 + 1, table_.rowCount() - 1),
+                          std::min(c2 + 1, table_.colCount() - 1));
     return changed;
 }
 
-int GridStructure::AutoMerge(int fromRow, int endRow, int col)
+bool GridStructure::SetAutoMerge(int fromRow, int endRow, int col, int option)
 {
-    auto lock = grid_.Lock();
-    const int merged = grid_.d->table.autoMerge(fromRow, endRow, col);
-    if (merged > 0 && grid_.d->hasWindow())
+    modified();
+    const int dataRows = table_.rowCount() - 1;
+    const int dataCols = table_.colCount() - 1;
+    if (fromRow < 1 || fromRow >= endRow || endRow > dataRows || col < 1 || col > dataCols || option < 0)
+        return false;
+    const int merged = table_.autoMerge(fromRow, endRow, col);
+    if (merged > 0)
         grid_.InvalidateRange(fromRow, col, endRow, col);
-    return merged;
+    return merged > 0;
+}
+
+bool GridStructure::SetAutoMergeField(const QString &field, int option)
+{
+    modified();
+    if (option < 0)
+        return false;
+    if (field.isEmpty()) {
+        grid_.SetAutoMergeField(QString());
+        return true;
+    }
+    const FieldNameEntry *entry = table_.findField(field);
+    if (!entry)
+        return false;
+    grid_.SetAutoMergeField(entry->name);
+    return true;
 }
 
 } // namespace vorlyn

@@ -53,7 +53,7 @@ bool CTableCtrlPrivate::finishReportLoad(bool isReport)
     if (!hasWindow())
         return isReport;
     if (!isReport) {
-        q->structure().ResetTable(kBlankRows, kBlankCols, 1, 1);
+        q->ResetTable(kBlankRows, kBlankCols, 1, 1);
         if (interactive()) {
             TableUnlocker unlocked(table.mutex());
             ui::message(q, kOpenFailedText, ui::boxTitle(QStringLiteral("Vorlyn Control")));
@@ -91,7 +91,7 @@ bool ReportOpenSave::OpenReport(const QString &path)
         // Not a report: the load ends with a blank table and says so.
     }
     auto lock = grid_.Lock();
-    grid_.structure().ClearTableContents();
+    grid_.ClearTableContents();
     const bool isReport = report && grid_.d->applyReport(*report);
     return grid_.d->finishReportLoad(isReport);
 }
@@ -108,7 +108,7 @@ bool ReportOpenSave::OpenReportFromMemory(const QByteArray &bytes)
     if (report.rows() <= 0 || report.cols() <= 0)
         return false;
     auto lock = grid_.Lock();
-    grid_.structure().ClearTableContents();
+    grid_.ClearTableContents();
     grid_.d->applyReport(report);
     return grid_.d->finishReportLoad(true);
 }

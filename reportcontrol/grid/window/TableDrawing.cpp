@@ -134,41 +134,6 @@ bool CTableCtrl::DrawCellAt(QPainter *painter, int row, int col, const QRect &re
     return true;
 }
 
-bool CTableCtrl::DrawCellRecord(QPainter *painter, const TableCell &cell, int row, int col, const QRect &rect,
-                                bool selected, bool keepRect)
-{
-    auto lock = Lock();
-    // The text sits where it would if the whole area were visible.
-    const CellTable &t = d->table;
-    const QPoint shift(int(t.colLeft(col) - t.colLeft(cell.col())), int(t.rowTop(row) - t.rowTop(cell.row())));
-    TablePainter(t, *d).drawCell(*painter, cell, rect, selected, keepRect,
-                                 QPoint(std::max(shift.x(), 0), std::max(shift.y(), 0)));
-    return true;
-}
-
-void CTableCtrl::FillCellBackground(QPainter *painter, const TableCell &cell, const QRect &rect)
-{
-    auto lock = Lock();
-    QRect area = rect;
-    if (area.isNull() && !d->mergedRect(cell.row(), cell.col(), area))
-        return;
-    TablePainter(d->table, *d).fillBackground(*painter, cell, area);
-}
-
-void CTableCtrl::FillMergedBackground(QPainter *painter, const TableCell &master, int row, int col)
-{
-    auto lock = Lock();
-    QRect area;
-    if (CellRect(row, col, area))
-        TablePainter(d->table, *d).fillBackground(*painter, master, area);
-}
-
-bool CTableCtrl::DrawBorderSegment(QPainter *painter, QPoint &penPos, int x, int y, const TableCell &cell, int edge)
-{
-    TablePainter::drawBorderSegment(*painter, penPos, x, y, cell, edge);
-    return true;
-}
-
 void CTableCtrlPrivate::drawFocusMarkLines(QPainter &painter, const QRect &rect, bool show)
 {
     painter.save();

@@ -250,6 +250,9 @@ void CTableCtrl::RedrawCell(int row, int col)
         d->refreshLater(CTableCtrlPrivate::RefreshPaint);
         return;
     }
+    // Nothing shows before the window is made.
+    if (!d->hasWindow())
+        return;
     auto lock = Lock();
     QRect rect;
     if (d->mergedRect(row, col, rect))
@@ -262,6 +265,8 @@ void CTableCtrl::InvalidateRange(int r1, int c1, int r2, int c2)
         d->refreshLater(CTableCtrlPrivate::RefreshPaint);
         return;
     }
+    if (!d->hasWindow())
+        return;
     auto lock = Lock();
     QRect first, last;
     if (!CellRect(r1, c1, first) || !CellRect(r2, c2, last)) {
@@ -269,6 +274,12 @@ void CTableCtrl::InvalidateRange(int r1, int c1, int r2, int c2)
         return;
     }
     viewport()->update(first.united(last).adjusted(0, 0, 1, 1));
+}
+
+void CTableCtrl::Redraw()
+{
+    UpdateScrollBars();
+    viewport()->update();
 }
 
 void CTableCtrl::InvalidateGrid()
@@ -345,7 +356,6 @@ int CTableCtrl::VScrollPos() const { return verticalScrollBar()->value(); }
 int CTableCtrl::VScrollMax() const { return d->m_nVScrollMax; }
 int CTableCtrl::HScrollMax() const { return d->m_nHScrollMax; }
 void CTableCtrl::SetWheelLines(int lines) { d->m_nWheelLines = lines; }
-int CTableCtrl::WheelLines() const { return d->m_nWheelLines; }
 
 bool CTableCtrlPrivate::setScrollPos(Qt::Orientation orientation, int pos)
 {

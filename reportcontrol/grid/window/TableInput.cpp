@@ -139,6 +139,17 @@ CellPos CTableCtrl::GetCurCell() const
     return d->m_focus;
 }
 
+bool CTableCtrl::SetCellFocus(int row, int col)
+{
+    auto lock = Lock();
+    if (!d->table.isValidCell(row, col) || row == 0 || col == 0)
+        return false;
+    d->m_bEnterRight = row == d->m_focus.row;
+    SetCurCell(row, col);
+    SelectRange(row, col, row, col);
+    return true;
+}
+
 void CTableCtrl::NotifyParent(int row, int col, int code)
 {
     emit cellNotify(code, row, col);
@@ -284,110 +295,6 @@ CellPos CTableCtrlPrivate::takeFirstEditableCell()
     m_focus = m_anchor = {row, col};
     m_sel = {row, col, row, col};
     return m_focus;
-}
-
-bool CTableCtrl::NextFocusableCell(CellPos &pos, int virtualKey)
-{
-    auto lock = Lock();
-    if (d->isFocusable(pos.row, pos.col))
-        return true;
-    const GridLayout g(d->table);
-    auto focusable = [&](int r, int c) { return d->isFocusable(r, c); };
-
-    switch (virtualKey) {
-    case vk::Right:
-    case vk::Left: {
-        const bool right = virtualKey == vk::Right;
-        auto scanRow = [&](int r, int from, int &found) {
-            for (int c = from; right ? c < g.cols : c >= g.fixedCols; c += right ? 1 : -1)
-                if (focusable(r, c)) {
-                    found = c;
-                    return true;
-                }
-            return false;
-        };
-        int found = -1;
-        if (scanRow(pos.row, pos.col, found)) {
-            pos.col = found;
-            return true;
-        }
-        if (pos.row < g.fixedRows)
-            return false;
-        // Each row from here up is searched from the column the last hit moved to; the last row
-        // that holds one wins.
-        int column = pos.col;
-        int hitRow = -1;
-        for (int r = pos.row; r >= g.fixedRows; --r)
-            if (scanRow(r, column, found)) {
-                column = found;
-                hitRow = r;
-            }
-        if (hitRow < 0)
-            return false;
-        pos = {hitRow, column};
-        return true;
-    }
-    case vk::Down:
-    case vk::Up: {
-        const bool down = virtualKey == vk::Down;
-        for (int r = pos.row; down ? r < g.rows : r >= g.fixedRows; r += down ? 1 : -1)
-            if (focusable(r, pos.col)) {
-                pos.row = r;
-                return true;
-            }
-        int hitRow = -1;
-        int hitCol = -1;
-        for (int r = pos.row; down ? r < g.rows : r >= g.fixedRows; r += down ? 1 : -1)
-            for (int c = pos.col; c >= g.fixedCols; --c)
-                if (focusable(r, c)) {
-                    hitRow = r;
-                    hitCol = c;
-                    break;
-                }
-        if (hitRow < 0)
-            return false;
-        pos = {hitRow, hitCol};
-        return true;
-    }
-    case vk::Return: {
-        if (d->m_bEnterRight || d->m_nEnterDirection == 1) {
-            for (int c = pos.col; c < g.cols; ++c)
-                if (focusable(pos.row, c)) {
-                    pos.col = c;
-                    return true;
-                }
-            for (int r = pos.row + 1; r < g.rows; ++r)
-                for (int c = g.fixedCols; c < g.cols; ++c)
-                    if (focusable(r, c)) {
-                        pos = {r, c};
-                        OnHScroll(ScrollCode::Top);
-                        return true;
-                    }
-            return false;
-        }
-        for (int r = pos.row; r < g.rows; ++r)
-            if (focusable(r, pos.col)) {
-                pos.row = r;
-                return true;
-            }
-        for (int r = g.fixedRows; r < g.rows; ++r)
-            for (int c = pos.col + 1; c < g.cols; ++c)
-                if (focusable(r, c)) {
-                    pos = {r, c};
-                    OnVScroll(ScrollCode::Top);
-                    return true;
-                }
-        for (int r = pos.row; r < g.rows; ++r)
-            for (int c = g.fixedCols; c < g.cols; ++c)
-                if (focusable(r, c)) {
-                    pos = {r, c};
-                    d->m_bEnterRight = true;
-                    return true;
-                }
-        return false;
-    }
-    default: return true;
-    }
 }
 
 // --- Editing -------------------------------------------------------------------------------------
@@ -838,25 +745,25 @@ void CTableCtrl::OnKeyDown(int key, int repeatCount, int flags)
     KeyContext context;
     context.shift = shift;
     context.enterRight = d->m_bEnterRight || d->m_nEnterDirection == 1;
+    context.focusable = [this](int row, int col) { return d->isFocusable(row, col); };
     d->scrollBeforeMove(key, context);
+    context.leading = TopLeftScrollCell();
     const KeyMove move = keyMove(g, focus, key, context);
     CellPos target = move.target;
     const bool wrapped = move.wrapped;
     if (move.enterRight)
         d->m_bEnterRight = *move.enterRight;
-    // A step left (up) into the columns (rows) scrolled out of view brings one back.
-    if (key == vk::Left && target.col != focus.col && target.col < g.notScrollCols + TopLeftScrollCell().col) {
-        OnHScroll(ScrollCode::LineUp);
-        viewport()->update();
-    }
-    if (key == vk::Up && target.row != focus.row && target.row < g.notScrollRows + TopLeftScrollCell().row) {
-        OnVScroll(ScrollCode::LineUp);
-        viewport()->update();
+    switch (move.scroll) {
+    case KeyScroll::LineLeft: OnHScroll(ScrollCode::LineUp); viewport()->update(); break;
+    case KeyScroll::LineUp: OnVScroll(ScrollCode::LineUp); viewport()->update(); break;
+    case KeyScroll::Leftmost: OnHScroll(ScrollCode::Top); break;
+    case KeyScroll::Top: OnVScroll(ScrollCode::Top); break;
+    case KeyScroll::None: break;
     }
     if (key == vk::Delete && d->focusValid() && !d->m_bReadOnly)
         GridClipboard(*this).clearSelectionText();
 
-    if (!NextFocusableCell(target, key) || !d->m_bAllowMove)
+    if (!d->m_bAllowMove)
         target = d->m_focus;
     if (target == d->m_focus)
         return;

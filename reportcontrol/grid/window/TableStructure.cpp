@@ -1,10 +1,44 @@
-// The grid's side of structural changes: the model changes the table, the grid keeps focus,
+// The grid's side of the table's changes: the model changes the table, the grid keeps focus,
 // selection and the objects on cells in step and repaints.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
+
+#include "reportcontrol/grid/paint/cells/ChartCells.h"
 
 #include <algorithm>
 
 namespace vorlyn {
+
+void CTableCtrlPrivate::cellRecalculated(int row, int col)
+{
+    repaintCell(row, col);
+}
+
+void CTableCtrlPrivate::cellChanged(int row, int col)
+{
+    repaintCell(row, col);
+}
+
+void CTableCtrlPrivate::repaintCell(int row, int col)
+{
+    // On a filling worker, for every cell it writes, the repaint is only requested: the window's
+    // thread paints what is in view when it gets to it.
+    if (!onGuiThread())
+        return refreshLater(RefreshPaint, row);
+    if (!hasWindow() || !q->IsCellInView(row, col))
+        return;
+    q->RedrawCell(row, col);
+}
+
+void CTableCtrlPrivate::chartCellChanged(int row, int col)
+{
+    const TableCell *cell = table.cellAt(row, col);
+    if (!cell)
+        return;
+    // The points take their data cells' values (the ones a saved report keeps).
+    RefreshPointValues(table, cell->id());
+    graphics.updatePointValue(cell->id(), row, col);
+    repaintCell(row, col);
+}
 
 void CTableCtrlPrivate::afterCellsFreed()
 {

@@ -4,6 +4,7 @@
 #include "ControlFixture.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/GridStructure.h"
 
 #include <QCoreApplication>
 #include <QPaintEvent>

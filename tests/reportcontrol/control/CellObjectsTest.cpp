@@ -10,6 +10,8 @@
 #include "reportcontrol/grid/file/ReportFile.h"
 #include "reportcontrol/grid/paint/cells/ChartCells.h"
 #include "reportcontrol/grid/paint/cells/LinkCells.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"

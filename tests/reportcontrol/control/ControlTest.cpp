@@ -5,6 +5,8 @@
 
 #include "reportcontrol/control/VorlynMembers.h"
 #include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridNames.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"

@@ -5,6 +5,7 @@
 #include "tests/support/MessageRecorder.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 
 #include "platform/com/Font.h"
 

@@ -5,6 +5,7 @@
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/file/ReportFile.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include "platform/storage/CompoundFile.h"
 #include "platform/text/Gbk.h"

@@ -8,6 +8,7 @@
 #include "reportcontrol/grid/model/CellObjects.h"
 #include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/window/editors/CInComboBox.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 
 #include "tests/support/MessageRecorder.h"
 

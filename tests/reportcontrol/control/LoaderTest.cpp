@@ -6,6 +6,7 @@
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"

@@ -5,6 +5,7 @@
 #include "ControlFixture.h"
 
 #include "reportcontrol/grid/window/CViewPrintPreview.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
 
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfText.h"

@@ -3,6 +3,7 @@
 #include "ControlFixture.h"
 
 #include "tests/support/MessageRecorder.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,6 +4,9 @@
 #include "ControlFixture.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include "tests/support/MessageRecorder.h"
 

@@ -2,7 +2,7 @@
 // and a goods list of two-row blocks filled from SQLite work files the tests make, checked as whole
 // grids (texts, merges, formulas), their XML twins, a second fill, no records, a failing database,
 // a stop and a restart.
-#include "reportcontrol/control/OpenFillQuery.h"
+#include "reportcontrol/ado/OpenFillQuery.h"
 #include "reportcontrol/control/RecordsetSource.h"
 
 #include "reportcontrol/grid/model/CellTable.h"

@@ -1,9 +1,11 @@
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridNames.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 #include "reportcontrol/grid/paint/CellGraphic.h"
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/CellTexts.h"
-#include "reportcontrol/grid/window/GridMembers.h"
 #include "reportcontrol/grid/model/TablePropertyRecord.h"
 
 #include "platform/text/Gbk.h"
@@ -64,30 +66,30 @@ TEST(CellReferences, ParseAsTheGridReadsThem)
     EXPECT_FALSE(names::parseCellRef(u"", row, col));
     EXPECT_EQ(row, -7); // an empty text leaves the outputs alone
     EXPECT_EQ(col, -7);
-    EXPECT_EQ(members::ChToRow(QStringLiteral("C9")), 9);
-    EXPECT_EQ(members::ChToCol(QStringLiteral("C9")), 3);
-    EXPECT_EQ(members::ChToCol(QStringLiteral("99")), 0);
+    EXPECT_EQ(GridNames::RowOfName(QStringLiteral("C9")), 9);
+    EXPECT_EQ(GridNames::ColOfName(QStringLiteral("C9")), 3);
+    EXPECT_EQ(GridNames::ColOfName(QStringLiteral("99")), 0);
 }
 
 TEST(CellReferences, GridNamesOnlyCellsOfItsTable)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(5, 4, 1, 1);
+    grid.ResetTable(5, 4, 1, 1);
     EXPECT_EQ(names::cellName(grid.table(), 3, 2), QStringLiteral("B3"));
     EXPECT_EQ(names::cellName(grid.table(), 5, 2), QString());
     EXPECT_EQ(names::columnLetters(grid.table(), 3), QStringLiteral("C"));
     EXPECT_EQ(names::columnLetters(grid.table(), 4), QString());
-    EXPECT_EQ(members::ChToColStr(grid, 3), QStringLiteral("C"));
+    EXPECT_EQ(grid.names().ColumnName(3), QStringLiteral("C"));
 
     CTableCtrl oneRow;
-    oneRow.structure().ResetTable(1, 4, 1, 1);
-    EXPECT_EQ(members::ChToColStr(oneRow, 2), QString());
+    oneRow.ResetTable(1, 4, 1, 1);
+    EXPECT_EQ(oneRow.names().ColumnName(2), QString());
 }
 
 TEST(CellRecord, NewCellTakesTheTableDefaults)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(3, 3, 1, 1);
+    grid.ResetTable(3, 3, 1, 1);
     grid.table().header().m_nLineWidth = 2;
     grid.table().header().m_crLine = kNegativeRed;
     grid.structure().BuildColumns(4); // a new column of new cells
@@ -154,7 +156,7 @@ TEST(CellRecord, HeaderAndFontDefaults)
 TEST(CellRecord, ResetTablePropertyKeepsTheDefaultFont)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(20, 10, 1, 1);
+    grid.ResetTable(20, 10, 1, 1);
     TablePropertyRecord &header = grid.table().header();
     header.m_nLineWidth = 3;
     header.m_crBack = 0x00FFFF;
@@ -165,7 +167,7 @@ TEST(CellRecord, ResetTablePropertyKeepsTheDefaultFont)
     grid.SetAutoRowHeight(true);
     grid.SelectRange(2, 2, 3, 3);
 
-    grid.structure().ResetTableProperty();
+    grid.ResetTableProperty();
     EXPECT_EQ(header.m_nLineWidth, 1);
     EXPECT_EQ(header.m_crBack, 0xFFFFFFu);
     EXPECT_EQ(header.m_szText1[0], '\0');
@@ -182,7 +184,7 @@ TEST(CellRecord, ResetTablePropertyKeepsTheDefaultFont)
 TEST(CellRecord, InvalidPositionsReadAsNoCell)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(4, 4, 1, 1);
+    grid.ResetTable(4, 4, 1, 1);
     EXPECT_EQ(grid.GetCellType(-1, 0), -1);
     EXPECT_EQ(quint16(grid.GetCellType(4, 0)), 65535);
     EXPECT_TRUE(grid.IsCellMerge(-1, 0));
@@ -193,17 +195,17 @@ TEST(CellRecord, InvalidPositionsReadAsNoCell)
 TEST(CellIdentity, FreedCellsResolveToNothing)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(4, 4, 1, 1);
+    grid.ResetTable(4, 4, 1, 1);
     TableCell *cell = grid.CellRecordAt(2, 2);
     const CellId id = cell->id();
     EXPECT_EQ(grid.table().cellById(id), cell);
 
-    grid.structure().ClearTableContents();
+    grid.ClearTableContents();
     EXPECT_EQ(grid.RowCount(), 0);
     EXPECT_EQ(grid.table().cellById(id), nullptr);
 
     // New cells reuse the storage but never the identity.
-    grid.structure().ResetTable(4, 4, 1, 1);
+    grid.ResetTable(4, 4, 1, 1);
     EXPECT_EQ(grid.table().cellById(id), nullptr);
     EXPECT_NE(grid.CellRecordAt(2, 2)->id(), id);
 }
@@ -211,7 +213,7 @@ TEST(CellIdentity, FreedCellsResolveToNothing)
 TEST(CellIdentity, FormulaAndLinkTextsFollowTheBoundCells)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(6, 6, 1, 1);
+    grid.ResetTable(6, 6, 1, 1);
     CellTable &t = grid.table();
     TableCell *sum = t.cellAt(5, 2);
     sum->m_aFormula = {{QStringLiteral("SUM"), '(', {}},
@@ -243,7 +245,7 @@ private:
 TEST(CellObjects, FreeCellChartsFreesEveryChart)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(4, 4, 1, 1);
+    grid.ResetTable(4, 4, 1, 1);
     int alive = 0;
     for (int i = 1; i <= 3; ++i)
         grid.cellObjects().AddCellChart(std::make_unique<FakeChart>(grid.CellRecordAt(i, 1)->id(), &alive));
@@ -256,14 +258,14 @@ TEST(CellObjects, FreeCellChartsFreesEveryChart)
 TEST(Sizes, ResetTableGivesRulerAndDefaultSizes)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(20, 10, 1, 1);
+    grid.ResetTable(20, 10, 1, 1);
     EXPECT_EQ(grid.structure().GetRowHeight(0), 20);
     EXPECT_EQ(grid.structure().GetRowHeight(19), 24);
     EXPECT_EQ(grid.structure().GetColWidth(0), 30);
     EXPECT_EQ(grid.structure().GetColWidth(9), 60);
-    EXPECT_EQ(grid.structure().GetRowHeight(20), -1);
-    EXPECT_EQ(members::GetRowCount(grid), 19);
-    EXPECT_EQ(members::GetColCount(grid), 9);
+    EXPECT_EQ(grid.table().rowHeight(20), -1);
+    EXPECT_EQ(grid.structure().GetRowCount(), 19);
+    EXPECT_EQ(grid.structure().GetColCount(), 9);
     EXPECT_EQ(grid.GetTotalHeight(), 20 + 19 * 24);
     EXPECT_EQ(grid.GetTotalWidth(), 30 + 9 * 60);
     EXPECT_EQ(names::columnLetters(grid.table(), 9), QStringLiteral("I"));
@@ -271,14 +273,14 @@ TEST(Sizes, ResetTableGivesRulerAndDefaultSizes)
     EXPECT_EQ(grid.table().columnHeader(2), QStringLiteral("B"));
 
     EXPECT_FALSE(grid.structure().SetColWidth(3, -5));
-    EXPECT_FALSE(grid.structure().SetColWidth(10, 5));
+    EXPECT_FALSE(grid.table().setColWidth(10, 5));
     EXPECT_TRUE(grid.structure().SetColWidth(3, 0));
     EXPECT_EQ(grid.GetTotalWidth(), 30 + 8 * 60);
 
-    EXPECT_TRUE(members::SetColWidth(grid, -1, 50)); // repaints and counts as modified
-    EXPECT_FALSE(members::SetColWidth(grid, 3, -5)); // changes nothing at all
-    EXPECT_EQ(members::GetColWidth(grid, 3), 0);
-    EXPECT_EQ(members::GetColWidth(grid, 10), 0);
+    EXPECT_TRUE(grid.structure().SetColWidth(-1, 50)); // repaints and counts as modified
+    EXPECT_FALSE(grid.structure().SetColWidth(3, -5)); // changes nothing at all
+    EXPECT_EQ(grid.structure().GetColWidth(3), 0);
+    EXPECT_EQ(grid.structure().GetColWidth(10), 0);
 }
 
 } // namespace

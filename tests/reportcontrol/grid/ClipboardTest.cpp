@@ -3,7 +3,8 @@
 #include "reportcontrol/grid/paint/CellGraphic.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/window/GridClipboard.h"
-#include "reportcontrol/grid/window/GridMembers.h"
+#include "reportcontrol/grid/window/GridNames.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 
 #include "platform/text/Gbk.h"
 
@@ -151,7 +152,7 @@ TEST(Clipboard, KeysObeyReadOnlyButTheMembersDoNot)
     grid->SetReadOnly(true);
     QTest::keyClick(grid.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(text(*grid, 2, 2), QString());
-    members::EditPaste(*grid);
+    GridClipboard(*grid).paste();
     EXPECT_EQ(text(*grid, 2, 2), QStringLiteral("pasted"));
     QTest::keyClick(grid.get(), Qt::Key_Delete);
     EXPECT_EQ(text(*grid, 2, 2), QStringLiteral("pasted"));
@@ -171,7 +172,7 @@ TEST(Clipboard, WithoutASelectionCopyIsEnabledAndEmpty)
     EXPECT_TRUE(GridClipboard(*grid).canCopy());
     GridClipboard(*grid).copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
-    EXPECT_EQ(members::GetSelectStartCell(*grid), QStringLiteral("-1"));
+    EXPECT_EQ(grid->names().SelectionStartCell(), QStringLiteral("-1"));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
-#include "reportcontrol/grid/window/GridMembers.h"
+#include "reportcontrol/grid/window/GridStructure.h"
 
 #include <QFontInfo>
 #include <QPainter>
@@ -353,9 +353,9 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
 {
     auto grid = makeGrid(5, 3, QSize(300, 200));
     setText(*grid, 2, 1, QStringLiteral("第一行\n第二行\n第三行"));
-    EXPECT_FALSE(members::SetAutoAdjustTable(*grid, 2));
-    EXPECT_FALSE(members::SetAutoAdjustTable(*grid, -1));
-    EXPECT_TRUE(members::SetAutoAdjustTable(*grid, 1));
+    EXPECT_FALSE(grid->structure().SetAutoAdjustTable(2));
+    EXPECT_FALSE(grid->structure().SetAutoAdjustTable(-1));
+    EXPECT_TRUE(grid->structure().SetAutoAdjustTable(1));
     EXPECT_TRUE(grid->AutoRowHeight());
     render(*grid);
     EXPECT_GT(grid->structure().GetRowHeight(2), 24);
@@ -373,11 +373,11 @@ TEST(Drawing, AutomaticRowHeightsGrowRowsToTheirText)
     const int need = all->GetCellTextHeight(2, 1);
     EXPECT_EQ(all->GetRowMaxHeight(3, true), need - 24);
     EXPECT_EQ(all->GetRowMaxHeight(6, true), -1);
-    EXPECT_TRUE(members::SetAutoAdjustTable(*all, 0x11));
+    EXPECT_TRUE(all->structure().SetAutoAdjustTable(0x11));
     EXPECT_EQ(all->structure().GetRowHeight(3), need - 24);
     EXPECT_EQ(all->structure().GetRowHeight(4), all->GetCellTextHeight(4, 2));
     EXPECT_EQ(all->structure().GetRowHeight(5), 24);
-    EXPECT_FALSE(members::SetAutoAdjustTable(*all, 0x12));
+    EXPECT_FALSE(all->structure().SetAutoAdjustTable(0x12));
 }
 
 // A report as the back office prints one: a merged title, headings, amounts and a total.

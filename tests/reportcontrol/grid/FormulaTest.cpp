@@ -2,10 +2,12 @@
 // with a comma; the links between formula cells and their recalculation.
 #include "reportcontrol/grid/model/CCalcFormula.h"
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
+#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
-#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -125,7 +127,7 @@ protected:
     {
         saved_ = std::setlocale(LC_ALL, nullptr);
         ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr) << GetParam() << " is missing: run scripts/setup";
-        grid_.structure().ResetTable(8, 6, 1, 1);
+        grid_.ResetTable(8, 6, 1, 1);
         grid_.table().groupTotals().insert(QStringLiteral("East"), QStringLiteral("12.5"));
     }
     void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
@@ -142,7 +144,7 @@ TEST_P(FormulaTable, EveryExampleGivesItsResult)
     EXPECT_EQ(std::string(buffer), std::string(GetParam()) == "C" ? "0.5" : "0,5");
 
     for (const FormulaCase &c : kCases) {
-        grid_.structure().ResetTable(8, 6, 1, 1);
+        grid_.ResetTable(8, 6, 1, 1);
         fill(grid_, QString::fromUtf8(c.cells));
         grid_.table().groupTotals().insert(QStringLiteral("East"), QStringLiteral("12.5"));
         CCalcFormula calc(&grid_.table());
@@ -173,7 +175,7 @@ TEST(FormulaTokens, SplitAtEverySeparator)
 TEST(FormulaFuzz, RandomFormulasAlwaysGiveANumber)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(6, 6, 1, 1);
+    grid.ResetTable(6, 6, 1, 1);
     fill(grid, QStringLiteral("A1=3;A2=-2.5;B1=x;B2=1e300;C3=0;E5=7"));
     const QStringList pieces = {"A1", "B2", "a2", "C3", "E5", "ZZ9", "AAA1", "SUM(", "max(", "MIN(", "COUNT(",
                                 "AVERAGE(", "SUMG(", "X(", "(", ")", "+", "-", "*", "/", ":", ",", "%", "{", "}",
@@ -196,7 +198,7 @@ TEST(FormulaFuzz, RandomFormulasAlwaysGiveANumber)
 
 class Links : public ::testing::Test {
 protected:
-    void SetUp() override { grid.structure().ResetTable(10, 6, 1, 1); }
+    void SetUp() override { grid.ResetTable(10, 6, 1, 1); }
     quint64 recalcs() const { return grid.table().recalcCount(); }
 
     CTableCtrl grid;
@@ -205,37 +207,37 @@ protected:
 TEST_F(Links, AFormulaIsComputedWhenACellItReadsChanges)
 {
     grid.CellRecordAt(1, 3)->m_strText = QStringLiteral("old");
-    members::SetCellFormula(grid, 1, 3, QStringLiteral("A1+B1"));
+    grid.formulas().SetCellFormula(1, 3, QStringLiteral("A1+B1"));
     EXPECT_EQ(at(grid, "C1"), QStringLiteral("old")); // setting a formula computes nothing
-    members::SetCellFromDB(grid, 1, 1, QStringLiteral("2"));
-    members::SetCellFromDB(grid, 1, 2, QStringLiteral("3.5"));
+    grid.names().SetCellFromDB(1, 1, QStringLiteral("2"));
+    grid.names().SetCellFromDB(1, 2, QStringLiteral("3.5"));
     EXPECT_EQ(at(grid, "C1"), QStringLiteral("5.5"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("1:3;"));
 
     // A null text from a database leaves the cell; an empty one clears it.
-    members::SetCellFromDB(grid, 1, 1, QString());
+    grid.names().SetCellFromDB(1, 1, QString());
     EXPECT_EQ(at(grid, "A1"), QStringLiteral("2"));
-    members::SetCellFromDB(grid, 1, 1, QStringLiteral(""));
+    grid.names().SetCellFromDB(1, 1, QStringLiteral(""));
     EXPECT_EQ(at(grid, "C1"), QStringLiteral("3.5"));
 }
 
 TEST_F(Links, FormulaTextsKeepTheirBindings)
 {
-    members::SetCellFormula(grid, 6, 2, QStringLiteral("A5*2"));
+    grid.formulas().SetCellFormula(6, 2, QStringLiteral("A5*2"));
     const CellId bound = grid.CellRecordAt(6, 2)->m_aFormula[0].cell;
-    members::SetCellFormula(grid, 6, 2, QStringLiteral("A5*2"));
+    grid.formulas().SetCellFormula(6, 2, QStringLiteral("A5*2"));
     EXPECT_EQ(grid.CellRecordAt(6, 2)->m_aFormula[0].cell, bound);
 
     grid.structure().InsertRow(3);
-    EXPECT_EQ(members::GetCellFormula(grid, 7, 2), QStringLiteral("A6*2"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(7, 2), QStringLiteral("A6*2"));
 
-    members::SetCellFormula(grid, 7, 2, QString());
-    EXPECT_EQ(members::GetCellFormula(grid, 7, 2), QString());
-    EXPECT_EQ(members::GetCellFormula(grid, 40, 2), QString());
+    grid.formulas().SetCellFormula(7, 2, QString());
+    EXPECT_EQ(grid.formulas().GetCellFormula(7, 2), QString());
+    EXPECT_EQ(grid.formulas().GetCellFormula(40, 2), QString());
 
     // A name outside the table stays text and links nothing.
-    members::SetCellFormula(grid, 2, 2, QStringLiteral("Z40+A1"));
-    EXPECT_EQ(members::GetCellFormula(grid, 2, 2), QStringLiteral("Z40+A1"));
+    grid.formulas().SetCellFormula(2, 2, QStringLiteral("Z40+A1"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(2, 2), QStringLiteral("Z40+A1"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:2;"));
 }
 
@@ -262,39 +264,39 @@ TEST_F(Links, ALeadingEqualsSignSetsTheSameFormula)
 TEST_F(Links, ACellPastTheLastNamedColumnReadsAsREF)
 {
     const QString last = names::columnToLetters(names::kLastNamedColumn);
-    grid.structure().ResetTable(3, names::kLastNamedColumn + 1, 1, 1);
-    members::SetCellFormula(grid, 2, 1, last + QStringLiteral("1*2"));
+    grid.ResetTable(3, names::kLastNamedColumn + 1, 1, 1);
+    grid.formulas().SetCellFormula(2, 1, last + QStringLiteral("1*2"));
     grid.formulas().SetCellText(1, names::kLastNamedColumn, QStringLiteral("4"));
     EXPECT_EQ(grid.formulas().CellTextAt(2, 1), QStringLiteral("8"));
     grid.structure().InsertCol(2);
-    EXPECT_EQ(members::GetCellFormula(grid, 2, 1), QStringLiteral("#REF!*2"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(2, 1), QStringLiteral("#REF!*2"));
     grid.structure().DeleteCol(3);
-    EXPECT_EQ(members::GetCellFormula(grid, 2, 1), last + QStringLiteral("1*2"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(2, 1), last + QStringLiteral("1*2"));
 }
 
 TEST_F(Links, AFormulaOnAMergedCellNamesTheMaster)
 {
-    members::SetCellFormula(grid, 5, 5, QStringLiteral("B2+1"));
-    members::MergeCells(grid, 2, 1, 2, 2);
-    EXPECT_EQ(members::GetCellFormula(grid, 5, 5), QStringLiteral("A2+1"));
-    members::UnMergedCell(grid, 2, 1);
-    EXPECT_EQ(members::GetCellFormula(grid, 5, 5), QStringLiteral("B2+1"));
+    grid.formulas().SetCellFormula(5, 5, QStringLiteral("B2+1"));
+    grid.structure().MergeCells(2, 1, 2, 2);
+    EXPECT_EQ(grid.formulas().GetCellFormula(5, 5), QStringLiteral("A2+1"));
+    grid.structure().UnMergedCell(2, 1);
+    EXPECT_EQ(grid.formulas().GetCellFormula(5, 5), QStringLiteral("B2+1"));
 }
 
 TEST_F(Links, LinkTextsListTheReadersInOrder)
 {
-    members::SetCellFormula(grid, 3, 2, QStringLiteral("A1*2"));
-    members::SetCellFormula(grid, 4, 2, QStringLiteral("SUM(A1:A2)"));
+    grid.formulas().SetCellFormula(3, 2, QStringLiteral("A1*2"));
+    grid.formulas().SetCellFormula(4, 2, QStringLiteral("SUM(A1:A2)"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("3:2;4:2;"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(2, 1), QStringLiteral("4:2;"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(5, 5), QString());
 
-    EXPECT_TRUE(members::AddCellLinkNode(grid, 5, 5, 1, 1, true));
-    EXPECT_FALSE(members::AddCellLinkNode(grid, 5, 5, 1, 1, true)); // already there
+    EXPECT_TRUE(grid.formulas().AddCellLinkNode(5, 5, 1, 1, true));
+    EXPECT_FALSE(grid.formulas().AddCellLinkNode(5, 5, 1, 1, true)); // already there
     EXPECT_EQ(grid.formulas().GetLinkNodeText(5, 5), QStringLiteral("1:1;"));
-    EXPECT_TRUE(members::AddCellLinkNode(grid, 5, 5, 1, 1, false));
-    EXPECT_FALSE(members::AddCellLinkNode(grid, 5, 5, 1, 1, false));
-    EXPECT_FALSE(members::AddCellLinkNode(grid, 5, 5, 30, 1, true));
+    EXPECT_TRUE(grid.formulas().AddCellLinkNode(5, 5, 1, 1, false));
+    EXPECT_FALSE(grid.formulas().AddCellLinkNode(5, 5, 1, 1, false));
+    EXPECT_FALSE(grid.formulas().AddCellLinkNode(5, 5, 30, 1, true));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(5, 5), QString());
 }
 
@@ -319,11 +321,11 @@ const RecalcCase kRecalcCases[] = {
 TEST_F(Links, ChainsCyclesAndDiamondsEnd)
 {
     for (const RecalcCase &c : kRecalcCases) {
-        grid.structure().ResetTable(10, 6, 1, 1);
+        grid.ResetTable(10, 6, 1, 1);
         for (const QString &pair : QString::fromLatin1(c.formulas).split(u';')) {
             int row = 0, col = 0;
             names::parseCellRef(pair.section(u'=', 0, 0), row, col);
-            members::SetCellFormula(grid, row, col, pair.section(u'=', 1));
+            grid.formulas().SetCellFormula(row, col, pair.section(u'=', 1));
         }
         int row = 0, col = 0;
         names::parseCellRef(QString::fromLatin1(c.changed), row, col);
@@ -337,11 +339,11 @@ TEST_F(Links, ChainsCyclesAndDiamondsEnd)
 
 TEST_F(Links, FormulasAboveAnInsertedRowStillFollowTheirCells)
 {
-    members::SetCellFormula(grid, 2, 3, QStringLiteral("A8+B8"));
-    members::SetCellFormula(grid, 9, 3, QStringLiteral("SUM(A3:A5)"));
+    grid.formulas().SetCellFormula(2, 3, QStringLiteral("A8+B8"));
+    grid.formulas().SetCellFormula(9, 3, QStringLiteral("SUM(A3:A5)"));
     grid.structure().InsertRow(4);
-    EXPECT_EQ(members::GetCellFormula(grid, 2, 3), QStringLiteral("A9+B9"));
-    EXPECT_EQ(members::GetCellFormula(grid, 10, 3), QStringLiteral("SUM(A3:A6)"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(2, 3), QStringLiteral("A9+B9"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(10, 3), QStringLiteral("SUM(A3:A6)"));
     grid.formulas().SetCellText(9, 1, QStringLiteral("4"));
     EXPECT_EQ(at(grid, "C2"), QStringLiteral("4"));
     // The inserted cell lies inside the range and is read by it after the links are rebuilt.
@@ -352,7 +354,7 @@ TEST_F(Links, FormulasAboveAnInsertedRowStillFollowTheirCells)
 TEST_F(Links, ALongChainDoesNotExhaustTheStack)
 {
     const int rows = 30000;
-    grid.structure().ResetTable(rows + 1, 3, 1, 1);
+    grid.ResetTable(rows + 1, 3, 1, 1);
     for (int r = 2; r <= rows; ++r)
         grid.formulas().SetCellFormula(r, 2, QStringLiteral("B%1+A%2").arg(r - 1).arg(r));
     for (int r = 1; r <= rows; ++r)

@@ -1,7 +1,7 @@
 #include "GridFixture.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
-#include "reportcontrol/grid/window/GridMembers.h"
+#include "reportcontrol/grid/window/GridStructure.h"
 
 #include <QApplication>
 #include <QScrollBar>

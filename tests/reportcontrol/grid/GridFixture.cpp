@@ -1,6 +1,8 @@
 #include "GridFixture.h"
 
 #include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridStructure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +23,7 @@ void showGrid(CTableCtrl &grid, int rows, int cols, QSize client)
 {
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid.structure().ResetTable(rows, cols, 1, 1);
+    grid.ResetTable(rows, cols, 1, 1);
     grid.resize(client);
     grid.show();
     (void)QTest::qWaitForWindowExposed(&grid);
@@ -72,7 +74,7 @@ PrintingTest::PrintingTest()
 std::unique_ptr<CTableCtrl> PrintingTest::salesReport(int rows, const QString &title)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(rows + 2, 4, 1, 1);
+    grid->ResetTable(rows + 2, 4, 1, 1);
     grid->structure().SetNotScrollCount(1, 0);
     const char *heads[] = {"商品编码", "商品名称", "销售金额"};
     for (int c = 1; c <= 3; ++c)

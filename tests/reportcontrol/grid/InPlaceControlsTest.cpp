@@ -12,9 +12,12 @@
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/file/ReportFile.h"
 #include "reportcontrol/grid/model/TableCell.h"
-#include "reportcontrol/grid/window/TableMembers.h"
 #include "reportcontrol/grid/window/editors/CInCellDateEdit.h"
 #include "reportcontrol/grid/window/editors/CInComboBox.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridNames.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/paint/cells/CellFamily.h"
 
 #include <QApplication>
@@ -449,8 +452,8 @@ TEST(CellButton, AClickFiresTheFieldAliasOrInPlaceEvent)
     };
     for (const Case &c : cases) {
         Fixture f;
-        ASSERT_TRUE(members::SetVoRecordRange(f.grid, "A3", "D4"));
-        ASSERT_TRUE(members::AddFieldName(f.grid, 2, "Name", QString()));
+        ASSERT_TRUE(f.grid.names().SetVoRecordRange("A3", "D4"));
+        ASSERT_TRUE(f.grid.names().AddFieldName(2, "Name", QString()));
         f.grid.names().AddCellAlias(7, 2, "总计", "");
         f.grid.SetBorder3D(c.border3D);
         TableCell *cell = f.grid.CellRecordAt(c.row, c.col);

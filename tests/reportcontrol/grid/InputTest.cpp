@@ -2,9 +2,10 @@
 
 #include "reportcontrol/grid/window/CHostedTableCtrl.h"
 #include "reportcontrol/grid/model/CellTable.h"
-#include "reportcontrol/grid/window/GridMembers.h"
 #include "reportcontrol/grid/window/VirtualKeys.h"
 #include "reportcontrol/grid/window/editors/CellEditor.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridNames.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -107,13 +108,13 @@ TEST(Keys, ArrowsSetTheEnterDirection)
     EXPECT_EQ(grid->GetCurCell(), (CellPos{4, 3}));
 
     // SetCellFocus into the focus row makes Enter move right.
-    EXPECT_FALSE(members::SetCellFocus(*grid, 0, 3));
-    EXPECT_FALSE(members::SetCellFocus(*grid, 3, 0));
+    EXPECT_FALSE(grid->SetCellFocus(0, 3));
+    EXPECT_FALSE(grid->SetCellFocus(3, 0));
     grid->SetEnterRight(false);
-    EXPECT_TRUE(members::SetCellFocus(*grid, 4, 5));
+    EXPECT_TRUE(grid->SetCellFocus(4, 5));
     EXPECT_TRUE(grid->EnterRight());
-    EXPECT_EQ(members::GetCurRow(*grid), 4);
-    EXPECT_EQ(members::GetCurCol(*grid), 5);
+    EXPECT_EQ(grid->GetCurCell().row, 4);
+    EXPECT_EQ(grid->GetCurCell().col, 5);
 }
 
 TEST(Keys, CoveredAndLockedCellsArePassedOver)
@@ -151,8 +152,8 @@ TEST(Keys, ShiftArrowExtendsFromTheAnchor)
     QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(grid->GetCurCell(), (CellPos{4, 3}));
     EXPECT_EQ(grid->Selection(), (CellRange{3, 2, 4, 3}));
-    EXPECT_EQ(members::GetSelectStartCell(*grid), QStringLiteral("B3"));
-    EXPECT_EQ(members::GetSelectEndCell(*grid), QStringLiteral("C4"));
+    EXPECT_EQ(grid->names().SelectionStartCell(), QStringLiteral("B3"));
+    EXPECT_EQ(grid->names().SelectionEndCell(), QStringLiteral("C4"));
     QTest::keyClick(grid.get(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(grid->Selection(), (CellRange{1, 1, 9, 5}));
 }

@@ -3,6 +3,8 @@
 #include "reportcontrol/grid/window/CMyPreviewView.h"
 #include "reportcontrol/grid/window/CViewPrintPreview.h"
 #include "reportcontrol/grid/window/PrinterSetup.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 #include "reportcontrol/grid/model/TableCell.h"
 
 #include <QCheckBox>

@@ -3,6 +3,9 @@
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/Pagination.h"
 #include "reportcontrol/grid/window/PrinterSetup.h"
+#include "reportcontrol/grid/window/GridPrintSetup.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridPrinting.h"
 #include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/paint/PrintInfo.h"
 
@@ -23,7 +26,7 @@ namespace {
 std::unique_ptr<CTableCtrl> tenRows()
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(11, 4, 1, 1);
+    grid->ResetTable(11, 4, 1, 1);
     return grid;
 }
 
@@ -88,7 +91,7 @@ TEST(Pagination, GroupHeights)
 TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
 {
     auto grid = tenRows();
-    grid->structure().ResetTable(101, 4, 1, 1);
+    grid->ResetTable(101, 4, 1, 1);
     PrintInfo info;
     info.devicePage = QSize(768, 1056); // 8 by 11 inches at 96 dpi
     info.dpi = 96;
@@ -120,7 +123,7 @@ TEST(Pagination, PageLayoutFollowsPaperZoomAndMargins)
     EXPECT_EQ(info.layout.bodyHeight, info.layout.pageHeight - 6 * info.layout.charHeight - 2 * 30 - 40);
 
     // A table without body rows prints one page, never the framework's 65535.
-    grid->structure().ResetTable(1, 4, 1, 1);
+    grid->ResetTable(1, 4, 1, 1);
     grid->printing().BeginPrint(info);
     EXPECT_TRUE(info.layout.pages.isEmpty());
     EXPECT_EQ(info.maxPage, 1);
@@ -173,7 +176,7 @@ TEST(PrintSettings, MembersCheckTheirArguments)
     grid->printSetup().SetPrintDirectH(true);
     grid->printing().SetPageBreak(3, true);
     grid->printSetup().SetPrintHeaderText(QStringLiteral("页眉"));
-    grid->structure().ResetTable(11, 4, 1, 1);
+    grid->ResetTable(11, 4, 1, 1);
     EXPECT_EQ(grid->printSetup().PrintZoom(), 100);
     EXPECT_FALSE(grid->printSetup().PrintDirectH());
     EXPECT_EQ(grid->printSetup().PrintPaperSize(), -1);
@@ -335,7 +338,7 @@ TEST_F(PrintToPdf, FailuresAreTold)
 TEST_F(PrintToPdf, EmptyTablePrintsOnePage)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->structure().ResetTable(1, 3, 1, 1);
+    grid->ResetTable(1, 3, 1, 1);
     grid->printSetup().SetPrintPageNo(true);
     grid->printing().PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);

@@ -9,6 +9,11 @@
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/file/ReportFile.h"
 #include "reportcontrol/grid/model/TableCell.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
+#include "reportcontrol/grid/window/GridNames.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 
 #include "platform/storage/CompoundFile.h"
 #include "platform/text/Gbk.h"

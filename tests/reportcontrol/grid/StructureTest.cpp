@@ -1,10 +1,12 @@
 // Merging and splitting, inserting and deleting rows and columns with formulas, links, merged areas
 // and names kept right; the Rows and Cols handlers; border patterns and the merging of equal texts.
 #include "reportcontrol/grid/window/CTableCtrl.h"
+#include "reportcontrol/grid/window/GridStructure.h"
+#include "reportcontrol/grid/window/GridFormulas.h"
+#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
-#include "reportcontrol/grid/window/TableMembers.h"
 
 #include <QStringList>
 
@@ -75,7 +77,7 @@ class Structure : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        grid.structure().ResetTable(9, 6, 1, 1);
+        grid.ResetTable(9, 6, 1, 1);
         for (int r = 1; r < 9; ++r)
             for (int c = 1; c < 6; ++c)
                 grid.CellRecordAt(r, c)->m_strText = names::cellName(r, c);
@@ -86,10 +88,10 @@ protected:
 
 TEST_F(Structure, TheRulersAreNeitherInsertedBeforeNorDeleted)
 {
-    EXPECT_EQ(members::InsertRow(grid, 0), -1);
-    EXPECT_FALSE(members::DeleteRow(grid, 0));
-    EXPECT_EQ(members::InsertCol(grid, 0), -1);
-    EXPECT_FALSE(members::DeleteCol(grid, 0));
+    EXPECT_EQ(grid.structure().InsertRow(0), -1);
+    EXPECT_FALSE(grid.structure().DeleteRow(0));
+    EXPECT_EQ(grid.structure().InsertCol(0), -1);
+    EXPECT_FALSE(grid.structure().DeleteCol(0));
     EXPECT_EQ(grid.structure().InsertRow(-3), -1);
     EXPECT_EQ(grid.structure().InsertRow(9), -1);
     EXPECT_FALSE(grid.structure().DeleteRow(9));
@@ -102,38 +104,38 @@ TEST_F(Structure, RowsGrowBeforeTheFooterAndShrinkBackToTheSameTable)
 {
     grid.CellRecordAt(8, 1)->m_nKind = 101;
     const QString before = columnTexts(grid, 1);
-    EXPECT_TRUE(members::SetRows(grid, 10));
+    EXPECT_TRUE(grid.structure().SetRows(10));
     EXPECT_EQ(grid.RowCount(), 11);
     EXPECT_EQ(text(grid, 10, 1), QStringLiteral("A8")); // the footer stays last
     EXPECT_EQ(grid.CellRecordAt(8, 1)->m_nKind, 101);   // new rows take its formats
     EXPECT_EQ(text(grid, 8, 1), QString());
-    EXPECT_TRUE(members::SetRows(grid, 8));
+    EXPECT_TRUE(grid.structure().SetRows(8));
     EXPECT_EQ(columnTexts(grid, 1), before);
-    EXPECT_FALSE(members::SetRows(grid, -1));
+    EXPECT_FALSE(grid.structure().SetRows(-1));
     EXPECT_EQ(grid.RowCount(), 9);
 
-    EXPECT_TRUE(members::SetCols(grid, 7));
+    EXPECT_TRUE(grid.structure().SetCols(7));
     EXPECT_EQ(text(grid, 1, 7), QStringLiteral("E1"));
-    EXPECT_TRUE(members::SetCols(grid, 5));
+    EXPECT_TRUE(grid.structure().SetCols(5));
     EXPECT_EQ(text(grid, 1, 5), QStringLiteral("E1"));
     EXPECT_EQ(text(grid, 1, 4), QStringLiteral("D1"));
 
     // From no data rows at all.
-    EXPECT_TRUE(members::SetRows(grid, 0));
+    EXPECT_TRUE(grid.structure().SetRows(0));
     EXPECT_EQ(grid.RowCount(), 1);
-    EXPECT_TRUE(members::SetRows(grid, 2));
+    EXPECT_TRUE(grid.structure().SetRows(2));
     EXPECT_EQ(grid.RowCount(), 3);
     expectSound(grid);
 }
 
 TEST_F(Structure, MergedAreasGrowAndShrinkWithTheirRows)
 {
-    members::MergeCells(grid, 2, 2, 4, 2); // vertical, B2:B4
-    members::MergeCells(grid, 6, 1, 6, 3); // horizontal, A6:C6
-    members::MergeCells(grid, 7, 1, 7, 3); // and again below it
-    EXPECT_FALSE(members::IsCellMerge(grid, 2, 2));
-    EXPECT_TRUE(members::IsCellMerge(grid, 3, 2));
-    EXPECT_TRUE(members::IsCellMerge(grid, 40, 2));
+    grid.structure().MergeCells(2, 2, 4, 2); // vertical, B2:B4
+    grid.structure().MergeCells(6, 1, 6, 3); // horizontal, A6:C6
+    grid.structure().MergeCells(7, 1, 7, 3); // and again below it
+    EXPECT_FALSE(grid.IsCellMerge(2, 2));
+    EXPECT_TRUE(grid.IsCellMerge(3, 2));
+    EXPECT_TRUE(grid.IsCellMerge(40, 2));
 
     grid.structure().InsertRow(3);
     EXPECT_EQ(mergeOf(grid, 2, 2), QStringLiteral("2,2 3x0 0"));
@@ -164,68 +166,68 @@ TEST_F(Structure, MergedAreasGrowAndShrinkWithTheirRows)
 
 TEST_F(Structure, SplittingAndMergingKeepOtherAreasWhole)
 {
-    members::MergeCells(grid, 2, 2, 3, 3);
-    members::MergeCells(grid, 5, 1, 6, 2);
+    grid.structure().MergeCells(2, 2, 3, 3);
+    grid.structure().MergeCells(5, 1, 6, 2);
     // A covered cell splits its own area, and only that one.
-    EXPECT_TRUE(members::UnMergedCell(grid, 3, 3));
+    EXPECT_TRUE(grid.structure().UnMergedCell(3, 3));
     EXPECT_EQ(mergeOf(grid, 2, 2), QStringLiteral("2,2 0x0 0"));
     EXPECT_EQ(mergeOf(grid, 3, 3), QStringLiteral("3,3 0x0 0"));
     EXPECT_EQ(mergeOf(grid, 4, 4), QStringLiteral("4,4 0x0 0"));
     EXPECT_EQ(mergeOf(grid, 6, 2), QStringLiteral("5,1 1x1 1"));
-    EXPECT_FALSE(members::UnMergedCell(grid, 3, 3)); // nothing left to split
+    EXPECT_FALSE(grid.structure().UnMergedCell(3, 3)); // nothing left to split
 
     // A merge over part of an area splits that area first.
-    members::MergeCells(grid, 6, 2, 6, 4);
+    grid.structure().MergeCells(6, 2, 6, 4);
     EXPECT_EQ(mergeOf(grid, 5, 1), QStringLiteral("5,1 0x0 0"));
     EXPECT_EQ(mergeOf(grid, 6, 1), QStringLiteral("6,1 0x0 0"));
     EXPECT_EQ(mergeOf(grid, 6, 4), QStringLiteral("6,2 0x2 1"));
 
-    EXPECT_TRUE(members::AddCellAlias(grid, QStringLiteral("D6"), QStringLiteral("Wide"), QString()));
-    EXPECT_TRUE(members::UnMergedAliasCell(grid, QStringLiteral("wide")));
+    EXPECT_TRUE(grid.names().AddCellAlias(QStringLiteral("D6"), QStringLiteral("Wide"), QString()));
+    EXPECT_TRUE(grid.structure().UnMergedAliasCell(QStringLiteral("wide")));
     EXPECT_EQ(mergeOf(grid, 6, 3), QStringLiteral("6,3 0x0 0"));
-    EXPECT_FALSE(members::UnMergedAliasCell(grid, QStringLiteral("none")));
+    EXPECT_FALSE(grid.structure().UnMergedAliasCell(QStringLiteral("none")));
     expectSound(grid);
 }
 
 TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
 {
-    members::SetCellFormula(grid, 8, 2, QStringLiteral("SUM(B2:B6)"));
-    members::SetCellFormula(grid, 3, 4, QStringLiteral("B3*C3"));
-    members::SetCellFormula(grid, 8, 5, QStringLiteral("C4+1"));
+    grid.formulas().SetCellFormula(8, 2, QStringLiteral("SUM(B2:B6)"));
+    grid.formulas().SetCellFormula(3, 4, QStringLiteral("B3*C3"));
+    grid.formulas().SetCellFormula(8, 5, QStringLiteral("C4+1"));
     for (int r = 2; r <= 6; ++r)
         grid.formulas().SetCellText(r, 2, QString::number(r));
     grid.formulas().SetCellText(3, 3, QStringLiteral("10"));
     EXPECT_EQ(text(grid, 8, 2), QStringLiteral("20"));
     EXPECT_EQ(text(grid, 3, 4), QStringLiteral("30"));
-    members::AddCellAlias(grid, QStringLiteral("B8"), QStringLiteral("Total"), QString());
-    members::AddCellAlias(grid, QStringLiteral("C4"), QStringLiteral("Gone"), QString());
-    members::AddCellLinkNode(grid, 4, 3, 3, 4, true);
+    grid.names().AddCellAlias(QStringLiteral("B8"), QStringLiteral("Total"), QString());
+    grid.names().AddCellAlias(QStringLiteral("C4"), QStringLiteral("Gone"), QString());
+    grid.formulas().AddCellLinkNode(4, 3, 3, 4, true);
 
     // A row inside the range: the range shrinks and the total is computed without it.
     grid.structure().DeleteRow(4);
-    EXPECT_EQ(members::GetCellFormula(grid, 7, 2), QStringLiteral("SUM(B2:B5)"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(7, 2), QStringLiteral("SUM(B2:B5)"));
     EXPECT_EQ(text(grid, 7, 2), QStringLiteral("16"));
-    EXPECT_EQ(members::GetCellFormula(grid, 7, 5), QStringLiteral("#REF!+1"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(7, 5), QStringLiteral("#REF!+1"));
     EXPECT_EQ(text(grid, 7, 5), QStringLiteral("1"));
-    EXPECT_EQ(members::GetAliasCell(grid, QStringLiteral("Gone")), QString());
-    EXPECT_EQ(members::GetAliasCount(grid), 1);
-    EXPECT_EQ(members::GetAliasRowColStr(grid, QStringLiteral("total")), QStringLiteral("B7"));
+    EXPECT_EQ(grid.names().GetAliasCell(QStringLiteral("Gone")), QString());
+    EXPECT_EQ(grid.names().GetAliasCount(), 1);
+    EXPECT_EQ(grid.names().GetAliasRowColStr(QStringLiteral("total")), QStringLiteral("B7"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(3, 2), QStringLiteral("7:2;3:4;"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(4, 2), QStringLiteral("7:2;")); // the row below moved up
     expectSound(grid);
 
     // The range's first row: its start moves to the next row.
     grid.structure().DeleteRow(2);
-    EXPECT_EQ(members::GetCellFormula(grid, 6, 2), QStringLiteral("SUM(B2:B4)"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(6, 2), QStringLiteral("SUM(B2:B4)"));
     EXPECT_EQ(text(grid, 6, 2), QStringLiteral("14"));
-    EXPECT_EQ(members::GetCellFormula(grid, 2, 4), QStringLiteral("B2*C2"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(2, 4), QStringLiteral("B2*C2"));
 
     // A column a formula reads.
     grid.structure().DeleteCol(3);
-    EXPECT_EQ(members::GetCellFormula(grid, 2, 3), QStringLiteral("B2*#REF!"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(2, 3), QStringLiteral("B2*#REF!"));
     EXPECT_EQ(text(grid, 2, 3), QStringLiteral("0"));
     grid.structure().DeleteCol(2); // the range's only column
-    EXPECT_EQ(members::GetAliasCount(grid), 0);
+    EXPECT_EQ(grid.names().GetAliasCount(), 0);
     expectSound(grid);
 
     // Changing the cells that are left computes what is left, touching nothing freed.
@@ -236,23 +238,23 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
 TEST_F(Structure, InsertedColumnsKeepCustomHeaders)
 {
     grid.structure().SetColHeader(2, QStringLiteral("数量"));
-    EXPECT_EQ(members::InsertCol(grid, 2), 2);
+    EXPECT_EQ(grid.structure().InsertCol(2), 2);
     EXPECT_EQ(grid.structure().GetColHeader(2), QStringLiteral("B"));
     EXPECT_EQ(grid.structure().GetColHeader(3), QStringLiteral("数量"));
     EXPECT_EQ(grid.structure().GetColHeader(4), QStringLiteral("D"));
     EXPECT_EQ(grid.structure().GetColHeader(6), QStringLiteral("F"));
-    EXPECT_TRUE(members::DeleteCol(grid, 1));
+    EXPECT_TRUE(grid.structure().DeleteCol(1));
     EXPECT_EQ(grid.structure().GetColHeader(1), QStringLiteral("A"));
     EXPECT_EQ(grid.structure().GetColHeader(2), QStringLiteral("数量"));
     EXPECT_EQ(grid.structure().GetColHeader(3), QStringLiteral("C"));
-    EXPECT_FALSE(members::SetColHeader(grid, 0, QStringLiteral("x")));
-    EXPECT_FALSE(members::SetColHeader(grid, 40, QStringLiteral("x")));
+    EXPECT_FALSE(grid.structure().SetColHeader(0, QStringLiteral("x")));
+    EXPECT_FALSE(grid.structure().SetColHeader(40, QStringLiteral("x")));
 }
 
 TEST_F(Structure, BorderPatterns)
 {
     // Thick outline: only the outline is 2 wide, the inner lines stay.
-    EXPECT_TRUE(members::SetRangeBorder(grid, QStringLiteral("B2"), QStringLiteral("C3"), 4));
+    EXPECT_TRUE(grid.structure().SetRangeBorder(QStringLiteral("B2"), QStringLiteral("C3"), 4));
     EXPECT_EQ(grid.CellRecordAt(3, 2)->m_nBottomLineWidth, 2);
     EXPECT_EQ(grid.CellRecordAt(2, 3)->m_nRightLineWidth, 2);
     EXPECT_EQ(grid.CellRecordAt(2, 2)->m_nRightLineWidth, 1);
@@ -261,20 +263,20 @@ TEST_F(Structure, BorderPatterns)
     EXPECT_EQ(grid.CellRecordAt(2, 1)->m_nRightLineWidth, 2);
 
     // No lines, then a top line on a range that starts at row 1: nothing to draw it on.
-    EXPECT_TRUE(members::SetRangeBorder(grid, QStringLiteral("A1"), QStringLiteral("C1"), 1));
+    EXPECT_TRUE(grid.structure().SetRangeBorder(QStringLiteral("A1"), QStringLiteral("C1"), 1));
     EXPECT_EQ(grid.CellRecordAt(1, 1)->m_bBottomLine, 0);
-    EXPECT_TRUE(members::SetRangeBorder(grid, QStringLiteral("A1"), QStringLiteral("C1"), 5));
+    EXPECT_TRUE(grid.structure().SetRangeBorder(QStringLiteral("A1"), QStringLiteral("C1"), 5));
     EXPECT_EQ(grid.CellRecordAt(0, 1)->m_bBottomLine, 1);
     EXPECT_EQ(grid.CellRecordAt(1, 1)->m_bBottomLine, 0);
 
     // Outline: inner lines off.
-    EXPECT_TRUE(members::SetRangeBorder(grid, QStringLiteral("B5"), QStringLiteral("C6"), 3));
+    EXPECT_TRUE(grid.structure().SetRangeBorder(QStringLiteral("B5"), QStringLiteral("C6"), 3));
     EXPECT_EQ(grid.CellRecordAt(5, 2)->m_bBottomLine, 0);
     EXPECT_EQ(grid.CellRecordAt(5, 2)->m_bRightLine, 0);
     EXPECT_EQ(grid.CellRecordAt(6, 3)->m_bBottomLine, 1);
 
-    EXPECT_FALSE(members::SetRangeBorder(grid, QStringLiteral("B5"), QStringLiteral("C6"), 9));
-    EXPECT_FALSE(members::SetRangeBorder(grid, QStringLiteral("5"), QStringLiteral("C6"), 2));
+    EXPECT_FALSE(grid.structure().SetRangeBorder(QStringLiteral("B5"), QStringLiteral("C6"), 9));
+    EXPECT_FALSE(grid.structure().SetRangeBorder(QStringLiteral("5"), QStringLiteral("C6"), 2));
 }
 
 TEST_F(Structure, RunsOfEqualTextsMergeTheLastOneToo)
@@ -282,14 +284,14 @@ TEST_F(Structure, RunsOfEqualTextsMergeTheLastOneToo)
     const QStringList texts = {"A", "A", "B", "B", "B"};
     for (int r = 1; r <= 5; ++r)
         grid.CellRecordAt(r, 2)->m_strText = texts[r - 1];
-    EXPECT_TRUE(members::SetAutoMerge(grid, 1, 5, 2, 0));
+    EXPECT_TRUE(grid.structure().SetAutoMerge(1, 5, 2, 0));
     EXPECT_EQ(mergeOf(grid, 2, 2), QStringLiteral("1,2 1x0 1"));
     EXPECT_EQ(mergeOf(grid, 3, 2), QStringLiteral("3,2 2x0 0"));
     EXPECT_EQ(mergeOf(grid, 5, 2), QStringLiteral("3,2 2x0 1"));
     EXPECT_EQ(mergeOf(grid, 6, 2), QStringLiteral("6,2 0x0 0"));
-    EXPECT_FALSE(members::SetAutoMerge(grid, 5, 5, 2, 0));
-    EXPECT_FALSE(members::SetAutoMerge(grid, 1, 9, 2, 0));
-    EXPECT_FALSE(members::SetAutoMerge(grid, 1, 5, 2, -1));
+    EXPECT_FALSE(grid.structure().SetAutoMerge(5, 5, 2, 0));
+    EXPECT_FALSE(grid.structure().SetAutoMerge(1, 9, 2, 0));
+    EXPECT_FALSE(grid.structure().SetAutoMerge(1, 5, 2, -1));
 }
 
 // Random inserts, deletes, merges and formulas: the table stays sound after every step, and the
@@ -297,7 +299,7 @@ TEST_F(Structure, RunsOfEqualTextsMergeTheLastOneToo)
 TEST(StructureFuzz, RandomSequencesKeepTheTableSound)
 {
     CTableCtrl grid;
-    grid.structure().ResetTable(12, 8, 1, 1);
+    grid.ResetTable(12, 8, 1, 1);
     std::mt19937 random(7);
     const auto pick = [&random](int n) { return n > 1 ? 1 + int(random() % (n - 1)) : 1; };
     for (int step = 0; step < 600; ++step) {

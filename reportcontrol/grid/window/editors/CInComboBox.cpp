@@ -5,6 +5,7 @@
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/window/editors/InPlaceWindow.h"
+#include "reportcontrol/grid/window/GridCellObjects.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "reportcontrol/control/AdoConnectionString.h"
+#include "reportcontrol/ado/AdoConnectionString.h"
 
 namespace vorlyn {
 

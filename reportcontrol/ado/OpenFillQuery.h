@@ -1,8 +1,8 @@
 // Opens the database and the source of a group or multi-row fill in one step.
 #pragma once
 
-#include "reportcontrol/control/CADODataBase.h"
-#include "reportcontrol/control/CADORecordset.h"
+#include "reportcontrol/ado/CADODataBase.h"
+#include "reportcontrol/ado/CADORecordset.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "reportcontrol/control/OpenFillQuery.h"
+#include "reportcontrol/ado/OpenFillQuery.h"
 
 namespace vorlyn {
 

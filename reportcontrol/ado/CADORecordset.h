@@ -3,7 +3,7 @@
 // its last error as text; IsEof, MoveNext and Close let failures through as AdoError.
 #pragma once
 
-#include "reportcontrol/control/AdoValue.h"
+#include "reportcontrol/ado/AdoValue.h"
 
 #include "platform/db/Recordset.h"
 

@@ -1,7 +1,7 @@
-#include "reportcontrol/control/CADODataBase.h"
+#include "reportcontrol/ado/CADODataBase.h"
 
-#include "reportcontrol/control/AdoConnectionString.h"
-#include "reportcontrol/control/AdoError.h"
+#include "reportcontrol/ado/AdoConnectionString.h"
+#include "reportcontrol/ado/AdoError.h"
 
 #include "platform/db/Files.h"
 #include "platform/shell/Shell.h"

@@ -1,4 +1,4 @@
-#include "reportcontrol/control/AdoText.h"
+#include "reportcontrol/ado/AdoText.h"
 
 #include <algorithm>
 #include <charconv>

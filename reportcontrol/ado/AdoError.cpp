@@ -1,4 +1,4 @@
-#include "reportcontrol/control/AdoError.h"
+#include "reportcontrol/ado/AdoError.h"
 
 namespace vorlyn {
 

@@ -1,8 +1,8 @@
-#include "reportcontrol/control/CADORecordset.h"
+#include "reportcontrol/ado/CADORecordset.h"
 
-#include "reportcontrol/control/AdoError.h"
-#include "reportcontrol/control/AdoText.h"
-#include "reportcontrol/control/CADODataBase.h"
+#include "reportcontrol/ado/AdoError.h"
+#include "reportcontrol/ado/AdoText.h"
+#include "reportcontrol/ado/CADODataBase.h"
 
 #include <clocale>
 #include <cstdio>
