@@ -245,17 +245,17 @@ TEST_F(Links, FormulaTextsKeepTheirBindings)
 // back so, reads its cells and is computed when they change.
 TEST_F(Links, ALeadingEqualsSignSetsTheSameFormula)
 {
-    members::SetCellFormula(grid, 2, 3, QStringLiteral("=A1+B1"));
-    EXPECT_EQ(members::GetCellFormula(grid, 2, 3), QStringLiteral("A1+B1"));
+    grid.formulas().SetCellFormula(2, 3, QStringLiteral("=A1+B1"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(2, 3), QStringLiteral("A1+B1"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 1), QStringLiteral("2:3;"));
     EXPECT_EQ(grid.formulas().GetLinkNodeText(1, 2), QStringLiteral("2:3;"));
-    members::SetCellFromDB(grid, 1, 1, QStringLiteral("5"));
-    members::SetCellFromDB(grid, 1, 2, QStringLiteral("7"));
+    grid.names().SetCellFromDB(1, 1, QStringLiteral("5"));
+    grid.names().SetCellFromDB(1, 2, QStringLiteral("7"));
     EXPECT_EQ(at(grid, "C2"), QStringLiteral("12"));
 
-    members::SetCellFormula(grid, 3, 3, QStringLiteral("=SUM(A1:B1)"));
-    EXPECT_EQ(members::GetCellFormula(grid, 3, 3), QStringLiteral("SUM(A1:B1)"));
-    members::SetCellFromDB(grid, 1, 2, QStringLiteral("8"));
+    grid.formulas().SetCellFormula(3, 3, QStringLiteral("=SUM(A1:B1)"));
+    EXPECT_EQ(grid.formulas().GetCellFormula(3, 3), QStringLiteral("SUM(A1:B1)"));
+    grid.names().SetCellFromDB(1, 2, QStringLiteral("8"));
     EXPECT_EQ(at(grid, "C3"), QStringLiteral("13"));
 }
 
