@@ -64,14 +64,14 @@ QString errorText(int number)
     case errc::ExpectedLetSetGet: return QStringLiteral("Expected Let or Set or Get in property declaration");
     case errc::ExpectedProperty: return QStringLiteral("Expected 'Property'");
     case errc::InconsistentPropertyArguments:
-        return QStringLiteral("Number of arguments must be consistent across properties specification");
+        return QStringLiteral("The Property Get, Let and Set of one property must take the same arguments");
     case errc::MultipleDefaults: return QStringLiteral("Cannot have multiple default property/method in a Class");
     case errc::InitializeTerminateArguments: return QStringLiteral("Class initialize or terminate do not have arguments");
     case errc::PropertyNeedsArgument: return QStringLiteral("Property Set or Let must have at least one argument");
     case errc::DefaultPlacement:
         return QStringLiteral("'Default' can be specified only on 'Property' or 'Function' or 'Sub'");
-    case errc::DefaultNeedsPublic: return QStringLiteral("'Default' specification must also specify 'Public'");
-    case errc::DefaultOnlyOnGet: return QStringLiteral("'Default' specification can only be on Property Get");
+    case errc::DefaultNeedsPublic: return QStringLiteral("'Default' must come with 'Public'");
+    case errc::DefaultOnlyOnGet: return QStringLiteral("'Default' is allowed only on a Property Get");
     default: return QStringLiteral("Unknown runtime error");
     }
 }
