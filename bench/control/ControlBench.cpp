@@ -7,7 +7,7 @@
 #include "reportcontrol/control/CVorlynCtrl.h"
 #include "reportcontrol/control/LatrixDispatch.h"
 #include "reportcontrol/control/VorlynObject.h"
-#include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/window/GridCells.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -60,7 +60,7 @@ struct ShownControl {
 
 double timeGridFloor(CVorlynCtrl &ctrl)
 {
-    return timeCalls([&ctrl](qint16 row, qint16 col, const QString &text) { members::SetCell(ctrl.grid(), row, col, text); });
+    return timeCalls([&ctrl](qint16 row, qint16 col, const QString &text) { ctrl.grid().cells().SetCell(row, col, text); });
 }
 
 void BM_SetCellThroughDispatch(benchmark::State &state)
@@ -150,7 +150,7 @@ void BM_ShortCellScripts(benchmark::State &state)
         scripted += seconds(std::chrono::steady_clock::now() - start);
         start = std::chrono::steady_clock::now();
         for (int i = 0; i < kRuns; ++i)
-            members::SetCell(ctrl.grid(), 1, 1, members::GetCell(ctrl.grid(), 2, 2));
+            ctrl.grid().cells().SetCell(1, 1, ctrl.grid().cells().GetCell(2, 2));
         floor += seconds(std::chrono::steady_clock::now() - start);
         QApplication::processEvents();
     }

@@ -124,7 +124,7 @@ void BM_PrintListingToPdf(benchmark::State &state)
         QFile::remove(floorPdf);
         const double cpu0 = threadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        grid->printing().PrintTable(false);
+        grid->PrintTable(false);
         const auto middle = std::chrono::steady_clock::now();
         const double cpu1 = threadCpuSeconds();
         drawFloor(*grid, floorPdf, rowsPerPage);

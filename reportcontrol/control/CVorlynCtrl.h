@@ -291,6 +291,7 @@ public:
     void InsertCellImage(qint16 nRow, qint16 nCol, const QString &ImageName, qint16 nDisplayType);
     bool SetCellURL(qint16 row, qint16 col, const QString &strURL, const QString &strTip);
     QString GetCellURL(qint16 row, qint16 col);
+    // The script type is not used.
     bool SetCellURLScript(qint16 row, qint16 col, const QString &strScript, qint16 nScriptType);
     QString GetCellURLScript(qint16 row, qint16 col);
     bool SetCellURLWindow(qint16 row, qint16 col, qint16 nOpenIEType, qint16 nOpenIEStyle, qint16 nIETop,

@@ -2,7 +2,7 @@
 // checks and results of the interface.
 #include "reportcontrol/control/CVorlynCtrl.h"
 
-#include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/window/GridCells.h"
 #include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridPrintSetup.h"
 #include "reportcontrol/grid/window/GridPrinting.h"
@@ -13,155 +13,149 @@ namespace vorlyn {
 
 bool CVorlynCtrl::SetCell(qint16 row, qint16 col, const QString &text)
 {
-    return members::SetCell(m_grid, row, col, text);
+    return m_grid.cells().SetCell(row, col, text);
 }
 
-QString CVorlynCtrl::GetCell(qint16 row, qint16 col) { return members::GetCell(m_grid, row, col); }
+QString CVorlynCtrl::GetCell(qint16 row, qint16 col) { return m_grid.cells().GetCell(row, col); }
 
 bool CVorlynCtrl::SetCell2(const QString &rowCol, const QString &text)
 {
-    return members::SetCell2(m_grid, rowCol, text);
+    return m_grid.cells().SetCell2(rowCol, text);
 }
 
-QString CVorlynCtrl::GetCell2(const QString &rowCol) { return members::GetCell2(m_grid, rowCol); }
+QString CVorlynCtrl::GetCell2(const QString &rowCol) { return m_grid.cells().GetCell2(rowCol); }
 QString CVorlynCtrl::ChRowColStr(qint16 row, qint16 col) { return m_grid.names().CellName(row, col); }
 bool CVorlynCtrl::ChToRowCol(const QString &rowCol, qint16 &row, qint16 &col)
 {
-    return members::ChToRowCol(rowCol, row, col);
+    return GridCells::ChToRowCol(rowCol, row, col);
 }
 
 // --- Colours, fonts and alignment -----------------------------------------------------------------
 
 bool CVorlynCtrl::SetCellTransParent1(qint16 row, qint16 col)
 {
-    const bool result = members::SetCellTransParent1(m_grid, row, col);
-    SetModifiedFlag();
-    return result;
+    return m_grid.cells().SetCellTransParent1(row, col);
 }
 
 bool CVorlynCtrl::SetCellTransParent(const QString &rowCol)
 {
-    const bool result = members::SetCellTransParent(m_grid, rowCol);
-    SetModifiedFlag();
-    return result;
+    return m_grid.cells().SetCellTransParent(rowCol);
 }
 
 bool CVorlynCtrl::SetAliasCellTransParent(const QString &alias)
 {
-    const bool result = members::SetAliasCellTransParent(m_grid, alias);
-    SetModifiedFlag();
-    return result;
+    return m_grid.cells().SetAliasCellTransParent(alias);
 }
 
 bool CVorlynCtrl::SetCellColor(qint16 row, qint16 col, com::OleColor colour)
 {
-    return members::SetCellColor(m_grid, row, col, colour.value);
+    return m_grid.cells().SetCellColor(row, col, colour.value);
 }
 
 bool CVorlynCtrl::SetCellBkColor(qint16 row, qint16 col, com::OleColor colour)
 {
-    return members::SetCellBkColor(m_grid, row, col, colour.value);
+    return m_grid.cells().SetCellBkColor(row, col, colour.value);
 }
 
 com::OleColor CVorlynCtrl::GetCellColor(qint16 row, qint16 col)
 {
-    return com::OleColor{members::GetCellColor(m_grid, row, col)};
+    return com::OleColor{m_grid.cells().GetCellColor(row, col)};
 }
 
 com::OleColor CVorlynCtrl::GetCellBkColor(qint16 row, qint16 col)
 {
-    return com::OleColor{members::GetCellBkColor(m_grid, row, col)};
+    return com::OleColor{m_grid.cells().GetCellBkColor(row, col)};
 }
 
 bool CVorlynCtrl::SetCellFont(qint16 row, qint16 col, const QString &face, qint16 size)
 {
-    return members::SetCellFont(m_grid, row, col, face, size);
+    return m_grid.cells().SetCellFont(row, col, face, size);
 }
 
 bool CVorlynCtrl::SetCellFontStyle(qint16 row, qint16 col, qint16 style)
 {
-    return members::SetCellFontStyle(m_grid, row, col, style);
+    return m_grid.cells().SetCellFontStyle(row, col, style);
 }
 
-qint16 CVorlynCtrl::GetCellFontStyle(qint16 row, qint16 col) { return members::GetCellFontStyle(m_grid, row, col); }
-QString CVorlynCtrl::GetCellFontName(qint16 row, qint16 col) { return members::GetCellFontName(m_grid, row, col); }
-qint16 CVorlynCtrl::GetCellFontSize(qint16 row, qint16 col) { return members::GetCellFontSize(m_grid, row, col); }
+qint16 CVorlynCtrl::GetCellFontStyle(qint16 row, qint16 col) { return m_grid.cells().GetCellFontStyle(row, col); }
+QString CVorlynCtrl::GetCellFontName(qint16 row, qint16 col) { return m_grid.cells().GetCellFontName(row, col); }
+qint16 CVorlynCtrl::GetCellFontSize(qint16 row, qint16 col) { return m_grid.cells().GetCellFontSize(row, col); }
 
 bool CVorlynCtrl::SetCellAlign(qint16 row, qint16 col, qint16 align)
 {
-    return members::SetCellAlign(m_grid, row, col, align);
+    return m_grid.cells().SetCellAlign(row, col, align);
 }
 
 // --- Borders --------------------------------------------------------------------------------------
 
 bool CVorlynCtrl::SetCellRightLineWidth(qint16 row, qint16 col, qint16 width)
 {
-    return members::SetCellRightLineWidth(m_grid, row, col, width);
+    return m_grid.cells().SetCellRightLineWidth(row, col, width);
 }
 
 bool CVorlynCtrl::SetCellRightLineColor(qint16 row, qint16 col, com::OleColor colour)
 {
-    return members::SetCellRightLineColor(m_grid, row, col, colour.value);
+    return m_grid.cells().SetCellRightLineColor(row, col, colour.value);
 }
 
 bool CVorlynCtrl::SetCellBottomLineWidth(qint16 row, qint16 col, qint16 width)
 {
-    return members::SetCellBottomLineWidth(m_grid, row, col, width);
+    return m_grid.cells().SetCellBottomLineWidth(row, col, width);
 }
 
 bool CVorlynCtrl::SetCellBottomLineColor(qint16 row, qint16 col, com::OleColor colour)
 {
-    return members::SetCellBottomLineColor(m_grid, row, col, colour.value);
+    return m_grid.cells().SetCellBottomLineColor(row, col, colour.value);
 }
 
 bool CVorlynCtrl::SetCellLineWidth(qint16 row, qint16 col, qint16 width)
 {
-    return members::SetCellLineWidth(m_grid, row, col, width);
+    return m_grid.cells().SetCellLineWidth(row, col, width);
 }
 
 bool CVorlynCtrl::SetCellLineColor(qint16 row, qint16 col, com::OleColor colour)
 {
-    return members::SetCellLineColor(m_grid, row, col, colour.value);
+    return m_grid.cells().SetCellLineColor(row, col, colour.value);
 }
 
 // --- Fixed cells, kind, number format and place ---------------------------------------------------
 
 bool CVorlynCtrl::SetCellFixed(qint16 minRow, qint16 minCol, qint16 maxRow, qint16 maxCol, bool fixed)
 {
-    return members::SetCellFixed(m_grid, minRow, minCol, maxRow, maxCol, fixed);
+    return m_grid.cells().SetCellFixed(minRow, minCol, maxRow, maxCol, fixed);
 }
 
 bool CVorlynCtrl::SetCellEnable(qint16 minRow, qint16 minCol, qint16 maxRow, qint16 maxCol, bool enable)
 {
-    return members::SetCellFixed(m_grid, minRow, minCol, maxRow, maxCol, !enable);
+    return m_grid.cells().SetCellFixed(minRow, minCol, maxRow, maxCol, !enable);
 }
 
-bool CVorlynCtrl::GetCellFixed(qint16 row, qint16 col) { return members::GetCellFixed(m_grid, row, col); }
+bool CVorlynCtrl::GetCellFixed(qint16 row, qint16 col) { return m_grid.cells().GetCellFixed(row, col); }
 
 bool CVorlynCtrl::SetCellType(qint16 row, qint16 col, qint16 kind)
 {
-    return members::SetCellType(m_grid, row, col, quint16(kind));
+    return m_grid.cells().SetCellType(row, col, quint16(kind));
 }
 
 void CVorlynCtrl::SetCellNumType(qint16 row, qint16 col, qint16 kind, qint16 decimals, const QString &format)
 {
-    members::SetCellNumType(m_grid, row, col, quint16(kind), quint16(decimals), format);
+    m_grid.cells().SetCellNumType(row, col, quint16(kind), quint16(decimals), format);
 }
 
 bool CVorlynCtrl::SetCellMask(qint16 nRow, qint16 nCol, const QString &sMask)
 {
-    return members::SetCellMask(m_grid, nRow, nCol, sMask);
+    return m_grid.cells().SetCellMask(nRow, nCol, sMask);
 }
 
-QString CVorlynCtrl::GetCellMask(qint16 nRow, qint16 nCol) { return members::GetCellMask(m_grid, nRow, nCol); }
+QString CVorlynCtrl::GetCellMask(qint16 nRow, qint16 nCol) { return m_grid.cells().GetCellMask(nRow, nCol); }
 
 bool CVorlynCtrl::ClickedInCellPlaceButton() { return m_grid.ClickedInCellPlaceButton(); }
 
-bool CVorlynCtrl::AddInCellListButton(qint16 row, qint16 col) { return members::AddInCellListButton(m_grid, row, col); }
+bool CVorlynCtrl::AddInCellListButton(qint16 row, qint16 col) { return m_grid.cells().AddInCellListButton(row, col); }
 
 bool CVorlynCtrl::DeleteInCellListButton(qint16 row, qint16 col)
 {
-    return members::DeleteInCellListButton(m_grid, row, col);
+    return m_grid.cells().DeleteInCellListButton(row, col);
 }
 
 QString CVorlynCtrl::GetItemString(qint16 nIndex, qint16 nColumn) { return m_grid.GetItemString(nIndex, nColumn); }
@@ -186,13 +180,13 @@ bool CVorlynCtrl::GetCellRect(qint16 row, qint16 col, qint16 &x, qint16 &y, qint
 
 void CVorlynCtrl::Print(bool showDialog)
 {
-    m_grid.printing().SetPrintDocumentName(GetCurFileName());
-    m_grid.printing().PrintTable(showDialog);
+    m_grid.SetPrintDocumentName(GetCurFileName());
+    m_grid.PrintTable(showDialog);
 }
 
 bool CVorlynCtrl::PrintPreview()
 {
-    m_grid.printing().SetPrintDocumentName(GetCurFileName());
+    m_grid.SetPrintDocumentName(GetCurFileName());
     m_grid.ShowPrintPreview();
     return true;
 }

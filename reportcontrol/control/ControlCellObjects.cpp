@@ -1,11 +1,10 @@
 // The members of _DVorlyn over the cells that bring more than text: ledger cells, charts, pictures
-// and hyperlinks. The grid carries them out (CellObjectMembers).
+// and hyperlinks. The grid carries them out (GridCellObjects).
 #include "reportcontrol/control/CVorlynCtrl.h"
 
 #include "reportcontrol/internet/CQelInternet.h"
 
 #include "reportcontrol/grid/model/CLinkCell.h"
-#include "reportcontrol/grid/window/CellObjectMembers.h"
 #include "reportcontrol/grid/window/GridCellObjects.h"
 #include "reportcontrol/grid/paint/cells/LinkCells.h"
 
@@ -16,27 +15,27 @@ namespace vorlyn {
 
 // --- Ledger cells ---------------------------------------------------------------------------------
 
-void CVorlynCtrl::SetCellFinancialHead(qint16 row, qint16 col) { members::SetCellFinancialHead(m_grid, row, col); }
-void CVorlynCtrl::SetCellFinancialDetail(qint16 row, qint16 col) { members::SetCellFinancialDetail(m_grid, row, col); }
-void CVorlynCtrl::SetCellFinancialMoneyUp(qint16 row, qint16 col) { members::SetCellFinancialMoneyUp(m_grid, row, col); }
-void CVorlynCtrl::DelCellFinancial(qint16 nRow, qint16 nCol) { members::DelCellFinancial(m_grid, nRow, nCol); }
+void CVorlynCtrl::SetCellFinancialHead(qint16 row, qint16 col) { m_grid.cellObjects().SetCellFinancialHead(row, col); }
+void CVorlynCtrl::SetCellFinancialDetail(qint16 row, qint16 col) { m_grid.cellObjects().SetCellFinancialDetail(row, col); }
+void CVorlynCtrl::SetCellFinancialMoneyUp(qint16 row, qint16 col) { m_grid.cellObjects().SetCellFinancialMoneyUp(row, col); }
+void CVorlynCtrl::DelCellFinancial(qint16 nRow, qint16 nCol) { m_grid.cellObjects().DelCellFinancial(nRow, nCol); }
 
 // --- Charts -----------------------------------------------------------------------------------------
 
 void CVorlynCtrl::InsertCellChart(qint16 nRow, qint16 nCol, qint16 nChartType)
 {
-    members::InsertCellChart(m_grid, nRow, nCol, nChartType);
+    m_grid.cellObjects().InsertCellChart(nRow, nCol, nChartType);
 }
 
 bool CVorlynCtrl::AddLinkChartCell(const QString &sChartCell, const QString &sLinkChartCell, const QString &sDisplayLable)
 {
-    return members::AddLinkChartCell(m_grid, sChartCell, sLinkChartCell, sDisplayLable);
+    return m_grid.cellObjects().AddLinkChartCell(sChartCell, sLinkChartCell, sDisplayLable);
 }
 
 bool CVorlynCtrl::EditLinkChartCellLable(const QString &sChartCell, const QString &sLinkChartCell,
                                          const QString &sDisplayLable)
 {
-    return members::EditLinkChartCellLable(m_grid, sChartCell, sLinkChartCell, sDisplayLable);
+    return m_grid.cellObjects().EditLinkChartCellLable(sChartCell, sLinkChartCell, sDisplayLable);
 }
 
 // --- Pictures -------------------------------------------------------------------------------------
@@ -50,7 +49,7 @@ void CVorlynCtrl::InsertCellImage(qint16 nRow, qint16 nCol, const QString &Image
             InsertPageImage(nRow, nCol, name, nDisplayType);
         return;
     }
-    members::InsertCellImage(m_grid, nRow, nCol, name, nDisplayType);
+    m_grid.cellObjects().InsertCellImage(nRow, nCol, name, nDisplayType);
 }
 
 void CVorlynCtrl::InsertPageImage(int row, int col, const QString &name, int display)
@@ -75,10 +74,10 @@ void CVorlynCtrl::InsertPageImage(int row, int col, const QString &name, int dis
 
 bool CVorlynCtrl::SetCellURL(qint16 row, qint16 col, const QString &strURL, const QString &strTip)
 {
-    return members::SetCellURL(m_grid, row, col, strURL, strTip);
+    return m_grid.cellObjects().SetCellURL(row, col, strURL, strTip);
 }
 
-QString CVorlynCtrl::GetCellURL(qint16 row, qint16 col) { return members::GetCellURL(m_grid, row, col); }
+QString CVorlynCtrl::GetCellURL(qint16 row, qint16 col) { return m_grid.cellObjects().GetCellURL(row, col); }
 
 // The page runs the code with the page's rights, so a link reaches no further there than in a
 // window: the link's own script only from a trusted document, else an address that the browser
@@ -99,19 +98,19 @@ bool CVorlynCtrl::FollowCellLink(const CLinkCell &link)
     return !code.isEmpty() && site && site->runPageScript(code, QStringLiteral("JavaScript"));
 }
 
-bool CVorlynCtrl::SetCellURLScript(qint16 row, qint16 col, const QString &strScript, qint16 nScriptType)
+bool CVorlynCtrl::SetCellURLScript(qint16 row, qint16 col, const QString &strScript, qint16)
 {
     // A link script runs in the hosting page: planted by untrusted code, it marks the document.
     NotePlantedScript();
-    return members::SetCellURLScript(m_grid, row, col, strScript, nScriptType);
+    return m_grid.cellObjects().SetCellURLScript(row, col, strScript);
 }
 
-QString CVorlynCtrl::GetCellURLScript(qint16 row, qint16 col) { return members::GetCellURLScript(m_grid, row, col); }
+QString CVorlynCtrl::GetCellURLScript(qint16 row, qint16 col) { return m_grid.cellObjects().GetCellURLScript(row, col); }
 
 bool CVorlynCtrl::SetCellURLWindow(qint16 row, qint16 col, qint16 nOpenIEType, qint16 nOpenIEStyle, qint16 nIETop,
                                    qint16 nIELeft, qint16 nIEHeight, qint16 nIEWidth)
 {
-    return members::SetCellURLWindow(m_grid, row, col, nOpenIEType, nOpenIEStyle, nIETop, nIELeft, nIEHeight, nIEWidth);
+    return m_grid.cellObjects().SetCellURLWindow(row, col, nOpenIEType, nOpenIEStyle, nIETop, nIELeft, nIEHeight, nIEWidth);
 }
 
 } // namespace vorlyn

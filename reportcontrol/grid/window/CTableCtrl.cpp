@@ -347,6 +347,7 @@ int CTableCtrl::GetTotalWidth() const
 // --- Flags --------------------------------------------------------------------------------------
 
 int CTableCtrl::MouseMode() const { return d->m_nMouseMode; }
+bool CTableCtrl::HeaderSelect() const { return d->m_bHeaderSelect; }
 bool CTableCtrl::MultiSelect() const { return d->m_bMultiSelect; }
 void CTableCtrl::SetMultiSelect(bool on) { d->m_bMultiSelect = on; }
 bool CTableCtrl::FixedCellSelect() const { return d->m_bFixedCellSelect; }

@@ -3,8 +3,9 @@
 // focus, selection, sizing, editing and clipboard operations. Its cells are drawn by the table
 // painter (grid/paint); the window hands it the view, and adds the focus mark and sizing line. What
 // is not the window's own is done by small handles over it, each made by one accessor: the table's
-// structure(), names() and formulas(), its cellObjects(), its report files(), printing() and
-// printSetup(); the clipboard's handle, GridClipboard, is made over the grid as it is.
+// structure(), names() and formulas(), its cells() and cellObjects(), printing() and printSetup();
+// the clipboard's handle, GridClipboard, is made over the grid as it is. A handle holds the table
+// lock while it lives. The report files() are one object per grid, which keeps its save thread.
 #pragma once
 
 #include "reportcontrol/grid/model/CellId.h"
@@ -27,15 +28,19 @@ class QPainter;
 
 namespace vorlyn {
 
+class CellArt;
+class CellGraphics;
 class CellTable;
 struct CellFontRecord;
 class GridCellObjects;
+class GridCells;
 class GridFormulas;
 class GridNames;
 class GridPrintSetup;
 class GridPrinting;
 class GridStructure;
 class ReportOpenSave;
+struct ReportFileData;
 class CTableCtrlPrivate;
 class GridEvents;
 class TableCell;
@@ -195,8 +200,18 @@ public:
     // A copy of the table's default font record; false before the first paint makes one.
     bool DefaultFontRecord(CellFontRecord &record) const;
 
+    // What the cells are drawn with: their fonts, charts and pictures, the ruler's colours.
+    CellArt &Art() const;
+    // The charts and pictures of chart and image cells, made from the table as they are drawn.
+    CellGraphics &Graphics() const;
+
     // --- Printing (GridPrinting) and print preview ---------------------------------------------
     GridPrinting printing();
+    // One print job on the report printer: the dialog when asked, then every copy of the pages to
+    // print. No printer or a failed page gets a message; a cancelled dialog ends it silently.
+    void PrintTable(bool showDialog);
+    // The name a print job carries: the control's current document.
+    void SetPrintDocumentName(const QString &name);
     // The print preview of this grid: a window of its own, or the open one brought to the front.
     void ShowPrintPreview();
     bool IsPreviewOpen() const;
@@ -206,9 +221,18 @@ public:
     GridPrintSetup printSetup();
 
     // --- Report files (ReportOpenSave) ---------------------------------------------------------
-    ReportOpenSave files();
+    ReportOpenSave &files();
+    // The table becomes the report's, as a load leaves it: a running load stops, the selection
+    // flags come from the report, and with a window the view goes to the top left and the first
+    // editable cell takes the focus. Null or a report without cells gives a blank table of 50 rows
+    // and 10 columns, of which an interactive grid (its window shown) tells the user; false then.
+    bool LoadReport(const ReportFileData *report);
 
-    // --- Combo lists, pictures, charts and pending push buttons (GridCellObjects) --------------
+    // --- Single cells: text, colours, fonts, borders, kinds (GridCells) -------------------------
+    GridCells cells();
+    const GridCells cells() const;
+
+    // --- Combo lists, pictures, charts, ledger cells, links (GridCellObjects) -------------------
     GridCellObjects cellObjects();
     const GridCellObjects cellObjects() const;
 
@@ -221,6 +245,8 @@ public:
     void OnInComboBoxChanged(QWidget *combo, int selectIndex);
     // The list or date control open on the focus cell; null for none.
     QWidget *DropDown() const;
+    // A combo box open on the cell closes (its list is about to be replaced).
+    void CloseComboOn(CellId cell);
     // A push button over the cell (its kind becomes 501 and the cell is no longer drawn), with the
     // caption and script, active; its window is a child of `parent` (the grid's client area when
     // null). Nothing for a cell outside the table. The four numbers are not used: the button takes
@@ -286,6 +312,8 @@ public:
     void OnChar(int character);
     int MouseMode() const;
 
+    // Whether a click on the ruler selects whole rows or columns (a report's setting).
+    bool HeaderSelect() const;
     bool MultiSelect() const;
     void SetMultiSelect(bool on);
     bool FixedCellSelect() const;
@@ -385,10 +413,7 @@ protected:
 
     std::unique_ptr<CTableCtrlPrivate> d;
     friend class CTableCtrlPrivate;
-    friend class GridCellObjects;
-    friend class GridPrinting;
     friend class RecordWrites;
-    friend class ReportOpenSave;
 };
 
 } // namespace vorlyn

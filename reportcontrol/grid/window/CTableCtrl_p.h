@@ -9,6 +9,7 @@
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/window/CViewPrintPreview.h"
 #include "reportcontrol/grid/window/GridEvents.h"
+#include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/file/ReportFileRecords.h"
 #include "reportcontrol/grid/paint/TablePainter.h"
 #include "reportcontrol/grid/paint/cells/CellFamily.h"
@@ -157,7 +158,7 @@ public:
     // computed. Called with the table's lock held; Lock() calls it, so whoever takes the lock there
     // sees the formulas computed.
     void settleRecordWrites();
-    std::thread saveThread;   // the running (or last) save; joined before the next and at the end
+    ReportOpenSave files{*q}; // the report files of the grid and their save thread
 
     // Calls the event sink with the table lock let go, so a handler may wait for a worker that
     // needs the lock; a throwing handler does not disturb the grid.

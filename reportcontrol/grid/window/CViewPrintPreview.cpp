@@ -206,7 +206,7 @@ void CViewPrintPreview::RunPrintPreview()
 void CViewPrintPreview::PrintFromPreview()
 {
     if (grid_)
-        grid_->printing().PrintTable(false);
+        grid_->PrintTable(false);
 }
 
 void CViewPrintPreview::closeEvent(QCloseEvent *event)
@@ -243,7 +243,7 @@ void CViewPrintPreview::onPrint()
     const int options = grid_->printSetup().PreviewOption();
     grid_->printing().ParsePageList(range_->text());
     grid_->printSetup().SetPrintCopies(std::max(copies_->text().toInt(), 1));
-    grid_->printing().PrintTable((options & kPrintWithDialog) != 0);
+    grid_->PrintTable((options & kPrintWithDialog) != 0);
     if (!(options & kStayOpenAfterPrint))
         close();
     else

@@ -247,6 +247,15 @@ bool CTableCtrl::ClickedInCellPlaceButton()
 
 QWidget *CTableCtrl::DropDown() const { return d->dropDown; }
 
+void CTableCtrl::CloseComboOn(CellId cell)
+{
+    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && box->Cell() == cell) {
+        box->hide();
+        box->deleteLater();
+        d->dropDown = nullptr;
+    }
+}
+
 QString CTableCtrl::GetItemString(int index, int column) const
 {
     const auto *combo = dynamic_cast<const CInComboBox *>(d->activeCombo.data());

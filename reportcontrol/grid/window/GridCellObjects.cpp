@@ -1,105 +1,96 @@
 #include "reportcontrol/grid/window/GridCellObjects.h"
 
-#include "reportcontrol/grid/window/CTableCtrl_p.h"
+#include "reportcontrol/grid/window/GridNames.h"
 
+#include "reportcontrol/grid/model/CLinkCell.h"
+#include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/ComboLists.h"
 #include "reportcontrol/grid/paint/CCellImage.h"
+#include "reportcontrol/grid/paint/cells/CellFamily.h"
+#include "reportcontrol/grid/paint/cells/CellGraphics.h"
 #include "reportcontrol/grid/paint/cells/ChartCells.h"
-#include "reportcontrol/grid/window/editors/CInComboBox.h"
 
 namespace vorlyn {
-namespace {
-
-// Puts a loaded picture on the cell's merged area, replacing the one there.
-bool putCellImage(CTableCtrl &grid, CTableCtrlPrivate &d, int row, int col, std::unique_ptr<CCellImage> image, int display)
-{
-    auto lock = grid.Lock();
-    const TableCell *cell = d.table.cellAt(row, col);
-    if (!cell)
-        return false;
-    const CellId id = d.table.masterOf(*cell)->id();
-    d.graphics.removePicture(id);
-    const TableCell *master = d.table.setCellImage(row, col, image->tag, image->bytes, display);
-    image->setCell(id);
-    image->display = display;
-    image->version = d.table.cellImage(*master)->version;
-    d.graphics.putPicture(std::move(image));
-    d.repaintCell(master->row(), master->col());
-    return true;
-}
-
-} // namespace
-
 GridCellObjects CTableCtrl::cellObjects() { return GridCellObjects(*this); }
 
 // Only the handle's const members can be called on what a const grid gives.
 const GridCellObjects CTableCtrl::cellObjects() const { return GridCellObjects(const_cast<CTableCtrl &>(*this)); }
 
+void GridCellObjects::repaint(int row, int col) const
+{
+    if (grid_.IsCellInView(row, col))
+        grid_.RedrawCell(row, col);
+}
+
+bool GridCellObjects::putCellImage(int row, int col, std::unique_ptr<CCellImage> image, int display)
+{
+    const TableCell *cell = table_.cellAt(row, col);
+    if (!cell)
+        return false;
+    const CellId id = table_.masterOf(*cell)->id();
+    grid_.Graphics().removePicture(id);
+    const TableCell *master = table_.setCellImage(row, col, image->tag, image->bytes, display);
+    image->setCell(id);
+    image->display = display;
+    image->version = table_.cellImage(*master)->version;
+    grid_.Graphics().putPicture(std::move(image));
+    repaint(master->row(), master->col());
+    return true;
+}
+
 // --- Combo lists ----------------------------------------------------------------------------------
 
 ComboData *GridCellObjects::AttachComboData(int row, int col, int columnCount, quint32 style, int hiddenColumn)
 {
-    auto lock = grid_.Lock();
     // An open combo box on the cell closes before its list is replaced.
-    const TableCell *cell = grid_.d->table.cellAt(row, col);
-    if (auto *box = dynamic_cast<CInComboBox *>(grid_.d->dropDown.data()); box && cell && box->Cell() == cell->id()) {
-        box->hide();
-        box->deleteLater();
-        grid_.d->dropDown = nullptr;
-    }
-    return grid_.d->table.attachComboData(row, col, columnCount, style, hiddenColumn);
+    if (const TableCell *cell = table_.cellAt(row, col))
+        grid_.CloseComboOn(cell->id());
+    return table_.attachComboData(row, col, columnCount, style, hiddenColumn);
 }
 
 ComboData *GridCellObjects::FindComboData(int row, int col)
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.findComboData(row, col);
+    return table_.findComboData(row, col);
 }
 
 QList<ComboData> GridCellObjects::ComboLists() const
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.attachments().comboLists;
+    return table_.attachments().comboLists;
 }
 
 void GridCellObjects::ImportComboBoxData(CXmlDoc &doc)
 {
-    auto lock = grid_.Lock();
-    importComboBoxData(grid_.d->table, doc);
+    importComboBoxData(table_, doc);
 }
 
 const ComboData *GridCellObjects::FindComboDataByCell(CellId cell) const
 {
-    auto lock = grid_.Lock();
-    const TableCell *record = grid_.d->table.cellById(cell);
-    return record ? grid_.d->table.findComboData(record->m_nMasterRow, record->m_nMasterCol) : nullptr;
+    const TableCell *record = table_.cellById(cell);
+    return record ? table_.findComboData(record->m_nMasterRow, record->m_nMasterCol) : nullptr;
 }
 
 // --- Pictures and charts ----------------------------------------------------------------------------
 
 void GridCellObjects::FreeCellCharts()
 {
-    auto lock = grid_.Lock();
-    grid_.d->graphics.clearCharts();
-    grid_.d->table.attachments().charts.clear();
+    grid_.Graphics().clearCharts();
+    table_.attachments().charts.clear();
 }
 
 void GridCellObjects::AddCellChart(std::unique_ptr<CellGraphic> chart)
 {
-    auto lock = grid_.Lock();
-    grid_.d->graphics.putChart(std::move(chart));
+    grid_.Graphics().putChart(std::move(chart));
 }
 
 void GridCellObjects::AddCellImage(std::unique_ptr<CellGraphic> image)
 {
-    auto lock = grid_.Lock();
-    grid_.d->graphics.putPicture(std::move(image));
+    grid_.Graphics().putPicture(std::move(image));
 }
 
 int GridCellObjects::CellChartCount() const
 {
-    auto lock = grid_.Lock();
-    return grid_.d->graphics.chartCount() + int(grid_.d->table.attachments().charts.size());
+    return grid_.Graphics().chartCount() + int(table_.attachments().charts.size());
 }
 
 bool GridCellObjects::InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display)
@@ -108,85 +99,81 @@ bool GridCellObjects::InsertCellImageData(int row, int col, const QByteArray &ta
     if (!grid_.IsValidCell(row, col) || !image->LoadFromMemory(bytes))
         return false;
     image->tag = tag.left(3);
-    return putCellImage(grid_, *grid_.d, row, col, std::move(image), display);
+    return putCellImage(row, col, std::move(image), display);
 }
 
 bool GridCellObjects::InsertCellImage(int row, int col, const QString &fileName, int display)
 {
     auto image = std::make_unique<CCellImage>();
-    if (fileName.isEmpty() || !grid_.IsValidCell(row, col) || !image->LoadFromFile(fileName))
+    const QString name = fileName.trimmed();
+    if (name.isEmpty() || !grid_.IsValidCell(row, col) || !image->LoadFromFile(name))
         return false;
-    return putCellImage(grid_, *grid_.d, row, col, std::move(image), display);
+    return putCellImage(row, col, std::move(image), display);
 }
 
 void GridCellObjects::RemoveCellImage(int row, int col)
 {
-    auto lock = grid_.Lock();
-    const TableCell *cell = grid_.d->table.cellAt(row, col);
+    const TableCell *cell = table_.cellAt(row, col);
     if (!cell)
         return;
-    const TableCell *master = grid_.d->table.masterOf(*cell);
-    grid_.d->graphics.removePicture(master->id());
-    grid_.d->table.removeCellImage(*master);
+    const TableCell *master = table_.masterOf(*cell);
+    grid_.Graphics().removePicture(master->id());
+    table_.removeCellImage(*master);
 }
 
 void GridCellObjects::ClearCellPicture(int row, int col)
 {
-    auto lock = grid_.Lock();
-    TableCell *cell = grid_.d->table.cellAt(row, col);
+    TableCell *cell = table_.cellAt(row, col);
     if (!cell)
         return;
-    grid_.d->graphics.removePicture(cell->id());
-    grid_.d->table.removeCellImage(*cell);
+    grid_.Graphics().removePicture(cell->id());
+    table_.removeCellImage(*cell);
     cell->m_strText.clear();
     cell->m_nKind = CellKind::Text;
 }
 
 void GridCellObjects::RemoveAllCellImages()
 {
-    auto lock = grid_.Lock();
-    grid_.d->graphics.clearPictures();
-    grid_.d->table.attachments().images.clear();
+    grid_.Graphics().clearPictures();
+    table_.attachments().images.clear();
 }
 
 bool GridCellObjects::InsertCellChart(int row, int col, int kind)
 {
-    auto lock = grid_.Lock();
-    const TableCell *at = grid_.d->table.cellAt(row, col);
+    const TableCell *at = table_.cellAt(row, col);
     if (!at)
         return false;
-    TableCell *cell = grid_.d->table.masterOf(*at);
-    QList<ChartDefinition> &charts = grid_.d->table.attachments().charts;
+    TableCell *cell = table_.masterOf(*at);
+    QList<ChartDefinition> &charts = table_.attachments().charts;
     const auto old = std::find_if(charts.begin(), charts.end(), [cell](const ChartDefinition &c) { return c.cell == cell->id(); });
     if (old != charts.end()) {
         // The replaced chart's data cells stop repainting this cell.
         for (const ChartPoint &point : std::as_const(old->points))
-            if (const TableCell *data = grid_.d->table.cellById(point.dataCell))
-                grid_.d->table.addCellLinkNode(data->row(), data->col(), cell->row(), cell->col(), false);
+            if (const TableCell *data = table_.cellById(point.dataCell))
+                table_.addCellLinkNode(data->row(), data->col(), cell->row(), cell->col(), false);
         charts.erase(old);
     }
-    grid_.d->graphics.removeChart(cell->id());
+    grid_.Graphics().removeChart(cell->id());
     charts.append(ChartDefinition{cell->id(), kind, {}});
     cell->m_nKind = quint16(kind);
     cell->m_strText = QStringLiteral("Chart");
-    grid_.d->repaintCell(cell->row(), cell->col());
+    repaint(cell->row(), cell->col());
     return true;
 }
 
 bool GridCellObjects::AddChartPoint(int chartRow, int chartCol, int dataRow, int dataCol, Colorref colour, const QString &label)
 {
-    auto lock = grid_.Lock();
-    const TableCell *chartCell = grid_.d->table.cellAt(chartRow, chartCol);
-    const TableCell *dataCell = grid_.d->table.cellAt(dataRow, dataCol);
+    const TableCell *chartCell = table_.cellAt(chartRow, chartCol);
+    const TableCell *dataCell = table_.cellAt(dataRow, dataCol);
     if (!chartCell || !dataCell)
         return false;
-    const TableCell *master = grid_.d->table.masterOf(*chartCell);
-    for (ChartDefinition &chart : grid_.d->table.attachments().charts) {
+    const TableCell *master = table_.masterOf(*chartCell);
+    for (ChartDefinition &chart : table_.attachments().charts) {
         if (chart.cell != master->id())
             continue;
-        chart.points.append(ChartPoint{dataCell->id(), colour, ChartPointValue(grid_.d->table, dataCell->id()), label});
-        grid_.d->table.addCellLinkNode(dataRow, dataCol, master->row(), master->col(), true);
-        grid_.d->repaintCell(master->row(), master->col());
+        chart.points.append(ChartPoint{dataCell->id(), colour, ChartPointValue(table_, dataCell->id()), label});
+        table_.addCellLinkNode(dataRow, dataCol, master->row(), master->col(), true);
+        repaint(master->row(), master->col());
         return true;
     }
     return false;
@@ -194,13 +181,12 @@ bool GridCellObjects::AddChartPoint(int chartRow, int chartCol, int dataRow, int
 
 bool GridCellObjects::EditChartPointLabel(int chartRow, int chartCol, int dataRow, int dataCol, const QString &label)
 {
-    auto lock = grid_.Lock();
-    const TableCell *chartCell = grid_.d->table.cellAt(chartRow, chartCol);
-    const TableCell *dataCell = grid_.d->table.cellAt(dataRow, dataCol);
+    const TableCell *chartCell = table_.cellAt(chartRow, chartCol);
+    const TableCell *dataCell = table_.cellAt(dataRow, dataCol);
     if (!chartCell || !dataCell)
         return false;
-    const CellId id = grid_.d->table.masterOf(*chartCell)->id();
-    for (ChartDefinition &chart : grid_.d->table.attachments().charts) {
+    const CellId id = table_.masterOf(*chartCell)->id();
+    for (ChartDefinition &chart : table_.attachments().charts) {
         if (chart.cell != id)
             continue;
         for (ChartPoint &point : chart.points)
@@ -218,20 +204,126 @@ bool GridCellObjects::EditChartPointLabel(int chartRow, int chartCol, int dataRo
 void GridCellObjects::AddPendingCellControl(int row, int col, int top, int left, int height, int width,
                                             const QString &caption, const QString &script)
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.addPendingCellControl(row, col, top, left, height, width, caption, script);
+    table_.addPendingCellControl(row, col, top, left, height, width, caption, script);
 }
 
 QList<PendingCellControl> GridCellObjects::PendingCellControls() const
 {
-    auto lock = grid_.Lock();
-    return grid_.d->table.attachments().pendingControls;
+    return table_.attachments().pendingControls;
 }
 
 void GridCellObjects::ClearPendingCellControls()
 {
-    auto lock = grid_.Lock();
-    grid_.d->table.attachments().pendingControls.clear();
+    table_.attachments().pendingControls.clear();
+}
+
+// --- Ledger cells -----------------------------------------------------------------------------------
+
+bool GridCellObjects::setKind(int row, int col, quint16 kind)
+{
+    TableCell *cell = table_.cellAt(row, col);
+    if (!cell)
+        return false;
+    cell->m_nKind = kind;
+    if (grid_.IsCellInView(row, col))
+        grid_.RedrawCell(row, col);
+    return true;
+}
+
+bool GridCellObjects::SetCellFinancialHead(int row, int col) { return setKind(row, col, CellKind::LedgerHeader); }
+bool GridCellObjects::SetCellFinancialDetail(int row, int col) { return setKind(row, col, CellKind::LedgerDigits); }
+bool GridCellObjects::SetCellFinancialMoneyUp(int row, int col) { return setKind(row, col, CellKind::CapitalAmount); }
+
+bool GridCellObjects::DelCellFinancial(int row, int col)
+{
+    TableCell *cell = table_.cellAt(row, col);
+    if (!cell)
+        return false;
+    if (&familyOf(cell->m_nKind) == &ledgerCells())
+        cell->m_nKind = CellKind::Text;
+    if (!grid_.IsCellInView(row, col))
+        return false;
+    grid_.RedrawCell(row, col);
+    return true;
+}
+
+// --- Charts by cell names -------------------------------------------------------------------------
+
+bool GridCellObjects::AddLinkChartCell(const QString &chartCell, const QString &dataCell, const QString &label)
+{
+    int chartRow, chartCol, dataRow, dataCol;
+    if (!grid_.names().CellOfName(chartCell, chartRow, chartCol) || !grid_.names().CellOfName(dataCell, dataRow, dataCol))
+        return false;
+    return AddChartPoint(chartRow, chartCol, dataRow, dataCol, NextChartColour(), label);
+}
+
+bool GridCellObjects::EditLinkChartCellLable(const QString &chartCell, const QString &dataCell, const QString &label)
+{
+    int chartRow, chartCol, dataRow, dataCol;
+    if (!grid_.names().CellOfName(chartCell, chartRow, chartCol) || !grid_.names().CellOfName(dataCell, dataRow, dataCol))
+        return false;
+    return EditChartPointLabel(chartRow, chartCol, dataRow, dataCol, label);
+}
+
+// --- Hyperlinks -----------------------------------------------------------------------------------
+
+CLinkCell *GridCellObjects::linkAt(int row, int col) const
+{
+    const TableCell *cell = table_.cellAt(row, col);
+    return cell ? cell->m_pLink.get() : nullptr;
+}
+
+bool GridCellObjects::SetCellURL(int row, int col, const QString &url, const QString &tip)
+{
+    TableCell *cell = table_.cellAt(row, col);
+    if (!cell)
+        return false;
+    const QString lower = url.toLower();
+    if (lower.isEmpty() || lower == u"http://") {
+        cell->m_pLink.reset();
+        return true;
+    }
+    if (!cell->m_pLink)
+        cell->m_pLink = std::make_shared<CLinkCell>();
+    cell->m_pLink->m_strURL = url;
+    cell->m_pLink->m_strTip = tip;
+    return true;
+}
+
+QString GridCellObjects::GetCellURL(int row, int col) const
+{
+    const CLinkCell *link = linkAt(row, col);
+    return link ? link->m_strURL : QString();
+}
+
+bool GridCellObjects::SetCellURLScript(int row, int col, const QString &script)
+{
+    CLinkCell *link = linkAt(row, col);
+    if (!link)
+        return false;
+    link->m_strScript = script;
+    return true;
+}
+
+QString GridCellObjects::GetCellURLScript(int row, int col) const
+{
+    const CLinkCell *link = linkAt(row, col);
+    return link ? link->m_strScript : QString();
+}
+
+bool GridCellObjects::SetCellURLWindow(int row, int col, int openType, int openStyle, int top, int left, int height,
+                                       int width)
+{
+    CLinkCell *link = linkAt(row, col);
+    if (!link || top < 0 || left < 0 || height < 1 || width < 1)
+        return false;
+    link->m_nOpenIEType = quint16(openType);
+    link->m_nOpenIEStyle = quint16(openStyle);
+    link->m_nIETop = quint16(top);
+    link->m_nIELeft = quint16(left);
+    link->m_nIEHeight = quint16(height);
+    link->m_nIEWidth = quint16(width);
+    return true;
 }
 
 } // namespace vorlyn

@@ -31,92 +31,83 @@ void tell(QWidget *parent, const QString &text)
 
 GridPrinting CTableCtrl::printing() { return GridPrinting(*this); }
 
-void GridPrinting::SetPrintDocumentName(const QString &name) { grid_.d->documentName = name; }
+void CTableCtrl::SetPrintDocumentName(const QString &name) { d->documentName = name; }
 
 // --- Cells off paper and page breaks -----------------------------------------------------------
 
 bool GridPrinting::AddNotPrintCell(int row, int col)
 {
-    auto lock = grid_.Lock();
-    const TableCell *cell = grid_.d->table.cellAt(row, col);
+    const TableCell *cell = table_.cellAt(row, col);
     if (!cell)
         return false;
-    if (!grid_.d->print.notPrinted.contains(cell->id()))
-        grid_.d->print.notPrinted.append(cell->id());
+    if (!print_.notPrinted.contains(cell->id()))
+        print_.notPrinted.append(cell->id());
     return true;
 }
 
 bool GridPrinting::DeleteAllNotPrintCell()
 {
-    auto lock = grid_.Lock();
-    grid_.d->print.notPrinted.clear();
+    print_.notPrinted.clear();
     return true;
 }
 
 bool GridPrinting::SetSupportNotPrint(bool supported)
 {
-    grid_.d->print.notPrintedSupport = supported;
+    print_.notPrintedSupport = supported;
     return true;
 }
 
 bool GridPrinting::IsNotPrintCell(int row, int col) const
 {
-    auto lock = grid_.Lock();
-    const TableCell *cell = grid_.d->table.cellAt(row, col);
-    return cell && grid_.d->print.notPrinted.contains(cell->id());
+    const TableCell *cell = table_.cellAt(row, col);
+    return cell && print_.notPrinted.contains(cell->id());
 }
 
 bool GridPrinting::SetPageBreak(int row, bool breakToNextPage)
 {
-    auto lock = grid_.Lock();
-    const TableCell *first = grid_.d->table.cellAt(row, 0);
+    const TableCell *first = table_.cellAt(row, 0);
     if (!first)
         return false;
     if (breakToNextPage) {
-        grid_.d->print.pageBreaks.insert(first->id());
+        print_.pageBreaks.insert(first->id());
         return true;
     }
-    return grid_.d->print.pageBreaks.remove(first->id());
+    return print_.pageBreaks.remove(first->id());
 }
 
 bool GridPrinting::IsPageBreakRow(int row) const
 {
-    auto lock = grid_.Lock();
-    return vorlyn::IsPageBreakRow(grid_.d->table, row);
+    return vorlyn::IsPageBreakRow(table_, row);
 }
 
 void GridPrinting::RemoveAllPageBreak()
 {
-    auto lock = grid_.Lock();
-    grid_.d->print.pageBreaks.clear();
+    print_.pageBreaks.clear();
 }
 
 qint64 GridPrinting::GroupSpanHeight(int index) const
 {
-    auto lock = grid_.Lock();
-    return vorlyn::GroupSpanHeight(grid_.d->table, index);
+    return vorlyn::GroupSpanHeight(table_, index);
 }
 
 qint64 GridPrinting::GroupLeadHeight() const
 {
-    auto lock = grid_.Lock();
-    return vorlyn::GroupLeadHeight(grid_.d->table, GridLayout(grid_.d->table).frozenRowEnd());
+    return vorlyn::GroupLeadHeight(table_, GridLayout(table_).frozenRowEnd());
 }
 
 void GridPrinting::ParsePageList(const QString &text)
 {
-    grid_.d->print.pages = vorlyn::ParsePageList(text, 65535);
+    print_.pages = vorlyn::ParsePageList(text, 65535);
 }
 
-QList<int> GridPrinting::PagesToPrint() const { return grid_.d->print.pages; }
+QList<int> GridPrinting::PagesToPrint() const { return print_.pages; }
 
 // --- Pages: the page object draws them ------------------------------------------------------------
 
 void GridPrinting::BeginPrint(PrintInfo &info)
 {
-    auto lock = grid_.Lock();
     EndPrint(info);
-    ReportPages(grid_.d->table, *grid_.d).begin(info);
+    ReportPages(table_, grid_.Art()).begin(info);
 }
 
 void GridPrinting::FreePageList(PrintInfo &info)
@@ -132,59 +123,55 @@ void GridPrinting::EndPrint(PrintInfo &info)
 
 void GridPrinting::PrintPage(QPainter *painter, PrintInfo &info)
 {
-    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(grid_.d->table, *grid_.d).paintPage(*painter, info, grid_.d->previewOpen);
+        ReportPages(table_, grid_.Art()).paintPage(*painter, info, grid_.IsPreviewOpen());
 }
 
 void GridPrinting::PrintHeadingRows(QPainter *painter, PrintInfo &info)
 {
-    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(grid_.d->table, *grid_.d).paintHeadingRows(*painter, info);
+        ReportPages(table_, grid_.Art()).paintHeadingRows(*painter, info);
 }
 
 void GridPrinting::PrintPageHeader(QPainter *painter, PrintInfo &info)
 {
-    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(grid_.d->table, *grid_.d).paintHeader(*painter, info);
+        ReportPages(table_, grid_.Art()).paintHeader(*painter, info);
 }
 
 void GridPrinting::PrintPageFooter(QPainter *painter, PrintInfo &info)
 {
-    auto lock = grid_.Lock();
     if (painter)
-        ReportPages(grid_.d->table, *grid_.d).paintFooter(*painter, info);
+        ReportPages(table_, grid_.Art()).paintFooter(*painter, info);
 }
 
 // --- The print job -------------------------------------------------------------------------------
 
-void GridPrinting::PrintTable(bool showDialog)
+void CTableCtrl::PrintTable(bool showDialog)
 {
-    if (grid_.d->m_bAutoRowHeight)
-        grid_.AutoFitRowHeights();
-    grid_.d->previewOpen = false;
+    if (d->m_bAutoRowHeight)
+        AutoFitRowHeights();
+    d->previewOpen = false;
 
     PrinterSetup setup = ApplicationPrinterSetup();
-    const auto &print = grid_.d->print;
+    const auto &print = d->print;
     ApplyReportPaper(setup, print.direct, print.paperSize, print.paperWidth, print.paperHeight);
     std::unique_ptr<QPrinter> printer = OpenReportPrinter();
     if (!printer) {
-        tell(&grid_, QStringLiteral("没有可用的打印机，不能打印！"));
+        tell(this, QStringLiteral("没有可用的打印机，不能打印！"));
         return;
     }
     ApplySetup(*printer, setup);
-    printer->setDocName(grid_.d->documentName);
-    QList<int> pages = grid_.d->print.pages;
+    printer->setDocName(d->documentName);
+    QList<int> pages = d->print.pages;
     if (showDialog) {
         // The dialog starts from the report's paper and orientation. The copies chosen are printed
         // by repeating the page run here, so the driver is left to print each page once.
-        printer->setCopyCount(std::max(grid_.d->print.copies, 1));
+        printer->setCopyCount(std::max(d->print.copies, 1));
         printer->setPrintRange(QPrinter::AllPages);
-        if (!ui::printDialog(&grid_, printer.get()))
+        if (!ui::printDialog(this, printer.get()))
             return;
-        grid_.d->print.copies = printer->copyCount();
+        d->print.copies = printer->copyCount();
         printer->setCopyCount(1);
         pages.clear();
         if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
@@ -196,17 +183,17 @@ void GridPrinting::PrintTable(bool showDialog)
     info.devicePage = printer->pageRect(QPrinter::DevicePixel).toAlignedRect().size();
     info.dpi = printer->resolution();
     info.viewport = QRect(QPoint(0, 0), info.devicePage);
-    BeginPrint(info);
+    printing().BeginPrint(info);
     QList<int> run;
-    for (int copy = 0; copy < grid_.d->print.copies; ++copy)
+    for (int copy = 0; copy < d->print.copies; ++copy)
         for (int page = info.minPage; page <= info.maxPage; ++page)
             if (pages.isEmpty() || pages.contains(page))
                 run.append(page);
-    grid_.d->print.pages.clear();
-    grid_.d->print.copies = 1;
+    d->print.pages.clear();
+    d->print.copies = 1;
     if (run.isEmpty()) {
-        EndPrint(info);
-        tell(&grid_, QStringLiteral("所选的页码范围内没有可打印的页！"));
+        printing().EndPrint(info);
+        tell(this, QStringLiteral("所选的页码范围内没有可打印的页！"));
         return;
     }
 
@@ -218,16 +205,16 @@ void GridPrinting::PrintTable(bool showDialog)
         if (!good)
             break;
         info.currentPage = run[i];
-        PrintPage(&painter, info);
+        printing().PrintPage(&painter, info);
     }
-    EndPrint(info);
+    printing().EndPrint(info);
     if (painter.isActive()) {
         if (!good)
             printer->abort();
         good = painter.end() && good;
     }
     if (!good)
-        tell(&grid_, QStringLiteral("打印失败，打印已中止！"));
+        tell(this, QStringLiteral("打印失败，打印已中止！"));
     else if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
              && !MendPdfTextMap(printer->outputFileName()))
         qWarning("the text of %s could not be mended", qPrintable(printer->outputFileName()));

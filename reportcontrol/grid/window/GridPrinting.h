@@ -1,7 +1,10 @@
-// Printing a grid: the cells that stay off paper, forced page breaks, the page list, and the print
-// job on the report printer. The pages themselves are the page object's (ReportPages), which draws
-// them from the table alone. A handle on the grid, made by CTableCtrl::printing().
+// Printing a grid: the cells that stay off paper, forced page breaks, the page list, and the pages
+// a print job or a preview draws. The pages themselves are the page object's (ReportPages), which
+// draws them from the table alone; the print job with its dialog is the window's
+// (CTableCtrl::PrintTable). A handle on the grid (GridHandle), made by CTableCtrl::printing().
 #pragma once
+
+#include "reportcontrol/grid/window/GridHandle.h"
 
 #include <QList>
 #include <QString>
@@ -10,16 +13,12 @@ class QPainter;
 
 namespace vorlyn {
 
-class CTableCtrl;
 struct PrintInfo;
 
-class GridPrinting {
+class GridPrinting : public GridHandle {
 public:
-    explicit GridPrinting(CTableCtrl &grid) : grid_(grid) {}
+    explicit GridPrinting(CTableCtrl &grid) : GridHandle(grid) {}
 
-    // One print job on the report printer: the dialog when asked, then every copy of the pages to
-    // print. No printer or a failed page gets a message; a cancelled dialog ends it silently.
-    void PrintTable(bool showDialog);
     // The page layout and page list of a job or preview into info (sets its maximum page).
     void BeginPrint(PrintInfo &info);
     // Draws info's current page onto the painter at info's viewport.
@@ -34,8 +33,6 @@ public:
     // Replaces the pages to print ("1-3,5"; empty: all).
     void ParsePageList(const QString &text);
     QList<int> PagesToPrint() const;
-    // The name a print job carries: the control's current document.
-    void SetPrintDocumentName(const QString &name);
     // Orientation of the application's default printer: 0 portrait, 1 landscape, else no change.
     static void SetPrinterOrientation(int landscape);
     qint64 GroupSpanHeight(int index) const;
@@ -50,9 +47,6 @@ public:
     bool SetPageBreak(int row, bool breakToNextPage);
     bool IsPageBreakRow(int row) const;
     void RemoveAllPageBreak();
-
-private:
-    CTableCtrl &grid_;
 };
 
 } // namespace vorlyn

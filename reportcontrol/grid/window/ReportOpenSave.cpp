@@ -79,7 +79,15 @@ bool CTableCtrlPrivate::finishReportLoad(bool isReport)
     return isReport;
 }
 
-ReportOpenSave CTableCtrl::files() { return ReportOpenSave(*this); }
+bool CTableCtrl::LoadReport(const ReportFileData *report)
+{
+    auto lock = Lock();
+    ClearTableContents();
+    const bool isReport = report && d->applyReport(*report);
+    return d->finishReportLoad(isReport);
+}
+
+ReportOpenSave &CTableCtrl::files() { return d->files; }
 
 bool ReportOpenSave::OpenReport(const QString &path)
 {
@@ -90,10 +98,7 @@ bool ReportOpenSave::OpenReport(const QString &path)
     } catch (const ReportFileError &) {
         // Not a report: the load ends with a blank table and says so.
     }
-    auto lock = grid_.Lock();
-    grid_.ClearTableContents();
-    const bool isReport = report && grid_.d->applyReport(*report);
-    return grid_.d->finishReportLoad(isReport);
+    return grid_.LoadReport(report ? &*report : nullptr);
 }
 
 bool ReportOpenSave::OpenReportFromMemory(const QByteArray &bytes)
@@ -107,10 +112,7 @@ bool ReportOpenSave::OpenReportFromMemory(const QByteArray &bytes)
     }
     if (report.rows() <= 0 || report.cols() <= 0)
         return false;
-    auto lock = grid_.Lock();
-    grid_.ClearTableContents();
-    grid_.d->applyReport(report);
-    return grid_.d->finishReportLoad(true);
+    return grid_.LoadReport(&report);
 }
 
 bool ReportOpenSave::OpenReportFromUrl(const QString &address, int *transferCode)
@@ -134,11 +136,11 @@ bool ReportOpenSave::OpenReportFromUrl(const QString &address, int *transferCode
 ReportFileData ReportOpenSave::SnapshotReport() const
 {
     auto lock = grid_.Lock();
-    ReportFileData r = snapshotReport(grid_.d->table);
+    ReportFileData r = snapshotReport(grid_.table());
     // The grid's live flags, not the copies the header was read with.
-    r.header.m_bHeaderSelect = grid_.d->m_bHeaderSelect ? 1 : 0;
-    r.header.m_bMultiSelect = grid_.d->m_bMultiSelect ? 1 : 0;
-    r.header.m_bFixedCellSelect = grid_.d->m_bFixedCellSelect ? 1 : 0;
+    r.header.m_bHeaderSelect = grid_.HeaderSelect() ? 1 : 0;
+    r.header.m_bMultiSelect = grid_.MultiSelect() ? 1 : 0;
+    r.header.m_bFixedCellSelect = grid_.FixedCellSelect() ? 1 : 0;
     return r;
 }
 
@@ -149,9 +151,9 @@ ReportSave ReportOpenSave::SaveReport(const QString &path)
     auto outcome = std::make_shared<std::promise<SaveOutcome>>();
     ReportSave save = outcome->get_future().share();
     const QString file = QString(path).replace(u'\\', u'/');
-    // The handle is gone by the time the thread ends: it tells the grid itself.
+    // The grid tells the end itself.
     CTableCtrl *grid = &grid_;
-    grid_.d->saveThread = std::thread([grid, data, outcome, file] {
+    save_ = std::thread([grid, data, outcome, file] {
         SaveOutcome result;
         try {
             writeReportFile(file, *data);
@@ -169,8 +171,8 @@ ReportSave ReportOpenSave::SaveReport(const QString &path)
 
 void ReportOpenSave::WaitForSave()
 {
-    if (grid_.d->saveThread.joinable())
-        grid_.d->saveThread.join();
+    if (save_.joinable())
+        save_.join();
 }
 
 } // namespace vorlyn

@@ -1,12 +1,14 @@
 // A grid's report files: a report read into the table from a file, memory or an address, and the
 // table written to a file on a save thread of its own. Reading and writing the file's bytes is the
-// report file layer's; this deals in the grid's cells. A handle on the grid, made by
-// CTableCtrl::files().
+// report file layer's; this deals in the grid's cells. One per grid, which keeps the save that
+// runs: CTableCtrl::files(). It takes the table lock only where it reads or replaces the table, never
+// while it waits for a save or a download.
 #pragma once
 
 #include <QString>
 
 #include <future>
+#include <thread>
 
 class QByteArray;
 
@@ -26,6 +28,9 @@ using ReportSave = std::shared_future<SaveOutcome>;
 class ReportOpenSave {
 public:
     explicit ReportOpenSave(CTableCtrl &grid) : grid_(grid) {}
+    ~ReportOpenSave() { WaitForSave(); }
+    ReportOpenSave(const ReportOpenSave &) = delete;
+    ReportOpenSave &operator=(const ReportOpenSave &) = delete;
 
     // Reads a report file (path with "/" or "\\") into the table, once a save of this grid has
     // ended. When the file is no report (missing, no compound file, no table in it) the table
@@ -52,6 +57,7 @@ public:
 
 private:
     CTableCtrl &grid_;
+    std::thread save_; // the running (or last) save; joined before the next and at the end
 };
 
 } // namespace vorlyn

@@ -67,6 +67,8 @@ QFont CTableCtrlPrivate::cellFont(const CellFontRecord *record)
 }
 
 CellGraphic *CTableCtrlPrivate::cellGraphic(const TableCell &cell) { return graphics.of(cell); }
+CellArt &CTableCtrl::Art() const { return *d; }
+CellGraphics &CTableCtrl::Graphics() const { return d->graphics; }
 
 void CTableCtrlPrivate::tellBadPicture()
 {

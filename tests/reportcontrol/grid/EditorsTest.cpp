@@ -5,7 +5,7 @@
 
 #include "reportcontrol/grid/model/CellKind.h"
 #include "reportcontrol/grid/model/CellTable.h"
-#include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/window/GridCells.h"
 #include "reportcontrol/grid/model/TableCell.h"
 #include "reportcontrol/grid/window/VirtualKeys.h"
 #include "reportcontrol/grid/window/editors/CInCellEdit.h"
@@ -188,7 +188,7 @@ TEST(InCellEditors, KeystrokeScripts)
         cell->m_nKind = quint16(c.kind);
         cell->m_strText = c.text;
         if (!c.mask.isEmpty())
-            members::SetCellMask(grid, 2, 2, c.mask);
+            grid.cells().SetCellMask(2, 2, c.mask);
         if (c.start == "mouse")
             grid.StartCellEdit(2, 2, 1);
         else
@@ -211,7 +211,7 @@ TEST(InCellEditors, MaskedTextShowsEachStep)
     grid_test::showGrid(grid, 10, 6);
     grid_test::focusGrid(grid);
     focusAt(grid, 2, 2);
-    members::SetCellMask(grid, 2, 2, "[0-9][0-9]-[0-9]");
+    grid.cells().SetCellMask(2, 2, "[0-9][0-9]-[0-9]");
     grid.CellRecordAt(2, 2)->m_strText = "12-3";
     QTest::keyClick(&grid, '7');
     auto *editor = grid.findChild<QLineEdit *>("CInCellMaskEdit");
@@ -234,7 +234,7 @@ TEST(InCellEditors, ABadMaskShowsItsFailureAndKeepsTheText)
         grid_test::showGrid(grid, 10, 6);
         grid_test::focusGrid(grid);
         focusAt(grid, 2, 2);
-        members::SetCellMask(grid, 2, 2, mask);
+        grid.cells().SetCellMask(2, 2, mask);
         grid.CellRecordAt(2, 2)->m_strText = "keep";
         QTest::keyClick(&grid, '7');
         auto *editor = grid.findChild<QLineEdit *>("CInCellMaskEdit");
@@ -322,15 +322,15 @@ TEST(InCellEditors, TheMaskMembers)
     auto grid = grid_test::makeGrid(5, 5);
     TableCell *cell = grid->CellRecordAt(2, 2);
     cell->m_nKind = CellKind::FixedDecimals;
-    EXPECT_TRUE(members::SetCellMask(*grid, 2, 2, "[0-9]"));
+    EXPECT_TRUE(grid->cells().SetCellMask(2, 2, "[0-9]"));
     EXPECT_EQ(cell->m_nKind, CellKind::Text);
     EXPECT_EQ(cell->m_nFormatParam, CellKind::MaskedInput);
-    EXPECT_EQ(members::GetCellMask(*grid, 2, 2), "[0-9]");
-    EXPECT_TRUE(members::SetCellMask(*grid, 2, 2, ""));
+    EXPECT_EQ(grid->cells().GetCellMask(2, 2), "[0-9]");
+    EXPECT_TRUE(grid->cells().SetCellMask(2, 2, ""));
     EXPECT_EQ(cell->m_nFormatParam, CellKind::NoFormatParam);
     EXPECT_EQ(cell->m_strFormat, "");
-    EXPECT_FALSE(members::SetCellMask(*grid, 9, 2, "[0-9]"));
-    EXPECT_EQ(members::GetCellMask(*grid, 2, 9), "");
+    EXPECT_FALSE(grid->cells().SetCellMask(9, 2, "[0-9]"));
+    EXPECT_EQ(grid->cells().GetCellMask(2, 9), "");
 }
 
 } // namespace

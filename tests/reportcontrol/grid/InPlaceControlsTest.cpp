@@ -6,7 +6,7 @@
 #include "reportcontrol/grid/window/CCellButton.h"
 #include "reportcontrol/grid/window/CInCellButton.h"
 #include "reportcontrol/grid/model/CellKind.h"
-#include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/window/GridCells.h"
 #include "reportcontrol/grid/model/CellObjects.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
@@ -411,8 +411,8 @@ TEST(PushButtons, ButtonsFollowTheirCellsAndGoWithThem)
 TEST(CellButton, AFocusedButtonCellShowsItAtTheRightEnd)
 {
     Fixture f;
-    EXPECT_TRUE(members::AddInCellListButton(f.grid, 4, 3));
-    EXPECT_FALSE(members::AddInCellListButton(f.grid, 4, 99));
+    EXPECT_TRUE(f.grid.cells().AddInCellListButton(4, 3));
+    EXPECT_FALSE(f.grid.cells().AddInCellListButton(4, 99));
     EXPECT_FALSE(f.grid.CellButton()) << "shown when the cell next takes the focus";
     QRect cell;
     f.grid.CellRect(4, 3, cell);
@@ -434,7 +434,7 @@ TEST(CellButton, AFocusedButtonCellShowsItAtTheRightEnd)
     EXPECT_EQ(f.grid.GetCurCell(), (CellPos{5, 3}));
     settle();
     EXPECT_FALSE(f.grid.findChild<CCellButton *>("CCellButton"));
-    EXPECT_TRUE(members::DeleteInCellListButton(f.grid, 4, 3));
+    EXPECT_TRUE(f.grid.cells().DeleteInCellListButton(4, 3));
     EXPECT_EQ(f.grid.CellRecordAt(4, 3)->m_nKind, CellKind::Text);
 }
 

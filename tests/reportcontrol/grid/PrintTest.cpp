@@ -213,7 +213,7 @@ TEST_F(PrintToPdf, PagesCarryHeadingsFooterAndPageNumbers)
     grid->printSetup().SetPrintFooterText(QStringLiteral("制表人 王丽"));
     grid->CellRecordAt(5, 2)->m_strText = QStringLiteral("不打印的格");
     grid->printing().AddNotPrintCell(5, 2);
-    grid->printing().PrintTable(false);
+    grid->PrintTable(false);
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 
     const QStringList pages = grid_test::pdfPages(pdf);
@@ -245,7 +245,7 @@ TEST_F(PrintToPdf, TheTextOfThePdfIsTheTextDrawn)
     grid->structure().SetColWidth(2, 400);
     for (int i = 0; i < texts.size(); ++i)
         grid->CellRecordAt(i + 2, 2)->m_strText = texts[i];
-    grid->printing().PrintTable(false);
+    grid->PrintTable(false);
     const QString text = grid_test::pdfText(pdf);
     for (const QString &t : texts)
         EXPECT_TRUE(grid_test::pdfShows(text, t)) << t.toStdString() << " in\n" << text.toStdString();
@@ -263,7 +263,7 @@ TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
     grid->printing().SetPageBreak(10, true);
     grid->printing().ParsePageList(QStringLiteral("2-3"));
     grid->printSetup().SetPrintCopies(2);
-    grid->printing().PrintTable(false);
+    grid->PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 4);
     EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("第 2 / 3 页")));
@@ -274,7 +274,7 @@ TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
     // A range past the last page prints nothing and says so.
     grid->printing().ParsePageList(QStringLiteral("7-9"));
     QFile::remove(pdf);
-    grid->printing().PrintTable(false);
+    grid->PrintTable(false);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(recorder.messages().size(), 1u);
 }
@@ -295,7 +295,7 @@ TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
         printer->setCopyCount(3);
         return true;
     });
-    grid->printing().PrintTable(true);
+    grid->PrintTable(true);
     EXPECT_EQ(seen, QPageLayout::Landscape);
     EXPECT_EQ(paper, QPageSize::A3);
     EXPECT_EQ(copiesOffered, 1);
@@ -310,7 +310,7 @@ TEST_F(PrintToPdf, TheDialogStartsFromTheReportAndCopiesAreCountedOnce)
     grid->printing().ParsePageList(QStringLiteral("1"));
     grid->printSetup().SetPrintCopies(2);
     recorder.answerPrint(false);
-    grid->printing().PrintTable(true);
+    grid->PrintTable(true);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(recorder.messages().empty());
     EXPECT_EQ(grid->printSetup().PrintCopies(), 2);
@@ -322,7 +322,7 @@ TEST_F(PrintToPdf, FailuresAreTold)
     auto grid = salesReport(3);
     {
         ScopedEnv unwritable("SHOP_REPORT_PDF", dir.filePath(QStringLiteral("missing/folder/report.pdf")));
-        grid->printing().PrintTable(false);
+        grid->PrintTable(false);
         ASSERT_EQ(recorder.messages().size(), 1u);
         EXPECT_EQ(recorder.lastMessage(), QStringLiteral("打印失败，打印已中止！"));
         EXPECT_EQ(recorder.messages().back().title, QStringLiteral("【打印】"));
@@ -330,7 +330,7 @@ TEST_F(PrintToPdf, FailuresAreTold)
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
     ScopedEnv noPdf("SHOP_REPORT_PDF", QString());
-    grid->printing().PrintTable(false);
+    grid->PrintTable(false);
     ASSERT_EQ(recorder.messages().size(), 2u);
     EXPECT_EQ(recorder.lastMessage(), QStringLiteral("没有可用的打印机，不能打印！"));
 }
@@ -340,7 +340,7 @@ TEST_F(PrintToPdf, EmptyTablePrintsOnePage)
     auto grid = std::make_unique<CTableCtrl>();
     grid->ResetTable(1, 3, 1, 1);
     grid->printSetup().SetPrintPageNo(true);
-    grid->printing().PrintTable(false);
+    grid->PrintTable(false);
     const QStringList pages = grid_test::pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(grid_test::pdfShows(pages[0], QStringLiteral("第 1 / 1 页")));

@@ -3,7 +3,7 @@
 #include "reportcontrol/grid/window/CTableCtrl.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/TableCell.h"
-#include "reportcontrol/grid/window/CellMembers.h"
+#include "reportcontrol/grid/window/GridCells.h"
 #include "reportcontrol/grid/window/GridFormulas.h"
 #include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/window/GridStructure.h"
@@ -213,11 +213,11 @@ TEST_F(Listing, TheCursorBeyondTheLastRowIsPulledBack)
 TEST_F(Listing, TransparentCellsTakeTheTableBackground)
 {
     grid.table().header().m_crBack = 0x00EEDDCC;
-    EXPECT_TRUE(members::SetAliasCellTransParent(grid, QStringLiteral("ShopName")));
+    EXPECT_TRUE(grid.cells().SetAliasCellTransParent(QStringLiteral("ShopName")));
     EXPECT_EQ(grid.CellRecordAt(1, 1)->m_crBack, 0x00EEDDCCu);
-    EXPECT_TRUE(members::SetCellTransParent(grid, QStringLiteral("B2")));
-    EXPECT_FALSE(members::SetCellTransParent1(grid, 0, 40));
-    EXPECT_FALSE(members::SetAliasCellTransParent(grid, QStringLiteral("none")));
+    EXPECT_TRUE(grid.cells().SetCellTransParent(QStringLiteral("B2")));
+    EXPECT_FALSE(grid.cells().SetCellTransParent1(0, 40));
+    EXPECT_FALSE(grid.cells().SetAliasCellTransParent(QStringLiteral("none")));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "reportcontrol/grid/model/ComboLists.h"
 #include "reportcontrol/grid/model/XmlExport.h"
 #include "reportcontrol/grid/model/XmlImport.h"
-#include "reportcontrol/grid/window/GridCellObjects.h"
 
 #include "platform/text/Gbk.h"
 
