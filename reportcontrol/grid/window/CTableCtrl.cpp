@@ -4,8 +4,6 @@
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
-#include "reportcontrol/grid/window/ReportOpenSave.h"
-#include "reportcontrol/grid/window/GridCellObjects.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
@@ -134,15 +132,10 @@ CTableCtrl::~CTableCtrl()
     delete d->editor.data();
     delete d->dropDown.data();
     delete d->cellButton.data();
-    files().WaitForSave();
+    d->files.WaitForSave();
     if (IsLoadRunning())
         StopTableLoad();
-    // The previews of this grid close with it: the open one and any older one a print from a
-    // preview left standing. They must not reach the grid once it is gone.
-    for (CViewPrintPreview *preview : findChildren<CViewPrintPreview *>(Qt::FindDirectChildrenOnly)) {
-        preview->GridGone();
-        delete preview;
-    }
+    d->closePreviews();
     auto lock = Lock();
     d->table.setObserver(nullptr);
     DestroyCellObjects();
@@ -257,8 +250,9 @@ void CTableCtrl::DestroyCellObjects()
     auto lock = Lock();
     DestroyCellControls();
     d->graphics.clearPictures();
+    d->graphics.clearCharts();
     d->table.attachments().images.clear();
-    cellObjects().FreeCellCharts();
+    d->table.attachments().charts.clear();
     d->print.notPrinted.clear();
 }
 

@@ -7,7 +7,6 @@
 #include "reportcontrol/grid/paint/CellGraphic.h"
 #include "reportcontrol/grid/model/CellObjects.h"
 #include "reportcontrol/grid/model/CellTable.h"
-#include "reportcontrol/grid/window/CViewPrintPreview.h"
 #include "reportcontrol/grid/window/GridEvents.h"
 #include "reportcontrol/grid/window/ReportOpenSave.h"
 #include "reportcontrol/grid/file/ReportFileRecords.h"
@@ -135,7 +134,7 @@ public:
     // ones stay. A vertical thumb position moves none.
     void scrollInCellControls(Qt::Orientation orientation, ScrollCode code);
     void openCellButton(int row, int col);
-    QPointer<CViewPrintPreview> preview; // the print preview window of this grid
+    QPointer<QWidget> preview; // the print preview window of this grid
     mutable TableLoadSlot loadSlot;
     // Repaints and scroll-bar updates asked for by a worker, not yet carried out by the window's
     // thread: one queued call serves them all.
@@ -212,6 +211,9 @@ public:
     // The grid's side of a new document: cell windows and drawing objects go, focus, selection and
     // the grid's own flags take their defaults.
     void forgetDocument();
+    // The previews of this grid close with it: the open one and any older one a print from a
+    // preview left standing. They must not reach the grid once it is gone.
+    void closePreviews();
     // The grid's share of the table property reset.
     void resetGridProperties();
     // Report files: the records of a report put into the table, the grid's flags taken from its

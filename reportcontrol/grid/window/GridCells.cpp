@@ -121,11 +121,7 @@ bool GridCells::SetCell(int row, int col, const QString &text)
     return grid_.formulas().SetCellText(row, col, text.isNull() ? QStringLiteral("") : text);
 }
 
-QString GridCells::GetCell(int row, int col) const
-{
-    const TableCell *cell = table_.cellAt(row, col);
-    return cell ? cell->m_strText : QString();
-}
+QString GridCells::GetCell(int row, int col) const { return table_.cellText(row, col); }
 
 bool GridCells::SetCell2(const QString &rowCol, const QString &text)
 {

@@ -1,93 +1,17 @@
-// Report files in and out of the grid: a report's records applied to the table, the table taken as
-// the records of a report file, and the save thread that writes them. Reading and writing the
-// file's bytes is the report file layer's; the grid deals in cells.
+// Report files in and out of the grid: a report read into the table, the table taken as the records
+// of a report file, and the save thread that writes them. Reading and writing the file's bytes is
+// the report file layer's; the grid deals in cells.
 #include "reportcontrol/grid/window/ReportOpenSave.h"
 
-#include "reportcontrol/grid/window/CTableCtrl_p.h"
+#include "reportcontrol/grid/window/CTableCtrl.h"
 
 #include "reportcontrol/grid/file/ReportFile.h"
 #include "reportcontrol/grid/file/ReportTable.h"
 #include "reportcontrol/internet/CQelInternet.h"
 
-#include "platform/ui/Ui.h"
-
 #include <QPointer>
 
 namespace vorlyn {
-
-namespace {
-
-// The blank table a load leaves when the file held none.
-constexpr int kBlankRows = 50;
-constexpr int kBlankCols = 10;
-const QString kOpenFailedText = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
-
-} // namespace
-
-bool CTableCtrlPrivate::interactive() const { return hasWindow() && q->isVisible(); }
-
-// --- Reading -------------------------------------------------------------------------------------
-
-bool CTableCtrlPrivate::applyReport(const ReportFileData &report)
-{
-    if (report.rows() <= 0 || report.cols() <= 0)
-        return false;
-    // A load still writing records would write them into the new table.
-    if (q->IsLoadRunning())
-        q->StopTableLoad();
-    forgetDocument();
-    vorlyn::applyReport(table, report);
-    m_bHeaderSelect = table.header().m_bHeaderSelect != 0;
-    m_bMultiSelect = table.header().m_bMultiSelect != 0;
-    m_nTotalHeight = q->GetTotalHeight();
-    m_nTotalWidth = q->GetTotalWidth();
-    m_bEnterRight = true;
-    return true;
-}
-
-bool CTableCtrlPrivate::finishReportLoad(bool isReport)
-{
-    isReport = isReport && table.rowCount() > 0;
-    // Before the window exists (a load before the control is shown) nothing is said, focused or
-    // scrolled.
-    if (!hasWindow())
-        return isReport;
-    if (!isReport) {
-        q->ResetTable(kBlankRows, kBlankCols, 1, 1);
-        if (interactive()) {
-            TableUnlocker unlocked(table.mutex());
-            ui::message(q, kOpenFailedText, ui::boxTitle(QStringLiteral("Vorlyn Control")));
-        }
-    }
-    q->OnFocusFirst();
-    q->UpdateScrollBars();
-    q->viewport()->update();
-    q->OnVScroll(ScrollCode::Top);
-    q->OnHScroll(ScrollCode::Top);
-    // The first editable cell takes the focus as a user's move would: the host hears of it.
-    int row = -1, col = -1;
-    if (q->FindFirstEditableCell(row, col)) {
-        q->FocusCell(row, col);
-        m_focus = m_anchor = {row, col};
-        m_sel = {row, col, row, col};
-    } else {
-        m_focus = CellPos{};
-    }
-    q->viewport()->update();
-    if (cellButton)
-        cellButton->update();
-    return isReport;
-}
-
-bool CTableCtrl::LoadReport(const ReportFileData *report)
-{
-    auto lock = Lock();
-    ClearTableContents();
-    const bool isReport = report && d->applyReport(*report);
-    return d->finishReportLoad(isReport);
-}
-
-ReportOpenSave &CTableCtrl::files() { return d->files; }
 
 bool ReportOpenSave::OpenReport(const QString &path)
 {

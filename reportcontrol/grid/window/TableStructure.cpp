@@ -1,8 +1,11 @@
 // The grid's side of the table's changes: the model changes the table, the grid keeps focus,
-// selection and the objects on cells in step and repaints.
+// selection and the objects on cells in step and repaints; a report read replaces the table.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
+#include "reportcontrol/grid/file/ReportTable.h"
 #include "reportcontrol/grid/paint/cells/ChartCells.h"
+
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 
@@ -124,5 +127,79 @@ QString CTableCtrl::AutoMergeField() const
     auto lock = Lock();
     return d->autoMergeField;
 }
+
+// --- A report read into the table ---------------------------------------------------------------
+
+namespace {
+
+// The blank table a load leaves when the file held none.
+constexpr int kBlankRows = 50;
+constexpr int kBlankCols = 10;
+const QString kOpenFailedText = QStringLiteral("打开文件时错误，可能是报表文件出现错误问题!");
+
+} // namespace
+
+bool CTableCtrlPrivate::interactive() const { return hasWindow() && q->isVisible(); }
+
+bool CTableCtrlPrivate::applyReport(const ReportFileData &report)
+{
+    if (report.rows() <= 0 || report.cols() <= 0)
+        return false;
+    // A load still writing records would write them into the new table.
+    if (q->IsLoadRunning())
+        q->StopTableLoad();
+    forgetDocument();
+    vorlyn::applyReport(table, report);
+    m_bHeaderSelect = table.header().m_bHeaderSelect != 0;
+    m_bMultiSelect = table.header().m_bMultiSelect != 0;
+    m_nTotalHeight = q->GetTotalHeight();
+    m_nTotalWidth = q->GetTotalWidth();
+    m_bEnterRight = true;
+    return true;
+}
+
+bool CTableCtrlPrivate::finishReportLoad(bool isReport)
+{
+    isReport = isReport && table.rowCount() > 0;
+    // Before the window exists (a load before the control is shown) nothing is said, focused or
+    // scrolled.
+    if (!hasWindow())
+        return isReport;
+    if (!isReport) {
+        q->ResetTable(kBlankRows, kBlankCols, 1, 1);
+        if (interactive()) {
+            TableUnlocker unlocked(table.mutex());
+            ui::message(q, kOpenFailedText, ui::boxTitle(QStringLiteral("Vorlyn Control")));
+        }
+    }
+    q->OnFocusFirst();
+    q->UpdateScrollBars();
+    q->viewport()->update();
+    q->OnVScroll(ScrollCode::Top);
+    q->OnHScroll(ScrollCode::Top);
+    // The first editable cell takes the focus as a user's move would: the host hears of it.
+    int row = -1, col = -1;
+    if (q->FindFirstEditableCell(row, col)) {
+        q->FocusCell(row, col);
+        m_focus = m_anchor = {row, col};
+        m_sel = {row, col, row, col};
+    } else {
+        m_focus = CellPos{};
+    }
+    q->viewport()->update();
+    if (cellButton)
+        cellButton->update();
+    return isReport;
+}
+
+bool CTableCtrl::LoadReport(const ReportFileData *report)
+{
+    auto lock = Lock();
+    ClearTableContents();
+    const bool isReport = report && d->applyReport(*report);
+    return d->finishReportLoad(isReport);
+}
+
+ReportOpenSave &CTableCtrl::files() { return d->files; }
 
 } // namespace vorlyn
