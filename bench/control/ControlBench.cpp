@@ -60,7 +60,8 @@ struct ShownControl {
 
 double timeGridFloor(CVorlynCtrl &ctrl)
 {
-    return timeCalls([&ctrl](qint16 row, qint16 col, const QString &text) { ctrl.grid().cells().SetCell(row, col, text); });
+    return timeCalls(
+        [&ctrl](qint16 row, qint16 col, const QString &text) { ctrl.grid().cells().SetCell(row, col, text); });
 }
 
 void BM_SetCellThroughDispatch(benchmark::State &state)

@@ -15,9 +15,21 @@ namespace vorlyn {
 
 // --- Ledger cells ---------------------------------------------------------------------------------
 
-void CVorlynCtrl::SetCellFinancialHead(qint16 row, qint16 col) { m_grid.cellObjects().SetCellFinancialHead(row, col); }
-void CVorlynCtrl::SetCellFinancialDetail(qint16 row, qint16 col) { m_grid.cellObjects().SetCellFinancialDetail(row, col); }
-void CVorlynCtrl::SetCellFinancialMoneyUp(qint16 row, qint16 col) { m_grid.cellObjects().SetCellFinancialMoneyUp(row, col); }
+void CVorlynCtrl::SetCellFinancialHead(qint16 row, qint16 col)
+{
+    m_grid.cellObjects().SetCellFinancialHead(row, col);
+}
+
+void CVorlynCtrl::SetCellFinancialDetail(qint16 row, qint16 col)
+{
+    m_grid.cellObjects().SetCellFinancialDetail(row, col);
+}
+
+void CVorlynCtrl::SetCellFinancialMoneyUp(qint16 row, qint16 col)
+{
+    m_grid.cellObjects().SetCellFinancialMoneyUp(row, col);
+}
+
 void CVorlynCtrl::DelCellFinancial(qint16 nRow, qint16 nCol) { m_grid.cellObjects().DelCellFinancial(nRow, nCol); }
 
 // --- Charts -----------------------------------------------------------------------------------------
@@ -105,12 +117,16 @@ bool CVorlynCtrl::SetCellURLScript(qint16 row, qint16 col, const QString &strScr
     return m_grid.cellObjects().SetCellURLScript(row, col, strScript);
 }
 
-QString CVorlynCtrl::GetCellURLScript(qint16 row, qint16 col) { return m_grid.cellObjects().GetCellURLScript(row, col); }
+QString CVorlynCtrl::GetCellURLScript(qint16 row, qint16 col)
+{
+    return m_grid.cellObjects().GetCellURLScript(row, col);
+}
 
 bool CVorlynCtrl::SetCellURLWindow(qint16 row, qint16 col, qint16 nOpenIEType, qint16 nOpenIEStyle, qint16 nIETop,
                                    qint16 nIELeft, qint16 nIEHeight, qint16 nIEWidth)
 {
-    return m_grid.cellObjects().SetCellURLWindow(row, col, nOpenIEType, nOpenIEStyle, nIETop, nIELeft, nIEHeight, nIEWidth);
+    return m_grid.cellObjects().SetCellURLWindow(row, col, nOpenIEType, nOpenIEStyle, nIETop, nIELeft, nIEHeight,
+                                                 nIEWidth);
 }
 
 } // namespace vorlyn

@@ -252,7 +252,8 @@ bool GridCellObjects::DelCellFinancial(int row, int col)
 bool GridCellObjects::AddLinkChartCell(const QString &chartCell, const QString &dataCell, const QString &label)
 {
     int chartRow, chartCol, dataRow, dataCol;
-    if (!grid_.names().CellOfName(chartCell, chartRow, chartCol) || !grid_.names().CellOfName(dataCell, dataRow, dataCol))
+    const GridNames names = grid_.names();
+    if (!names.CellOfName(chartCell, chartRow, chartCol) || !names.CellOfName(dataCell, dataRow, dataCol))
         return false;
     return AddChartPoint(chartRow, chartCol, dataRow, dataCol, NextChartColour(), label);
 }
@@ -260,7 +261,8 @@ bool GridCellObjects::AddLinkChartCell(const QString &chartCell, const QString &
 bool GridCellObjects::EditLinkChartCellLable(const QString &chartCell, const QString &dataCell, const QString &label)
 {
     int chartRow, chartCol, dataRow, dataCol;
-    if (!grid_.names().CellOfName(chartCell, chartRow, chartCol) || !grid_.names().CellOfName(dataCell, dataRow, dataCol))
+    const GridNames names = grid_.names();
+    if (!names.CellOfName(chartCell, chartRow, chartCol) || !names.CellOfName(dataCell, dataRow, dataCol))
         return false;
     return EditChartPointLabel(chartRow, chartCol, dataRow, dataCol, label);
 }

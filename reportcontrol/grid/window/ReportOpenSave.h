@@ -1,8 +1,8 @@
 // A grid's report files: a report read into the table from a file, memory or an address, and the
 // table written to a file on a save thread of its own. Reading and writing the file's bytes is the
 // report file layer's; this deals in the grid's cells. One per grid, which keeps the save that
-// runs: CTableCtrl::files(). It takes the table lock only where it reads or replaces the table, never
-// while it waits for a save or a download.
+// runs: CTableCtrl::files(). It takes the table lock only where it reads or replaces the table,
+// never while it waits for a save or a download.
 #pragma once
 
 #include <QString>
