@@ -1,9 +1,9 @@
 #include "reportcontrol/grid/window/GridCellObjects.h"
 
-#include "reportcontrol/grid/window/GridNames.h"
 
 #include "reportcontrol/grid/model/CLinkCell.h"
 #include "reportcontrol/grid/model/CellKind.h"
+#include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/ComboLists.h"
 #include "reportcontrol/grid/paint/CCellImage.h"
@@ -252,8 +252,8 @@ bool GridCellObjects::DelCellFinancial(int row, int col)
 bool GridCellObjects::AddLinkChartCell(const QString &chartCell, const QString &dataCell, const QString &label)
 {
     int chartRow, chartCol, dataRow, dataCol;
-    const GridNames names = grid_.names();
-    if (!names.CellOfName(chartCell, chartRow, chartCol) || !names.CellOfName(dataCell, dataRow, dataCol))
+    if (!names::parseTableCell(table_, chartCell, chartRow, chartCol)
+        || !names::parseTableCell(table_, dataCell, dataRow, dataCol))
         return false;
     return AddChartPoint(chartRow, chartCol, dataRow, dataCol, NextChartColour(), label);
 }
@@ -261,8 +261,8 @@ bool GridCellObjects::AddLinkChartCell(const QString &chartCell, const QString &
 bool GridCellObjects::EditLinkChartCellLable(const QString &chartCell, const QString &dataCell, const QString &label)
 {
     int chartRow, chartCol, dataRow, dataCol;
-    const GridNames names = grid_.names();
-    if (!names.CellOfName(chartCell, chartRow, chartCol) || !names.CellOfName(dataCell, dataRow, dataCol))
+    if (!names::parseTableCell(table_, chartCell, chartRow, chartCol)
+        || !names::parseTableCell(table_, dataCell, dataRow, dataCol))
         return false;
     return EditChartPointLabel(chartRow, chartCol, dataRow, dataCol, label);
 }

@@ -1,7 +1,5 @@
 #include "reportcontrol/grid/window/GridCells.h"
 
-#include "reportcontrol/grid/window/GridFormulas.h"
-#include "reportcontrol/grid/window/GridNames.h"
 #include "reportcontrol/grid/model/CellFontRecord.h"
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/model/CellTable.h"
@@ -118,7 +116,7 @@ bool GridCells::setAreaFrame(int row, int col, const Change &right, const Change
 
 bool GridCells::SetCell(int row, int col, const QString &text)
 {
-    return grid_.formulas().SetCellText(row, col, text.isNull() ? QStringLiteral("") : text);
+    return table_.setCellText(row, col, text.isNull() ? QStringLiteral("") : text);
 }
 
 QString GridCells::GetCell(int row, int col) const { return table_.cellText(row, col); }
@@ -180,7 +178,7 @@ bool GridCells::SetCellTransParent(const QString &rowCol)
 bool GridCells::SetAliasCellTransParent(const QString &alias)
 {
     modified();
-    return SetCellTransParent(grid_.names().GetAliasRowColStr(alias));
+    return SetCellTransParent(table_.aliasRowColStr(alias));
 }
 
 Colorref GridCells::GetCellColor(int row, int col) const

@@ -1,7 +1,6 @@
 #include "reportcontrol/grid/window/GridClipboard.h"
 
 #include "reportcontrol/grid/window/GridCellObjects.h"
-#include "reportcontrol/grid/window/GridFormulas.h"
 
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/model/ClipboardText.h"
@@ -74,7 +73,7 @@ bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
     }
     for (const CellPos &written : vorlyn::pasteText(table_, row, col, text)) {
         if (const TableCell *cell = table_.cellAt(written.row, written.col))
-            grid_.formulas().RecalcDependents(cell->m_nMasterRow, cell->m_nMasterCol);
+            table_.recalcDependents(cell->m_nMasterRow, cell->m_nMasterCol);
     }
     grid_.viewport()->update();
     return true;
@@ -92,7 +91,7 @@ void GridClipboard::clearSelectionText() const
                     cell->m_strText.clear();
                 else if (clearing == CellClearing::Picture)
                     grid_.cellObjects().ClearCellPicture(r, c);
-                grid_.formulas().RecalcDependents(r, c);
+                table_.recalcDependents(r, c);
             }
         }
     }
