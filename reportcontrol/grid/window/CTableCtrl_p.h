@@ -191,6 +191,8 @@ public:
     // The control the cell's family lays over it while it has the focus: the cell button, or a
     // list or date picker.
     void openCellControl(int row, int col);
+    // The list or date control open on the focus cell closes.
+    void closeDropDown();
     // Follows the hyperlink of the cell when the point is on its text; true when it did.
     bool followLink(const CellPos &cell, const QPoint &pt);
     // What the point hits on the cell, as its family tells (a link's text, the cell button, the cell);

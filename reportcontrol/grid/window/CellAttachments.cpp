@@ -15,6 +15,15 @@ namespace vorlyn {
 
 void CTableCtrlPrivate::placeInCellControls() { q->RepositionCellControls(); }
 
+void CTableCtrlPrivate::closeDropDown()
+{
+    if (dropDown) {
+        dropDown->hide();
+        dropDown->deleteLater();
+        dropDown = nullptr;
+    }
+}
+
 void CTableCtrlPrivate::openCellControl(int row, int col)
 {
     TableCell *cell = table.cellAt(row, col);
@@ -27,11 +36,7 @@ void CTableCtrlPrivate::openCellControl(int row, int col)
     if (control != CellFocusControl::DropDown)
         return;
     // A list or date control of the cell the focus left closes first.
-    if (dropDown) {
-        dropDown->hide();
-        dropDown->deleteLater();
-        dropDown = nullptr;
-    }
+    closeDropDown();
     QRect rect;
     if (!hasWindow() || !mergedRect(row, col, rect))
         return;

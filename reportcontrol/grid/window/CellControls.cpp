@@ -249,11 +249,8 @@ QWidget *CTableCtrl::DropDown() const { return d->dropDown; }
 
 void CTableCtrl::CloseComboOn(CellId cell)
 {
-    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && box->Cell() == cell) {
-        box->hide();
-        box->deleteLater();
-        d->dropDown = nullptr;
-    }
+    if (auto *box = dynamic_cast<CInComboBox *>(d->dropDown.data()); box && box->Cell() == cell)
+        d->closeDropDown();
 }
 
 QString CTableCtrl::GetItemString(int index, int column) const

@@ -1,6 +1,5 @@
 #include "reportcontrol/grid/window/GridCellObjects.h"
 
-
 #include "reportcontrol/grid/model/CLinkCell.h"
 #include "reportcontrol/grid/model/CellKind.h"
 #include "reportcontrol/grid/model/CellNames.h"
@@ -12,16 +11,11 @@
 #include "reportcontrol/grid/paint/cells/ChartCells.h"
 
 namespace vorlyn {
+
 GridCellObjects CTableCtrl::cellObjects() { return GridCellObjects(*this); }
 
 // Only the handle's const members can be called on what a const grid gives.
 const GridCellObjects CTableCtrl::cellObjects() const { return GridCellObjects(const_cast<CTableCtrl &>(*this)); }
-
-void GridCellObjects::repaint(int row, int col) const
-{
-    if (grid_.IsCellInView(row, col))
-        grid_.RedrawCell(row, col);
-}
 
 bool GridCellObjects::putCellImage(int row, int col, std::unique_ptr<CCellImage> image, int display)
 {
@@ -35,7 +29,7 @@ bool GridCellObjects::putCellImage(int row, int col, std::unique_ptr<CCellImage>
     image->display = display;
     image->version = table_.cellImage(*master)->version;
     grid_.Graphics().putPicture(std::move(image));
-    repaint(master->row(), master->col());
+    repaintCell(master->row(), master->col());
     return true;
 }
 
@@ -96,7 +90,7 @@ int GridCellObjects::CellChartCount() const
 bool GridCellObjects::InsertCellImageData(int row, int col, const QByteArray &tag, const QByteArray &bytes, int display)
 {
     auto image = std::make_unique<CCellImage>();
-    if (!grid_.IsValidCell(row, col) || !image->LoadFromMemory(bytes))
+    if (!table_.isValidCell(row, col) || !image->LoadFromMemory(bytes))
         return false;
     image->tag = tag.left(3);
     return putCellImage(row, col, std::move(image), display);
@@ -106,7 +100,7 @@ bool GridCellObjects::InsertCellImage(int row, int col, const QString &fileName,
 {
     auto image = std::make_unique<CCellImage>();
     const QString name = fileName.trimmed();
-    if (name.isEmpty() || !grid_.IsValidCell(row, col) || !image->LoadFromFile(name))
+    if (name.isEmpty() || !table_.isValidCell(row, col) || !image->LoadFromFile(name))
         return false;
     return putCellImage(row, col, std::move(image), display);
 }
@@ -157,7 +151,7 @@ bool GridCellObjects::InsertCellChart(int row, int col, int kind)
     charts.append(ChartDefinition{cell->id(), kind, {}});
     cell->m_nKind = quint16(kind);
     cell->m_strText = QStringLiteral("Chart");
-    repaint(cell->row(), cell->col());
+    repaintCell(cell->row(), cell->col());
     return true;
 }
 
@@ -173,7 +167,7 @@ bool GridCellObjects::AddChartPoint(int chartRow, int chartCol, int dataRow, int
             continue;
         chart.points.append(ChartPoint{dataCell->id(), colour, ChartPointValue(table_, dataCell->id()), label});
         table_.addCellLinkNode(dataRow, dataCol, master->row(), master->col(), true);
-        repaint(master->row(), master->col());
+        repaintCell(master->row(), master->col());
         return true;
     }
     return false;
@@ -225,8 +219,7 @@ bool GridCellObjects::setKind(int row, int col, quint16 kind)
     if (!cell)
         return false;
     cell->m_nKind = kind;
-    if (grid_.IsCellInView(row, col))
-        grid_.RedrawCell(row, col);
+    repaintCell(row, col);
     return true;
 }
 

@@ -112,8 +112,6 @@ private:
     bool putCellImage(int row, int col, std::unique_ptr<CCellImage> image, int display);
     // The link of a cell in the table, null when it has none.
     CLinkCell *linkAt(int row, int col) const;
-    // Repaints the cell's merged area where it shows.
-    void repaint(int row, int col) const;
 };
 
 } // namespace vorlyn

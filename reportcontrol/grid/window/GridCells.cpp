@@ -40,12 +40,10 @@ const GridCells CTableCtrl::cells() const { return GridCells(const_cast<CTableCt
 
 void GridCells::repaint(int row, int col, Repaint how) const
 {
+    if (how == Repaint::Cell)
+        return repaintCell(row, col);
     if (how == Repaint::None || !grid_.IsCellInView(row, col))
         return;
-    if (how == Repaint::Cell) {
-        grid_.RedrawCell(row, col);
-        return;
-    }
     const TableCell *master = table_.masterOf(*table_.cellAt(row, col));
     grid_.InvalidateRange(master->row(), master->col(), master->areaLastRow(), master->areaLastCol());
 }
@@ -160,7 +158,7 @@ bool GridCells::SetCellBkColor(int row, int col, Colorref colour)
 bool GridCells::SetCellTransParent1(int row, int col)
 {
     modified();
-    TableCell *cell = grid_.CellRecordAt(row, col);
+    TableCell *cell = table_.cellAt(row, col);
     if (!cell)
         return false;
     cell->m_crBack = table_.header().m_crBack;
@@ -350,7 +348,7 @@ bool GridCells::SetCellMask(int row, int col, const QString &mask)
 
 QString GridCells::GetCellMask(int row, int col) const
 {
-    const TableCell *cell = grid_.CellRecordAt(row, col);
+    const TableCell *cell = table_.cellAt(row, col);
     return cell ? cell->m_strFormat : QString();
 }
 

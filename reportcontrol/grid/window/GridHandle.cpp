@@ -9,4 +9,10 @@ GridHandle::GridHandle(CTableCtrl &grid)
 {
 }
 
+void GridHandle::repaintCell(int row, int col) const
+{
+    if (grid_.IsCellInView(row, col))
+        grid_.RedrawCell(row, col);
+}
+
 } // namespace vorlyn

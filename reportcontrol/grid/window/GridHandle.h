@@ -18,6 +18,8 @@ protected:
 
     // A member changed the document: the host has it to save again.
     void modified() const { grid_.SetModified(); }
+    // Repaints the cell's merged area where it shows.
+    void repaintCell(int row, int col) const;
 
     CTableCtrl &grid_;
     CellTable &table_;

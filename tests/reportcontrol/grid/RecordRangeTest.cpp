@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vorlyn;
 
 namespace {
@@ -218,6 +220,21 @@ TEST_F(Listing, TransparentCellsTakeTheTableBackground)
     EXPECT_TRUE(grid.cells().SetCellTransParent(QStringLiteral("B2")));
     EXPECT_FALSE(grid.cells().SetCellTransParent1(0, 40));
     EXPECT_FALSE(grid.cells().SetAliasCellTransParent(QStringLiteral("none")));
+}
+
+TEST_F(Listing, TransparentCellsMarkTheDocumentChangedWhateverTheAnswer)
+{
+    const std::function<bool()> calls[] = {
+        [&] { return grid.cells().SetCellTransParent1(1, 1); },
+        [&] { return grid.cells().SetCellTransParent1(0, 40); },
+        [&] { return grid.cells().SetCellTransParent(QStringLiteral("not a cell")); },
+        [&] { return grid.cells().SetAliasCellTransParent(QStringLiteral("none")); },
+    };
+    for (const auto &call : calls) {
+        grid.SetModified(false);
+        call();
+        EXPECT_TRUE(grid.IsModified());
+    }
 }
 
 } // namespace
