@@ -643,8 +643,8 @@ Variant fnRandomize(BuiltinHost &host, Args a)
 const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
-// A date as its day and the milliseconds since that day's midnight; a negative date counts its
-// whole days backwards and its time forwards.
+// A date as its day and the milliseconds since that day's midnight, rounded to the second as the
+// date's parts are read; a negative date counts its whole days backwards and its time forwards.
 struct DateTime {
     QDate date;
     qint64 ms = 0;
@@ -653,7 +653,7 @@ struct DateTime {
 DateTime split(double serial)
 {
     const double whole = std::trunc(serial);
-    qint64 ms = std::llround(std::fabs(serial - whole) * double(kMsPerDay));
+    qint64 ms = std::llround(std::fabs(serial - whole) * 86400.0) * 1000;
     qint64 days = qint64(whole);
     if (ms >= kMsPerDay) {
         ms -= kMsPerDay;
@@ -698,7 +698,7 @@ int monthOf(const DateTime &d) { return d.date.month(); }
 int dayOf(const DateTime &d) { return d.date.day(); }
 int hourOf(const DateTime &d) { return int(d.ms / 3600000); }
 int minuteOf(const DateTime &d) { return int(d.ms / 60000 % 60); }
-int secondOf(const DateTime &d) { return int(std::llround(double(d.ms % 60000) / 1000.0) % 60); }
+int secondOf(const DateTime &d) { return int(d.ms % 60000 / 1000); }
 
 int firstDayArg(Args a, std::size_t i)
 {
@@ -1003,19 +1003,35 @@ Variant fnInputBox(BuiltinHost &host, Args a)
 
 Variant fnErr(BuiltinHost &host, Args) { return Variant(host.errObject()); }
 
+// The statements Execute and ExecuteGlobal run: a text, nothing else.
+QString statementsArg(const Variant &v)
+{
+    const Variant s = scalar(v);
+    if (s.type() != VT_BSTR)
+        throw RuntimeError(errc::TypeMismatch);
+    return s.bstr();
+}
+
 Variant fnExecute(BuiltinHost &host, Args a)
 {
-    host.execute(toText(a[0]), false);
+    host.execute(statementsArg(a[0]), false);
     return {};
 }
 
 Variant fnExecuteGlobal(BuiltinHost &host, Args a)
 {
-    host.execute(toText(a[0]), true);
+    host.execute(statementsArg(a[0]), true);
     return {};
 }
 
-Variant fnEval(BuiltinHost &host, Args a) { return host.evaluate(toText(a[0])); }
+// Eval of a text evaluates it; any other value is its own value (Eval(Null) is Null).
+Variant fnEval(BuiltinHost &host, Args a)
+{
+    const Variant v = a[0].deref();
+    if (v.type() != VT_BSTR)
+        return v;
+    return host.evaluate(v.bstr());
+}
 Variant fnGetRef(BuiltinHost &host, Args a) { return host.procedureReference(toText(a[0])); }
 
 // CreateObject(class[, server]) and GetObject([path][, class]) name Windows classes, which this
@@ -1144,7 +1160,9 @@ QHash<QString, Builtin> makeTable()
         {"vbOKOnly", 0}, {"vbOKCancel", 1}, {"vbAbortRetryIgnore", 2}, {"vbYesNoCancel", 3}, {"vbYesNo", 4},
         {"vbRetryCancel", 5}, {"vbCritical", 16}, {"vbQuestion", 32}, {"vbExclamation", 48},
         {"vbInformation", 64}, {"vbDefaultButton1", 0}, {"vbDefaultButton2", 256}, {"vbDefaultButton3", 512},
-        {"vbDefaultButton4", 768}, {"vbApplicationModal", 0}, {"vbSystemModal", 4096}, {"vbOK", 1},
+        {"vbDefaultButton4", 768}, {"vbApplicationModal", 0}, {"vbSystemModal", 4096},
+        {"vbMsgBoxHelpButton", 16384}, {"vbMsgBoxSetForeground", 65536}, {"vbMsgBoxRight", 524288},
+        {"vbMsgBoxRtlReading", 1048576}, {"vbDatabaseCompare", 2}, {"vbOK", 1},
         {"vbCancel", 2}, {"vbAbort", 3}, {"vbRetry", 4}, {"vbIgnore", 5}, {"vbYes", 6}, {"vbNo", 7},
         {"vbUseSystemDayOfWeek", 0}, {"vbSunday", 1}, {"vbMonday", 2}, {"vbTuesday", 3}, {"vbWednesday", 4},
         {"vbThursday", 5}, {"vbFriday", 6}, {"vbSaturday", 7}, {"vbUseSystem", 0}, {"vbFirstJan1", 1},

@@ -20,8 +20,12 @@ void ErrObject::set(const ScriptError &error)
     number_ = error.number;
     description_ = error.description;
     source_ = error.source;
-    helpFile_.clear();
-    helpContext_ = 0;
+    // The help that Err.Raise named comes with the error it raised.
+    const bool raised = raised_ && raised_->scode == error.scode && raised_->description == error.description &&
+                        raised_->source == error.source;
+    helpFile_ = raised ? raised_->helpFile : QString();
+    helpContext_ = raised ? raised_->helpContext : 0;
+    raised_.reset();
 }
 
 void ErrObject::clear()
@@ -109,7 +113,10 @@ HResult ErrObject::raise(std::span<const Variant> args, ExcepInfo *excep)
     Variant n;
     if (failed(args[0].changeType(VT_I4, n)))
         return DISP_E_TYPEMISMATCH;
-    const qint32 number = n.i4();
+    qint32 number = n.i4();
+    // A result code of the system that the language has a number for raises that number.
+    if (const int known = number < 0 ? errorOfResult(HResult(number)) : 0)
+        number = known;
     if (number == 0) {
         if (excep)
             *excep = ExcepInfo{scodeOf(errc::InvalidCall), runtimeErrorSource(), errorText(errc::InvalidCall), -1};
@@ -128,6 +135,14 @@ HResult ErrObject::raise(std::span<const Variant> args, ExcepInfo *excep)
         excep->source = textArg(1, runtimeErrorSource());
         excep->description = textArg(2, errorText(number));
         excep->argError = -1;
+        Raised raised{scode, excep->source, excep->description, textArg(3, QString()), 0};
+        if (args.size() > 4 && !args[4].isMissing()) {
+            Variant context;
+            if (failed(args[4].changeType(VT_I4, context)))
+                return DISP_E_TYPEMISMATCH;
+            raised.helpContext = context.i4();
+        }
+        raised_ = std::move(raised);
     }
     return DISP_E_EXCEPTION;
 }

@@ -5,6 +5,8 @@
 #include "platform/com/Dispatch.h"
 #include "platform/script/Errors.h"
 
+#include <optional>
+
 namespace script {
 
 class ErrObject final : public com::Dispatch, public std::enable_shared_from_this<ErrObject> {
@@ -26,6 +28,16 @@ private:
     QString source_;
     QString helpFile_;
     qint32 helpContext_ = 0;
+    // What the last Err.Raise raised, until the error reaches Err: the call's failure carries no
+    // help file or topic.
+    struct Raised {
+        com::HResult scode = 0;
+        QString source;
+        QString description;
+        QString helpFile;
+        qint32 helpContext = 0;
+    };
+    std::optional<Raised> raised_;
 };
 
 } // namespace script

@@ -15,6 +15,63 @@ QString errorText(int number)
     case errc::TypeMismatch: return QStringLiteral("Type mismatch");
     case errc::OutOfStack: return QStringLiteral("Out of stack space");
     case errc::InternalError: return QStringLiteral("Internal error");
+    case 3: return QStringLiteral("Return without GoSub");
+    case 14: return QStringLiteral("Out of string space");
+    case 17: return QStringLiteral("Can't perform requested operation");
+    case 35: return QStringLiteral("Sub or Function not defined");
+    case 48: return QStringLiteral("Error in loading DLL");
+    case 52: return QStringLiteral("Bad file name or number");
+    case 53: return QStringLiteral("File not found");
+    case 54: return QStringLiteral("Bad file mode");
+    case 55: return QStringLiteral("File already open");
+    case 57: return QStringLiteral("Device I/O error");
+    case 58: return QStringLiteral("File already exists");
+    case 61: return QStringLiteral("Disk full");
+    case 62: return QStringLiteral("Input past end of file");
+    case 67: return QStringLiteral("Too many files");
+    case 68: return QStringLiteral("Device unavailable");
+    case 70: return QStringLiteral("Permission denied");
+    case 71: return QStringLiteral("Disk not ready");
+    case 74: return QStringLiteral("Can't rename with different drive");
+    case 75: return QStringLiteral("Path/File access error");
+    case 76: return QStringLiteral("Path not found");
+    case 92: return QStringLiteral("For loop not initialized");
+    case 93: return QStringLiteral("Invalid pattern string");
+    case 322: return QStringLiteral("Can't create necessary temporary file");
+    case 430: return QStringLiteral("Class doesn't support Automation");
+    case 432: return QStringLiteral("File name or class name not found during Automation operation");
+    case 440: return QStringLiteral("Automation error");
+    case 446: return QStringLiteral("Object doesn't support named arguments");
+    case 447: return QStringLiteral("Object doesn't support current locale setting");
+    case 448: return QStringLiteral("Named argument not found");
+    case 453: return QStringLiteral("Specified DLL function not found");
+    case 455: return QStringLiteral("Code resource lock error");
+    case 457: return QStringLiteral("This key is already associated with an element of this collection");
+    case 458: return QStringLiteral("Variable uses an Automation type not supported in VBScript");
+    case 462: return QStringLiteral("The remote server machine does not exist or is unavailable");
+    case 481: return QStringLiteral("Invalid picture");
+    case 502: return QStringLiteral("Object not safe for scripting");
+    case 503: return QStringLiteral("Object not safe for initializing");
+    case 504: return QStringLiteral("Object not safe for creating");
+    case 507: return QStringLiteral("An exception occurred");
+    case 1003: return QStringLiteral("Expected ':'");
+    case 1007: return QStringLiteral("Expected ']'");
+    case 1028: return QStringLiteral("Expected 'While', 'Until' or end of statement");
+    case 1034: return QStringLiteral("Unterminated comment");
+    case 1037: return QStringLiteral("Invalid use of 'Me' keyword");
+    case 1038: return QStringLiteral("'loop' without 'do'");
+    case 1040: return QStringLiteral("Invalid 'for' loop control variable");
+    case 1042: return QStringLiteral("Must be first statement on the line");
+    case 1043: return QStringLiteral("Cannot assign to non-ByVal argument");
+    case 1055: return QStringLiteral("Unexpected 'Next'");
+    case errc::RegExpObjectExpected: return QStringLiteral("Regular Expression object expected");
+    case errc::RegExpSyntax: return QStringLiteral("Syntax error in regular expression");
+    case 5018: return QStringLiteral("Unexpected quantifier");
+    case 5019: return QStringLiteral("Expected ']' in regular expression");
+    case 5020: return QStringLiteral("Expected ')' in regular expression");
+    case 5021: return QStringLiteral("Invalid range in character set");
+    case 32811: return QStringLiteral("Element not found");
+    case 32812: return QStringLiteral("The specified date is not available in the current locale's calendar");
     case errc::ObjectNotSet: return QStringLiteral("Object variable not set");
     case errc::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
     case errc::ObjectRequired: return QStringLiteral("Object required");
@@ -73,6 +130,64 @@ QString errorText(int number)
     case errc::DefaultNeedsPublic: return QStringLiteral("'Default' must come with 'Public'");
     case errc::DefaultOnlyOnGet: return QStringLiteral("'Default' is allowed only on a Property Get");
     default: return QStringLiteral("Unknown runtime error");
+    }
+}
+
+int errorOfResult(com::HResult code)
+{
+    switch (quint32(code)) {
+    case 0x80004001: return 445; // E_NOTIMPL
+    case 0x80004002: return 430; // E_NOINTERFACE
+    case 0x80020001: return 458; // DISP_E_UNKNOWNINTERFACE
+    case 0x80020003: return 438; // DISP_E_MEMBERNOTFOUND
+    case 0x80020004: return 448; // DISP_E_PARAMNOTFOUND
+    case 0x80020005: return 13;  // DISP_E_TYPEMISMATCH
+    case 0x80020006: return 438; // DISP_E_UNKNOWNNAME
+    case 0x80020007: return 446; // DISP_E_NONAMEDARGS
+    case 0x80020008: return 458; // DISP_E_BADVARTYPE
+    case 0x8002000A: return 6;   // DISP_E_OVERFLOW
+    case 0x8002000B: return 9;   // DISP_E_BADINDEX
+    case 0x8002000C: return 447; // DISP_E_UNKNOWNLCID
+    case 0x8002000D: return 10;  // DISP_E_ARRAYISLOCKED
+    case 0x8002000E: return 450; // DISP_E_BADPARAMCOUNT
+    case 0x8002000F: return 449; // DISP_E_PARAMNOTOPTIONAL
+    case 0x80020011: return 451; // DISP_E_NOTACOLLECTION
+    case 0x80020012: return 11;  // DISP_E_DIVBYZERO
+    case 0x8002802F: return 453; // TYPE_E_DLLFUNCTIONNOTFOUND
+    case 0x80028CA0: return 13;  // TYPE_E_TYPEMISMATCH
+    case 0x8002802C: return 9;   // TYPE_E_OUTOFBOUNDS
+    case 0x80028CA2: return 57;  // TYPE_E_IOERROR
+    case 0x80028CA3: return 322; // TYPE_E_CANTCREATETMPFILE
+    case 0x80030002: return 432; // STG_E_FILENOTFOUND
+    case 0x80030003: return 76;  // STG_E_PATHNOTFOUND
+    case 0x80030004: return 67;  // STG_E_TOOMANYOPENFILES
+    case 0x80030005: return 70;  // STG_E_ACCESSDENIED
+    case 0x80030008: return 7;   // STG_E_INSUFFICIENTMEMORY
+    case 0x80030012: return 67;  // STG_E_NOMOREFILES
+    case 0x80030013: return 70;  // STG_E_DISKISWRITEPROTECTED
+    case 0x8003001D: return 57;  // STG_E_WRITEFAULT
+    case 0x8003001E: return 57;  // STG_E_READFAULT
+    case 0x80030020: return 75;  // STG_E_SHAREVIOLATION
+    case 0x80030021: return 70;  // STG_E_LOCKVIOLATION
+    case 0x80030050: return 58;  // STG_E_FILEALREADYEXISTS
+    case 0x80030070: return 61;  // STG_E_MEDIUMFULL
+    case 0x800300FC: return 53;  // STG_E_INVALIDNAME
+    case 0x80030100: return 70;  // STG_E_INUSE
+    case 0x80030101: return 70;  // STG_E_NOTCURRENT
+    case 0x80030103: return 57;  // STG_E_CANTSAVE
+    case 0x80040154: return 429; // REGDB_E_CLASSNOTREG
+    case 0x800401E3: return 429; // MK_E_UNAVAILABLE
+    case 0x800401E6: return 432; // MK_E_INVALIDEXTENSION
+    case 0x800401EA: return 432; // MK_E_CANTOPENFILE
+    case 0x800401F3: return 429; // CO_E_CLASSSTRING
+    case 0x800401F5: return 429; // CO_E_APPNOTFOUND
+    case 0x800401FE: return 429; // CO_E_APPDIDNTREG
+    case 0x80070005: return 70;  // E_ACCESSDENIED
+    case 0x8007000E: return 7;   // E_OUTOFMEMORY
+    case 0x80070057: return 5;   // E_INVALIDARG
+    case 0x800706BA: return 462; // RPC_S_SERVER_UNAVAILABLE
+    case 0x80080005: return 429; // CO_E_SERVER_EXEC_FAILURE
+    default: return 0;
     }
 }
 

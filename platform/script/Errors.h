@@ -35,6 +35,8 @@ constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;
 constexpr int InvalidReference = 505;
 constexpr int ClassNotDefined = 506;
+constexpr int RegExpObjectExpected = 5016;
+constexpr int RegExpSyntax = 5017;
 // Compilation.
 constexpr int CompileOutOfMemory = 1001;
 constexpr int SyntaxError = 1002;
@@ -83,6 +85,10 @@ constexpr int DefaultOnlyOnGet = 1058;
 
 // VBScript's text for an error number ("Type mismatch"); "Unknown runtime error" for others.
 QString errorText(int number);
+
+// The language's error number that VBScript shows for a result code of the system's own
+// (E_OUTOFMEMORY is 7 "Out of memory"); 0 for a code it has none for.
+int errorOfResult(com::HResult code);
 
 // The result code of a VBScript error number (0x800A0000 | number).
 constexpr com::HResult scodeOf(int number) { return com::HResult(0x800A0000u | quint32(number & 0xFFFF)); }

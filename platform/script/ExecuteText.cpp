@@ -48,8 +48,19 @@ void Interpreter::execute(const QString &code, bool global)
         const auto declare = [&](const QString &key, const Variant &value) {
             if (scope.procedure) {
                 const auto it = scope.procedure->localNames.constFind(key);
-                if (it != scope.procedure->localNames.cend() && it->declared)
+                if (it != scope.procedure->localNames.cend()) {
+                    if (it->declared)
+                        return;
+                    // A name the procedure's own code uses: from now on it is this local there too.
+                    if (!scope.extra)
+                        scope.extra = std::make_unique<ExtraLocals>();
+                    if (!scope.extra->declaredSlots.contains(it->slot)) {
+                        scope.extra->declaredSlots.append(it->slot);
+                        scope.locals[it->slot] = value;
+                        chargeSize(value);
+                    }
                     return;
+                }
             }
             if (scope.extra && scope.extra->byKey.contains(key))
                 return;

@@ -440,7 +440,7 @@ bool Interpreter::optionExplicit() const { return frame_ && frame_->program && f
 Interpreter::Ref Interpreter::resolve(const NameExpr &n)
 {
     Ref r;
-    if (n.slot >= 0 && n.declared) {
+    if (n.slot >= 0 && (n.declared || (frame_->extra && frame_->extra->declaredSlots.contains(n.slot)))) {
         r.kind = Ref::Kind::Slot;
         r.slot = &frame_->locals[n.slot];
         return r;
@@ -525,6 +525,11 @@ Interpreter::Ref Interpreter::resolveInScope(const NameExpr &n)
                 return r;
             }
             implicit = &scope.locals[it->slot];
+            if (scope.extra && scope.extra->declaredSlots.contains(it->slot)) {
+                r.kind = Ref::Kind::Slot;
+                r.slot = implicit;
+                return r;
+            }
         }
     }
     if (scope.extra) {
@@ -578,7 +583,7 @@ Variant *Interpreter::newLocal(const QString &key)
 }
 
 // The storage of a variable, made when the name is new (unless Option Explicit forbids it).
-Variant *Interpreter::variable(const NameExpr &n)
+Variant *Interpreter::variable(const NameExpr &n, bool declaring)
 {
     const Ref r = resolve(n);
     switch (r.kind) {
@@ -591,7 +596,7 @@ Variant *Interpreter::variable(const NameExpr &n)
             throw RuntimeError(errc::IllegalAssignment, n.name);
         return &r.global->value;
     case Ref::Kind::None:
-        if (optionExplicit())
+        if (optionExplicit() && !declaring)
             throw RuntimeError(errc::VariableUndefined, n.name);
         if (Variant *local = n.dynamic ? newLocal(n.key) : nullptr)
             return local;
@@ -958,7 +963,7 @@ void Interpreter::execReDim(const ReDimStmt &s)
         if (elements < 0)
             throw RuntimeError(errc::OutOfMemory);
         chargeElements(elements);
-        Variant *container = containerOf(variable(*entry.name));
+        Variant *container = containerOf(variable(*entry.name, true));
         if (!container)
             throw RuntimeError(errc::TypeMismatch);
         if (container->isArray() && container->array().fixed)

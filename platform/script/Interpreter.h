@@ -98,10 +98,13 @@ private:
     class RunningScript;
     class StackBase;
 
-    // The locals that text run by Execute made in a procedure.
+    // The locals that text run by Execute made in a procedure, and the names of the procedure's
+    // own code that such text declared (their slots then stand for the local, not for a global
+    // of that name).
     struct ExtraLocals {
         std::deque<Variant> values;
         QHash<QString, Variant *> byKey;
+        QList<int> declaredSlots;
     };
 
     struct Frame {
@@ -241,7 +244,8 @@ private:
     // Assignment.
     void assign(const Expr &target, const Variant &value, bool isSet);
     void assignIndexed(const CallExpr &target, const Variant &value, bool isSet);
-    Variant *variable(const NameExpr &n);
+    // `declaring`: ReDim, which makes the variable even under Option Explicit.
+    Variant *variable(const NameExpr &n, bool declaring = false);
     Variant *byReference(const NameExpr &n);
     static void store(Variant &slot, const Variant &value);
 

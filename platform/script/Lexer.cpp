@@ -1,10 +1,12 @@
 #include "platform/script/Lexer.h"
 
+#include "platform/script/DateText.h"
 #include "platform/script/Errors.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace script {
 namespace {
@@ -132,11 +134,10 @@ private:
             ++pos_;
     }
 
-    // "_" after a blank and before the end of the line (blanks may follow it) joins the lines.
+    // "_" before the end of the line (blanks may follow it) joins the lines; a name cannot start
+    // with it, so no blank needs to stand before it ("x =_").
     bool continuesLine()
     {
-        if (pos_ > 0 && !isBlank(s_[pos_ - 1]))
-            return false;
         qsizetype p = pos_ + 1;
         while (p < s_.size() && isBlank(s_[p]))
             ++p;
@@ -203,7 +204,7 @@ private:
         }();
         if (end < 0 || end > lineEnd)
             throw CompileError(errc::SyntaxError, t.line, t.column);
-        const auto date = com::parseDate(s_.mid(pos_ + 1, end - pos_ - 1));
+        const auto date = parseDateText(QStringView(s_).mid(pos_ + 1, end - pos_ - 1));
         if (!date)
             throw CompileError(errc::SyntaxError, t.line, t.column);
         t.value = com::Variant(*date);
@@ -254,8 +255,10 @@ private:
                 return;
             }
         }
-        const double d = digits.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
+        // Too small a number is 0, too large one no number.
+        const QByteArray latin = digits.toLatin1();
+        const double d = std::strtod(latin.constData(), nullptr);
+        if (!std::isfinite(d))
             throw CompileError(errc::InvalidNumber, t.line, t.column);
         t.value = com::Variant(d);
     }
@@ -360,7 +363,11 @@ private:
         case '\\': op = Op::Backslash; break;
         case '^': op = Op::Caret; break;
         case '&': op = Op::Ampersand; break;
-        case '=': op = Op::Equal; break;
+        case '=':
+            // "=>" and "=<" are ">=" and "<=" written the other way round.
+            op = next == u'>' ? Op::GreaterEqual : next == u'<' ? Op::LessEqual : Op::Equal;
+            length = op == Op::Equal ? 1 : 2;
+            break;
         case '(': op = Op::LParen; break;
         case ')': op = Op::RParen; break;
         case ',': op = Op::Comma; break;
@@ -370,7 +377,7 @@ private:
             length = op == Op::Less ? 1 : 2;
             break;
         case '>':
-            op = next == u'=' ? Op::GreaterEqual : Op::Greater;
+            op = next == u'=' ? Op::GreaterEqual : next == u'<' ? Op::NotEqual : Op::Greater;
             length = op == Op::Greater ? 1 : 2;
             break;
         default: fail(errc::InvalidCharacter);

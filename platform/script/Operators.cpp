@@ -43,11 +43,11 @@ Number numberOf(const Variant &v)
     case VT_DATE: n.rank = Rank::Double; n.isDate = true; n.d = v.date().value; return n;
     case VT_BSTR: {
         // Text in arithmetic is read as a Double.
-        Variant d;
-        if (failed(v.changeType(VT_R8, d)))
+        const std::optional<double> d = numberFromText(v.bstr());
+        if (!d)
             throw RuntimeError(errc::TypeMismatch);
         n.rank = Rank::Double;
-        n.d = d.r8();
+        n.d = *d;
         return n;
     }
     default: throw RuntimeError(errc::TypeMismatch);
@@ -360,17 +360,24 @@ std::optional<int> compareValues(const Variant &left, const Variant &right, bool
     if (r.isEmpty() && lText)
         return compareTexts(l.bstr(), QString(), textCompare);
     if (lText || rText) {
-        const Variant &number = lText ? r : l;
-        if (!isNumericType(number.type()) && !number.isEmpty())
+        const QString &text = (lText ? l : r).bstr();
+        const Variant &other = lText ? r : l;
+        if (!isNumericType(other.type()))
             throw RuntimeError(errc::TypeMismatch);
-        // A constant on either side makes the text be read as a number where it is one;
-        // otherwise any number is less than any text.
-        if (leftConstant || rightConstant) {
-            Variant converted;
-            if (succeeded((lText ? l : r).changeType(VT_R8, converted)))
-                return lText ? compareNumbers(converted, r) : compareNumbers(l, converted);
+        // A text and a number (or Boolean or date): the number is the lesser, unless a side is
+        // a constant written in the script. A text constant compares with the other side's
+        // text; a text variable beside a number constant compares as a number when it reads
+        // as one; two constants compare as texts when the text reads as a number.
+        const bool textConstant = lText ? leftConstant : rightConstant;
+        const bool otherConstant = lText ? rightConstant : leftConstant;
+        int c = 1;
+        if (textConstant && !otherConstant) {
+            c = compareTexts(text, toText(other), textCompare);
+        } else if (otherConstant) {
+            if (const std::optional<double> number = numberFromText(text))
+                c = textConstant ? compareTexts(text, toText(other), textCompare) : -compareNumbers(other, Variant(*number));
         }
-        return lText ? 1 : -1;
+        return lText ? c : -c;
     }
     return compareNumbers(l, r);
 }

@@ -12,6 +12,26 @@ constexpr int kMaxNesting = 200;
 
 QString keyOf(const QString &name) { return name.toLower(); }
 
+// Words that are keywords only where their statement expects them: elsewhere they name variables,
+// parameters, procedures and members as any other name does ("Dim step, error").
+bool isSoftKeyword(Keyword kw)
+{
+    switch (kw) {
+    case Keyword::Erase:
+    case Keyword::Error:
+    case Keyword::Explicit:
+    case Keyword::Get:
+    case Keyword::Property:
+    case Keyword::Step: return true;
+    default: return false;
+    }
+}
+
+bool isNameToken(const Token &tok)
+{
+    return tok.kind == TokenKind::Identifier && (tok.keyword == Keyword::None || isSoftKeyword(tok.keyword));
+}
+
 } // namespace
 
 bool isConstantExpr(const Expr *e)
@@ -71,7 +91,8 @@ struct ProcedureScope {
 class Parser {
 public:
     Parser(std::vector<Token> tokens, Program &program, ParseMode mode)
-        : t_(std::move(tokens)), program_(program), dynamicNames_(mode != ParseMode::Script)
+        : t_(std::move(tokens)), program_(program), dynamicNames_(mode != ParseMode::Script),
+          expressionOnly_(mode == ParseMode::Expression)
     {
     }
 
@@ -163,7 +184,24 @@ private:
     {
         const Token &tok = peek();
         return tok.kind == TokenKind::NewLine || tok.kind == TokenKind::Colon || tok.kind == TokenKind::End ||
-               (inlineIf_ > 0 && isKeyword(tok, Keyword::Else));
+               (inlineIf_ > 0 && isKeyword(tok, Keyword::Else)) || atBlockClose();
+    }
+    // "End Sub", "End If" and the like close the statement before them on the same line
+    // ("x = 1 End Sub").
+    bool atBlockClose() const
+    {
+        if (!atKeyword(Keyword::End))
+            return false;
+        switch (peek(1).keyword) {
+        case Keyword::Sub:
+        case Keyword::Function:
+        case Keyword::Property:
+        case Keyword::If:
+        case Keyword::Select:
+        case Keyword::With:
+        case Keyword::Class: return peek(1).kind == TokenKind::Identifier;
+        default: return false;
+        }
     }
     void expectEndOfStatement()
     {
@@ -186,7 +224,7 @@ private:
     QString expectName()
     {
         const Token &tok = peek();
-        if (tok.kind != TokenKind::Identifier || tok.keyword != Keyword::None)
+        if (!isNameToken(tok))
             fail(errc::ExpectedIdentifier, tok);
         advance();
         return tok.text;
@@ -265,7 +303,10 @@ private:
     bool startsProcedureAt(int ahead) const
     {
         const Token &tok = peek(ahead);
-        return isKeyword(tok, Keyword::Sub) || isKeyword(tok, Keyword::Function) || isKeyword(tok, Keyword::Property);
+        // "Property" followed by a word declares a property; otherwise it is a name ("property = 1").
+        if (isKeyword(tok, Keyword::Property))
+            return peek(ahead + 1).kind == TokenKind::Identifier;
+        return isKeyword(tok, Keyword::Sub) || isKeyword(tok, Keyword::Function);
     }
     // "Default" before the procedure a class answers for itself.
     bool atDefault() const
@@ -278,8 +319,7 @@ private:
     bool atTarget() const
     {
         const Token &tok = peek();
-        return (tok.kind == TokenKind::Identifier && (tok.keyword == Keyword::None || tok.keyword == Keyword::Me)) ||
-               (tok.kind == TokenKind::Operator && tok.op == Op::Dot);
+        return isNameToken(tok) || isKeyword(tok, Keyword::Me) || (tok.kind == TokenKind::Operator && tok.op == Op::Dot);
     }
 
     [[noreturn]] void unsupported(const Token &tok)
@@ -313,7 +353,17 @@ private:
             return;
         case Keyword::Const: advance(); parseConst(); return;
         case Keyword::ReDim: into.push_back(parseReDim()); return;
-        case Keyword::Erase: into.push_back(parseErase()); return;
+        case Keyword::Erase:
+            // "Erase a" erases; "erase = 1" or a Sub called Erase is a name.
+            if (isNameToken(peek(1)))
+                into.push_back(parseErase());
+            else
+                into.push_back(parseCallOrAssign());
+            return;
+        case Keyword::Error:
+        case Keyword::Explicit:
+        case Keyword::Get:
+        case Keyword::Step: into.push_back(parseCallOrAssign()); return;
         case Keyword::Set:
         case Keyword::Let: into.push_back(parseAssignment()); return;
         case Keyword::Call: into.push_back(parseCall()); return;
@@ -326,7 +376,11 @@ private:
         case Keyword::On: into.push_back(parseOnError()); return;
         case Keyword::Stop: advance(); return; // a breakpoint for a debugger: nothing to do here
         case Keyword::With: into.push_back(parseWith()); return;
-        case Keyword::Property: fail(errc::MustBeInsideClass, tok);
+        case Keyword::Property:
+            if (startsProcedureAt(0))
+                fail(errc::MustBeInsideClass, tok);
+            into.push_back(parseCallOrAssign());
+            return;
         case Keyword::GoTo:
         case Keyword::Resume: unsupported(tok);
         default: fail(errc::ExpectedStatement, tok);
@@ -362,8 +416,9 @@ private:
         return slot;
     }
 
-    // A script-level name may be declared once, as a variable, a constant or a procedure.
-    void checkGlobalFree(const QString &key, const Token &at) const
+    // A script-level name may be declared once, as a variable, a constant or a procedure; a
+    // procedure defined again takes the place of the earlier one (`procedure`: the name is one).
+    void checkGlobalFree(const QString &key, const Token &at, bool procedure = false) const
     {
         for (const Declaration &g : program_.globals) {
             if (g.key == key)
@@ -374,7 +429,7 @@ private:
                 fail(errc::NameRedefined, at);
         }
         for (const auto &p : program_.procedures) {
-            if (p->key == key)
+            if (p->key == key && !procedure)
                 fail(errc::NameRedefined, at);
         }
         for (const auto &c : program_.classes) {
@@ -651,8 +706,9 @@ private:
         IfStmt::Branch first;
         first.condition = parseExpression();
         expect(Keyword::Then, errc::ExpectedThen);
-        if (!at(TokenKind::NewLine) && !at(TokenKind::Colon) && !at(TokenKind::End)) {
-            // If c Then a : b Else d
+        if (!at(TokenKind::NewLine) && !at(TokenKind::End)) {
+            // If c Then a : b Else d; only a line break right after Then opens a block, so
+            // "If c Then :" is a one-line If whose statements the colon separates.
             ++inlineIf_;
             parseInline(first.body, true);
             s->branches.push_back(std::move(first));
@@ -896,7 +952,7 @@ private:
         proc->name = expectName();
         proc->key = keyOf(proc->name);
         if (!class_)
-            checkGlobalFree(proc->key, nameTok);
+            checkGlobalFree(proc->key, nameTok, true);
         ProcedureScope scope;
         scope.procedure = proc.get();
         proc->slotCount = 1; // the function's result
@@ -923,7 +979,7 @@ private:
             }
             expectOp(Op::RParen, errc::ExpectedRParen);
         }
-        skipToBlock();
+        // The body may start on the header's line.
         scope_ = &scope;
         const int withDepth = std::exchange(withDepth_, 0);
         parseBlock(proc->body);
@@ -935,6 +991,7 @@ private:
             return;
         }
         resolve(scope, nullptr);
+        std::erase_if(program_.procedures, [&](const auto &earlier) { return earlier->key == proc->key; });
         program_.procedures.push_back(std::move(proc));
     }
 
@@ -1235,7 +1292,12 @@ private:
                 return p;
             }
             fail(errc::ExpectedExpression, tok);
+        case TokenKind::End:
+            // Eval's text that ends where an operand is still missing ("1 + ").
+            fail(expressionOnly_ ? errc::SyntaxError : errc::ExpectedExpression, tok);
         case TokenKind::Identifier:
+            if (isSoftKeyword(tok.keyword))
+                return makeName(advance());
             switch (tok.keyword) {
             case Keyword::None: return makeName(advance());
             case Keyword::True: return literal(tok, com::Variant(true));
@@ -1323,6 +1385,7 @@ private:
     std::size_t pos_ = 0;
     Program &program_;
     const bool dynamicNames_;
+    const bool expressionOnly_;
     ProcedureScope *scope_ = nullptr;
     ClassDef *class_ = nullptr; // the class being read
     std::vector<ProcedureScope> classScopes_; // its methods', resolved at End Class

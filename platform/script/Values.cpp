@@ -35,11 +35,29 @@ Variant scalar(const Variant &v)
     return value;
 }
 
+std::optional<double> numberFromText(const QString &text)
+{
+    Variant number;
+    if (failed(Variant(text).changeType(VT_R8, number)))
+        return std::nullopt;
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return number.r8();
+}
+
 Variant convertTo(const Variant &v, VarType type)
 {
     const Variant s = scalar(v);
     if (s.isNull())
         throw RuntimeError(errc::InvalidUseOfNull);
+    if (s.type() == VT_BSTR && type != VT_BSTR && type != VT_BOOL && type != VT_DATE && type != VT_VARIANT &&
+        !numberFromText(s.bstr()))
+        throw RuntimeError(errc::TypeMismatch);
+    // A Byte takes the low bits of True, as VBScript's conversion does.
+    if (s.type() == VT_BOOL && type == VT_UI1)
+        return Variant(quint8(s.boolean() ? 255 : 0));
     Variant out;
     const HResult hr = s.changeType(type, out);
     if (failed(hr))
@@ -100,14 +118,13 @@ RuntimeError callError(HResult hr, const ExcepInfo &excep, const QString &name)
     switch (hr) {
     case DISP_E_EXCEPTION: {
         const HResult code = failed(excep.scode) ? excep.scode : E_FAIL;
+        const QString source = excep.source.isEmpty() ? runtimeErrorSource() : excep.source;
         // A member that raised one of the language's own errors keeps its number.
-        if ((quint32(code) & 0xFFFF0000u) == 0x800A0000u) {
-            const int number = int(quint32(code) & 0xFFFF);
-            return RuntimeError(number, code, excep.description.isEmpty() ? errorText(number) : excep.description,
-                                excep.source.isEmpty() ? runtimeErrorSource() : excep.source);
-        }
-        return RuntimeError(code, code, excep.description.isEmpty() ? hresultText(code) : excep.description,
-                            excep.source.isEmpty() ? runtimeErrorSource() : excep.source);
+        RuntimeError error = (quint32(code) & 0xFFFF0000u) == 0x800A0000u
+            ? RuntimeError(int(quint32(code) & 0xFFFF), code,
+                           excep.description.isEmpty() ? errorText(int(quint32(code) & 0xFFFF)) : excep.description, source)
+            : RuntimeError(code, code, excep.description.isEmpty() ? hresultText(code) : excep.description, source);
+        return error;
     }
     case DISP_E_MEMBERNOTFOUND:
     case DISP_E_UNKNOWNNAME: return RuntimeError(errc::NoSuchMember, name);

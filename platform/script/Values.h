@@ -5,6 +5,8 @@
 #include "platform/com/Dispatch.h"
 #include "platform/script/Errors.h"
 
+#include <optional>
+
 namespace script {
 
 using com::Variant;
@@ -34,6 +36,10 @@ QString joinTexts(const QString &a, const QString &b);
 bool truth(const Variant &v);
 
 bool isNumericType(com::VarType type);
+
+// The number a text reads as, as VBScript reads it for arithmetic and the numeric conversions:
+// "True" and "False" are no numbers there (only a Boolean conversion takes them).
+std::optional<double> numberFromText(const QString &text);
 
 // A member call on an object; a failure becomes the run-time error VBScript gives for it, with
 // the member's name in the text ("Object doesn't support this property or method: 'Foo'").

@@ -78,6 +78,9 @@ TEST(Builtins, Conversions)
         {"CByte(255), CCur(\"1.23456\"), CDbl(\"1.5\"), CInt(\"-2.5\"), CLng(1E9), CSng(1.5)",
          "Byte:255,Currency:1.2346,Double:1.5,Integer:-2,Long:1000000000,Single:1.5"},
         {"CByte(256)", nullptr, 6},
+        {"CByte(True), CByte(False), CInt(True), CBool(\"true\")", "Byte:255,Byte:0,Integer:-1,Boolean:True"},
+        {"CLng(\"TRUE\")", nullptr, 13},
+        {"CDbl(\"False\")", nullptr, 13},
         {"CStr(1.5), CStr(True), CStr(#2024-03-01#), CStr(Empty) = \"\"", "String:1.5,String:True,String:2024-03-01,Boolean:True"},
         {"CStr(Null)", nullptr, 94},
         {"CDate(\"2024-03-01\"), CDate(\"2024/3/1 8:05\"), CDate(1), CDate(\"45352.5\")",
@@ -115,6 +118,8 @@ TEST(Builtins, Inspection)
         {"RGB(255, 0, 0), RGB(1, 2, 3), RGB(300, 0, 0)", "Long:255,Long:197121,Long:255"},
         {"vbCrLf = Chr(13) & Chr(10), vbTab, vbYesNo, vbRed, vbObjectError",
          "Boolean:True,String:\t,Integer:4,Integer:255,Long:-2147221504"},
+        {"vbMsgBoxHelpButton, vbMsgBoxSetForeground, vbMsgBoxRight, vbMsgBoxRtlReading, vbDatabaseCompare",
+         "Integer:16384,Long:65536,Long:524288,Long:1048576,Integer:2"},
     };
     check(cases);
 }
@@ -139,6 +144,7 @@ TEST(Builtins, Dates)
 {
     const Case cases[] = {
         {"Year(#2024-03-01#), Month(#2024-03-01#), Day(#2024-03-01#), Year(Null)", "Integer:2024,Integer:3,Integer:1,Null:Null"},
+        {"Minute(2.02083), Second(2.02083), Hour(0.99999999), Day(0.99999999)", "Integer:30,Integer:0,Integer:0,Integer:31"},
         {"Hour(#2024-03-01 08:05:09#), Minute(#2024-03-01 08:05:09#), Second(#2024-03-01 08:05:09#), Hour(\"13:30\")",
          "Integer:8,Integer:5,Integer:9,Integer:13"},
         {"Weekday(#2024-03-01#), Weekday(#2024-03-01#, vbMonday), Weekday(#2024-03-03#)", "Integer:6,Integer:5,Integer:1"},

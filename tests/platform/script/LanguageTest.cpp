@@ -60,6 +60,9 @@ TEST(Language, Statements)
         {"ReDim and ReDim Preserve", "Dim a()\nReDim a(1)\na(1) = \"kept\"\nReDim Preserve a(3)\nOut.Print UBound(a), a(1)\nReDim a(0)\nOut.Print a(0)",
          "Long:3,String:kept|Empty:"},
         {"ReDim of a fixed array", "Dim a(3)\nReDim a(5)", "", 10, 1, 0},
+        {"ReDim declares under Option Explicit",
+         "Option Explicit\nReDim u(3)\nu(3) = 1\nOut.Print UBound(u), u(3)\nSub S\nReDim v(1)\nOut.Print UBound(v)\nEnd Sub\nS",
+         "Long:3,Integer:1|Long:1"},
         {"subscript out of range", "Dim a(2)\nOut.Print a(3)", "", 9, 1, 0},
         {"an array not sized yet has no element", "Dim a()\na()", "", 9, 1, 0},
         {"nor can one be assigned", "Dim a()\na() = 5", "", 9, 1, 0},
@@ -135,8 +138,15 @@ TEST(Language, VariantCoercions)
         {"dates", "d = #2024-03-01#\nOut.Print d + 1, #2024-03-05# - d, d - 1, TypeName(d)",
          "Date:2024-03-02,Double:4,Date:2024-02-29,String:Date"},
         {"comparing texts", "Out.Print \"10\" < \"9\", \"a\" < \"B\", \"abc\" = \"abc\"", "Boolean:True,Boolean:False,Boolean:True"},
-        {"a number and a written text compare as numbers", "x = 5\nOut.Print x = \"5\", x < \"10\", \"05\" = x", "Boolean:True,Boolean:True,Boolean:True"},
+        {"a written text compares with a number variable as texts", "n = 10 : b = True\nOut.Print \"010\" = n, \"10\" = n, n < \"9\", b = \"True\"",
+         "Boolean:False,Boolean:True,Boolean:True,Boolean:True"},
+        {"a text variable compares with a written number as a number where it reads as one",
+         "s = \"05\" : t = \"abc\"\nOut.Print s = 5, s < 10, t > 5, t = 5, 5 < t", "Boolean:True,Boolean:True,Boolean:True,Boolean:False,Boolean:True"},
+        {"two written values compare as texts where the text is a number, else the text is greater",
+         "Out.Print \"abc\" = 5, \"true\" = True, \"10\" = 10, \"010\" = 10, \"abc\" > 5, -1 < \"x\"",
+         "Boolean:False,Boolean:False,Boolean:True,Boolean:False,Boolean:True,Boolean:True"},
         {"a number variable is less than a text variable", "a = 5 : b = \"5\"\nOut.Print a = b, a < b", "Boolean:False,Boolean:True"},
+        {"True is no number in arithmetic", "Out.Print \"True\" + 1", "", 13, 0, 0},
         {"logic with Null", "Out.Print Null And False, Null And True, Null Or True, Null Or False, Not Null, False Imp Null, Null Imp True",
          "Boolean:False,Null:Null,Boolean:True,Null:Null,Null:Null,Boolean:True,Boolean:True"},
         {"bitwise on numbers", "Out.Print 5 And 3, 5 Or 3, 5 Xor 3, Not 0, True And 1, 12 Eqv 10, &HFF And 15",
@@ -150,6 +160,17 @@ TEST(Language, VariantCoercions)
         {"Set needs an object", "Set x = 5", "", 424, 0, 0},
         {"literals", "Out.Print &HFF, &HFFFF, &H10000, &O17, 1.5E3, 1E+20, 3000000000, .5",
          "Integer:255,Integer:-1,Long:65536,Integer:15,Double:1500,Double:1E+20,Double:3000000000,Double:0.5"},
+        {"too small a number is 0", "Out.Print 1e-400, -1E-330", "Double:0,Double:0"},
+        {"too large a number is none", "x = 1e309", "", 1031, 0, 4},
+        {"comparisons written the other way round", "Out.Print 2 => 1, 1 =< 2, 2 >< 2, 1 >< 2", "Boolean:True,Boolean:True,Boolean:False,Boolean:True"},
+        {"date literals are month/day/year, blanks allowed",
+         "Out.Print #1/15/2024#, # 1/1/2011 #, #12/31/99#, #1/2/29#, #2024-03-04 10:30:05#",
+         "Date:2024-01-15,Date:2011-01-01,Date:1999-12-31,Date:2029-01-02,Date:2024-03-04 10:30:05"},
+        {"date literals with a time, a month's name or a time alone",
+         "Out.Print #1/15/2024 10:30:15 PM#, #Jan 5, 2024#, #5 March 2024#, #10:30 AM#, #12:05 AM#, #13:45#",
+         "Date:2024-01-15 22:30:15,Date:2024-01-05,Date:2024-03-05,Date:10:30:00,Date:00:05:00,Date:13:45:00"},
+        {"a day before the month when the month cannot be one", "Out.Print #15/1/2024#", "Date:2024-01-15"},
+        {"a date literal that is no date", "x = #2/30/2024#", "", 1002, 0, 4},
     };
     for (const Case &c : cases)
         check(c);
@@ -185,6 +206,15 @@ TEST(Language, OnErrorResumeNext)
          "Long:1000,String:Till,String:drawer jammed"},
         {"Err.Raise with only a number", "On Error Resume Next\nErr.Raise 9\nOut.Print Err.Number, Err.Description", "Long:9,String:Subscript out of range"},
         {"Err.Raise with an object error", "On Error Resume Next\nErr.Raise vbObjectError + 1\nOut.Print Err.Number = vbObjectError + 1", "Boolean:True"},
+        {"Err.Raise of a system result code raises the language's number for it",
+         "On Error Resume Next\nErr.Raise &h8007000E&\nOut.Print Err.Number, Err.Description\nErr.Raise &h80070057\nOut.Print Err.Number",
+         "Long:7,String:Out of memory|Long:5"},
+        {"Err.Raise with a help file and topic",
+         "On Error Resume Next\nErr.Raise 1, \"s\", \"d\", \"hf\", 12\nOut.Print Err.Number, Err.Source, Err.Description, Err.HelpFile, Err.HelpContext\nErr.Clear\nOut.Print Err.HelpFile = \"\", Err.HelpContext",
+         "Long:1,String:s,String:d,String:hf,Long:12|Boolean:True,Long:0"},
+        {"Err.Raise 0", "On Error Resume Next\nErr.Raise 0\nOut.Print Err.Number", "Long:5"},
+        {"the standard texts", "On Error Resume Next\nErr.Raise 70\nOut.Print Err.Description\nErr.Raise 35\nOut.Print Err.Description",
+         "String:Permission denied|String:Sub or Function not defined"},
         {"an unhandled Err.Raise", "Err.Raise 1000, \"Till\", \"drawer jammed\"", "", 1000, 0, 0},
         {"a member's error", "On Error Resume Next\nSheet.Fail\nOut.Print Hex(Err.Number), Err.Description, Err.Source",
          "String:80070005,String:the sheet is locked,String:Sheet"},
@@ -604,11 +634,60 @@ Out.Print TypeName(f))",
         {"an error in a procedure that ExecuteGlobal made is reported at its call",
          "ExecuteGlobal \"Sub Bad\" & vbCrLf & \"x = 1 / 0\" & vbCrLf & \"End Sub\"\n\nBad", "", 11, 2, 0},
         {"Eval of statements", "x = Eval(\"y = 1 : z = 2\")", "", 1025, 0, 0},
+        {"Eval of a text that stops short", "x = Eval(\"1 + \")", "", 1002, 0, 0},
+        {"Eval of what is no text is that value", "Out.Print Eval(Null), Eval(42)", "Null:Null,Integer:42"},
+        {"Execute runs only text", "Execute 42", "", 13, 0, 0},
+        {"Execute declares in a procedure what its own code then uses", R"vbs(q = "global"
+Sub S
+  Execute "Dim q : q = 5"
+  Out.Print q
+  Execute "Dim a(2)"
+  a(1) = 3
+  Out.Print a(1), UBound(a)
+End Sub
+S
+Out.Print q)vbs",
+         "Integer:5|Integer:3,Long:2|String:global"},
         {"Execute of itself runs out of stack", "s = \"Execute s\"\nExecute s", "", 28, 1, 0},
         {"CreateObject names the class", "Set fso = CreateObject(\"Scripting.FileSystemObject\")", "", 429, 0, 0,
          "ActiveX component can't create object: 'Scripting.FileSystemObject'"},
         {"GetObject names the class", "Set xl = GetObject(, \"Excel.Application\")", "", 429, 0, 0,
          "ActiveX component can't create object: 'Excel.Application'"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, KeywordsThatNameThingsAndStatementForms)
+{
+    const Case cases[] = {
+        {"Default, Erase, Error, Explicit, Get, Property and Step name variables",
+         "Dim step, error, explicit, property, default, get\nstep = 1 : error = 2 : explicit = 3 : property = 4 : default = 5 : get = 6\nerase = 7\nOut.Print step + error + explicit + property + default + get + erase",
+         "Integer:28"},
+        {"and parameters, members and properties", R"(Class C
+  Public Property, Step
+  Public Default Function Erase(Error)
+    Erase = Error * 2
+  End Function
+  Public Property Get Explicit()
+    Explicit = "e"
+  End Property
+End Class
+Set o = New C
+o.Property = 3 : o.Step = 4
+Out.Print o.Property, o.Step, o.Erase(4), o.Explicit, o(5))",
+         "Integer:3,Integer:4,Integer:8,String:e,Integer:10"},
+        {"the statements keep their words", "ReDim a(2)\nOn Error Resume Next\nErase a\nstep = 2\nFor i = 1 To 5 Step step : Out.Print i : Next\nOut.Print IsArray(a), Err.Number",
+         "Integer:1|Integer:3|Integer:5|Boolean:True,Long:0"},
+        {"Property Get outside a class", "Property Get P\nEnd Property", "", 1048, 0, 0},
+        {"a procedure defined again takes the place of the earlier one",
+         "f\nSub f : Out.Print 1 : End Sub\nFunction f : Out.Print 2 : End Function", "Integer:2"},
+        {"a variable and a procedure of one name", "Dim f\nSub f\nEnd Sub", "", 1041, 1, 4},
+        {"a one-line If closed by End If", "If False Then x = 2 Else x = 3 End If\nIf True Then y = 1 End If\nOut.Print x, y", "Integer:3,Integer:1"},
+        {"Then and a colon start a one-line If",
+         "If False Then :\nIf True Then : Out.Print \"a\" : Else Out.Print \"b\"\nOut.Print \"after\"", "String:a|String:after"},
+        {"statements on a Sub's header line and before its End", "Sub h() Out.Print 7\n  Out.Print 8 End Sub\nh", "Integer:7|Integer:8"},
+        {"a line continued with no blank before _", "x =_\n1 +_\n2\nOut.Print x", "Integer:3"},
     };
     for (const Case &c : cases)
         check(c);
