@@ -25,7 +25,13 @@ std::optional<Currency> addToAmount(Database &db, const QString &table, const QS
         throw Error(jet::Overflow, QStringLiteral("The amount %1 has more digits than a stored amount keeps.").arg(amount.toString()));
     Params values{amount};
     values.insert(values.end(), params.begin(), params.end());
-    db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ? where ") + where, values);
+    // Written only over a number (or nothing): a text such as 'NaN' or '12abc', or bytes, would read as
+    // 0, and the balance it stood for would be overwritten by the change alone.
+    if (db.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ? where (") + where
+                       + QStringLiteral(") and typeof(") + column + QStringLiteral(") in ('integer','real','null')"),
+                   values)
+        == 0)
+        throw Error(jet::TypeMismatch, QStringLiteral("The stored amount %1 is no number.").arg(column));
     t.commit();
     return amount;
 }

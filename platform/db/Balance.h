@@ -21,7 +21,11 @@ class Database;
 // "一卡通信息 in '<path>'"); values travel in `params` only. Overflow (6), with nothing written, when
 // the new amount lies beyond the range of a currency value or cannot be stored as it is: the file
 // keeps an amount with decimals as a double, which is sure of fifteen digits only, and past them
-// the amount stored could be another (900000000000000.01 is stored as 900000000000000).
+// the amount stored could be another (900000000000000.01 is stored as 900000000000000). Type
+// mismatch (3464), with nothing written, when the stored amount is no number (a text such as 'NaN'
+// or '12abc', or bytes): read as 0, it would be overwritten by the change alone. Type
+// mismatch (3464), with nothing written, when the stored amount is no number (a text such as 'NaN'
+// or '12abc', or bytes).
 std::optional<Currency> addToAmount(Database &db, const QString &table, const QString &column, const QString &where,
                                     const Params &params, Currency change);
 
