@@ -32,9 +32,25 @@ struct Charge {
     db::Currency amount;
 };
 
+// What a charge guessed at `amount` may take off `account`, which holds `owed` and no recorded
+// charge (recorded ones are noted only once the table of notes exists): never more than the
+// account holds, so that a guess that was wrong (a day posted with the step off) takes the account
+// neither below zero nor below what the bills charged since then owe.
+db::Currency guessedTakeOff(db::Currency owed, db::Currency amount)
+{
+    const db::Currency room = owed > db::Currency() ? owed : db::Currency();
+    return amount < room ? amount : room;
+}
+
+db::Currency owedBy(db::Database &mis, const QString &account)
+{
+    return mis.scalar(QStringLiteral("select 挂帐金额 from 客户帐卡 where 帐号=?"), {account}).toCurrency();
+}
+
 // A file from before postings noted their charges: the posting charged the shop's own bills of each
 // posted day, when its switch was on, onto the accounts that existed. Which days it charged is
-// nowhere kept; the switch as it stands now is taken for all of them.
+// nowhere kept; the switch as it stands now is taken for all of them, and the guess takes off no
+// more than the account holds (guessedTakeOff).
 std::optional<Charge> chargedBeforeNotes(db::Database &mis, const BillKey &bill)
 {
     if (bill.branch.compare(parameter(mis, "FDBM"), Qt::CaseInsensitive) != 0 || !chargingOn(mis))
@@ -48,7 +64,8 @@ std::optional<Charge> chargedBeforeNotes(db::Database &mis, const BillKey &bill)
     db::Recordset rs = mis.openRecordset(QStringLiteral("select 会员单位,实收 from 帐单头库") + where, key, db::RecordsetType::Snapshot);
     if (rs.eof())
         return std::nullopt;
-    return Charge{rs.value(0).toString(), rs.value(1).toCurrency()};
+    const QString account = rs.value(0).toString();
+    return Charge{account, guessedTakeOff(owedBy(mis, account), rs.value(1).toCurrency())};
 }
 
 std::optional<Charge> chargeOf(db::Database &mis, const BillKey &bill)
@@ -76,8 +93,9 @@ BillSettlement settleChargedBill(db::Database &mis, const BillKey &bill)
         return settlement;
     settlement.outcome = BillSettlement::Outcome::Settled;
     if (const std::optional<Charge> charge = chargeOf(mis, bill)) {
-        if (db::addToAmount(mis, QStringLiteral("客户帐卡"), QStringLiteral("挂帐金额"), QStringLiteral("帐号=?"), {charge->account},
-                            -charge->amount)) {
+        if (charge->amount != db::Currency()
+            && db::addToAmount(mis, QStringLiteral("客户帐卡"), QStringLiteral("挂帐金额"), QStringLiteral("帐号=?"), {charge->account},
+                               -charge->amount)) {
             settlement.taken = charge->amount;
             settlement.account = charge->account;
         }
@@ -91,7 +109,8 @@ BillSettlement settleChargedBill(db::Database &mis, const BillKey &bill)
 namespace {
 
 // Makes the table of noted charges in a file from before it: the shop's bills of the days posted
-// until now are noted as charged by the rule of chargedBeforeNotes, once.
+// until now are noted as charged by the rule of chargedBeforeNotes, once, an account's oldest bills
+// first, each for no more than the account holds beyond the guesses noted before it.
 void noteChargesBefore(Run &r, bool on)
 {
     r.before();
@@ -99,12 +118,36 @@ void noteChargesBefore(Run &r, bool on)
         return;
     r.before();
     db::createTable(r.mis, schema::tables::memberBillsCharged());
-    if (on)
-        r.exec(QStringLiteral("insert into ") + Charges
-                   + QStringLiteral(" (分店编码,记帐日期,POS_ID,序号,帐号,金额) select 分店编码,记帐日期,POS_ID,序号,会员单位,实收 "
-                                    "from 帐单头库 where 统计类别='6' and 分店编码=? and 记帐日期<? "
-                                    "and 会员单位 in (select 帐号 from 客户帐卡)"),
-               {r.run.branch, r.run.date});
+    if (!on)
+        return;
+    struct Guessed {
+        QString date, till, number, account;
+        db::Currency paid;
+    };
+    std::vector<Guessed> guessed;
+    r.before();
+    for (db::Recordset rs = r.mis.openRecordset(
+             QStringLiteral("select 记帐日期,POS_ID,序号,会员单位,实收 from 帐单头库 where 统计类别='6' and 分店编码=? and 记帐日期<? "
+                            "and 会员单位 in (select 帐号 from 客户帐卡) order by 会员单位,记帐日期,POS_ID,序号"),
+             {r.run.branch, r.run.date}, db::RecordsetType::Snapshot);
+         !rs.eof(); rs.moveNext())
+        guessed.push_back({rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toString(),
+                           rs.value(4).toCurrency()});
+    QString account;
+    db::Currency owed;
+    for (const Guessed &g : guessed) {
+        if (g.account != account) {
+            account = g.account;
+            r.before();
+            owed = owedBy(r.mis, account);
+        }
+        const db::Currency noted = guessedTakeOff(owed, g.paid);
+        if (noted == db::Currency())
+            continue; // a bill the account cannot have been charged for: settling it takes off nothing
+        owed -= noted;
+        r.exec(QStringLiteral("insert into ") + Charges + QStringLiteral(" (分店编码,记帐日期,POS_ID,序号,帐号,金额) values (?,?,?,?,?,?)"),
+               {r.run.branch, g.date, g.till, g.number, g.account, noted});
+    }
 }
 
 struct ChargedBill {

@@ -33,7 +33,9 @@ struct BillSettlement {
 // comes off that account, in one transaction; a failure leaves both as they were. A bill of a day
 // posted before postings noted their charges counts as charged when it is the shop's own (branch
 // FDBM), its day lies before the business date and the posting's switch is on now: the rule the
-// first posting that notes charges applies to those days as well.
+// first posting that notes charges applies to those days as well. Such a guessed charge takes off
+// no more than the account holds, so it never takes the account below zero, nor below what the
+// bills charged since owe.
 BillSettlement settleChargedBill(db::Database &mis, const BillKey &bill);
 
 } // namespace storeops

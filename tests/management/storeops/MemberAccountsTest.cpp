@@ -159,6 +159,45 @@ TEST_F(MemberAccounts, DaysPostedBeforeChargesWereNotedCountAsChargedWhileTheSwi
     }
 }
 
+// The guess of a file from before the notes was wrong when a day was posted with the step off: a
+// guessed charge takes off no more than the account holds, so that settling the old bills takes it
+// neither below zero nor below what bills charged since owe, whether the settlement guesses or
+// the first posting noted the guesses.
+TEST_F(MemberAccounts, AGuessedChargeNeverTakesAnAccountBelowWhatItsRecordedBillsOwe)
+{
+    const struct {
+        const char *what;
+        const char *owed1, *owed2; // 000001 and 000002 before
+        bool postedSince;          // the day posted (switch on) before the old bills are settled
+        const char *after1, *after2;
+    } cases[] = {
+        {"a 40 bill posted while the step was off", "0", "0", false, "0", "0"},
+        {"the same after a posting that charged 200", "0", "0", true, "200", "150"},
+        {"days posted under Y, then switched to N", "0", "100", false, "0", "0"},
+        {"the same after a posting", "0", "100", true, "200", "150"},
+        {"an account that holds part of the guess", "300", "0", false, "0", "0"},
+        {"an account that holds the guess", "600", "500", false, "48.56", "95"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        shop_.execute(QStringLiteral("drop table 会员签单记帐"));
+        // Old bills beside 2003-12-27's 40 for 000001: 551.44 in all for it, 405 for 000002.
+        addBill({"0001", "2003-12-26", "01", "0007", "6", 511.44, 0, 0, false, "000001"});
+        addBill({"0001", "2003-12-26", "02", "0008", "6", 405, 0, 0, false, "000002"});
+        setOwed(QString::fromLatin1(c.owed1));
+        setOwed(QString::fromLatin1(c.owed2), "000002");
+        setSwitch("N");
+        if (c.postedSince)
+            postWith("N"); // charges 200 to 000001 and 150 to 000002, noted
+        settle("2003-12-26", "0007");
+        settle("2003-12-27", "0009");
+        settle("2003-12-26", "0008", "0001", "02");
+        EXPECT_EQ(owed(), QString::fromLatin1(c.after1));
+        EXPECT_EQ(owed("000002"), QString::fromLatin1(c.after2));
+    }
+}
+
 // The posting and the settlement sum what is owed in Currency and write the sum: exact to the cent
 // where floating point is not, and refused, changing nothing, where the file cannot keep the cents.
 TEST_F(MemberAccounts, WhatIsOwedIsSummedInCurrencyOrRefused)
