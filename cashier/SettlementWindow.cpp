@@ -439,8 +439,10 @@ void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeC
         lblBz_->setText(pointsNote_);
         showCardPanel();
     }
-    if (result.changeBalance) {
-        lblLj_->setText(money(*result.changeBalance));
+    if (result.storedToCard != db::Currency()) {
+        // A balance the server has not booked yet (busy, or gone since the bill was written) is
+        // not shown: the change goes on the card with the next send.
+        lblLj_->setText(result.changeBalance ? money(*result.changeBalance) : QString());
         lblKh_->setText(*changeCard);
         lbl_Zp_->setText(QStringLiteral("本次："));
         lblZp_->setText(money(stored));

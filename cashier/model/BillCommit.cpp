@@ -109,22 +109,19 @@ void BillCommit::addBillPromotionGifts(db::Database &station)
                      TillSettings.WarehouseCode, BillWindow.Number});
 }
 
-std::optional<db::Currency> BillCommit::writeBill(const Request &request)
+bool BillCommit::writeBill(const Request &request)
 {
     const Settlement::Header h = settlement_.header();
-    // Change put on a card is booked on the server in the transaction that settles the bill, over
-    // both files: a stop in between can neither lose the customer's change nor book it without the
-    // bill. The server is attached to a connection of its own, closed with it, so that the session's
-    // connection never holds the server's file.
+    // Change goes on a card only while the card's server answers; the bill notes it in the station,
+    // and the send that follows books it on the server under the bill's key. No transaction spans
+    // the station's file and the server's, whose paths differ from one PC to another.
     const bool changeToCard = request.changeCard && request.storedChange != db::Currency();
-    std::optional<db::Database> server, own;
     if (changeToCard) {
-        server = openServer(TillSettings.CurrentDataPath);
-        own = openStation();
-        // Named before the transaction: a file cannot join one under way.
-        own->scalar(QStringLiteral("select count(*) from 一卡通信息") + inFile(server->path()));
+        if (isStationFolder(TillSettings.CurrentDataPath))
+            throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("The till works on its own folder: no card's server."));
+        openServer(TillSettings.CurrentDataPath);
     }
-    db::Database &station = changeToCard ? *own : session_.station();
+    db::Database &station = session_.station();
     db::Transaction t(station);
     if (GiftWindow.Running)
         addGiftPromotionLines(station);
@@ -150,16 +147,14 @@ std::optional<db::Currency> BillCommit::writeBill(const Request &request)
     if (request.pointsCard)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
     if (changeToCard)
-        storeChange(station, server->path(), *request.changeCard, request.storedChange);
+        noteChange(station, *request.changeCard, request.storedChange, TillSettings.BillNumber);
     // What earlier rounds found on the server goes into the same write of the station.
     const ServerHolds noted = session_.unnoted();
     noteOnStation(station, noted);
     t.commit();
     markedNow_ = !noted.bills.empty();
     session_.unnoted() = {};
-    if (!changeToCard)
-        return std::nullopt;
-    return server->scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {*request.changeCard}).toCurrency();
+    return changeToCard;
 }
 
 namespace {
@@ -210,7 +205,8 @@ BillCommit::Result BillCommit::commit(const Request &request)
             undoCardCharge(server, station, TillSettings.BillNumber);
         }
         try {
-            r.changeBalance = writeBill(request);
+            if (writeBill(request))
+                r.storedToCard = request.storedChange;
         } catch (const db::Error &e) {
             // The card's server cannot be reached: the bill is settled without the top-up and the
             // cashier gives the change back in cash, as the box says. Nothing of the first try stays.
@@ -220,7 +216,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
             Request inCash = request;
             inCash.changeCard.reset();
             inCash.storedChange = db::Currency();
-            r.changeBalance = writeBill(inCash);
+            writeBill(inCash);
         }
     } catch (const std::exception &) {
         const std::exception_ptr failure = std::current_exception();
@@ -239,10 +235,6 @@ BillCommit::Result BillCommit::commit(const Request &request)
     step(CommitStep::BillWritten);
     if (markedNow_)
         step(CommitStep::BillMarked);
-    if (r.changeBalance) {
-        r.storedToCard = request.storedChange;
-        step(CommitStep::ChangeStored);
-    }
 
     if (TillSettings.PrintEnabled && TillSettings.OpenDrawer)
         TillPrinter::instance().OpenCashDrawer(tell, drawerProgress);
@@ -258,6 +250,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
             report.failure = e; // a share that does not answer is asked once, not once for each use
         }
         r.pointsBalance = report.pointsBalance;
+        r.changeBalance = report.changeBalance;
         held = report.held;
         session_.unnoted().add(held);
         if (report.serverBusy)

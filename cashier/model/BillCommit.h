@@ -53,8 +53,8 @@ public:
     struct Result {
         bool committed = false;
         std::optional<db::Currency> pointsBalance; // the points card's balance, when the server booked it now
-        std::optional<db::Currency> changeBalance; // the change card's balance, when the change went on it
-        db::Currency storedToCard;                 // what the receipt prints as stored
+        std::optional<db::Currency> changeBalance; // the change card's balance, when the server booked the change now
+        db::Currency storedToCard;                 // the change noted for the card (booked now or with a later send)
         QString transferNote;                      // a word on bills left for later, for the message line
     };
     // Writes the settled bill and does what follows. A failure before the bill is written is told
@@ -69,8 +69,8 @@ public:
     db::Currency points() const;
 
 private:
-    // Returns the change card's new balance when change went onto a card.
-    std::optional<db::Currency> writeBill(const Request &request);
+    // Whether the bill noted change for a card.
+    bool writeBill(const Request &request);
     void addGiftPromotionLines(db::Database &station);
     void addBillPromotionGifts(db::Database &station);
     void printReceipt(const Request &request, db::Currency storedToCard);

@@ -125,16 +125,18 @@ void ServerHolds::add(const ServerHolds &more)
     for (const BillKey &b : more.bills)
         if (std::find(bills.begin(), bills.end(), b) == bills.end())
             bills.push_back(b);
-    for (const PointsKey &p : more.points)
-        if (std::find(points.begin(), points.end(), p) == points.end())
-            points.push_back(p);
+    for (auto [to, from] : {std::pair{&points, &more.points}, std::pair{&change, &more.change}})
+        for (const CardBillKey &k : *from)
+            if (std::find(to->begin(), to->end(), k) == to->end())
+                to->push_back(k);
 }
 
 void noteOnStation(db::Database &station, const ServerHolds &holds)
 {
     for (const BillKey &b : holds.bills)
         exchange::markTransferred(station, b.date, b.number);
-    forgetBookedPoints(station, holds.points);
+    forgetBooked(station, Waiting::Points, holds.points);
+    forgetBooked(station, Waiting::Change, holds.change);
 }
 
 void noteInBackup(db::Database &misb, const ServerHolds &holds)
@@ -166,15 +168,20 @@ TransferReport sendToServer(db::Database &server, db::Database &station, int lim
         const std::vector<BillKey> bills = waitingBills(station, first, limit);
         // The server's file alone is locked: the station's, which it reads, stays the till's.
         db::Transaction t(server, db::TransactionLocks::OwnFile);
-        const PointsBooking points = bookPointsOnServer(server, station, first, limit);
+        const WaitingBooking change = bookWaitingOnServer(server, station, Waiting::Change, first, limit);
+        const WaitingBooking points = bookWaitingOnServer(server, station, Waiting::Points, first, limit);
         copyBills(server, station.path(), bills, report, refusals);
         t.commit();
+        report.held.change = change.booked;
+        report.changeBalance = change.balance;
         report.held.points = points.booked;
         report.pointsBalance = points.balance;
     } catch (const db::Error &e) {
         report = failed(e);
     }
     logRefusals(station, refusals);
+    if (!report.held.change.empty())
+        step(hook, CommitStep::ChangeStored);
     if (!report.held.points.empty())
         step(hook, CommitStep::PointsBooked);
     if (!report.held.bills.empty())

@@ -1,10 +1,10 @@
-// The copy of the till's settled bills and its waiting points to the server: a few with each
-// commit while the server is reachable, and at the day closing what is left.
+// The copy of the till's settled bills and its waiting points and change to the server: a few with
+// each commit while the server is reachable, and at the day closing what is left.
 //
 // The server's keys make the copy exactly-once: a bill whose header the server holds, or a bill's
-// points record it holds, is never copied or booked again, however often a round is cut short and
-// run again. The station follows the server: a bill the server holds is marked transferred (结转)
-// and a points record it holds leaves the station. The day closing notes that at once; a commit
+// points record or change key it holds, is never copied or booked again, however often a round is
+// cut short and run again. The station follows the server: a bill the server holds is marked
+// transferred (结转) and a points or change record it holds leaves the station. The day closing notes that at once; a commit
 // leaves it to the station's next write, the settlement of the next bill, so that a commit writes
 // the station once (a stop in between only means the next round finds the server holding them).
 #pragma once
@@ -33,13 +33,14 @@ struct BillKey {
 // What the server holds of the station's that the station has yet to note.
 struct ServerHolds {
     std::vector<BillKey> bills;    // bills the server holds, not yet marked transferred in the station
-    std::vector<PointsKey> points; // points records the server holds, still in the station
-    bool empty() const { return bills.empty() && points.empty(); }
+    std::vector<CardBillKey> points; // points records the server holds, still in the station
+    std::vector<CardBillKey> change; // change on cards the server holds, still in the station
+    bool empty() const { return bills.empty() && points.empty() && change.empty(); }
     void add(const ServerHolds &more);
 };
 
 // Notes in the station, inside the caller's transaction, what the server holds: the bills are
-// marked transferred and the points records removed.
+// marked transferred and the points and change records removed.
 void noteOnStation(db::Database &station, const ServerHolds &holds);
 // Marks the bills the server holds transferred in a Misb, inside the caller's transaction.
 void noteInBackup(db::Database &misb, const ServerHolds &holds);
@@ -58,6 +59,7 @@ struct TransferReport {
     std::optional<db::Error> failure;    // the server or the station could not be used
     ServerHolds held;                    // what the server holds now that the station has not noted
     std::optional<db::Currency> pointsBalance; // the balance of the card of the bill `first`, booked now
+    std::optional<db::Currency> changeBalance; // the balance of the card the bill `first` put change on, booked now
 };
 
 // How many bills and points records a commit takes to the server at most: the one just settled
@@ -65,8 +67,8 @@ struct TransferReport {
 // the next settlements and at the day closing, each one once, and holds no cashier up.
 constexpr int BillsPerCommit = 8;
 
-// One round of a commit, in one transaction on `server`: the points records waiting in `station`
-// and the settled bills it has not marked transferred, at most `limit` of each (-1: all), the bill
+// One round of a commit, in one transaction on `server`: the change and points records waiting in
+// `station` and the settled bills it has not marked transferred, at most `limit` of each (-1: all), the bill
 // `first` (of the business date) before the others. A bill or record the server refuses (a value
 // it does not take) is logged once in the station's 操作日志 and left waiting, holding up no other;
 // a busy or unreachable server takes nothing. The station is only read. Never throws for a

@@ -7,6 +7,7 @@
 #include "platform/db/Balance.h"
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
+#include "shared/schema/Schema.h"
 
 #include <QTime>
 
@@ -118,36 +119,78 @@ void undoCardCharge(db::Database &server, db::Database &station, const QString &
                     {TillSettings.BusinessDate, number});
 }
 
-void storeChange(db::Database &station, const QString &serverMis, const QString &card, db::Currency amount)
+namespace {
+
+// A card record of a bill in the station's layout (一卡通积分信息, 一卡通找零信息).
+void insertCardRecord(db::Database &station, const QString &table, const QString &card, db::Currency amount, const QString &number)
 {
-    const QString server = inFile(serverMis);
-    db::addToAmount(station, QStringLiteral("一卡通信息") + server, QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, amount);
-    station.execute(QStringLiteral("insert into 一卡通充值信息%1 (卡号,记帐日期,记帐时间,充值金额,操作员,备注) "
-                                   "values (?,?,?,?,?,'找零余额转入')")
-                        .arg(server),
-                    {card, TillSettings.BusinessDate, clock(), amount, TillOperator.Code});
+    station.execute(QStringLiteral("insert into %1 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) values (?,?,?,?,?,?,?)").arg(table),
+                    {card, TillSettings.BusinessDate, clock(), TillSite.Code, number, amount, TillOperator.Code});
+}
+
+const QString ChangeWaiting = QStringLiteral("一卡通找零信息");
+const QString ChangeBooked = QStringLiteral("找零转储记录");
+
+// What a kind of waiting record is on the server.
+struct WaitingKind {
+    QString stationTable;
+    const char *card;    // the condition the server's card meets
+    const char *balance; // the balance the record adds to
+    const char *booked;  // the server's record of the bill: its count for the bill's key
+};
+
+WaitingKind kindOf(Waiting kind)
+{
+    if (kind == Waiting::Points)
+        return {QStringLiteral("一卡通积分信息"), "积分 = True", "积分余额", "select count(*) from 一卡通积分信息 where %1"};
+    return {ChangeWaiting, "储值 = True", "储值余额", "select count(*) from 找零转储记录 where %1"};
+}
+
+struct WaitingRecord {
+    QString card, time, operatorCode;
+    CardBillKey key;
+    db::Currency amount;
+};
+
+// The server's records of a booking, beside the balance: the points record, or the top-up and the
+// bill's key of the change.
+void recordOnServer(db::Database &server, Waiting kind, const WaitingRecord &w)
+{
+    if (kind == Waiting::Points) {
+        server.execute(QStringLiteral("insert into 一卡通积分信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) values (?,?,?,?,?,?,?)"),
+                       {w.card, w.key.date, w.time, w.key.site, w.key.number, w.amount, w.operatorCode});
+        return;
+    }
+    server.execute(QStringLiteral("insert into 一卡通充值信息 (卡号,记帐日期,记帐时间,充值金额,操作员,备注) values (?,?,?,?,?,'找零余额转入')"),
+                   {w.card, w.key.date, w.time, w.amount, w.operatorCode});
+    server.execute(QStringLiteral("insert into 找零转储记录 (POS_ID,记帐日期,序号) values (?,?,?)"), {w.key.site, w.key.date, w.key.number});
+}
+
+} // namespace
+
+void noteChange(db::Database &station, const QString &card, db::Currency amount, const QString &number)
+{
+    // A station file of an earlier version lacks the table until its first change on a card.
+    if (!station.tableExists(ChangeWaiting))
+        db::createTable(station, *schema::findTable(schema::FileKind::StationMis, ChangeWaiting));
+    insertCardRecord(station, ChangeWaiting, card, amount, number);
 }
 
 void recordPoints(db::Database &station, const QString &card, db::Currency points, const QString &number)
 {
-    station.execute(QStringLiteral("insert into 一卡通积分信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
-                                   "values (?,?,?,?,?,?,?)"),
-                    {card, TillSettings.BusinessDate, clock(), TillSite.Code, number, points, TillOperator.Code});
+    insertCardRecord(station, QStringLiteral("一卡通积分信息"), card, points, number);
 }
 
-PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, const QString &number, int limit)
+WaitingBooking bookWaitingOnServer(db::Database &server, db::Database &station, Waiting kind, const QString &number, int limit)
 {
-    struct Waiting {
-        QString card, time, operatorCode;
-        PointsKey key;
-        db::Currency points;
-    };
-    std::vector<Waiting> waiting;
-    {
+    const WaitingKind k = kindOf(kind);
+    std::vector<WaitingRecord> waiting;
+    if (station.tableExists(k.stationTable)) {
         // The bill just settled first, for the balance the customer is shown; then the oldest.
         db::Recordset rs = station.openRecordset(
-            QStringLiteral("select distinct 卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员 from 一卡通积分信息 "
-                           "order by iif(记帐日期=? and 序号=?,0,1),记帐日期,序号"),
+            QStringLiteral("select distinct 卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员 from %1 "
+                           "order by iif(记帐日期=? and 序号=?,0,1),记帐日期,序号")
+                .arg(k.stationTable),
             {TillSettings.BusinessDate, number});
         for (; !rs.eof() && (limit < 0 || int(waiting.size()) < limit); rs.moveNext())
             waiting.push_back({rs.value(QStringLiteral("卡号")).toString(), rs.value(QStringLiteral("记帐时间")).toString(),
@@ -156,22 +199,28 @@ PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, co
                                 rs.value(QStringLiteral("序号")).toString()},
                                rs.value(QStringLiteral("合计")).toCurrency()});
     }
-    PointsBooking result;
-    for (const Waiting &w : waiting) {
+    WaitingBooking result;
+    if (waiting.empty())
+        return result;
+    // A server file of an earlier version lacks the change's keys until the first change booked.
+    if (kind == Waiting::Change && !server.tableExists(ChangeBooked)) {
+        db::Transaction t(server);
+        db::createTable(server, *schema::findTable(schema::FileKind::ServerMis, ChangeBooked));
+        t.commit();
+    }
+    const QString balance = QString::fromUtf8(k.balance);
+    for (const WaitingRecord &w : waiting) {
         const db::Params bill{w.key.site, w.key.date, w.key.number};
         db::Transaction t(server);
-        if (server.scalar(QStringLiteral("select count(*) from 一卡通信息 where 积分 = True and 卡号=?"), {w.card}).toInt() == 0)
+        if (server.scalar(QStringLiteral("select count(*) from 一卡通信息 where %1 and 卡号=?").arg(QString::fromUtf8(k.card)), {w.card})
+                .toInt()
+            == 0)
             continue; // the day closing reports a card the server does not know
-        const bool booked =
-            server.scalar(QStringLiteral("select count(*) from 一卡通积分信息 where %1").arg(QString::fromUtf8(BillOfTill)), bill)
-                .toInt() > 0;
+        const bool booked = server.scalar(QString::fromUtf8(k.booked).arg(QString::fromUtf8(BillOfTill)), bill).toInt() > 0;
         try {
             if (!booked) {
-                db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("积分余额"), QStringLiteral("卡号=?"), {w.card},
-                                w.points);
-                server.execute(QStringLiteral("insert into 一卡通积分信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
-                                              "values (?,?,?,?,?,?,?)"),
-                               {w.card, w.key.date, w.time, w.key.site, w.key.number, w.points, w.operatorCode});
+                db::addToAmount(server, QStringLiteral("一卡通信息"), balance, QStringLiteral("卡号=?"), {w.card}, w.amount);
+                recordOnServer(server, kind, w);
             }
         } catch (const db::Error &e) {
             if (!refusedValue(e))
@@ -179,7 +228,7 @@ PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, co
             result.refused.push_back(w.key); // the record's own values: the others go on
             continue;
         }
-        const db::Currency now = server.scalar(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号=?"), {w.card}).toCurrency();
+        const db::Currency now = server.scalar(QStringLiteral("select %1 from 一卡通信息 where 卡号=?").arg(balance), {w.card}).toCurrency();
         t.commit();
         if (!booked && w.key.number == number && w.key.date == TillSettings.BusinessDate)
             result.balance = now;
@@ -188,21 +237,21 @@ PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, co
     return result;
 }
 
-void forgetBookedPoints(db::Database &station, const std::vector<PointsKey> &booked)
+void forgetBooked(db::Database &station, Waiting kind, const std::vector<CardBillKey> &booked)
 {
-    for (const PointsKey &k : booked)
-        station.execute(QStringLiteral("delete from 一卡通积分信息 where %1").arg(QString::fromUtf8(BillOfTill)),
-                        {k.site, k.date, k.number});
+    const QString table = kindOf(kind).stationTable;
+    for (const CardBillKey &k : booked)
+        station.execute(QStringLiteral("delete from %1 where %2").arg(table, QString::fromUtf8(BillOfTill)), {k.site, k.date, k.number});
 }
 
-std::optional<db::Currency> bookWaitingPoints(db::Database &server, db::Database &station, const QString &number,
-                                              const StepHook &hook)
+std::optional<db::Currency> bookWaiting(db::Database &server, db::Database &station, Waiting kind, const QString &number,
+                                        const StepHook &hook)
 {
-    const PointsBooking booking = bookPointsOnServer(server, station, number);
+    const WaitingBooking booking = bookWaitingOnServer(server, station, kind, number);
     if (!booking.booked.empty())
-        step(hook, CommitStep::PointsBooked);
+        step(hook, kind == Waiting::Points ? CommitStep::PointsBooked : CommitStep::ChangeStored);
     db::Transaction t(station);
-    forgetBookedPoints(station, booking.booked);
+    forgetBooked(station, kind, booking.booked);
     t.commit();
     return booking.balance;
 }

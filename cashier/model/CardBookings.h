@@ -1,7 +1,7 @@
 // What the till books on member cards: the stored value a bill is paid with, change put on a card
 // and the points a bill earns. Each booking is tied to its bill, so that a bill that does not commit
-// takes its card charge back, and points reach the server exactly once however often a copy is
-// retried. Card numbers and passwords travel only as bound values.
+// takes its card charge back, and points and change reach the server exactly once however often a
+// copy is retried. Card numbers and passwords travel only as bound values.
 #pragma once
 
 #include "cashier/model/CommitSteps.h"
@@ -48,40 +48,46 @@ bool chargePending(db::Database &station, const QString &number);
 // is pending. Safe to repeat: a charge already given back is not given back twice.
 void undoCardCharge(db::Database &server, db::Database &station, const QString &number);
 
-// Puts change on a stored-value card of the server's file `serverMis` and records it as a top-up
-// ("找零余额转入"), through `station`, inside the transaction on it that settles the bill: the
-// change is on the card exactly when the bill is settled.
-void storeChange(db::Database &station, const QString &serverMis, const QString &card, db::Currency amount);
+// Notes the change a settled bill puts on a stored-value card in the station's 一卡通找零信息, where
+// it waits for the server like the points; the caller runs it inside the transaction that settles
+// the bill. The server books it with the next send (bookWaitingOnServer), once.
+void noteChange(db::Database &station, const QString &card, db::Currency amount, const QString &number);
 
 // Notes the points a settled bill earned on a card in the station's 一卡通积分信息; the caller runs it
 // inside the transaction that settles the bill.
 void recordPoints(db::Database &station, const QString &card, db::Currency points, const QString &number);
 
-// A bill's points record: the till's site, the bill's date and number (the server keeps one a bill).
-struct PointsKey {
+// A bill's card record: the till's site, the bill's date and number (the server books one a bill).
+struct CardBillKey {
     QString site, date, number;
-    bool operator==(const PointsKey &) const = default;
+    bool operator==(const CardBillKey &) const = default;
 };
-struct PointsBooking {
-    std::vector<PointsKey> booked;          // records the server holds now, to go from the station
-    std::vector<PointsKey> refused;         // records the server refused: they stay in the station
+// The card records a settled bill leaves waiting in the station for the server.
+enum class Waiting {
+    Points, // 一卡通积分信息: the points onto 积分余额, recorded there on the server too
+    Change, // 一卡通找零信息: the change onto 储值余额, a top-up "找零余额转入", keyed in 找零转储记录
+};
+struct WaitingBooking {
+    std::vector<CardBillKey> booked;        // records the server holds now, to go from the station
+    std::vector<CardBillKey> refused;       // records the server refused: they stay in the station
     std::optional<db::Currency> balance;    // the new balance of the card of bill `number`, booked now
 };
-// Books the points records waiting in the station on the server, one record at a time inside the
-// caller's server transaction when there is one: the card's 积分余额 grows and the record is added
-// there, unless the server has the bill's record already (a booking whose station record outlived
-// it). A card the server does not know keeps its record waiting; so does a record the server
-// refuses (a value it does not take). The station is only read: its records go by
-// forgetBookedPoints once the server's transaction is committed. The record of bill `number` of
-// the business date goes first, then at most `limit` - 1 others (-1: all).
-PointsBooking bookPointsOnServer(db::Database &server, db::Database &station, const QString &number = {}, int limit = -1);
-// Removes the records the server holds from the station's 一卡通积分信息.
-void forgetBookedPoints(db::Database &station, const std::vector<PointsKey> &booked);
-// Books every points record waiting in the station on the server and removes it from the station
-// (see bookPointsOnServer). Returns the new balance of the card booked for bill `number` of the
-// business date, when it was booked now.
-std::optional<db::Currency> bookWaitingPoints(db::Database &server, db::Database &station, const QString &number = {},
-                                              const StepHook &hook = {});
+// Books the records of the kind waiting in the station on the server, one record at a time inside
+// the caller's server transaction when there is one: the card's balance grows and the server's
+// record is added, unless the server has the bill's record already (a booking whose station record
+// outlived it). A card the server does not know keeps its record waiting; so does a record the
+// server refuses (a value it does not take). The station is only read: its records go by
+// forgetBooked once the server's transaction is committed. The record of bill `number` of the
+// business date goes first, then at most `limit` - 1 others (-1: all).
+WaitingBooking bookWaitingOnServer(db::Database &server, db::Database &station, Waiting kind, const QString &number = {},
+                                   int limit = -1);
+// Removes the records the server holds from the station's table of the kind.
+void forgetBooked(db::Database &station, Waiting kind, const std::vector<CardBillKey> &booked);
+// Books every record of the kind waiting in the station on the server and removes it from the
+// station (see bookWaitingOnServer). Returns the new balance of the card booked for bill `number`
+// of the business date, when it was booked now.
+std::optional<db::Currency> bookWaiting(db::Database &server, db::Database &station, Waiting kind, const QString &number = {},
+                                        const StepHook &hook = {});
 
 // The gift a points balance has reached, from the tiers in 一卡通积分赠品信息; the welcome text when
 // it reaches none.

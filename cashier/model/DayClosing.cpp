@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Files.h"
 #include "platform/db/Recordset.h"
+#include "shared/schema/Exchange.h"
 #include "shared/schema/Schema.h"
 
 #include <QDate>
@@ -49,13 +50,9 @@ std::optional<QString> firstUnsettledBillDate(db::Database &station)
     return rs.value(QStringLiteral("记帐日期")).toString();
 }
 
-void moveOperationLog(db::Database &server, const QString &stationMis)
+void moveOperationLog(db::Database &server, db::Database &station)
 {
-    const QString station = inFile(stationMis);
-    db::Transaction t(server);
-    server.execute(QStringLiteral("insert into 操作日志 select * from 操作日志") + station);
-    server.execute(QStringLiteral("delete from 操作日志") + station);
-    t.commit();
+    exchange::moveLog(server, station, TillSite.Code);
 }
 
 void updateSiteInUse(db::Database &server)
@@ -66,7 +63,8 @@ void updateSiteInUse(db::Database &server)
 
 QStringList bookStationPoints(db::Database &server, db::Database &station)
 {
-    bookWaitingPoints(server, station);
+    bookWaiting(server, station, Waiting::Change);
+    bookWaiting(server, station, Waiting::Points);
     QStringList unknown;
     db::Recordset left = station.openRecordset(QStringLiteral("select distinct 卡号 from 一卡通积分信息 order by 卡号"));
     for (; !left.eof(); left.moveNext())
@@ -195,7 +193,7 @@ void closeDayOnline(const QString &found, const QString &day, const std::functio
     done(4, 50);
 
     if (!ownFile)
-        moveOperationLog(server, station.path());
+        moveOperationLog(server, station);
     done(5, 60);
 
     updateSiteInUse(server);

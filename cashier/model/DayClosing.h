@@ -23,15 +23,16 @@ namespace till {
 // The date of the first bill on the till that is not settled, of any date; none when all are.
 std::optional<QString> firstUnsettledBillDate(db::Database &station);
 
-// Moves the station's 操作日志 into the server's: the rows are added there and removed from the
-// station in one transaction over both files, so none is lost or doubled.
-void moveOperationLog(db::Database &server, const QString &stationMis);
+// Moves the station's 操作日志 into the server's: the rows are added there under the server's note
+// of them, then removed from the station, each file in its own transaction (exchange::moveLog), so
+// that none is lost or doubled however the move is cut.
+void moveOperationLog(db::Database &server, db::Database &station);
 
 // Writes the till's site, name and operator into its row of the server's 网络使用状态.
 void updateSiteInUse(db::Database &server);
 
-// Books the points waiting in the station on the server (once per bill however often it is run)
-// and returns the cards the server does not know, whose points stay in the station.
+// Books the change and the points waiting in the station on the server (once per bill however often
+// it is run) and returns the cards the server does not know, whose points stay in the station.
 QStringList bookStationPoints(db::Database &server, db::Database &station);
 
 // Drops the shift report's work tables that an older program may have left in the station file.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace exchange {
@@ -86,5 +87,29 @@ BillCopyResult copySettledBill(db::Database &server, const QString &stationMis, 
 
 // Marks the one bill as transferred in a till's Mis or Misb.
 void markTransferred(db::Database &station, const QString &businessDate, const QString &number);
+
+// The move of a station's 操作日志 to the server's, one file's transaction at a time, so that no
+// commit spans two files that different PCs reach by different paths: the server copies the rows
+// and notes them as one batch (copyLog), the station deletes them (forgetLog), the server drops the
+// note (closeLog). A move cut anywhere and run again copies each row once: a batch the server has
+// noted is not copied again while the station still holds it, and a station deletes only the rows
+// of the batch as they were copied.
+struct LogBatch {
+    QString site;         // the station's code
+    std::int64_t last = 0; // the station's rows up to this one (by rowid); 0: none
+    QString check;        // what those rows held
+    bool empty() const { return last == 0; }
+};
+// Copies the station's log rows from its file `stationMis` into the server's 操作日志 and notes them
+// under `site`, in one transaction on the server that write-locks its file alone; a batch the
+// server noted before, which the station still holds as it was, is returned without a copy.
+LogBatch copyLog(db::Database &server, const QString &stationMis, const QString &site);
+// Deletes the batch's rows from the station's 操作日志, in the caller's transaction on the station,
+// when they are still the rows copied (another move may have taken them since).
+void forgetLog(db::Database &station, const LogBatch &batch);
+// Drops the server's note of the batch, once the station has deleted its rows.
+void closeLog(db::Database &server, const LogBatch &batch);
+// The three steps in turn, the station being the file `station` has open.
+void moveLog(db::Database &server, db::Database &station, const QString &site);
 
 } // namespace exchange

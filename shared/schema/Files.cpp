@@ -37,12 +37,12 @@ FileSchema serverMis()
     append(f.tables, {serial(), parameters(), serverSites(), sitesInUse(), tillDates(), receiptTexts()});
     append(f.tables, {serverGoods(), serverCategories(), receiveIssueKinds(), payMethods(), statCategories(),
                       warehouses(), branches(), suppliers(), supplierCategories(), serverCustomers(),
-                      discountTiers(), mnemonics(), operationLog(), serverOperators()});
+                      discountTiers(), mnemonics(), operationLog(), logMoves(), serverOperators()});
     append(f.tables, {serverBillHeaders(), serverBillLines(), memberBillsCharged()});
     append(f.tables, {stock(), stockLimits(), shortageList()});
     append(f.tables, stockBills());
     append(f.tables, {dailyIncome(), dailyCost(), discountsGiven(), dayChart(), yearChart()});
-    append(f.tables, {serverCards(), topUps(), cardPurchases(), cardPoints(), pointsGifts()});
+    append(f.tables, {serverCards(), topUps(), cardPurchases(), cardPoints(), changeBooked(), pointsGifts()});
     append(f.tables, promotions());
     return f;
 }
@@ -60,7 +60,7 @@ FileSchema stationMis()
     // The till's own: discount cards, bills and log, and what it writes when it is offline or
     // works stand-alone (points, sites in use, its business date).
     append(f.tables, {discountCards(), stationBillHeaders(), stationBillLines(), operationLog(), cardPoints(),
-                      sitesInUse(), tillDates()});
+                      changeWaiting(), sitesInUse(), tillDates()});
     // Saved queries the till reads its promotion gifts through, as if they were tables.
     f.views = {
         {"赠品促销赠品库", "select 促销时间,购买商品,编码,品名,规格,单位,成本,单价1,单价2,单价3,单价4,品种类别,"

@@ -125,6 +125,14 @@ db::TableDef operationLog()
                  {}, {{"操作日期"}});
 }
 
+db::TableDef logMoves()
+{
+    // A station's log rows on their way to the server: those up to the station's row 行号, whose
+    // contents give 校验. The server notes them with its copy, so that a move run again after a stop
+    // copies them once, and drops the note once the station has deleted them.
+    return table("操作日志转入", {text("POS_ID", Site), longInt("行号"), text("校验", 40)}, {"POS_ID"});
+}
+
 db::TableDef serverOperators()
 {
     // The station's columns first, in their order; then every menu right, group rights first.

@@ -149,6 +149,19 @@ db::TableDef cardPoints()
     return cardBillRecord("一卡通积分信息");
 }
 
+db::TableDef changeWaiting()
+{
+    return cardBillRecord("一卡通找零信息");
+}
+
+db::TableDef changeBooked()
+{
+    // The key a till books a bill's change onto a card under: the server holds a row for each bill
+    // whose change it put on a card, so that a booking run again after a stop puts it on once.
+    return table("找零转储记录", {text("POS_ID", Site), text("记帐日期", Date), text("序号", BillNumber)},
+                 {"POS_ID", "记帐日期", "序号"});
+}
+
 db::TableDef pointsGifts()
 {
     return table("一卡通积分赠品信息", {text("编码", 2), text("赠品名称", 20), currency("累计购物"),

@@ -38,6 +38,7 @@ db::TableDef stationCustomers();
 db::TableDef discountTiers();
 db::TableDef mnemonics();
 db::TableDef operationLog();
+db::TableDef logMoves(); // the server's note of a station's log rows it has copied
 db::TableDef serverOperators();
 db::TableDef stationOperators();
 
@@ -63,6 +64,8 @@ db::TableDef stationCards();
 db::TableDef topUps();
 db::TableDef cardPurchases();
 db::TableDef cardPoints();
+db::TableDef changeWaiting(); // the till's change put on cards, waiting for the server
+db::TableDef changeBooked();  // the server's key of the change a till put on a card
 db::TableDef pointsGifts();
 std::vector<db::TableDef> promotions(); // the schedule and the four goods tables
 db::TableDef discountCards();

@@ -383,7 +383,7 @@ protected:
             EXPECT_FALSE(report.serverBusy);
             db::Database station = openStation();
             db::Database server = openMisIn(shop_.data);
-            bookWaitingPoints(server, station);
+            bookWaiting(server, station, Waiting::Points);
         }
         qunsetenv("SHOP_PROGRAM_DIR");
     }

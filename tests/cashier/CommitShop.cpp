@@ -107,8 +107,20 @@ void CommitShop::expectConsistent() const
         << "one purchase for each bill the card paid";
     const db::Currency paidByCard =
         stationValue(QStringLiteral("select sum(实收) from 帐单头库 where 结帐=True and 统计类别='2'")).toCurrency();
+    // Change put on the card: once for each bill that noted it, whether the station still holds
+    // the note (booked or not yet) or has forgotten it once booked.
+    const db::Currency storedChange =
+        serverValue(QStringLiteral("select sum(充值金额) from 一卡通充值信息 where 卡号='8001' and 备注='找零余额转入'")).toCurrency();
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额转入'")).toInt(),
+              serverValue(QStringLiteral("select count(*) from 找零转储记录")).toInt())
+        << "one top-up for each bill's change";
+    for (db::Recordset rs = mis.openRecordset(QStringLiteral("select POS_ID,记帐日期,序号 from 一卡通找零信息")); !rs.eof(); rs.moveNext())
+        EXPECT_EQ(onServer("找零转储记录", rs.value(QStringLiteral("POS_ID")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),
+                           rs.value(QStringLiteral("序号")).toString()),
+                  1)
+            << "change left on the till unbooked for bill " << rs.value(QStringLiteral("序号")).toString().toStdString();
     EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
-              *db::Currency::parse(QString::fromLatin1(StoredValueStart)) - paidByCard);
+              *db::Currency::parse(QString::fromLatin1(StoredValueStart)) - paidByCard + storedChange);
     // Points records left on the till are the last round's, booked on the server.
     for (db::Recordset rs = mis.openRecordset(QStringLiteral("select POS_ID,记帐日期,序号 from 一卡通积分信息")); !rs.eof(); rs.moveNext())
         EXPECT_EQ(onServer("一卡通积分信息", rs.value(QStringLiteral("POS_ID")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),

@@ -419,25 +419,34 @@ TEST_F(CommitTest, AStopAfterAnyStepLeavesTillAndServerConsistentOnceStartedAgai
     }
 }
 
-TEST_F(CommitTest, ChangeOnACardIsBookedWithItsBillOrNotAtAll)
+// The bill notes its change for the card; the send that follows books it on the server under the
+// bill's key. A till stopped between the two books it with its next send, once; a till whose server
+// is gone when the bill is written pays the change in cash.
+TEST_F(CommitTest, ChangeOnACardIsBookedOnceWithItsBillOrNotAtAll)
 {
     const Payment changeToCard{0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"};
     const auto expectCard = [&](const char *balance, int topUps) {
         EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money(balance));
         EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额转入'")).toInt(), topUps);
     };
-    {
-        // The till stops the moment the bill is written: the change is on the card already.
+    const auto stopAt = [&](CommitStep step) {
         auto session = openSession();
         session->enterGoods(QString::fromLatin1(goods::Cola));
-        EXPECT_THROW(settle(*session, changeToCard, [](CommitStep s) {
-                         if (s == CommitStep::BillWritten)
+        EXPECT_THROW(settle(*session, changeToCard, [&](CommitStep s) {
+                         if (s == step)
                              throw Crash{};
                      }),
                      Crash);
-    }
-    expectCard("33.5", 1);
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 1);
+    };
+    // The till stops the moment the bill is written: the change waits in the station.
+    stopAt(CommitStep::BillWritten);
+    expectCard("30", 0);
+    EXPECT_EQ(stationValue(QStringLiteral("select 合计 from 一卡通找零信息 where 序号='0001'")).toCurrency(), money("3.5"));
+    // Then once the server has booked the next bill's change, before the station forgets it: both
+    // are on the card, once each.
+    stopAt(CommitStep::ChangeStored);
+    expectCard("37", 2);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零信息")).toInt(), 2);
 
     // The server's folder is gone when the bill is written: the cashier is told to give the change
     // in cash, and the bill is settled without it.
@@ -450,15 +459,19 @@ TEST_F(CommitTest, ChangeOnACardIsBookedWithItsBillOrNotAtAll)
     EXPECT_TRUE(r.committed);
     EXPECT_EQ(r.storedToCard, db::Currency());
     EXPECT_EQ(recorder_.messageTexts().front(), QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 2);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 3);
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=False")).toInt(), 0);
-    expectCard("33.5", 1);
-    // The bill follows at the next commit, with no top-up.
+    expectCard("37", 2);
+    // The bill follows at the next commit, with no top-up; the station forgets the change booked.
     auto next = openSession();
     next->enterGoods(QString::fromLatin1(goods::Cola));
     ASSERT_TRUE(settle(*next, {0, "23.5"}).committed);
-    expectCard("33.5", 1);
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 3);
+    expectCard("37", 2);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 4);
+    ASSERT_TRUE(sellAndSettle(*next, {}).committed);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零信息")).toInt(), 0);
+    expectCard("37", 2);
+    expectConsistent();
 }
 
 // Every card balance the till books is summed in Currency and written as the sum: exact to the cent
@@ -489,16 +502,15 @@ TEST_F(CommitTest, EveryCardBalanceIsSummedInCurrencyOrRefused)
              chargeCard(server, station, card, cent, bill);
          },
          [&](const QString &) { undoCardCharge(server, station, bill); }},
-        {"change put on the card", "储值余额", false, {},
-         [&](const QString &) {
-             db::Transaction t(station);
-             storeChange(station, server.path(), card, cent);
-             t.commit();
+        {"change put on the card", "储值余额", false, [&] { onStation(QStringLiteral("delete from 一卡通找零信息")); },
+         [&](const QString &number) {
+             noteChange(station, card, cent, number);
+             bookWaitingOnServer(server, station, Waiting::Change, number);
          }},
         {"points booked", "积分余额", false, [&] { onStation(QStringLiteral("delete from 一卡通积分信息")); },
          [&](const QString &number) {
              recordPoints(station, card, cent, number);
-             bookPointsOnServer(server, station, number);
+             bookWaitingOnServer(server, station, Waiting::Points, number);
          }},
     };
     const auto records = [&] {

@@ -200,11 +200,12 @@ QSet<QString> settledBills(db::Database &server, const QString &from, const QStr
     return numbers;
 }
 
-// Marks the bills `numbers` of the day sent (结转) at the till, in one transaction of the till's
-// file on a connection of its own, which reads the till as data only. Bills the till settled after
-// the copy keep their mark for the next receive or the till's own transfer.
+// Marks the bills `numbers` of the day sent (结转) at the till and deletes the log rows the server
+// took, in one transaction of the till's file on a connection of its own, which reads the till as
+// data only. Bills the till settled after the copy keep their mark for the next receive or the
+// till's own transfer.
 TillOutcome markSent(const ExchangeRun &run, const ExchangeTill &till, const QString &mis, const db::Database &layout,
-                     const QSet<QString> &numbers)
+                     const QSet<QString> &numbers, const exchange::LogBatch &log)
 {
     std::optional<db::Database> station = openTill(mis);
     if (!station)
@@ -214,6 +215,7 @@ TillOutcome markSent(const ExchangeRun &run, const ExchangeTill &till, const QSt
     db::Transaction t(*station);
     for (const QString &number : numbers)
         exchange::markTransferred(*station, run.businessDate, number);
+    exchange::forgetLog(*station, log);
     t.commit();
     return TillOutcome::Served;
 }
@@ -299,28 +301,22 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         }
         progress(run, 80);
 
-        // Only the bills the server now holds are marked sent, in the till's own transaction. A run
-        // cut before the marks are committed copies the day again the next time: the server's copy
-        // is replaced, never doubled, and no till holds a mark for a bill the server lacks.
-        if (!copied.isEmpty()) {
-            if (const TillOutcome marked = markSent(run, till, mis, layout, copied); marked != TillOutcome::Served)
+        // The log rows go to the server under its note of them, in its own transaction: a run cut
+        // before the till deletes them finds the note and copies them no second time.
+        const exchange::LogBatch log = exchange::copyLog(server, mis, till.code);
+        report(run, ExchangeStep::LogCopied, till);
+        progress(run, 85);
+
+        // Only the bills the server now holds are marked sent, and the log rows it took deleted, in
+        // the till's own transaction. A run cut before the marks are committed copies the day again
+        // the next time: the server's copy is replaced, never doubled, and no till holds a mark for
+        // a bill the server lacks.
+        if (!copied.isEmpty() || !log.empty()) {
+            if (const TillOutcome marked = markSent(run, till, mis, layout, copied, log); marked != TillOutcome::Served)
                 return marked;
         }
+        exchange::closeLog(server, log);
         progress(run, 90);
-
-        // The log moves: the server's insert and the till's delete commit together, or the rows
-        // would be lost or doubled when a run is cut between them. This is the one write to the
-        // till under the server's lock, a delete of the log's few rows from a table that holds
-        // nothing of its own (readTillAsData).
-        {
-            db::Transaction t(server);
-            server.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) select 操作日期,操作时间,"
-                                           "POS_ID,操作员,摘要 from 操作日志")
-                            + from);
-            server.execute(QStringLiteral("delete from 操作日志") + from);
-            report(run, ExchangeStep::LogCopied, till);
-            t.commit();
-        }
         server.close();
         if (run.ticked) {
             run.ticked(1);

@@ -34,8 +34,8 @@ enum class ExchangeStep {
     GroupSent,     // send: one group is committed at the till
     BillsDeleted,  // receive: the server's copy of the till-day is deleted, not yet committed
     BillsCopied,   // receive: headers and lines inserted on the server, not yet committed nor marked
-    LogCopied,     // receive: the bills are committed and marked; the log rows are inserted on the
-                   // server and deleted at the till, not yet committed
+    LogCopied,     // receive: the bills are committed; the server holds the log rows and its note of
+                   // them, the till's marks and its delete of those rows are yet to come
     TillDone,      // the till is finished and committed
 };
 
@@ -84,8 +84,10 @@ ExchangeReport sendToTills(const ExchangeRun &run);
 
 // For every till: the server's copy of the till's bills of the business date replaced by the
 // till's settled bills in one transaction that write-locks the server's file alone (the till's is
-// only read); then, in the till's own transaction, the bills copied marked 结转 there; then the log
-// moved to the server (server insert and till delete commit together). A run cut anywhere leaves
+// only read); then the log rows copied to the server under its note of them (exchange::copyLog);
+// then, in the till's own transaction, the bills copied marked 结转 there and the log rows the
+// server took deleted; then the server's note dropped. No transaction spans the two files, whose
+// paths differ from one PC to another. A run cut anywhere leaves
 // every bill on the server once or not yet, never marked at a till without it, and run again ends
 // as one clean run. A bill the server held already keeps the marks the back office gave it since
 // (帐单预结, and the 统计类别 of a settled charge).

@@ -197,7 +197,7 @@ TEST_F(CardReplayTest, EveryBalanceIsTheLedgersAfterEachStepAlsoWhenAStepIsCutOf
                     till::recordPoints(station_, card, x, bill);
                     bool booked = false;
                     const auto book = [&] {
-                        till::bookWaitingPoints(server_, station_, bill, [&](till::CommitStep) {
+                        till::bookWaiting(server_, station_, till::Waiting::Points, bill, [&](till::CommitStep) {
                             booked = true;
                             if (fault > 0)
                                 throw Fault();
@@ -208,7 +208,7 @@ TEST_F(CardReplayTest, EveryBalanceIsTheLedgersAfterEachStepAlsoWhenAStepIsCutOf
                     } catch (const Fault &) {
                         ASSERT_TRUE(booked);
                         // Cut off after the server's commit: the next run only clears the station.
-                        till::bookWaitingPoints(server_, station_, bill);
+                        till::bookWaiting(server_, station_, till::Waiting::Points, bill);
                     }
                     const QString time = server_
                                              .scalar("select 记帐时间 from 一卡通积分信息 where POS_ID='01' and 记帐日期=? and 序号=?",
