@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ostream>
 #include <limits>
+#include <vector>
 
 namespace com {
 namespace {
@@ -128,6 +129,54 @@ HResult integerOf(const Variant &v, double low, double high, qint64 &out)
 }
 
 } // namespace
+
+namespace {
+
+// Arrays inside arrays are freed nested up to this depth; deeper ones wait for the outermost
+// release to free them in a loop. Shallow arrays thus go in the order they always did (the
+// Class_Terminate of the instances in them runs in that order), and a script's array of an array
+// of an array, three hundred thousand deep, does not overrun the stack.
+constexpr int kNestedReleases = 32;
+
+struct ArrayRelease {
+    int depth = 0;
+    std::vector<std::shared_ptr<SafeArray>> *waiting = nullptr; // the outermost release's
+};
+
+thread_local ArrayRelease arrayRelease;
+
+} // namespace
+
+void Variant::releaseArray() noexcept
+{
+    auto &elements = std::get<std::shared_ptr<SafeArray>>(v_);
+    ArrayRelease &release = arrayRelease;
+    if (release.depth >= kNestedReleases) {
+        try {
+            release.waiting->push_back(std::move(elements));
+            return;
+        } catch (const std::bad_alloc &) {
+            // no room to wait: freed here, one level deeper
+        }
+    }
+    if (release.depth > 0) {
+        ++release.depth;
+        elements.reset();
+        --release.depth;
+        return;
+    }
+    std::vector<std::shared_ptr<SafeArray>> waiting;
+    release.waiting = &waiting;
+    release.depth = 1;
+    elements.reset();
+    while (!waiting.empty()) {
+        std::shared_ptr<SafeArray> next = std::move(waiting.back());
+        waiting.pop_back();
+        next.reset();
+    }
+    release.depth = 0;
+    release.waiting = nullptr;
+}
 
 Variant::Variant(DispatchPtr v) : vt_(VT_DISPATCH), v_(std::move(v)) {}
 

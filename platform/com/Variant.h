@@ -79,6 +79,15 @@ public:
     Variant(DispatchPtr v); // VT_DISPATCH; a null pointer is the object Nothing
     Variant(SafeArray array); // VT_ARRAY | VT_VARIANT
     Variant(std::nullptr_t) = delete;
+    Variant(const Variant &) = default;
+    Variant(Variant &&) = default;
+    Variant &operator=(const Variant &) = default;
+    Variant &operator=(Variant &&) = default;
+    ~Variant()
+    {
+        if (std::holds_alternative<std::shared_ptr<SafeArray>>(v_))
+            releaseArray();
+    }
 
     static Variant null();
     static Variant error(HResult scode);
@@ -156,6 +165,9 @@ public:
 
 private:
     Variant(VarType base, void *target) : vt_(VarType(base | VT_BYREF)), v_(target) {}
+    // Lets go of the elements: an array that holds an array, and so on however deep, is freed
+    // without a native frame per level.
+    void releaseArray() noexcept;
     template <class T>
     T *refAs(VarType base) const
     {

@@ -38,6 +38,11 @@ struct Expr {
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
+// Lets go of a chain that grows on one side (the left operand of "1+1+1...", the object of
+// "a.b.c...", the callee of "a(0)(0)..."), link by link: a chain of any length is freed without a
+// native frame per link. The other children of a link nest only as deep as the parser allows.
+void releaseChain(ExprPtr &link) noexcept;
+
 struct LiteralExpr final : Expr {
     LiteralExpr() : Expr(Kind::Literal) {}
     com::Variant value;
@@ -70,6 +75,7 @@ struct NameExpr final : Expr {
 
 struct MemberExpr final : Expr {
     MemberExpr() : Expr(Kind::Member) {}
+    ~MemberExpr() override { releaseChain(object); }
     ExprPtr object;
     QString name;
     // The dispatch id found for the object of the last call.
@@ -82,6 +88,7 @@ struct MemberExpr final : Expr {
 // f(a, b): a call, an array element or an object's default member; an argument left out is null.
 struct CallExpr final : Expr {
     CallExpr() : Expr(Kind::Call) {}
+    ~CallExpr() override { releaseChain(callee); }
     ExprPtr callee;
     std::vector<ExprPtr> args;
 };
@@ -94,6 +101,7 @@ struct UnaryExpr final : Expr {
 
 struct BinaryExpr final : Expr {
     BinaryExpr() : Expr(Kind::Binary) {}
+    ~BinaryExpr() override { releaseChain(left); }
     BinaryOp op = BinaryOp::Add;
     ExprPtr left;
     ExprPtr right;

@@ -8,17 +8,11 @@ using namespace com;
 
 namespace {
 
-// Script calls nest no deeper than this many bytes of the C++ stack; beyond, the script gets
-// VBScript's "Out of stack space" instead of the host crashing.
-constexpr std::ptrdiff_t kStackBudget = 1024 * 1024;
-
 // What reading or making a text or an array costs of a step budget: one step for so many
 // characters or elements. A budget of a million steps then reads or makes at most 128M
 // characters and 8M elements.
 constexpr quint64 kCharactersPerStep = 128;
 constexpr quint64 kElementsPerStep = 8;
-
-const char *stackAddress() { return static_cast<const char *>(__builtin_frame_address(0)); }
 
 } // namespace
 
@@ -42,22 +36,22 @@ private:
     Interpreter &interpreter_;
 };
 
-// Marks where the C++ stack stood when script code was entered from outside, for the bound on
-// how deep calls nest.
+// Script code entered from outside: it runs within the stack allowance of its thread, which the
+// engines that run nested in each other share.
 class Interpreter::StackBase {
 public:
-    explicit StackBase(Interpreter &interpreter) : interpreter_(interpreter), saved_(interpreter.stackBase_)
+    explicit StackBase(Interpreter &interpreter) : interpreter_(interpreter), saved_(interpreter.stackLimit_)
     {
-        if (!interpreter_.stackBase_)
-            interpreter_.stackBase_ = stackAddress();
+        interpreter_.stackLimit_ = guard_.limit();
     }
-    ~StackBase() { interpreter_.stackBase_ = saved_; }
+    ~StackBase() { interpreter_.stackLimit_ = saved_; }
     StackBase(const StackBase &) = delete;
     StackBase &operator=(const StackBase &) = delete;
 
 private:
+    const StackGuard guard_;
     Interpreter &interpreter_;
-    const char *saved_;
+    std::uintptr_t saved_;
 };
 
 // The sink an engine connects to a named item's events: each event runs the script's Sub named
@@ -309,6 +303,7 @@ void Interpreter::run(const Program &program)
     frame.caller = frame_;
     const FrameScope scope(*this, frame);
     try {
+        checkStack(); // an engine started by a script runs where that script stands
         execBlock(program.code);
     } catch (RuntimeError &e) {
         err_->set(e.error());
@@ -717,7 +712,7 @@ ScriptMade *Interpreter::own(const DispatchPtr &object) const
 
 void Interpreter::checkStack() const
 {
-    if (stackBase_ && stackBase_ - stackAddress() > kStackBudget)
+    if (frameAddress() < stackLimit_)
         throw RuntimeError(errc::OutOfStack);
 }
 
@@ -732,6 +727,7 @@ bool Interpreter::absorb(RuntimeError &error, const Stmt &at)
 
 Interpreter::Flow Interpreter::execBlock(const Block &block)
 {
+    checkStack();
     for (const StmtPtr &s : block) {
         if (halted_)
             throw Halted{};
@@ -1006,32 +1002,15 @@ Variant Interpreter::eval(const Expr &e)
     switch (e.kind) {
     case Expr::Kind::Literal: return static_cast<const LiteralExpr &>(e).value;
     case Expr::Kind::Name: return evalName(static_cast<const NameExpr &>(e));
-    case Expr::Kind::Member: {
-        const auto &m = static_cast<const MemberExpr &>(e);
-        const DispatchPtr object = objectOf(*m.object);
-        ScriptMade *made = nullptr;
-        const DispId id = memberIdOf(m, object, made);
-        return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, m.name, made);
-    }
-    case Expr::Kind::Call: {
-        const auto &c = static_cast<const CallExpr &>(e);
-        return call(*c.callee, c.args, true);
-    }
+    case Expr::Kind::Member:
+    case Expr::Kind::Call:
+    case Expr::Kind::Binary: return evalChain(e);
     case Expr::Kind::Unary: {
+        checkStack();
         const auto &u = static_cast<const UnaryExpr &>(e);
         return unaryOperation(u.op, eval(*u.operand));
     }
-    case Expr::Kind::Binary: {
-        const auto &b = static_cast<const BinaryExpr &>(e);
-        const Variant left = eval(*b.left);
-        const Variant right = eval(*b.right);
-        chargeSize(left);
-        chargeSize(right);
-        Variant result = binaryOperation(b.op, left, right, b.leftConstant, b.rightConstant);
-        chargeSize(result);
-        return result;
-    }
-    case Expr::Kind::Paren: return eval(*static_cast<const ParenExpr &>(e).inner);
+    case Expr::Kind::Paren: checkStack(); return eval(*static_cast<const ParenExpr &>(e).inner);
     case Expr::Kind::New: return newInstance(static_cast<const NewExpr &>(e));
     case Expr::Kind::Me: return me();
     case Expr::Kind::WithObject: {
@@ -1042,6 +1021,96 @@ Variant Interpreter::eval(const Expr &e)
     }
     }
     return {};
+}
+
+namespace {
+
+const std::vector<ExprPtr> kNoArguments;
+
+// The expression a link of a chain applies to: the left operand of an operator, the object of a
+// member (also of a member called with arguments), the value called with arguments; null for what
+// is no link. A call by name is no link: the name says what is called.
+const Expr *linkedOperand(const Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Kind::Binary: return static_cast<const BinaryExpr &>(e).left.get();
+    case Expr::Kind::Member: return static_cast<const MemberExpr &>(e).object.get();
+    case Expr::Kind::Call: {
+        const Expr &callee = *static_cast<const CallExpr &>(e).callee;
+        if (callee.kind == Expr::Kind::Member)
+            return static_cast<const MemberExpr &>(callee).object.get();
+        return callee.kind == Expr::Kind::Name ? nullptr : &callee;
+    }
+    default: return nullptr;
+    }
+}
+
+// The object a value holds, for a member of it; `e` is the expression that gave the value.
+DispatchPtr objectIn(const Variant &v, const Expr &e)
+{
+    if (v.type() != VT_DISPATCH)
+        throw RuntimeError(errc::ObjectRequired, e.kind == Expr::Kind::Name ? static_cast<const NameExpr &>(e).name : QString());
+    DispatchPtr object = v.dispatch();
+    if (!object)
+        throw RuntimeError(errc::ObjectNotSet);
+    return object;
+}
+
+} // namespace
+
+// A chain grows on one side without bound ("1+1+1...", "a.b.c...", "a(0)(0)..."), while the
+// parser bounds how deep anything else nests. Its links are listed from the outermost in, the
+// innermost operand is evaluated, and then each link applies to the value so far: a chain of any
+// length takes the native frames of one link, and its parts run in the order they are written.
+Variant Interpreter::evalChain(const Expr &outermost)
+{
+    checkStack();
+    QVarLengthArray<const Expr *, 8> links;
+    const Expr *innermost = &outermost;
+    while (const Expr *operand = linkedOperand(*innermost)) {
+        links.append(innermost);
+        innermost = operand;
+    }
+    Variant value = innermost->kind == Expr::Kind::Call
+                        ? call(*static_cast<const CallExpr &>(*innermost).callee, static_cast<const CallExpr &>(*innermost).args, true)
+                        : eval(*innermost);
+    for (qsizetype i = links.size(); i-- > 0;)
+        value = applyLink(*links[i], value);
+    return value;
+}
+
+Variant Interpreter::applyLink(const Expr &link, const Variant &value)
+{
+    switch (link.kind) {
+    case Expr::Kind::Binary: {
+        const auto &b = static_cast<const BinaryExpr &>(link);
+        const Variant right = eval(*b.right);
+        chargeSize(value);
+        chargeSize(right);
+        Variant result = binaryOperation(b.op, value, right, b.leftConstant, b.rightConstant);
+        chargeSize(result);
+        return result;
+    }
+    case Expr::Kind::Member: return callMemberOf(static_cast<const MemberExpr &>(link), value, kNoArguments);
+    case Expr::Kind::Call: {
+        const auto &c = static_cast<const CallExpr &>(link);
+        if (c.callee->kind == Expr::Kind::Member)
+            return callMemberOf(static_cast<const MemberExpr &>(*c.callee), value, c.args);
+        return callValue(value, c.args, {});
+    }
+    default: return value;
+    }
+}
+
+// m(args), where the object of m has been evaluated to `objectValue`.
+Variant Interpreter::callMemberOf(const MemberExpr &m, const Variant &objectValue, const std::vector<ExprPtr> &args)
+{
+    const DispatchPtr object = objectIn(objectValue, *m.object);
+    ScriptMade *made = nullptr;
+    const DispId id = memberIdOf(m, object, made);
+    ArgValues values;
+    dispatchArgs(args, values);
+    return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name, made);
 }
 
 Variant Interpreter::evalName(const NameExpr &n)
@@ -1070,17 +1139,7 @@ Variant Interpreter::evalName(const NameExpr &n)
     return {};
 }
 
-DispatchPtr Interpreter::objectOf(const Expr &e)
-{
-    const Variant v = eval(e);
-    const QString name = e.kind == Expr::Kind::Name ? static_cast<const NameExpr &>(e).name : QString();
-    if (v.type() != VT_DISPATCH)
-        throw RuntimeError(errc::ObjectRequired, name);
-    DispatchPtr object = v.dispatch();
-    if (!object)
-        throw RuntimeError(errc::ObjectNotSet);
-    return object;
-}
+DispatchPtr Interpreter::objectOf(const Expr &e) { return objectIn(eval(e), e); }
 
 DispId Interpreter::memberIdOf(const MemberExpr &m, const DispatchPtr &object, ScriptMade *&made)
 {
@@ -1131,12 +1190,7 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
 {
     if (callee.kind == Expr::Kind::Member) {
         const auto &m = static_cast<const MemberExpr &>(callee);
-        const DispatchPtr object = objectOf(*m.object);
-        ScriptMade *made = nullptr;
-        const DispId id = memberIdOf(m, object, made);
-        ArgValues values;
-        dispatchArgs(args, values);
-        return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name, made);
+        return callMemberOf(m, eval(*m.object), args);
     }
     if (callee.kind != Expr::Kind::Name)
         return callValue(eval(callee), args, {});

@@ -10,6 +10,7 @@
 #include "platform/script/ErrObject.h"
 #include "platform/script/Parser.h"
 #include "platform/script/ScriptObjects.h"
+#include "platform/script/StackGuard.h"
 
 #include <QVarLengthArray>
 
@@ -213,6 +214,9 @@ private:
 
     // Expressions.
     Variant eval(const Expr &e);
+    Variant evalChain(const Expr &outermost);
+    Variant applyLink(const Expr &link, const Variant &value);
+    Variant callMemberOf(const MemberExpr &m, const Variant &objectValue, const std::vector<ExprPtr> &args);
     Variant evalName(const NameExpr &n);
     Variant call(const Expr &callee, const std::vector<ExprPtr> &args, bool hasParentheses);
     Variant callValue(const Variant &value, const std::vector<ExprPtr> &args, const QString &name);
@@ -267,7 +271,7 @@ private:
     std::vector<std::unique_ptr<NamedItem>> items_;
     std::shared_ptr<ErrObject> err_;
     Frame *frame_ = nullptr;
-    const char *stackBase_ = nullptr;
+    std::uintptr_t stackLimit_ = 0; // of the script code running now; 0 while none runs
     quint32 randomSeed_ = 0x50000;
     float lastRandom_ = 0;
 };

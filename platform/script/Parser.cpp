@@ -1,6 +1,7 @@
 #include "platform/script/Parser.h"
 
 #include "platform/script/Errors.h"
+#include "platform/script/StackGuard.h"
 
 #include <QSet>
 
@@ -49,6 +50,33 @@ bool isConstantExpr(const Expr *e)
 
 namespace {
 
+// The child through which a chain grows.
+ExprPtr *chainLink(Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Kind::Binary: return &static_cast<BinaryExpr &>(e).left;
+    case Expr::Kind::Member: return &static_cast<MemberExpr &>(e).object;
+    case Expr::Kind::Call: return &static_cast<CallExpr &>(e).callee;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void releaseChain(ExprPtr &link) noexcept
+{
+    ExprPtr e = std::move(link);
+    while (e) {
+        ExprPtr *next = chainLink(*e);
+        if (!next)
+            break;
+        ExprPtr rest = std::move(*next);
+        e = std::move(rest); // frees the link, whose own chain is empty now
+    }
+}
+
+namespace {
+
 // Binding strength of the binary operators; higher binds tighter.
 int precedenceOf(BinaryOp op)
 {
@@ -90,9 +118,9 @@ struct ProcedureScope {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, Program &program, ParseMode mode)
+    Parser(std::vector<Token> tokens, Program &program, ParseMode mode, std::uintptr_t stackLimit)
         : t_(std::move(tokens)), program_(program), dynamicNames_(mode != ParseMode::Script),
-          expressionOnly_(mode == ParseMode::Expression)
+          expressionOnly_(mode == ParseMode::Expression), stackLimit_(stackLimit)
     {
     }
 
@@ -251,6 +279,8 @@ private:
         {
             if (++p_.depth_ > kMaxNesting)
                 fail(errc::SyntaxError, p_.peek(), QStringLiteral("The script is nested too deeply"));
+            if (frameAddress() < p_.stackLimit_)
+                fail(errc::OutOfStack, p_.peek());
         }
         ~Depth() { --p_.depth_; }
         Parser &p_;
@@ -1386,6 +1416,7 @@ private:
     Program &program_;
     const bool dynamicNames_;
     const bool expressionOnly_;
+    const std::uintptr_t stackLimit_;
     ProcedureScope *scope_ = nullptr;
     ClassDef *class_ = nullptr; // the class being read
     std::vector<ProcedureScope> classScopes_; // its methods', resolved at End Class
@@ -1405,7 +1436,8 @@ std::unique_ptr<Program> parse(const QString &source, int startLine, ParseMode m
     auto program = std::make_unique<Program>();
     program->startLine = startLine;
     program->lines = splitLines(source);
-    Parser parser(tokenize(source, startLine), *program, mode);
+    const StackGuard stack;
+    Parser parser(tokenize(source, startLine), *program, mode, stack.limit());
     if (mode == ParseMode::Expression)
         parser.parseExpressionText();
     else

@@ -819,6 +819,70 @@ TEST(Scripted, AnEndlessUntrustedScriptEndsWithItsError)
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
+// Scripts that would overrun the stack of the program that hosts the control: chains of one
+// operator, of members and of indexes as long as a text can make them, arrays nested three hundred
+// thousand deep, and engines each started by the one before from the deepest point it reaches.
+// Whether a report from an address runs them or the host does, the chains and arrays come out
+// right and the nesting engines stop with "Out of stack space"; the host goes on.
+TEST(Scripted, NoScriptOverrunsTheStackOfItsHost)
+{
+    const QString links = QStringLiteral("Class Link\n  Public Default Function Item(i)\n    Set Item = Me\n  End Function\n"
+                                         "  Public Property Get N\n    Set N = Me\n  End Property\nEnd Class\nSet c = New Link\n");
+    // Each engine keeps its text in (2, 1) for the next one.
+    const QString nest = QStringLiteral(R"VB(SetCell 2, 1, "Function Deep(n)" & vbLf & "  On Error Resume Next" & vbLf & _
+  "  Deep = Deep(n + 1)" & vbLf & _
+  "  If Err.Number = 28 Then Err.Clear : SetCell 1, 1, GetCell(1, 1) & ""x"" : RunScript GetCell(2, 1)" & vbLf & _
+  "End Function" & vbLf & "Deep 1"
+RunScript GetCell(2, 1))VB");
+    const struct {
+        const char *name;
+        QString script;
+        QString cell; // what it leaves in (1, 1)
+        bool outOfStack;
+    } cases[] = {
+        {"additions", QStringLiteral("SetCell 1, 1, Eval(\"1\" & Replace(Space(60000), \" \", \"+1\"))"), QStringLiteral("60001"), false},
+        {"& and And",
+         // Empty texts: a text that grows with each & costs steps by its size, beyond an untrusted budget.
+         QStringLiteral("Execute \"x = \"\"\"\"\" & Replace(Space(60000), \" \", \" & \"\"\"\"\")\n"
+                        "Execute \"y = True\" & Replace(Space(60000), \" \", \" And True\")\n"
+                        "SetCell 1, 1, Len(x) & y"),
+         QStringLiteral("0True"), false},
+        {"members and indexes",
+         links + QStringLiteral("SetCell 1, 1, Eval(\"c\" & Replace(Space(100000), \" \", \".N\") & \" Is c\") & "
+                                "Eval(\"c\" & Replace(Space(100000), \" \", \"(0)\") & \" Is c\")"),
+         QStringLiteral("TrueTrue"), false},
+        {"nested arrays", QStringLiteral("For i = 1 To 300000 : a = Array(a) : Next\na = Empty\nSetCell 1, 1, \"freed\""),
+         QStringLiteral("freed"), false},
+        {"nested engines", nest, QStringLiteral("x"), true},
+    };
+    testing_support::MessageRecorder recorder;
+    for (const auto &k : cases) {
+        for (const bool trusted : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (trusted ? " run by the host" : " in a report from an address"));
+            recorder.clear();
+            AddressReport report(trusted ? QString() : k.script);
+            Control c;
+            if (trusted) {
+                EXPECT_TRUE(run(c, k.script));
+            } else {
+                ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+                c.put(QStringLiteral("RunStartScript"), Variant(true));
+            }
+            EXPECT_EQ(cell(c, 1, 1), k.cell);
+            if (k.outOfStack) {
+                ASSERT_EQ(recorder.messageTexts().size(), 1);
+                EXPECT_TRUE(recorder.lastMessage().startsWith(QStringLiteral("Out of stack space\n"))) << recorder.lastMessage().toStdString();
+                EXPECT_TRUE(recorder.lastMessage().contains(QStringLiteral(" Error:28 "))) << recorder.lastMessage().toStdString();
+            } else {
+                EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+            }
+            // The host goes on with its own scripts.
+            EXPECT_TRUE(run(c, QStringLiteral("SetCell 3, 1, 1 + 1")));
+            EXPECT_EQ(cell(c, 3, 1), QStringLiteral("2"));
+        }
+    }
+}
+
 // When engines close, the Class_Terminate of the instances their scripts kept runs. Of a report
 // from an address that is untrusted code: it starts no engine (whose handler would hear the
 // host's next document), and all of it, over every engine being closed, draws on one budget. An
