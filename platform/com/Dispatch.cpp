@@ -10,6 +10,12 @@ const Iid &Dispatch::iid()
     return id;
 }
 
+const Iid &EnumVariant::iid()
+{
+    static const Iid id(0x00020404, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
+    return id;
+}
+
 QString invokeErrorText(HResult hr, const ExcepInfo &excep)
 {
     if (hr == DISP_E_EXCEPTION && !excep.description.isEmpty())

@@ -22,6 +22,9 @@ using DispId = qint32;
 constexpr DispId DISPID_VALUE = 0;
 constexpr DispId DISPID_UNKNOWN = -1;
 constexpr DispId DISPID_ABOUTBOX = -552;
+// The member of a collection that gives an enumerator of its items (_NewEnum), which a script's
+// For Each walks.
+constexpr DispId DISPID_NEWENUM = -4;
 
 // What Invoke is asked to do; a script's call passes METHOD | PROPERTYGET.
 enum InvokeFlags : quint16 {
@@ -74,6 +77,16 @@ public:
     // The member table the object answers to, or null when it does not describe itself
     // (GetTypeInfo).
     virtual const InterfaceInfo *typeInfo() const { return nullptr; }
+};
+
+// IEnumVARIANT: the items of a collection one after the other, as its DISPID_NEWENUM member
+// gives them (an object whose queryInterface answers this interface).
+class EnumVariant : public virtual Unknown {
+public:
+    static const Iid &iid();
+    // The next item into `item`; false when there is none left.
+    virtual bool next(Variant &item) = 0;
+    virtual void reset() = 0;
 };
 
 // Call helpers for C++ callers: they throw com::Exception with the member's own error text.

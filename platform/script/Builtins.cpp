@@ -47,35 +47,49 @@ qint32 countArg(const Variant &v)
     return n;
 }
 
-Variant fnLeft(BuiltinHost &, Args a)
+// The text as VBScript's byte functions see it: its UTF-16 code units, low byte first.
+QByteArray bytesOf(const QString &s)
 {
-    const Variant v = scalar(a[0]);
-    if (v.isNull())
-        return v;
-    return Variant(toText(v).left(countArg(a[1])));
+    return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
 }
 
-Variant fnRight(BuiltinHost &, Args a)
+// Bytes back to text; an odd byte at the end becomes a character of its own.
+QString textOfBytes(QByteArray bytes)
 {
-    const Variant v = scalar(a[0]);
-    if (v.isNull())
-        return v;
-    return Variant(toText(v).right(countArg(a[1])));
+    if (bytes.size() % 2)
+        bytes.append('\0');
+    return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
 }
 
-Variant fnMid(BuiltinHost &, Args a)
+enum class Slice { Left, Right, Mid };
+
+// Left, Right and Mid of a text, and (with `bytes`) LeftB, RightB and MidB of its bytes.
+Variant sliced(Args a, Slice slice, bool bytes)
 {
     const Variant v = scalar(a[0]);
-    const qint32 start = toLong(a[1]);
+    const qint32 start = slice == Slice::Mid ? toLong(a[1]) : 1;
     if (start < 1)
         invalidCall();
     if (v.isNull())
         return v;
-    const QString s = toText(v);
-    if (!given(a, 2))
-        return Variant(s.mid(start - 1));
-    return Variant(s.mid(start - 1, countArg(a[2])));
+    const auto cut = [&](const auto &text) {
+        switch (slice) {
+        case Slice::Left: return text.left(countArg(a[1]));
+        case Slice::Right: return text.right(countArg(a[1]));
+        case Slice::Mid: break;
+        }
+        return given(a, 2) ? text.mid(start - 1, countArg(a[2])) : text.mid(start - 1);
+    };
+    const QString text = toText(v);
+    return Variant(bytes ? textOfBytes(cut(bytesOf(text))) : cut(text));
 }
+
+Variant fnLeft(BuiltinHost &, Args a) { return sliced(a, Slice::Left, false); }
+Variant fnRight(BuiltinHost &, Args a) { return sliced(a, Slice::Right, false); }
+Variant fnMid(BuiltinHost &, Args a) { return sliced(a, Slice::Mid, false); }
+Variant fnLeftB(BuiltinHost &, Args a) { return sliced(a, Slice::Left, true); }
+Variant fnRightB(BuiltinHost &, Args a) { return sliced(a, Slice::Right, true); }
+Variant fnMidB(BuiltinHost &, Args a) { return sliced(a, Slice::Mid, true); }
 
 Qt::CaseSensitivity compareMode(Args a, std::size_t i)
 {
@@ -87,20 +101,28 @@ Qt::CaseSensitivity compareMode(Args a, std::size_t i)
     return mode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
 
+// The start of InStr and InStrB, when it is given (three arguments or more): `first` is then
+// the place of the text after it.
+qint32 searchStart(Args a, std::size_t &first)
+{
+    first = 0;
+    if (a.size() < 3)
+        return 1;
+    const Variant s = scalar(a[0]);
+    if (s.isNull())
+        throw RuntimeError(errc::InvalidUseOfNull);
+    const qint32 start = toLong(s);
+    if (start < 1)
+        invalidCall();
+    first = 1;
+    return start;
+}
+
 // InStr([start,] text, sought[, compare])
 Variant fnInStr(BuiltinHost &, Args a)
 {
-    qint32 start = 1;
     std::size_t first = 0;
-    if (a.size() >= 3) {
-        const Variant s = scalar(a[0]);
-        if (s.isNull())
-            throw RuntimeError(errc::InvalidUseOfNull);
-        start = toLong(s);
-        if (start < 1)
-            invalidCall();
-        first = 1;
-    }
+    const qint32 start = searchStart(a, first);
     const Variant text = scalar(a[first]), sought = scalar(a[first + 1]);
     if (text.isNull() || sought.isNull())
         return Variant::null();
@@ -262,6 +284,72 @@ Variant fnSplit(BuiltinHost &, Args a)
     }
     parts.append(Variant(text.mid(from)));
     return Variant(SafeArray::of(parts));
+}
+
+Variant fnLenB(BuiltinHost &, Args a)
+{
+    const Variant v = scalar(a[0]);
+    if (v.isNull())
+        return v;
+    return Variant(qint32(toText(v).size() * 2));
+}
+
+Variant fnAscB(BuiltinHost &, Args a)
+{
+    const QString s = toText(a[0]);
+    if (s.isEmpty())
+        invalidCall();
+    return Variant(quint8(s.front().unicode() & 0xFF));
+}
+
+Variant fnChrB(BuiltinHost &, Args a)
+{
+    const qint32 code = toLong(a[0]);
+    if (code < 0 || code > 255)
+        invalidCall();
+    return Variant(QString(QChar(ushort(code))));
+}
+
+// InStrB([start,] text, sought[, compare]): the byte where the sought bytes first stand.
+Variant fnInStrB(BuiltinHost &, Args a)
+{
+    std::size_t first = 0;
+    const qint32 start = searchStart(a, first);
+    const Variant text = scalar(a[first]), sought = scalar(a[first + 1]);
+    if (text.isNull() || sought.isNull())
+        return Variant::null();
+    const bool binary = compareMode(a, first + 2) == Qt::CaseSensitive;
+    const QByteArray t = bytesOf(binary ? toText(text) : toText(text).toLower());
+    const QByteArray s = bytesOf(binary ? toText(sought) : toText(sought).toLower());
+    if (start > t.size())
+        return Variant(qint32(0));
+    if (s.isEmpty())
+        return Variant(start);
+    return Variant(qint32(t.indexOf(s, start - 1) + 1));
+}
+
+// Filter(texts, sought[, include[, compare]]): the texts of a list that hold (or, with include
+// False, do not hold) the sought text.
+Variant fnFilter(BuiltinHost &, Args a)
+{
+    const Variant list = a[0].deref();
+    if (!list.isArray())
+        throw RuntimeError(errc::TypeMismatch);
+    if (list.array().dimensions() != 1)
+        throw RuntimeError(errc::TypeMismatch);
+    const Variant sought = scalar(a[1]);
+    if (sought.isNull())
+        throw RuntimeError(errc::InvalidUseOfNull);
+    const QString s = toText(sought);
+    const bool include = !given(a, 2) || toBoolean(a[2]);
+    const Qt::CaseSensitivity cs = compareMode(a, 3);
+    QList<Variant> kept;
+    for (const Variant &item : list.array().items) {
+        const QString text = toText(item);
+        if (text.contains(s, cs) == include)
+            kept.append(Variant(text));
+    }
+    return Variant(SafeArray::of(std::move(kept)));
 }
 
 const SafeArray &arrayArg(const Variant &v)
@@ -445,14 +533,17 @@ Variant fnRound(BuiltinHost &, Args a)
     }
 }
 
-// FormatNumber(x[, decimals[, leadingZero[, parensForNegative[, grouping]]]]); the tristate
-// arguments take -1 (true), 0 (false) or -2 (the system's default).
-Variant fnFormatNumber(BuiltinHost &, Args a)
+enum class NumberForm { Number, Currency, Percent };
+
+// FormatNumber, FormatCurrency and FormatPercent (x[, decimals[, leadingZero[, parensForNegative[,
+// grouping]]]]) in the system's forms: "1,234.50", "¥1,234.50" ("¥-1,234.50" below zero) and
+// "12.34%". The tristate arguments take -1 (true), 0 (false) or -2 (the system's default).
+Variant formatted(Args a, NumberForm form)
 {
     const Variant v = scalar(a[0]);
     if (v.isNull())
         throw RuntimeError(errc::InvalidUseOfNull);
-    const double d = toDouble(v);
+    const double d = toDouble(v) * (form == NumberForm::Percent ? 100.0 : 1.0);
     qint32 digits = given(a, 1) ? toLong(a[1]) : -1;
     if (digits == -1)
         digits = 2;
@@ -479,10 +570,20 @@ Variant fnFormatNumber(BuiltinHost &, Args a)
         whole.clear();
     text = whole + fraction;
     const bool negative = d < 0 && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
-    if (negative)
-        text = parens ? u'(' + text + u')' : u'-' + text;
+    const QString sign = negative && !parens ? QStringLiteral("-") : QString();
+    switch (form) {
+    case NumberForm::Number: text = sign + text; break;
+    case NumberForm::Currency: text = QStringLiteral("¥") + sign + text; break;
+    case NumberForm::Percent: text = sign + text + u'%'; break;
+    }
+    if (negative && parens)
+        text = u'(' + text + u')';
     return Variant(text);
 }
+
+Variant fnFormatNumber(BuiltinHost &, Args a) { return formatted(a, NumberForm::Number); }
+Variant fnFormatCurrency(BuiltinHost &, Args a) { return formatted(a, NumberForm::Currency); }
+Variant fnFormatPercent(BuiltinHost &, Args a) { return formatted(a, NumberForm::Percent); }
 
 // --- inspection ---
 
@@ -1003,6 +1104,96 @@ Variant fnInputBox(BuiltinHost &host, Args a)
 
 Variant fnErr(BuiltinHost &host, Args) { return Variant(host.errObject()); }
 
+// Escape(text): every character but letters, digits and @*_+-./ as %XX, or %uXXXX beyond 255.
+Variant fnEscape(BuiltinHost &, Args a)
+{
+    const Variant v = scalar(a[0]);
+    if (v.isNull())
+        return v;
+    const QString s = toText(v);
+    static const QString plain = QStringLiteral("@*_+-./");
+    QString out;
+    for (const QChar c : s) {
+        const ushort u = c.unicode();
+        if ((u < 128 && QChar(u).isLetterOrNumber()) || plain.contains(c))
+            out += c;
+        else if (u < 256)
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QStringLiteral("%u") + QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+        checkTextLength(out.size());
+    }
+    return Variant(out);
+}
+
+// Unescape(text): %XX and %uXXXX back to their characters; a "%" that starts neither stays.
+Variant fnUnescape(BuiltinHost &, Args a)
+{
+    const Variant v = scalar(a[0]);
+    if (v.isNull())
+        return v;
+    const QString s = toText(v);
+    const auto hex = [&](qsizetype from, qsizetype count, ushort &out) {
+        if (from + count > s.size())
+            return false;
+        bool ok = false;
+        out = s.mid(from, count).toUShort(&ok, 16);
+        return ok && !s.mid(from, count).contains(u'+') && !s.mid(from, count).contains(u'-');
+    };
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        ushort code = 0;
+        if (s[i] == u'%' && i + 1 < s.size() && s[i + 1] == u'u' && hex(i + 2, 4, code)) {
+            out += QChar(code);
+            i += 5;
+        } else if (s[i] == u'%' && hex(i + 1, 2, code)) {
+            out += QChar(code);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return Variant(out);
+}
+
+Variant fnGetLocale(BuiltinHost &host, Args) { return Variant(host.locale()); }
+
+// SetLocale([locale]): a locale id or name; gives the one before. Left out or 0: the system's.
+Variant fnSetLocale(BuiltinHost &host, Args a)
+{
+    static const QHash<QString, qint32> names = {
+        {QStringLiteral("zh-cn"), 2052}, {QStringLiteral("zh-tw"), 1028}, {QStringLiteral("zh-hk"), 3076},
+        {QStringLiteral("zh-sg"), 4100}, {QStringLiteral("en-us"), 1033}, {QStringLiteral("en-gb"), 2057},
+        {QStringLiteral("de-de"), 1031}, {QStringLiteral("fr-fr"), 1036}, {QStringLiteral("ja-jp"), 1041},
+        {QStringLiteral("ko-kr"), 1042}, {QStringLiteral("it-it"), 1040}, {QStringLiteral("es-es"), 3082},
+        {QStringLiteral("ru-ru"), 1049}, {QStringLiteral("pt-br"), 1046}, {QStringLiteral("nl-nl"), 1043},
+    };
+    const qint32 before = host.locale();
+    qint32 chosen = kSystemLocale;
+    if (given(a, 0)) {
+        const Variant v = scalar(a[0]);
+        if (v.type() == VT_BSTR) {
+            const auto it = names.constFind(v.bstr().trimmed().toLower());
+            if (it == names.cend())
+                invalidCall();
+            chosen = *it;
+        } else {
+            chosen = toLong(v);
+            if (chosen == 0)
+                chosen = kSystemLocale;
+            else if (std::find(names.cbegin(), names.cend(), chosen) == names.cend())
+                invalidCall();
+        }
+    }
+    host.locale() = chosen;
+    return Variant(before);
+}
+
+Variant fnScriptEngine(BuiltinHost &, Args) { return Variant(QStringLiteral("VBScript")); }
+Variant fnScriptEngineMajorVersion(BuiltinHost &, Args) { return Variant(qint32(5)); }
+Variant fnScriptEngineMinorVersion(BuiltinHost &, Args) { return Variant(qint32(8)); }
+Variant fnScriptEngineBuildVersion(BuiltinHost &, Args) { return Variant(qint32(16384)); }
+
 // The statements Execute and ExecuteGlobal run: a text, nothing else.
 QString statementsArg(const Variant &v)
 {
@@ -1094,6 +1285,24 @@ QHash<QString, Builtin> makeTable()
     fn("Sgn", 1, 1, fnSgn);
     fn("Round", 1, 2, fnRound);
     fn("FormatNumber", 1, 5, fnFormatNumber);
+    fn("FormatCurrency", 1, 5, fnFormatCurrency);
+    fn("FormatPercent", 1, 5, fnFormatPercent);
+    fn("Filter", 2, 4, fnFilter);
+    fn("Escape", 1, 1, fnEscape);
+    fn("Unescape", 1, 1, fnUnescape);
+    fn("GetLocale", 0, 0, fnGetLocale);
+    fn("SetLocale", 0, 1, fnSetLocale);
+    fn("ScriptEngine", 0, 0, fnScriptEngine);
+    fn("ScriptEngineMajorVersion", 0, 0, fnScriptEngineMajorVersion);
+    fn("ScriptEngineMinorVersion", 0, 0, fnScriptEngineMinorVersion);
+    fn("ScriptEngineBuildVersion", 0, 0, fnScriptEngineBuildVersion);
+    fn("LenB", 1, 1, fnLenB);
+    fn("AscB", 1, 1, fnAscB);
+    fn("ChrB", 1, 1, fnChrB);
+    fn("LeftB", 2, 2, fnLeftB);
+    fn("RightB", 2, 2, fnRightB);
+    fn("MidB", 2, 3, fnMidB);
+    fn("InStrB", 2, 4, fnInStrB);
     fn("IsArray", 1, 1, fnIsArray);
     fn("IsDate", 1, 1, fnIsDate);
     fn("IsEmpty", 1, 1, fnIsEmpty);

@@ -19,6 +19,8 @@ public:
     // The state of Rnd, as VBScript keeps it (24 bits).
     virtual quint32 &randomSeed() = 0;
     virtual float &lastRandom() = 0;
+    // The locale SetLocale chose (a Windows locale id); texts keep the system's Chinese forms.
+    virtual qint32 &locale() = 0;
     // Execute and ExecuteGlobal: statements run where Execute is called (inside a procedure they
     // see and make its locals), or in the engine's global scope.
     virtual void execute(const QString &code, bool global) = 0;
@@ -27,6 +29,9 @@ public:
     // GetRef: an object whose default member calls the script's procedure of that name.
     virtual Variant procedureReference(const QString &name) = 0;
 };
+
+// The system's locale: Chinese (PRC).
+constexpr qint32 kSystemLocale = 2052;
 
 struct Builtin {
     using Function = Variant (*)(BuiltinHost &host, std::span<const Variant> args);

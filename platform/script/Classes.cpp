@@ -1,6 +1,7 @@
 // The interpreter's side of the script's classes: New, the members of an instance as its own
 // methods and code outside the class reach them, Me, and Class_Terminate when an instance ends.
 #include "platform/script/Interpreter.h"
+#include "platform/script/RegExp.h"
 
 namespace script {
 
@@ -9,6 +10,8 @@ using namespace com;
 Variant Interpreter::newInstance(const NewExpr &e)
 {
     const ClassDef *cls = classes_.value(e.key, nullptr);
+    if (!cls && e.key == QLatin1String("regexp"))
+        return Variant(newRegExp());
     if (!cls)
         throw RuntimeError(errc::ClassNotDefined, e.name);
     const auto instance = std::make_shared<Instance>(*cls);

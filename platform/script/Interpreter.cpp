@@ -888,13 +888,28 @@ Interpreter::Flow Interpreter::execFor(const ForStmt &s)
 Interpreter::Flow Interpreter::execForEach(const ForEachStmt &s)
 {
     // The loop walks the elements the array had when it began.
+    // An object's items come from the enumerator its _NewEnum member gives.
     const Variant collection = eval(*s.collection);
-    if (!collection.isArray())
+    std::shared_ptr<EnumVariant> enumerator;
+    if (collection.type() == VT_DISPATCH)
+        enumerator = enumeratorOf(collection.dispatch());
+    else if (!collection.isArray())
         throw RuntimeError(errc::NotACollection);
     Variant *element = variable(*s.element);
-    const SafeArray &array = collection.array();
-    for (const Variant &item : array.items) {
+    qsizetype index = 0;
+    const auto next = [&](Variant &item) {
+        if (enumerator)
+            return enumerator->next(item);
+        if (index >= collection.array().items.size())
+            return false;
+        item = collection.array().items[index++];
+        return true;
+    };
+    Variant item;
+    while (next(item)) {
         step(s);
+        if (enumerator)
+            chargeSize(item);
         store(*element, item);
         const Flow flow = execBlock(s.body);
         if (flow == Flow::ExitFor)
@@ -903,6 +918,24 @@ Interpreter::Flow Interpreter::execForEach(const ForEachStmt &s)
             return flow;
     }
     return Flow::Normal;
+}
+
+std::shared_ptr<EnumVariant> Interpreter::enumeratorOf(const DispatchPtr &object)
+{
+    if (!object)
+        throw RuntimeError(errc::ObjectNotSet);
+    Variant items;
+    ExcepInfo excep;
+    const HResult hr = object->invoke(DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &items, &excep);
+    if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME || hr == DISP_E_BADPARAMCOUNT)
+        throw RuntimeError(errc::NotACollection);
+    if (failed(hr))
+        throw callError(hr, excep, {});
+    const std::shared_ptr<EnumVariant> enumerator =
+        items.type() == VT_DISPATCH ? query<EnumVariant>(items.dispatch()) : nullptr;
+    if (!enumerator)
+        throw RuntimeError(errc::NotACollection);
+    return enumerator;
 }
 
 Interpreter::Flow Interpreter::execDo(const DoStmt &s)
@@ -1109,8 +1142,11 @@ Variant Interpreter::callMemberOf(const MemberExpr &m, const Variant &objectValu
     ScriptMade *made = nullptr;
     const DispId id = memberIdOf(m, object, made);
     ArgValues values;
-    dispatchArgs(args, values);
-    return memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name, made);
+    ElementArgs elements;
+    dispatchArgs(args, values, &elements);
+    Variant result = memberCall(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, m.name, made);
+    writeBack(elements);
+    return result;
 }
 
 Variant Interpreter::evalName(const NameExpr &n)
@@ -1157,7 +1193,7 @@ DispId Interpreter::memberIdOf(const MemberExpr &m, const DispatchPtr &object, S
     return id;
 }
 
-void Interpreter::dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out)
+void Interpreter::dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out, ElementArgs *elements)
 {
     for (const ExprPtr &arg : args) {
         if (!arg) {
@@ -1168,6 +1204,13 @@ void Interpreter::dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out)
             // A variable goes by reference, so that the member can write it.
             if (Variant *storage = byReference(static_cast<const NameExpr &>(*arg))) {
                 out.append(storage->isByRef() ? *storage : Variant::ref(storage));
+                continue;
+            }
+        } else if (elements && arg->kind == Expr::Kind::Call) {
+            // So does an array element.
+            Variant element;
+            if (elementArgument(*arg, *elements, element)) {
+                out.append(std::move(element));
                 continue;
             }
         }
@@ -1217,13 +1260,19 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
         return callBuiltin(*r.builtin, args);
     case Ref::Kind::GlobalMember: {
         ArgValues values;
-        dispatchArgs(args, values);
-        return memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
+        ElementArgs elements;
+        dispatchArgs(args, values, &elements);
+        Variant result = memberCall(itemObject(*r.item), r.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name);
+        writeBack(elements);
+        return result;
     }
     case Ref::Kind::Member: {
         ArgValues values;
-        dispatchArgs(args, values);
-        return callMember(*r.object, r.member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name, false);
+        ElementArgs elements;
+        dispatchArgs(args, values, &elements);
+        Variant result = callMember(*r.object, r.member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, n.name, false);
+        writeBack(elements);
+        return result;
     }
     case Ref::Kind::None:
         // What VBScript says of a procedure it does not know.
@@ -1247,8 +1296,11 @@ Variant Interpreter::callValue(const Variant &value, const std::vector<ExprPtr> 
         if (!object)
             throw RuntimeError(errc::ObjectNotSet, name);
         ArgValues values;
-        dispatchArgs(args, values);
-        return memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name, own(object));
+        ElementArgs elements;
+        dispatchArgs(args, values, &elements);
+        Variant result = memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, name, own(object));
+        writeBack(elements);
+        return result;
     }
     if (args.empty())
         return value;
@@ -1274,6 +1326,7 @@ Variant Interpreter::callProcedure(const Procedure &procedure, const std::vector
     if (args.size() != procedure.params.size())
         throw RuntimeError(errc::WrongArgumentCount, procedure.name);
     Variant result;
+    ElementArgs elements;
     {
         Locals locals(procedure.slotCount);
         for (std::size_t i = 0; i < args.size(); ++i) {
@@ -1287,11 +1340,15 @@ Variant Interpreter::callProcedure(const Procedure &procedure, const std::vector
                     slot = storage->isByRef() ? *storage : Variant::ref(storage);
                     continue;
                 }
+            } else if (!procedure.params[i].byVal && arg->kind == Expr::Kind::Call &&
+                       elementArgument(*arg, elements, slot)) {
+                continue; // an array element, written back when the procedure returns
             }
             slot = eval(*arg).deref();
         }
         result = invokeProcedure(procedure, locals);
     }
+    writeBack(elements);
     // The instances its locals held end as it returns.
     if (!pendingTerminates_.empty())
         runPendingTerminates();
@@ -1393,6 +1450,22 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
         putWith(object, id, m.name, made);
         return;
     }
+    ElementPlace place;
+    if (elementPlace(target, place)) {
+        storeElement(place, value, isSet);
+        return;
+    }
+    if (target.callee->kind == Expr::Kind::Call) {
+        // f(1)(2) = v where f(1) gives an object: its default member takes the value.
+        const Variant holder = eval(*target.callee);
+        if (holder.type() != VT_DISPATCH)
+            throw RuntimeError(errc::IllegalAssignment);
+        const DispatchPtr object = holder.dispatch();
+        if (!object)
+            throw RuntimeError(errc::ObjectNotSet);
+        putWith(object, DISPID_VALUE, {}, own(object));
+        return;
+    }
     if (target.callee->kind != Expr::Kind::Name)
         throw RuntimeError(errc::IllegalAssignment);
     const auto &n = static_cast<const NameExpr &>(*target.callee);
@@ -1436,6 +1509,144 @@ void Interpreter::assignIndexed(const CallExpr &target, const Variant &value, bo
     if (container->sharesArray())
         chargeElements(container->array().items.size()); // the write copies the elements first
     container->mutableArray().items[i] = value;
+}
+
+bool Interpreter::elementPlace(const Expr &e, ElementPlace &place)
+{
+    QVarLengthArray<const CallExpr *, 4> calls; // innermost level first
+    const Expr *at = &e;
+    while (at->kind == Expr::Kind::Call) {
+        const auto &c = static_cast<const CallExpr &>(*at);
+        if (c.args.empty())
+            return false;
+        calls.append(&c);
+        at = c.callee.get();
+    }
+    if (calls.empty() || at->kind != Expr::Kind::Name)
+        return false;
+    const auto &n = static_cast<const NameExpr &>(*at);
+    const Ref r = resolve(n);
+    Variant *root = nullptr;
+    if (r.kind == Ref::Kind::Slot && !n.constant && !r.constant)
+        root = r.slot;
+    else if (r.kind == Ref::Kind::Global && r.global->kind == Global::Kind::Variable)
+        root = &r.global->value;
+    const Variant *container = root ? containerOf(root) : nullptr;
+    if (!container || !container->isArray())
+        return false;
+    place.root = root;
+    place.name = &n;
+    place.levels.resize(std::size_t(calls.size()));
+    for (qsizetype i = calls.size(); i-- > 0;) {
+        ArgValues &values = place.levels[std::size_t(calls.size() - 1 - i)];
+        for (const ExprPtr &arg : calls[i]->args) {
+            if (!arg)
+                throw RuntimeError(errc::SubscriptOutOfRange, n.name);
+            values.append(eval(*arg).deref());
+        }
+    }
+    return true;
+}
+
+Variant *Interpreter::walk(const ElementPlace &place, bool forWriting, std::size_t &level)
+{
+    // The indexes may have run code that changed the variable: it is read only now.
+    Variant *at = containerOf(place.root);
+    for (level = 0; level < place.levels.size(); ++level) {
+        if (!at || !at->isArray()) {
+            if (at && at->type() == VT_DISPATCH)
+                return at;
+            throw RuntimeError(errc::TypeMismatch, place.name->name);
+        }
+        QVarLengthArray<qint32, 4> indexes;
+        for (const Variant &v : place.levels[level])
+            indexes.append(toLong(v));
+        const qsizetype i = at->array().indexOf(std::span<const qint32>(indexes.constData(), indexes.size()));
+        if (i < 0)
+            throw RuntimeError(errc::SubscriptOutOfRange, place.name->name);
+        if (!forWriting) {
+            at = const_cast<Variant *>(&at->array().items[i]);
+            continue;
+        }
+        if (at->sharesArray())
+            chargeElements(at->array().items.size()); // the write copies the elements first
+        at = &at->mutableArray().items[i];
+    }
+    return at;
+}
+
+Variant Interpreter::readFrom(Variant value, const ElementPlace &place, std::size_t level, std::size_t end)
+{
+    for (; level < end; ++level) {
+        const ArgValues &args = place.levels[level];
+        if (value.type() != VT_DISPATCH) {
+            ElementPlace inner{&value, place.name, {args}};
+            std::size_t reached = 0;
+            Variant element = *walk(inner, false, reached); // a copy before `value` lets go of it
+            value = std::move(element);
+            continue;
+        }
+        const DispatchPtr object = value.dispatch();
+        if (!object)
+            throw RuntimeError(errc::ObjectNotSet, place.name->name);
+        value = memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                           std::span<const Variant>(args.constData(), std::size_t(args.size())), place.name->name,
+                           own(object));
+    }
+    return value;
+}
+
+void Interpreter::storeElement(const ElementPlace &place, const Variant &value, bool isSet)
+{
+    std::size_t level = 0;
+    Variant *at = walk(place, true, level);
+    if (level == place.levels.size()) {
+        *at = value;
+        return;
+    }
+    // An object on the way: what it gives for the levels but the last takes the value.
+    const Variant holder = readFrom(*at, place, level, place.levels.size() - 1);
+    if (holder.type() != VT_DISPATCH)
+        throw RuntimeError(errc::IllegalAssignment, place.name->name);
+    const DispatchPtr object = holder.dispatch();
+    if (!object)
+        throw RuntimeError(errc::ObjectNotSet, place.name->name);
+    ArgValues values = place.levels.back();
+    values.append(value);
+    memberCall(object, DISPID_VALUE, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT,
+               std::span<const Variant>(values.constData(), std::size_t(values.size())), place.name->name, own(object));
+}
+
+bool Interpreter::elementArgument(const Expr &arg, ElementArgs &elements, Variant &out)
+{
+    ElementPlace place;
+    if (!elementPlace(arg, place))
+        return false;
+    std::size_t level = 0;
+    const Variant *at = walk(place, false, level);
+    if (level < place.levels.size()) {
+        // Through an object's default member: a value, not an element.
+        out = readFrom(*at, place, level, place.levels.size());
+        return true;
+    }
+    Variant &copy = elements.copies.emplace_back(*at);
+    elements.places.emplace_back(std::move(place), &copy);
+    out = Variant::ref(&copy);
+    return true;
+}
+
+void Interpreter::writeBack(ElementArgs &elements)
+{
+    for (auto &[place, copy] : elements.places) {
+        try {
+            std::size_t level = 0;
+            Variant *at = walk(place, true, level);
+            if (level == place.levels.size())
+                *at = *copy;
+        } catch (RuntimeError &) {
+            // The call changed the array so that the element is gone: its value goes nowhere.
+        }
+    }
 }
 
 } // namespace script

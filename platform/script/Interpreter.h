@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 
 #include <deque>
+#include <list>
 
 namespace script {
 
@@ -83,6 +84,7 @@ public:
     com::DispatchPtr errObject() override;
     quint32 &randomSeed() override { return randomSeed_; }
     float &lastRandom() override { return lastRandom_; }
+    qint32 &locale() override { return locale_; }
     void execute(const QString &code, bool global) override;
     Variant evaluate(const QString &expression) override;
     Variant procedureReference(const QString &name) override;
@@ -162,6 +164,20 @@ private:
     using ArgValues = QVarLengthArray<Variant, 8>;
     using Locals = QVarLengthArray<Variant, 16>;
 
+    // An element of an array that a variable holds, named by its indexes ("a(1)", "a(0)(2)"):
+    // the variable and the index values of each level, outermost first, evaluated once.
+    struct ElementPlace {
+        Variant *root = nullptr;
+        const NameExpr *name = nullptr;
+        std::vector<ArgValues> levels;
+    };
+    // Array elements given for ByRef parameters: each goes as a reference to a copy, which is
+    // written back to its element when the call returns.
+    struct ElementArgs {
+        std::list<Variant> copies; // takes no memory until an element is given
+        std::vector<std::pair<ElementPlace, Variant *>> places;
+    };
+
     Ref resolve(const NameExpr &name);
     // Fills the name's cache with what it stands for outside every procedure; false for nothing.
     bool resolveOutside(const NameExpr &name);
@@ -187,6 +203,8 @@ private:
     Flow execSelect(const SelectStmt &s);
     Flow execFor(const ForStmt &s);
     Flow execForEach(const ForEachStmt &s);
+    // The enumerator of an object's items (its _NewEnum); error 451 for an object without one.
+    std::shared_ptr<com::EnumVariant> enumeratorOf(const com::DispatchPtr &object);
     Flow execDo(const DoStmt &s);
     Flow execWith(const WithStmt &s);
     void execAssign(const AssignStmt &s);
@@ -225,7 +243,23 @@ private:
     Variant invokeProcedure(const Procedure &procedure, Locals &locals, ScriptObject *self = nullptr);
     // A procedure or method called with values (by-reference slots for ByRef parameters).
     Variant callWith(const Procedure &procedure, ScriptObject *self, std::span<const Variant> args);
-    void dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out);
+    // `elements`: array elements among the arguments go by reference (ByRef), to be written
+    // back with writeBack once the call has returned.
+    void dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out, ElementArgs *elements = nullptr);
+    // An argument that names an array element, as a reference to a copy of it; false for others.
+    bool elementArgument(const Expr &arg, ElementArgs &elements, Variant &out);
+    void writeBack(ElementArgs &elements);
+    // Whether `e` names an element of an array a variable holds: the place, its indexes
+    // evaluated; false, with nothing evaluated, for anything else.
+    bool elementPlace(const Expr &e, ElementPlace &place);
+    // Follows the place down through the arrays: the element, or (with `level` short of the
+    // levels) the object met on the way, whose default member takes the levels left.
+    // `forWriting`: each array on the way takes elements of its own first.
+    Variant *walk(const ElementPlace &place, bool forWriting, std::size_t &level);
+    // The value reached from `value` through the levels [level, end): an array indexed, an
+    // object's default member called.
+    Variant readFrom(Variant value, const ElementPlace &place, std::size_t level, std::size_t end);
+    void storeElement(const ElementPlace &place, const Variant &value, bool isSet);
     QVarLengthArray<qint32, 4> indexes(const std::vector<ExprPtr> &args);
     com::DispatchPtr objectOf(const Expr &e);
     com::DispId memberIdOf(const MemberExpr &m, const com::DispatchPtr &object, ScriptMade *&made);
@@ -274,6 +308,7 @@ private:
     std::uintptr_t stackLimit_ = 0; // of the script code running now; 0 while none runs
     quint32 randomSeed_ = 0x50000;
     float lastRandom_ = 0;
+    qint32 locale_ = kSystemLocale;
 };
 
 } // namespace script

@@ -59,6 +59,13 @@ TEST(Language, Statements)
          "Long:1,Long:2,Integer:7,Empty:"},
         {"ReDim and ReDim Preserve", "Dim a()\nReDim a(1)\na(1) = \"kept\"\nReDim Preserve a(3)\nOut.Print UBound(a), a(1)\nReDim a(0)\nOut.Print a(0)",
          "Long:3,String:kept|Empty:"},
+        {"assignment through nested indexes",
+         "x = Array(Array(\"a\", 0))\nx(0)(1) = 5\ninner = Array(1, 2)\nz = Array(inner)\nz(0)(0) = 9\nDim g(1, 1)\ng(1, 0) = Array(0, 0)\ng(1, 0)(1) = \"deep\"\nSet x(0)(0) = Sheet\nOut.Print x(0)(1), z(0)(0), inner(0), g(1, 0)(1), TypeName(x(0)(0))",
+         "Integer:5,Integer:9,Integer:1,String:deep,String:Sheet"},
+        {"a nested index out of range", "x = Array(Array(1))\nx(0)(3) = 1", "", 9, 1, 0},
+        {"For Each over a host object's enumerator", "Sheet.SetCell 1, 1, \"a\"\nSheet.SetCell 2, 1, \"b\"\nFor Each t In Sheet\nOut.Print t\nNext",
+         "String:a|String:b"},
+        {"For Each over an object that enumerates nothing", "For Each t In Out\nNext", "", 451, 0, 0},
         {"ReDim of a fixed array", "Dim a(3)\nReDim a(5)", "", 10, 1, 0},
         {"ReDim declares under Option Explicit",
          "Option Explicit\nReDim u(3)\nu(3) = 1\nOut.Print UBound(u), u(3)\nSub S\nReDim v(1)\nOut.Print UBound(v)\nEnd Sub\nS",
@@ -189,6 +196,12 @@ TEST(Language, ByRefAndByVal)
         {"a member fills the variables it is given", "Dim r, c\nok = Sheet.ChToRowCol(\"C12\", r, c)\nOut.Print ok, r, c", "Boolean:True,Integer:12,Integer:3"},
         {"a member fills a procedure's ByRef parameter",
          "Sub Locate(name, r, c)\nSheet.ChToRowCol name, r, c\nEnd Sub\nLocate \"B7\", row, col\nOut.Print row, col", "Integer:7,Integer:2"},
+        {"an array element goes ByRef; in parentheses or to ByVal it is a value",
+         "Sub Bump(v)\nv = v + 1\nEnd Sub\nFunction Zero(ByVal v)\nv = 0\nEnd Function\nx = Array(1, 5, 7)\nBump x(0)\nBump (x(1))\nk = Zero(x(2))\nOut.Print x(0), x(1), x(2)",
+         "Integer:2,Integer:5,Integer:7"},
+        {"so does an element of an element, and one given to a method or a member",
+         "Sub Swap(a, b)\nt = a : a = b : b = t\nEnd Sub\nClass Counter\nSub Bump(n)\nn = n + 1\nEnd Sub\nEnd Class\ny = Array(Array(1, 2))\nSwap y(0)(0), y(0)(1)\nSet o = New Counter\no.Bump y(0)(1)\nDim r(1), c(1)\nSheet.ChToRowCol \"C12\", r(0), c(1)\nOut.Print y(0)(0), y(0)(1), r(0), c(1)",
+         "Integer:2,Integer:2,Integer:12,Integer:3"},
         {"a value given for a member's ByRef parameter stays", "Sheet.ChToRowCol \"B7\", 1, (c)\nOut.Print IsEmpty(c)", "Boolean:True"},
     };
     for (const Case &c : cases)
@@ -688,6 +701,48 @@ Out.Print o.Property, o.Step, o.Erase(4), o.Explicit, o(5))",
          "If False Then :\nIf True Then : Out.Print \"a\" : Else Out.Print \"b\"\nOut.Print \"after\"", "String:a|String:after"},
         {"statements on a Sub's header line and before its End", "Sub h() Out.Print 7\n  Out.Print 8 End Sub\nh", "Integer:7|Integer:8"},
         {"a line continued with no blank before _", "x =_\n1 +_\n2\nOut.Print x", "Integer:3"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(Language, RegExp)
+{
+    const Case cases[] = {
+        {"Execute gives the matches with their groups", R"vbs(Set re = New RegExp
+re.Pattern = "(\d+)-(\d+)"
+re.Global = True
+Set ms = re.Execute("a 12-34 b 5-6")
+Out.Print ms.Count, ms(0).Value, ms(0).FirstIndex, ms(0).Length, ms.Item(1).SubMatches(1), ms(1).SubMatches.Count
+Out.Print TypeName(re), TypeName(ms), TypeName(ms(0)), ms(1) & ""
+For Each m In ms
+  For Each s In m.SubMatches
+    Out.Print s
+  Next
+Next)vbs",
+         "Long:2,String:12-34,Long:2,Long:5,String:6,Long:2|String:IRegExp2,String:IMatchCollection2,String:IMatch2,String:5-6|"
+         "String:12|String:34|String:5|String:6"},
+        {"without Global the first match only", R"vbs(Set re = New RegExp
+re.Pattern = "b(x)?"
+Set ms = re.Execute("abcb")
+Out.Print ms.Count, ms(0).FirstIndex, IsEmpty(ms(0).SubMatches(0)), re.Replace("abcb", "[$&$1$$]"))vbs",
+         "Long:1,Long:1,Boolean:True,String:a[b$]cb"},
+        {"Test, Replace and the flags", R"vbs(Set re = New RegExp
+re.Pattern = "(\w+)@(\w+)"
+re.Global = True
+Out.Print re.Test("none"), re.Test("a@b"), re.Replace("x@y and p@q", "$2 at $1 ($`|$')")
+re.Pattern = "^AB$"
+Out.Print re.Test("ab"), re.Test("x" & vbLf & "AB"), re.Test("AB" & vbLf)
+re.IgnoreCase = True : re.Multiline = True
+Out.Print re.Test("x" & vbLf & "ab"), re.IgnoreCase, re.Multiline, re.Global, re.Pattern)vbs",
+         "Boolean:False,Boolean:True,String:y at x (| and p@q) and q at p (x@y and |)|"
+         "Boolean:False,Boolean:False,Boolean:False|Boolean:True,Boolean:True,Boolean:True,Boolean:True,String:^AB$"},
+        {"empty matches step on", "Set re = New RegExp\nre.Pattern = \"x*\"\nre.Global = True\nOut.Print re.Replace(\"abc\", \"-\"), re.Execute(\"axxb\").Count",
+         "String:-a-b-c-,Long:4"},
+        {"a faulty pattern", "Set re = New RegExp\nre.Pattern = \"(\"\nOut.Print re.Test(\"x\")", "", 5017, 2, 0},
+        {"an item beyond the matches", "Set re = New RegExp\nre.Pattern = \"a\"\nOut.Print re.Execute(\"a\")(1)", "", 5, 2, 0},
+        {"a class of the script's own named RegExp comes first", "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nOut.Print TypeName(r)",
+         "String:RegExp"},
     };
     for (const Case &c : cases)
         check(c);

@@ -104,8 +104,51 @@ std::shared_ptr<void> Sheet::queryInterface(const Iid &iid)
 
 HResult Sheet::idOfName(const QString &name, DispId &id) { return sheetTable().idOfName(name, id); }
 
+namespace {
+
+// The texts of a sheet's cells, in the order of their places, for For Each.
+class CellTexts final : public Dispatch, public EnumVariant, public std::enable_shared_from_this<CellTexts> {
+public:
+    explicit CellTexts(QStringList texts) : texts_(std::move(texts)) {}
+    std::shared_ptr<void> queryInterface(const Iid &iid) override
+    {
+        if (iid == Dispatch::iid())
+            return interfaceOf<Dispatch>(shared_from_this());
+        return iid == EnumVariant::iid() ? interfaceOf<EnumVariant>(shared_from_this()) : nullptr;
+    }
+    HResult idOfName(const QString &, DispId &) override { return DISP_E_UNKNOWNNAME; }
+    HResult invoke(DispId, quint16, std::span<const Variant>, Variant *, ExcepInfo *) override
+    {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    bool next(Variant &item) override
+    {
+        if (at_ >= texts_.size())
+            return false;
+        item = Variant(texts_[at_++]);
+        return true;
+    }
+    void reset() override { at_ = 0; }
+
+private:
+    QStringList texts_;
+    qsizetype at_ = 0;
+};
+
+} // namespace
+
 HResult Sheet::invoke(DispId id, quint16 flags, std::span<const Variant> args, Variant *result, ExcepInfo *excep)
 {
+    if (id == DISPID_NEWENUM) {
+        QStringList places = cells.keys();
+        places.sort();
+        QStringList texts;
+        for (const QString &place : places)
+            texts << cells.value(place);
+        if (result)
+            *result = Variant(DispatchPtr(std::make_shared<CellTexts>(texts)));
+        return S_OK;
+    }
     return sheetTable().invoke(this, id, flags, args, result, excep);
 }
 

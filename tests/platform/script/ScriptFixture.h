@@ -36,7 +36,7 @@ public:
 // A sheet of cells named "A1", "B3": SetCell, GetCell, ChToRowCol (by-reference results), Count
 // (read-only), Caption (the default member), Fail (raises an error), Touch (fires OnExitEdit
 // with a by-reference flag), Poke (fires OnKeyDown) and Keep (holds a value for the host, as a
-// control holds what a script hands it).
+// control holds what a script hands it); For Each walks the cells' texts.
 class Sheet final : public com::Dispatch,
                     public com::ConnectionPointContainer,
                     public com::ProvideClassInfo,
