@@ -1225,9 +1225,13 @@ Variant fnEval(BuiltinHost &host, Args a)
 }
 Variant fnGetRef(BuiltinHost &host, Args a) { return host.procedureReference(toText(a[0])); }
 
-// CreateObject(class[, server]) and GetObject([path][, class]) name Windows classes, which this
-// system has none of.
-Variant fnCreateObject(BuiltinHost &, Args a) { throw RuntimeError(errc::CannotCreateObject, toText(a[0])); }
+Variant fnCreateObject(BuiltinHost &host, Args a)
+{
+    return host.createObject(toText(a[0]), given(a, 1) ? toText(a[1]) : QString());
+}
+
+// GetObject([path][, class]) finds a running object of a Windows class or one a file names, which
+// this system has none of.
 
 Variant fnGetObject(BuiltinHost &, Args a)
 {

@@ -67,6 +67,10 @@ public:
     virtual void onScriptError(const ScriptError &error) = 0;
     // The window that MsgBox and InputBox belong to; null for none.
     virtual QWidget *window() { return nullptr; }
+    // Whether CreateObject may make objects of the classes of this system's registry for the code
+    // running now. Their members act outside the script (they write files), so a host that says
+    // nothing lets its scripts make none.
+    virtual bool mayCreateObjects() { return false; }
     // The engine starts and ends running script code: top-level code or an event handler. Calls
     // nest when a script calls into the host, which fires an event that a handler takes.
     virtual void onEnterScript() {}

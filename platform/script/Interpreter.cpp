@@ -2,6 +2,8 @@
 
 #include "platform/script/Operators.h"
 
+#include "platform/com/Activation.h"
+
 namespace script {
 
 using namespace com;
@@ -427,6 +429,21 @@ bool Interpreter::handlesEvents() const
 
 QWidget *Interpreter::dialogParent() { return site_.window(); }
 DispatchPtr Interpreter::errObject() { return err_; }
+
+Variant Interpreter::createObject(const QString &progId, const QString &server)
+{
+    if (server.isEmpty() && site_.mayCreateObjects()) {
+        const Registry registry;
+        if (registry.clsidFromProgId(progId)) {
+            try {
+                return Variant(createInstance<Dispatch>(progId, registry));
+            } catch (const Exception &) {
+                // its library is gone or makes no object: no class the script can have
+            }
+        }
+    }
+    throw RuntimeError(errc::CannotCreateObject, progId);
+}
 
 bool Interpreter::optionExplicit() const { return frame_ && frame_->program && frame_->program->optionExplicit; }
 

@@ -88,6 +88,7 @@ public:
     void execute(const QString &code, bool global) override;
     Variant evaluate(const QString &expression) override;
     Variant procedureReference(const QString &name) override;
+    Variant createObject(const QString &progId, const QString &server) override;
 
 private:
     enum class Flow : quint8 { Normal, ExitDo, ExitFor, ExitProcedure };

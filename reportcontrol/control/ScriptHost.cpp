@@ -109,6 +109,10 @@ public:
 
     QWidget *window() override { return host_ ? &host_->m_control : nullptr; }
 
+    // The host's own scripts make the classes of the system's registry; untrusted code, whose
+    // members are refused what reaches outside the control, makes none.
+    bool mayCreateObjects() override { return host_ && !host_->UntrustedScriptRunning(); }
+
     void onEnterScript() override
     {
         if (!host_)

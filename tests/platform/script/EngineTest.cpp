@@ -3,6 +3,12 @@
 // handlers, one engine's names kept from another's, and errors handed to the site.
 #include "ScriptFixture.h"
 
+#include "platform/com/Activation.h"
+
+#include "tests/support/ScopedEnv.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -364,6 +370,45 @@ TEST(Engine, TheSiteHearsWhileScriptCodeRunsNestedOrFailing)
     EXPECT_EQ(run.site.depth, 0);
     EXPECT_EQ(run.site.errors.size(), 2u);
     EXPECT_EQ(run.output(), QStringLiteral("Integer:1"));
+}
+
+// CreateObject makes a class of the system's registry where the site lets the script (as the report
+// control lets the host's own scripts); a class the registry lacks, a refused one and one asked of
+// another machine stop the script with 429 naming the class.
+TEST(Engine, CreateObjectMakesTheClassesOfTheRegistryWhereTheSiteAllows)
+{
+    QTemporaryDir dir;
+    const testing_support::ScopedEnv registry("SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json")));
+    ASSERT_EQ(com::registerServer(QStringLiteral(COM_TEST_SERVER)), com::S_OK);
+    const struct {
+        bool allowed;
+        const char *script;
+        const char *output;
+        const char *error; // the description of the one error shown, null for none
+    } cases[] = {
+        {true, "Set k = CreateObject(\"Shop.Counter.1\")\nOut.Print k.Add(2), k.Add(3), k.Count", "Long:2,Long:5,Long:5", nullptr},
+        {true, "Set k = CreateObject(\"Scripting.FileSystemObject\")", "",
+         "ActiveX component can't create object: 'Scripting.FileSystemObject'"},
+        {false, "Set k = CreateObject(\"Shop.Counter.1\")", "", "ActiveX component can't create object: 'Shop.Counter.1'"},
+        {true, "Set k = CreateObject(\"Shop.Counter.1\", \"server\")", "", "ActiveX component can't create object: 'Shop.Counter.1'"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.script);
+        Site site;
+        site.mayCreate = k.allowed;
+        Engine engine(site);
+        engine.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+        engine.parseScriptText(QString::fromUtf8(k.script));
+        engine.setState(ScriptState::Started);
+        EXPECT_EQ(site.out->lines.join(u'|'), QString::fromUtf8(k.output));
+        if (!k.error) {
+            EXPECT_TRUE(site.errors.empty());
+            continue;
+        }
+        ASSERT_EQ(site.errors.size(), 1u);
+        EXPECT_EQ(site.errors.front().number, 429);
+        EXPECT_EQ(site.errors.front().description, QString::fromUtf8(k.error));
+    }
 }
 
 } // namespace

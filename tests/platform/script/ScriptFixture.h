@@ -83,9 +83,11 @@ public:
     void onScriptError(const script::ScriptError &error) override { errors.push_back(error); }
     void onEnterScript() override { deepest = std::max(deepest, ++depth); }
     void onLeaveScript() override { --depth; }
+    bool mayCreateObjects() override { return mayCreate; }
 
     int depth = 0;   // script code running now, nested calls counted
     int deepest = 0;
+    bool mayCreate = false; // what mayCreateObjects answers
     std::shared_ptr<Out> out = std::make_shared<Out>();
     std::shared_ptr<Sheet> sheet = std::make_shared<Sheet>();
     std::shared_ptr<Sheet> scripter = std::make_shared<Sheet>();

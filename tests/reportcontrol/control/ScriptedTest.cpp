@@ -9,6 +9,7 @@
 #include "reportcontrol/grid/window/PrivateMessages.h"
 #include "reportcontrol/grid/file/ReportFile.h"
 
+#include "platform/com/Activation.h"
 #include "platform/text/Gbk.h"
 
 #include "tests/support/LoopbackHttpServer.h"
@@ -881,6 +882,40 @@ RunScript GetCell(2, 1))VB");
             EXPECT_EQ(cell(c, 3, 1), QStringLiteral("2"));
         }
     }
+}
+
+// The host's own scripts make the classes of the system's registry by CreateObject. A report from an
+// address makes none, as its code reaches nothing outside the control (the classes' members write
+// files): 429 naming the class, as for a class the registry lacks.
+TEST(Scripted, OnlyTheHostsScriptsCreateTheClassesOfTheRegistry)
+{
+    QTemporaryDir dir;
+    const testing_support::ScopedEnv registry("SHOP_COM_REGISTRY", dir.filePath(QStringLiteral("com-registry.json")));
+    ASSERT_EQ(com::registerServer(QStringLiteral(COM_TEST_SERVER)), S_OK);
+    testing_support::MessageRecorder recorder;
+    const QString script = QStringLiteral("On Error Resume Next\n"
+                                          "Set k = CreateObject(\"Shop.Counter.1\")\n"
+                                          "SetCell 1, 1, Err.Description\n"
+                                          "SetCell 1, 2, k.Add(4)\n"
+                                          "Err.Clear\n"
+                                          "Set f = CreateObject(\"Scripting.FileSystemObject\")\n"
+                                          "SetCell 1, 3, Err.Description");
+    const QString windowsClass = QStringLiteral("ActiveX component can't create object: 'Scripting.FileSystemObject'");
+    {
+        Control c;
+        EXPECT_TRUE(run(c, script));
+        EXPECT_EQ(cell(c, 1, 1), QString());
+        EXPECT_EQ(cell(c, 1, 2), QStringLiteral("4"));
+        EXPECT_EQ(cell(c, 1, 3), windowsClass);
+    }
+    AddressReport report(script);
+    Control c;
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+    c.put(QStringLiteral("RunStartScript"), Variant(true));
+    EXPECT_EQ(cell(c, 1, 1), QStringLiteral("ActiveX component can't create object: 'Shop.Counter.1'"));
+    EXPECT_EQ(cell(c, 1, 2), QString());
+    EXPECT_EQ(cell(c, 1, 3), windowsClass);
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
 // When engines close, the Class_Terminate of the instances their scripts kept runs. Of a report

@@ -263,6 +263,21 @@ TEST_F(Host, TheHtmlWriterMadeByProgIdHasNoTableAndWritesNothing)
     EXPECT_FALSE(QFile::exists(page));
 }
 
+// A script the host runs makes it by its ProgID too, as it makes any class of the registry.
+TEST_F(Host, AHostsScriptCreatesTheHtmlWriterByProgId)
+{
+    testing_support::MessageRecorder recorder;
+    ControlHost form;
+    form.create(kProgId);
+    form.show();
+    const QString script = QStringLiteral("Set h = CreateObject(\"ToHtml.Html\")\n"
+                                          "SetCell 1, 1, IsObject(h) & \" \" & h.ToHtmlFile(\"\", \"%1\")")
+                               .arg(dir.filePath(QStringLiteral("page.htm")));
+    EXPECT_EQ(form.call(152, {Variant(script)}), Variant(true));
+    EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
+    EXPECT_EQ(form.call(QStringLiteral("GetCell"), {Variant(qint16(1)), Variant(qint16(1))}), Variant("True False"));
+}
+
 TEST(Library, ExportsOnlyTheEntryPointsOfASelfRegisteringLibrary)
 {
     QProcess nm;
