@@ -2,6 +2,7 @@
 
 #include "platform/com/TypeInfo.h"
 
+#include "platform/script/DateText.h"
 #include "platform/script/ErrObject.h"
 #include "platform/script/Operators.h"
 #include "platform/script/ScriptObjects.h"
@@ -427,11 +428,22 @@ Variant fnConvert(BuiltinHost &, Args a)
     return convertTo(a[0], T);
 }
 
+// A date a text names: in the system's own forms, else in those of a date literal
+// ("1/15/2024", "Jan 15, 2024").
+std::optional<OleDate> dateOfText(const QString &text)
+{
+    if (const auto date = parseDate(text))
+        return date;
+    if (numberFromText(text))
+        return std::nullopt; // a number of days, not a date's text
+    return parseDateText(text);
+}
+
 Variant toDate(const Variant &value)
 {
     const Variant v = scalar(value);
     if (v.type() == VT_BSTR) {
-        if (const auto date = parseDate(v.bstr()))
+        if (const auto date = dateOfText(v.bstr()))
             return Variant(*date);
         Variant number;
         if (failed(v.changeType(VT_R8, number)))
@@ -619,7 +631,7 @@ Variant fnIsDate(BuiltinHost &, Args a)
     const Variant v = a[0].deref();
     if (v.type() == VT_DATE)
         return Variant(true);
-    return Variant(v.type() == VT_BSTR && parseDate(v.bstr()).has_value());
+    return Variant(v.type() == VT_BSTR && dateOfText(v.bstr()).has_value());
 }
 
 Variant fnTypeName(BuiltinHost &, Args a)

@@ -191,8 +191,8 @@ int errorOfResult(com::HResult code)
     }
 }
 
-QString compileErrorSource() { return QStringLiteral("VBScript compilation error"); }
-QString runtimeErrorSource() { return QStringLiteral("VBScript runtime error"); }
+QString compileErrorSource() { return QStringLiteral("Microsoft VBScript compilation error"); }
+QString runtimeErrorSource() { return QStringLiteral("Microsoft VBScript runtime error"); }
 
 RuntimeError::RuntimeError(int number, const QString &name)
 {

@@ -548,6 +548,26 @@ private:
         } while (acceptOp(Op::Comma));
     }
 
+    static bool isNumericLiteral(const com::Variant &v)
+    {
+        return v.type() == com::VT_I2 || v.type() == com::VT_I4 || v.type() == com::VT_R8;
+    }
+
+    static com::Variant negated(const com::Variant &v)
+    {
+        switch (v.type()) {
+        case com::VT_I2: return v.i2() == -32768 ? com::Variant(qint32(32768)) : com::Variant(qint16(-v.i2()));
+        case com::VT_I4:
+            if (v.i4() == 32768)
+                return com::Variant(qint16(-32768));
+            return v.i4() == INT32_MIN ? com::Variant(2147483648.0) : com::Variant(qint32(-v.i4()));
+        default:
+            if (v.r8() == 2147483648.0)
+                return com::Variant(qint32(INT32_MIN));
+            return com::Variant(-v.r8());
+        }
+    }
+
     // A literal, possibly signed and in parentheses.
     static com::Variant constantValue(const Expr *e, const Token &at)
     {
@@ -559,12 +579,9 @@ private:
         com::Variant v = constantValue(u->operand.get(), at);
         if (u->op == UnaryOp::Plus)
             return v;
-        switch (v.type()) {
-        case com::VT_I2: return v.i2() == -32768 ? com::Variant(qint32(32768)) : com::Variant(qint16(-v.i2()));
-        case com::VT_I4: return v.i4() == INT32_MIN ? com::Variant(2147483648.0) : com::Variant(qint32(-v.i4()));
-        case com::VT_R8: return com::Variant(-v.r8());
-        default: fail(errc::ExpectedLiteral, at);
-        }
+        if (!isNumericLiteral(v))
+            fail(errc::ExpectedLiteral, at);
+        return negated(v);
     }
 
     StmtPtr parseReDim()
@@ -1284,11 +1301,22 @@ private:
             return parsePostfix();
         }
         advance();
+        ExprPtr operand = parseBinary(precedence);
+        // A written negative number is a literal of the smallest type that holds it: -32768 is
+        // an Integer, as 32768 alone is a Long.
+        if (op == UnaryOp::Negate && operand->kind == Expr::Kind::Literal &&
+            isNumericLiteral(static_cast<const LiteralExpr &>(*operand).value)) {
+            auto &literal = static_cast<LiteralExpr &>(*operand);
+            literal.value = negated(literal.value);
+            literal.line = tok.line;
+            literal.column = tok.column;
+            return operand;
+        }
         auto u = std::make_unique<UnaryExpr>();
         u->line = tok.line;
         u->column = tok.column;
         u->op = op;
-        u->operand = parseBinary(precedence);
+        u->operand = std::move(operand);
         return u;
     }
 

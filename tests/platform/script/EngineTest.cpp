@@ -169,7 +169,7 @@ TEST(Engine, ParseErrorsGoToTheSiteAndNothingRuns)
     EXPECT_EQ(e.scode, com::HResult(0x800A0400));
     EXPECT_EQ(e.line, 11) << "counted from the starting line the host gave";
     EXPECT_EQ(e.sourceLine, QStringLiteral("Next"));
-    EXPECT_EQ(e.source, QStringLiteral("VBScript compilation error"));
+    EXPECT_EQ(e.source, QStringLiteral("Microsoft VBScript compilation error"));
 
     // The engine goes on with the next text.
     EXPECT_EQ(engine.parseScriptText(QStringLiteral("Out.Print 3")), com::S_OK);

@@ -213,7 +213,7 @@ TEST(Language, OnErrorResumeNext)
     const Case cases[] = {
         {"goes on with the next statement",
          "On Error Resume Next\nx = 1 / 0\nOut.Print Err.Number, Err.Description, Err.Source\nOut.Print \"after\"",
-         "Long:11,String:Division by zero,String:VBScript runtime error|String:after"},
+         "Long:11,String:Division by zero,String:Microsoft VBScript runtime error|String:after"},
         {"Err.Clear and a later success", "On Error Resume Next\nx = 1 / 0\nErr.Clear\nOut.Print Err.Number, Err = 0", "Long:0,Boolean:True"},
         {"Err.Raise", "On Error Resume Next\nErr.Raise 1000, \"Till\", \"drawer jammed\"\nOut.Print Err.Number, Err.Source, Err.Description",
          "Long:1000,String:Till,String:drawer jammed"},
@@ -261,7 +261,7 @@ TEST(Language, RunTimeErrorsSayWhereAndWhat)
     EXPECT_EQ(e.scode, com::HResult(0x800A01B6));
     EXPECT_EQ(e.code(), 438);
     EXPECT_EQ(e.description, QStringLiteral("Object doesn't support this property or method: 'Missing'"));
-    EXPECT_EQ(e.source, QStringLiteral("VBScript runtime error"));
+    EXPECT_EQ(e.source, QStringLiteral("Microsoft VBScript runtime error"));
     EXPECT_EQ(e.line, 3) << "where it happened, inside the procedure, counted from 0";
     EXPECT_EQ(e.column, 4);
     EXPECT_EQ(e.sourceLine, QStringLiteral("    a = Sheet.Missing"));
@@ -303,7 +303,7 @@ TEST(Language, ParseErrors)
     ScriptRun clear(QStringLiteral("GoTo Later\nLater:"));
     ASSERT_EQ(clear.site.errors.size(), 1u);
     EXPECT_EQ(clear.site.errors.front().description, QStringLiteral("'GoTo' is not supported by this script engine"));
-    EXPECT_EQ(clear.site.errors.front().source, QStringLiteral("VBScript compilation error"));
+    EXPECT_EQ(clear.site.errors.front().source, QStringLiteral("Microsoft VBScript compilation error"));
     EXPECT_EQ(clear.site.errors.front().sourceLine, QStringLiteral("GoTo Later"));
 }
 
@@ -642,7 +642,7 @@ Out.Print TypeName(f))",
         {"GetRef of an unknown name", "Set f = GetRef(\"Missing\")", "", 5, 0, 0, "Invalid procedure call or argument: 'Missing'"},
         {"a fault in executed text is an error of Execute",
          "On Error Resume Next\nExecute \"x = (\"\nOut.Print Err.Number, Err.Description, Err.Source",
-         "Long:1023,String:Expected expression,String:VBScript compilation error"},
+         "Long:1023,String:Expected expression,String:Microsoft VBScript compilation error"},
         {"an error in executed text is reported at the Execute", "x = 1\nExecute \"y = 1\" & vbCrLf & \"z = 1 / 0\"", "", 11, 1, 0},
         {"an error in a procedure that ExecuteGlobal made is reported at its call",
          "ExecuteGlobal \"Sub Bad\" & vbCrLf & \"x = 1 / 0\" & vbCrLf & \"End Sub\"\n\nBad", "", 11, 2, 0},

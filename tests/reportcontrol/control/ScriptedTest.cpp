@@ -108,7 +108,7 @@ TEST(Scripted, EachRunHasItsOwnNamesAndEarlierHandlersKeepHandlingEvents)
     EXPECT_EQ(c.call(QStringLiteral("SetCellScript"), {i2(3), i2(2), Variant("SetCell 1, 2, Twice(5)")}), Variant(true));
     EXPECT_EQ(c.call(QStringLiteral("RunCellScript"), {i2(3), i2(2)}), Variant(true));
     EXPECT_EQ(recorder.lastMessage(),
-              QStringLiteral("Type mismatch: 'Twice'\nSrc: VBScript runtime error\nLine:0 Error:13 Scode:800a000d"));
+              QStringLiteral("Type mismatch: 'Twice'\nSrc: Microsoft VBScript runtime error\nLine:0 Error:13 Scode:800a000d"));
     EXPECT_EQ(cell(c, 1, 2), QString());
     EXPECT_EQ(engines(c), 1) << "the cell script's engine handled nothing and is gone";
 
@@ -226,8 +226,8 @@ TEST(Scripted, ErrorsShowTheirTextSourceLineNumberAndCode)
         const char *shown;
     };
     const Case cases[] = {
-        {"x = 1 / 0", "Division by zero\nSrc: VBScript runtime error\nLine:0 Error:11 Scode:800a000b"},
-        {"Dim a\na = 1 +\n", "Expected expression\nSrc: VBScript compilation error\nLine:1 Error:1023 Scode:800a03ff"},
+        {"x = 1 / 0", "Division by zero\nSrc: Microsoft VBScript runtime error\nLine:0 Error:11 Scode:800a000b"},
+        {"Dim a\na = 1 +\n", "Expected expression\nSrc: Microsoft VBScript compilation error\nLine:1 Error:1023 Scode:800a03ff"},
         {"Sub Vorlyn_OnClick(r, c)\n  Err.Raise 1000, \"Shop\", \"钱箱未关\"\nEnd Sub",
          "钱箱未关\nSrc: Shop\nLine:1 Error:1000 Scode:800a03e8"},
     };
@@ -795,7 +795,7 @@ TEST(Scripted, UntrustedCodeReadsNothingLocalAndSendsNothingOut)
 // never end.
 TEST(Scripted, AnEndlessUntrustedScriptEndsWithItsError)
 {
-    const QString stopped = QStringLiteral("The script was stopped: it ran more than 1000000 steps.\nSrc: VBScript runtime error\nLine:");
+    const QString stopped = QStringLiteral("The script was stopped: it ran more than 1000000 steps.\nSrc: Microsoft VBScript runtime error\nLine:");
     testing_support::MessageRecorder recorder;
     for (const char *script :
          {"On Error Resume Next\nDo : Loop", "Do : RunScript \"Do : Loop\" : Loop", "Do : RunScript \"x = 1\" : Loop"}) {
