@@ -31,24 +31,19 @@ std::optional<bool> light(const QDir &folder, const QString &name)
     return on;
 }
 
-// Keeps the lock states of the last key event that carried them, seen by every window of the
-// program.
-class KeyEventLocks : public QObject {
-public:
-    using QObject::QObject;
-    LockStates states;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (const auto told = keyEventLocks(QGuiApplication::platformName(), key->nativeScanCode(), key->nativeModifiers()))
-                states = *told;
-        }
-        return QObject::eventFilter(watched, event);
+// A lock key's own press or release: `carried` is its lock state from before the event.
+void lockKeyEvent(std::optional<bool> &state, std::optional<bool> &atPress, bool press, bool carried)
+{
+    if (press) {
+        atPress = carried;
+        state = true;
+    } else if (atPress) {
+        state = !*atPress;
+        atPress.reset();
     }
-};
+    // A release whose press went to another program keeps the state it carries: the next key
+    // event tells.
+}
 
 } // namespace
 
@@ -67,6 +62,34 @@ LockStates firstTold(const std::vector<LockSource> &sources)
     return states;
 }
 
+KeyEventLocks::KeyEventLocks(QString platformName, QObject *parent)
+    : QObject(parent), platform_(std::move(platformName))
+{
+}
+
+void KeyEventLocks::see(const QKeyEvent &event)
+{
+    const auto told = keyEventLocks(platform_, event.nativeScanCode(), event.nativeModifiers());
+    if (!told)
+        return;
+    states_ = *told;
+    // The repeats of a held lock key change nothing: it stays locked while it is held.
+    if (event.isAutoRepeat())
+        return;
+    const bool press = event.type() == QEvent::KeyPress;
+    if (event.key() == Qt::Key_CapsLock)
+        lockKeyEvent(states_.capsLock, capsAtPress_, press, *told->capsLock);
+    else if (event.key() == Qt::Key_NumLock)
+        lockKeyEvent(states_.numLock, numAtPress_, press, *told->numLock);
+}
+
+bool KeyEventLocks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        see(*static_cast<QKeyEvent *>(event));
+    return QObject::eventFilter(watched, event);
+}
+
 LockStates keyboardLights(const QString &folder)
 {
     const QDir leds(folder);
@@ -78,10 +101,10 @@ LockStates lastKeyEvent()
     // Watching starts with the first question: the panels ask as their window opens.
     static QPointer<KeyEventLocks> watcher;
     if (!watcher && qGuiApp) {
-        watcher = new KeyEventLocks(qGuiApp);
+        watcher = new KeyEventLocks(QGuiApplication::platformName(), qGuiApp);
         qGuiApp->installEventFilter(watcher);
     }
-    return watcher ? watcher->states : LockStates{};
+    return watcher ? watcher->states() : LockStates{};
 }
 
 std::optional<LockStates> keyEventLocks(const QString &platformName, quint32 nativeScanCode, quint32 nativeModifiers)

@@ -2,11 +2,14 @@
 // panels. Several ways are asked in turn; where none can tell, a state is unknown rather than guessed.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QKeyEvent;
 
 namespace ui {
 
@@ -39,6 +42,29 @@ LockStates lastKeyEvent();
 // nullopt for an event that did not come from such a desktop (no native scan code, or another
 // platform plugin, which fills the native modifiers otherwise).
 std::optional<LockStates> keyEventLocks(const QString &platformName, quint32 nativeScanCode, quint32 nativeModifiers);
+
+// The lock states as the key events of the program's windows tell them (lastKeyEvent() keeps one
+// for the whole program). A key event carries the modifiers from before it, so the release of Caps
+// Lock that turns it off still says locked: a lock key's own press and release are read for the
+// change they make, as the desktop's keyboard layer makes it. A press locks the key (a locked key
+// stays locked while it is held); its release unlocks it when it was locked before that press.
+class KeyEventLocks : public QObject {
+public:
+    explicit KeyEventLocks(QString platformName, QObject *parent = nullptr);
+
+    // Takes in a key press or release of any window; an event that tells no lock state is passed by.
+    void see(const QKeyEvent &event);
+    LockStates states() const { return states_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString platform_;
+    LockStates states_;
+    // Each lock key's state carried by its press, while the key is held.
+    std::optional<bool> capsAtPress_, numAtPress_;
+};
 
 // The states from the X11 display, else the keyboards' lights, else the last key event.
 LockStates lockStates();

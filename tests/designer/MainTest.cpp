@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -524,6 +525,36 @@ TEST_F(Main, TheLockKeyPanelsShowWhereAnySourceTellsTheirState)
             EXPECT_EQ(panel->text(), QString::fromLatin1(text ? text : "")) << c.what << " " << name;
         }
     }
+    ui::setLockSources({});
+}
+
+// Where only the key events tell the locks, each event carrying the modifiers from before it (as
+// X11 sends them: Lock 0x2, Mod2 0x10), the panel follows the lock key itself: CAPS goes as the
+// key that turns Caps Lock off comes up, though its release still says locked.
+TEST_F(Main, TheLockPanelsFollowALockKeysPressAndRelease)
+{
+    ui::KeyEventLocks keys(QStringLiteral("xcb"));
+    qApp->installEventFilter(&keys);
+    ui::setLockSources({[] { return ui::LockStates{}; }, [&] { return keys.states(); }});
+    const bool press = true, release = false;
+    const struct {
+        bool press;
+        Qt::Key key;
+        quint32 carried;
+        const char *caps, *num;
+    } steps[] = {
+        {press, Qt::Key_CapsLock, 0x10, "CAPS", "NUM"},   {release, Qt::Key_CapsLock, 0x12, "CAPS", "NUM"},
+        {press, Qt::Key_CapsLock, 0x12, "CAPS", "NUM"},   {release, Qt::Key_CapsLock, 0x12, "", "NUM"},
+        {press, Qt::Key_NumLock, 0x10, "", "NUM"},        {release, Qt::Key_NumLock, 0x10, "", ""},
+    };
+    for (const auto &step : steps) {
+        QKeyEvent event(step.press ? QEvent::KeyPress : QEvent::KeyRelease, step.key, Qt::NoModifier, 66, 0, step.carried);
+        QApplication::sendEvent(main.get(), &event);
+        QApplication::processEvents();
+        EXPECT_EQ(panel(*main, 6), QString::fromLatin1(step.caps)) << step.key << (step.press ? " down" : " up");
+        EXPECT_EQ(panel(*main, 7), QString::fromLatin1(step.num)) << step.key << (step.press ? " down" : " up");
+    }
+    qApp->removeEventFilter(&keys);
     ui::setLockSources({});
 }
 

@@ -1,9 +1,11 @@
 // The Caps Lock and Num Lock states: the first of the desktop's ways that tells a state gives it,
-// the keyboards' lock lights as Linux exposes them, and the states a key event carries.
+// the keyboards' lock lights as Linux exposes them, the states a key event carries, and what a
+// lock key's own press and release change.
 #include "platform/ui/LockKeys.h"
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,63 @@ TEST(LockKeys, AKeyEventFromTheDesktopCarriesTheLockStates)
     for (const auto &c : cases)
         EXPECT_EQ(ui::keyEventLocks(QString::fromLatin1(c.platform), c.scanCode, c.modifiers), c.states)
             << c.platform << " " << c.modifiers;
+}
+
+// Key events as X11 sends them, each carrying the modifiers from before it (Lock 0x2, Mod2 0x10).
+// The release that turns Caps Lock off still says locked; the state the source reports follows
+// the key, not what the release carries.
+TEST(LockKeys, ALockKeysPressAndReleaseChangeTheStateTheKeyEventsTell)
+{
+    const auto caps = Qt::Key_CapsLock;
+    const auto num = Qt::Key_NumLock;
+    const bool press = true, release = false;
+    struct Key {
+        bool press;
+        Qt::Key key;
+        quint32 carried;
+        LockStates after;
+        bool autoRepeat = false;
+    };
+    const struct {
+        const char *what;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"Caps Lock turned on, then off",
+         {{press, caps, 0x0, {true, false}},
+          {release, caps, 0x2, {true, false}},
+          {press, caps, 0x2, {true, false}}, // locked while it is held
+          {release, caps, 0x2, {false, false}}}},
+        {"Num Lock turned off, then on, with Caps Lock on",
+         {{press, num, 0x12, {true, true}},
+          {release, num, 0x12, {true, false}},
+          {press, num, 0x2, {true, true}},
+          {release, num, 0x12, {true, true}}}},
+        {"held: the repeats change nothing",
+         {{press, caps, 0x2, {true, false}},
+          {release, caps, 0x2, {true, false}, true},
+          {press, caps, 0x2, {true, false}, true},
+          {release, caps, 0x2, {false, false}}}},
+        {"a release whose press was not seen keeps what it carries, until the next key",
+         {{release, caps, 0x2, {true, false}},
+          {press, Qt::Key_A, 0x0, {false, false}}}},
+        {"other keys tell what they carry",
+         {{press, Qt::Key_A, 0x10, {false, true}},
+          {release, Qt::Key_A, 0x12, {true, true}}}},
+    };
+    for (const auto &c : cases) {
+        ui::KeyEventLocks source(QStringLiteral("xcb"));
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            const Key &k = c.keys[i];
+            const QKeyEvent event(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.key, Qt::NoModifier, 66, 0, k.carried,
+                                  QString(), k.autoRepeat);
+            source.see(event);
+            EXPECT_EQ(source.states(), k.after) << c.what << ", key " << i;
+        }
+    }
+    // Events from no desktop tell nothing, lock keys or not.
+    ui::KeyEventLocks offscreen(QStringLiteral("offscreen"));
+    offscreen.see(QKeyEvent(QEvent::KeyPress, caps, Qt::NoModifier, 66, 0, 0x0));
+    EXPECT_EQ(offscreen.states(), LockStates{});
 }
 
 } // namespace
