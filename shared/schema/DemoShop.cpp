@@ -257,11 +257,13 @@ void addDemoSales(db::Database &server, const QString &businessDate, int back, i
                 const double quantity = line == 1 && n % 5 == 0 ? -1 : 1 + (n + line) % 3;
                 const double amount = cents(quantity * g.price);
                 total += amount;
+                // Sold at the list price: the till's category for such a line, by the piece or by the pack.
+                const char *kind = g.packOf > 1 ? "整" : "零";
                 insertRow(server, "帐单库",
                           {"分店编码", "记帐日期", "记帐时间", "POS_ID", "序号", "编码", "成本", "单价", "优惠价", "数量",
                            "小计", "优惠小计", "成本小计", "销售类别", "操作员", "库存统计", "帐单预结", "仓库编码"},
                           {"0001", date, time, pos, number, g.code, g.cost, g.price, g.price, quantity, amount, amount,
-                           cents(quantity * g.cost), "0", seller, true, presettled, "00"});
+                           cents(quantity * g.cost), kind, seller, true, presettled, "00"});
             }
             insertRow(server, "帐单头库",
                       {"分店编码", "记帐日期", "记帐时间", "POS_ID", "序号", "会员单位", "合计", "折扣", "实收",

@@ -50,6 +50,11 @@ TEST(DemoWeek, EveryDayIsPostedAndTheShopStandsOnItsBusinessDate)
                                          "(select round(sum(实收), 2) from 帐单头库 b where b.记帐日期 = s.记帐日期)")),
               QStringList());
     EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 帐单库 where 库存记帐 = False")).toInt(), 0);
+    // Every line is sold at its list price, by the piece or by the pack, as the till marks it.
+    EXPECT_EQ(column(mis, QStringLiteral("select distinct b.销售类别 || case when g.折合数量 > 1 then ' pack' else ' piece' end "
+                                         "from 帐单库 b join 商品信息 g on g.编码 = b.编码 order by 1")),
+              (QStringList{"整 pack", "零 piece"}));
+    EXPECT_EQ(mis.scalar(QStringLiteral("select count(*) from 帐单库 where 优惠价 <> 单价")).toInt(), 0);
 
     // The stock status follows the stock of every warehouse: two goods to buy, one overstocked,
     // and the customer's account carries its charged bill.
