@@ -90,7 +90,7 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
 {
     // A dead share answers in time instead of freezing the dialog.
     if (!db::folderReachable(db::resolvePath(serverPath), ServerProbeMs))
-        throw db::Error(db::jet::BadPath, QStringLiteral("'%1' is not a valid path.").arg(serverPath));
+        throw db::badPathError(serverPath);
     const QString serverMis = serverPath + QStringLiteral("\\Mis");
     const db::Database layout = schema::layoutInMemory(schema::FileKind::ServerMis);
     ServerDay day;

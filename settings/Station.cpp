@@ -66,7 +66,7 @@ void requireFree(std::initializer_list<const char *> names)
     for (const char *name : names) {
         const QString file = stationFile(QString::fromLatin1(name));
         if (QFileInfo::exists(file) && !db::canOpenExclusive(file))
-            throw db::Error(db::jet::InUse, QStringLiteral("'%1' is in use by another program.").arg(file));
+            throw db::inUseError(db::jet::InUse, file);
     }
 }
 

@@ -169,7 +169,7 @@ void requireAllSent(const TransferReport &sent)
     if (sent.failure)
         throw *sent.failure;
     if (sent.serverBusy)
-        throw db::Error(db::jet::RecordLocked, QStringLiteral("The server's database is locked by another user."));
+        throw db::Error(db::jet::RecordLocked, QStringLiteral("服务器的数据库已被其他用户锁定。"));
     if (sent.refusal)
         throw *sent.refusal;
 }

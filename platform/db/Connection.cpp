@@ -74,8 +74,7 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
 Error UseLock::blockedError(const QString &databasePath) const
 {
     return Error(jet::PermissionDenied,
-                 QStringLiteral("The database '%1' cannot be opened: its lock file '%2' is there but cannot be opened (%3). "
-                                "Without the lock another program could replace the file while it is in use.")
+                 QStringLiteral("无法打开数据库“%1”：它的锁文件“%2”在，却打不开（%3）。没有这个锁，别的程序可能在文件使用中替换它。")
                      .arg(databasePath, lockPath_, QString::fromLocal8Bit(std::strerror(blockedErrno_))));
 }
 
@@ -160,7 +159,8 @@ Error sqliteError(sqlite3 *db, int rc)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return Error(jetNumberFor(extended, message), message, extended);
+    const int number = jetNumberFor(extended, message);
+    return Error(number, failureMessage(number, QString(), message), extended);
 }
 
 // ---- paths
@@ -186,13 +186,10 @@ bool validFileName(const QString &name)
 void checkFolderAndName(const QFileInfo &fi, const QString &path)
 {
     if (!validFileName(fi.fileName()))
-        throw Error(jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
+        throw badFileNameError(path);
     const QFileInfo folder(fi.absolutePath());
     if (!folder.isDir())
-        throw Error(jet::BadPath, QStringLiteral("'%1' is not a valid path. Make sure that the path name is spelled "
-                                                 "correctly and that you are connected to the server on which the "
-                                                 "file resides.")
-                                      .arg(fi.absolutePath()));
+        throw badPathError(fi.absolutePath());
 }
 
 } // namespace
@@ -202,9 +199,9 @@ void checkExistingFile(const QString &absolute, int missingFileNumber)
     const QFileInfo fi(absolute);
     checkFolderAndName(fi, absolute);
     if (!fi.exists())
-        throw Error(missingFileNumber, QStringLiteral("Could not find file '%1'.").arg(absolute));
+        throw Error(missingFileNumber, QStringLiteral("找不到文件“%1”。").arg(absolute));
     if (fi.isDir())
-        throw Error(jet::BadFileName, QStringLiteral("'%1' is a folder, not a database file.").arg(absolute));
+        throw Error(jet::BadFileName, QStringLiteral("“%1”是文件夹，不是数据库文件。").arg(absolute));
 }
 
 void checkNewFile(const QString &absolute)
@@ -237,7 +234,7 @@ void checkDatabaseFile(const QString &absolute)
 {
     // Before any lock is taken: a lock file appears only beside a database.
     if (!isDatabaseFile(absolute))
-        throw Error(jet::UnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(absolute));
+        throw Error(jet::UnrecognizedFormat, QStringLiteral("无法识别的数据库格式：“%1”不是数据库文件。").arg(absolute));
 }
 
 QString quoteIdentifier(const QString &name)
@@ -364,7 +361,7 @@ void Connection::awaitTurn()
     ticket = queue->join();
     if (!queue->waitHead(ticket, waitingSince + std::chrono::milliseconds(busyTimeoutMs))) {
         doneWaiting();
-        throw Error(jet::RecordLocked, QStringLiteral("Could not update; the database '%1' is locked by another user.").arg(path));
+        throw Error(jet::RecordLocked, QStringLiteral("无法更新：数据库“%1”已被其他用户锁定。").arg(path));
     }
 }
 
@@ -532,7 +529,7 @@ QString Connection::schemaFor(const QString &fileSpec)
     auto fileLock = std::make_unique<UseLock>();
     const UseLock::Result locked = fileLock->acquire(canonical, UseLock::Kind::Shared);
     if (locked == UseLock::Result::Conflict)
-        throw Error(jet::InUse, QStringLiteral("The database '%1' is opened exclusively by another user.").arg(abs));
+        throw Error(jet::InUse, QStringLiteral("数据库“%1”已被其他用户以独占方式打开。").arg(abs));
     if (locked == UseLock::Result::Blocked)
         throw fileLock->blockedError(abs);
     const QString alias = QStringLiteral("file%1").arg(++aliasCounter);
@@ -594,10 +591,10 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
         if (r == UseLock::Result::Conflict)
             throw Error(jet::InUse,
                         lock == LockUse::Exclusive
-                            ? QStringLiteral("The database '%1' is opened by another user.").arg(absolutePath)
-                            : QStringLiteral("The database '%1' is opened exclusively by another user.").arg(absolutePath));
+                            ? QStringLiteral("数据库“%1”已被其他用户打开。").arg(absolutePath)
+                            : QStringLiteral("数据库“%1”已被其他用户以独占方式打开。").arg(absolutePath));
         if (r == UseLock::Result::Unavailable && kind == UseLock::Kind::Exclusive)
-            throw Error(jet::InUse, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.")
+            throw Error(jet::InUse, QStringLiteral("无法独占数据库“%1”：这里不能写它的锁文件。")
                                         .arg(absolutePath));
         if (r == UseLock::Result::Blocked)
             throw c->lock.blockedError(absolutePath);
@@ -611,10 +608,11 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
                                    flags | extraFlags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error e = sqliteError(h, rc);
+        const QString said = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_close_v2(h);
         // The file exists (checked before): a refused open is a matter of permissions.
         if ((rc & 0xFF) == SQLITE_CANTOPEN)
-            throw Error(jet::PermissionDenied, e.message(), e.sqliteCode());
+            throw Error(jet::PermissionDenied, failureMessage(jet::PermissionDenied, QString(), said), e.sqliteCode());
         throw e;
     }
     c->db = h;

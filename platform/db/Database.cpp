@@ -92,8 +92,9 @@ Database Database::create(const QString &path)
     if (fd < 0) {
         if (errno == EEXIST)
             throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(abs));
-        throw Error(errno == ENOSPC ? jet::DiskFull : jet::PermissionDenied,
-                    QStringLiteral("Cannot create the database '%1': %2").arg(abs, QString::fromLocal8Bit(std::strerror(errno))));
+        const int err = errno;
+        const int number = err == ENOSPC ? jet::DiskFull : jet::PermissionDenied;
+        throw Error(number, failureMessage(number, QStringLiteral("无法创建数据库“%1”").arg(abs), QString::fromLocal8Bit(std::strerror(err))));
     }
     ::fchmod(fd, FileMode);
     ::close(fd);

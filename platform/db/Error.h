@@ -75,4 +75,20 @@ private:
     int sqliteCode_;
 };
 
+// What a failure that a user meets is, in the program's language, by its number: a path or file
+// name not valid, a file not found, a file in use or locked, no permission, a full disk, a file that
+// is no database, a device or disk not ready. Empty for the failures of a statement or a program,
+// which keep the words of the library that found them.
+QString describeFailure(int jetNumber);
+
+// A failure's message: what could not be done, what the failure is (by its number), then the words
+// of the library or the system that gave it, kept for whoever looks further. Either of the first two
+// may be empty.
+QString failureMessage(int jetNumber, const QString &what, const QString &cause);
+
+// The failures a user meets that name their file or folder.
+Error badPathError(const QString &folder);                  // 3044: the folder is out of reach
+Error badFileNameError(const QString &path);                // 52
+Error inUseError(int jetNumber, const QString &database);   // the file is in use by another program
+
 } // namespace db

@@ -51,35 +51,31 @@ QString resolvePath(const QString &path)
     // A stored share path names a folder under the share root; one that climbs out of it with ".."
     // would name any folder of this machine, so it names none.
     if (network && !p.startsWith(shareRoot + QLatin1Char('/')) && shareRoot != QLatin1String("/"))
-        throw Error(jet::BadPath, QStringLiteral("'%1' leads outside the share root '%2'.").arg(path, shareRoot));
+        throw Error(jet::BadPath, QStringLiteral("“%1”不是有效的路径：它指向共享根目录“%2”之外。").arg(path, shareRoot));
     return p;
 }
 
 Error fileError(int err, const QString &what)
 {
-    const QString message = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(err)));
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        return Error(jet::DiskFull, message);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBUSY:
-    case ETXTBSY:
-        return Error(jet::PermissionDenied, message);
-    case ENOENT:
-    case ENOTDIR:
-        return Error(jet::FileNotFound, message);
-    case ENODEV:
-    case ENXIO:
-        return Error(jet::DeviceUnavailable, message);
-    case ENOMEDIUM:
-    case EIO: // a medium that cannot be read: a floppy without a disk in the original's words
-        return Error(jet::DiskNotReady, message);
-    default:
-        return Error(jet::PathFileAccess, message);
-    }
+    const int number = [err] {
+        switch (err) {
+        case ENOSPC:
+        case EDQUOT: return jet::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EBUSY:
+        case ETXTBSY: return jet::PermissionDenied;
+        case ENOENT:
+        case ENOTDIR: return jet::FileNotFound;
+        case ENODEV:
+        case ENXIO: return jet::DeviceUnavailable;
+        case ENOMEDIUM:
+        case EIO: return jet::DiskNotReady; // a medium that cannot be read: a floppy without a disk
+        default: return jet::PathFileAccess;
+        }
+    }();
+    return Error(number, failureMessage(number, what, QString::fromLocal8Bit(std::strerror(err))));
 }
 
 namespace {
@@ -96,12 +92,7 @@ void syncPath(const QString &path, bool folder)
 void removeFile(const QString &path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw fileError(errno, QStringLiteral("Cannot delete '%1'").arg(path));
-}
-
-[[noreturn]] void inUse(int number, const QString &path)
-{
-    throw Error(number, QStringLiteral("The database '%1' is in use by another program.").arg(path));
+        throw fileError(errno, QStringLiteral("无法删除“%1”").arg(path));
 }
 
 // A name given beside a database ("MisBAK.") or as a path of its own.
@@ -133,7 +124,7 @@ public:
         removeFile(path + QStringLiteral("-journal"));
         fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
         if (fd_ < 0)
-            throw fileError(errno, QStringLiteral("Cannot create '%1'").arg(path));
+            throw fileError(errno, QStringLiteral("无法创建“%1”").arg(path));
         ::fchmod(fd_, FileMode);
         struct stat mine {};
         ::fstat(fd_, &mine);
@@ -171,7 +162,7 @@ public:
         if (rc != 0) {
             if (!replace && errno == EEXIST)
                 throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(target));
-            throw fileError(errno, QStringLiteral("Cannot rename '%1' to '%2'").arg(path_, target));
+            throw fileError(errno, QStringLiteral("无法将“%1”改名为“%2”").arg(path_, target));
         }
         committed_ = true;
         syncPath(QFileInfo(target).absolutePath(), true);
@@ -198,7 +189,7 @@ void takeExclusive(UseLock &lock, const QString &path, int inUseNumber, bool cre
     case UseLock::Result::Held:
         return;
     case UseLock::Result::Conflict:
-        inUse(inUseNumber, path);
+        throw inUseError(inUseNumber, path);
     case UseLock::Result::Unavailable:
         if (create)
             throw Error(inUseNumber, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.").arg(path));
@@ -256,7 +247,7 @@ void compactInto(const QString &from, const TempFile &temp, const CompactionHook
         if (copying.thrown)
             std::rethrow_exception(copying.thrown);
         if (e.number() == jet::RecordLocked)
-            inUse(jet::InUse, from);
+            throw inUseError(jet::InUse, from);
         throw;
     }
     c->close();
@@ -322,7 +313,7 @@ void copyDatabase(const QString &from, const QString &to)
     UseLock sourceLock;
     const UseLock::Result locked = sourceLock.acquire(source, UseLock::Kind::Shared);
     if (locked == UseLock::Result::Conflict)
-        inUse(jet::PermissionDenied, source);
+        throw inUseError(jet::PermissionDenied, source);
     if (locked == UseLock::Result::Blocked)
         throw sourceLock.blockedError(source);
 
@@ -332,7 +323,7 @@ void copyDatabase(const QString &from, const QString &to)
         src->exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master"));
     } catch (const Error &e) {
         if (e.number() == jet::RecordLocked)
-            inUse(jet::PermissionDenied, source);
+            throw inUseError(jet::PermissionDenied, source);
         throw;
     }
     TempFile temp(copyingName(target));

@@ -7,7 +7,7 @@ namespace exchange {
 QString inFile(const QString &path)
 {
     if (path.contains(QLatin1Char('\'')))
-        throw db::Error(db::jet::BadFileName, QStringLiteral("Bad file name: '%1'.").arg(path));
+        throw db::badFileNameError(path);
     return QStringLiteral(" in '") + path + QStringLiteral("'");
 }
 

@@ -418,7 +418,7 @@ void notePendingFiles(const PostingRun &run, const QString &newDate)
     errno = 0;
     if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) || note.write(newDate.toLatin1()) != newDate.size() || !note.flush()
         || ::fsync(note.handle()) != 0)
-        throw db::fileError(errno, QStringLiteral("Cannot write '%1'").arg(note.fileName()));
+        throw db::fileError(errno, QStringLiteral("无法写入“%1”").arg(note.fileName()));
 }
 
 // Does the file steps a run that was cut off after its commit left undone.

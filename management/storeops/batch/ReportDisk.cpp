@@ -34,7 +34,7 @@ void probeNewFile(const QString &path)
     ::unlink(name.constData()); // a copy left by a build that died
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
     if (fd < 0)
-        throw db::fileError(errno, QStringLiteral("Cannot create '%1'").arg(path));
+        throw db::fileError(errno, QStringLiteral("无法创建“%1”").arg(path));
     ::close(fd);
     ::unlink(name.constData());
 }
@@ -116,7 +116,7 @@ DiskBuild buildReportDisk(const QString &serverMis, const QString &branch, const
         writeDay(disk, serverMis, branch, date);
         disk.close();
         if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            throw db::fileError(errno, QStringLiteral("Cannot write '%1'").arg(target));
+            throw db::fileError(errno, QStringLiteral("无法写入“%1”").arg(target));
         QFile::remove(temp + QStringLiteral("-lock"));
     } catch (...) {
         for (const char *rest : {"", "-journal", "-lock"})
@@ -130,7 +130,7 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
 {
     const QString path = db::resolvePath(diskPath);
     if (!QFileInfo(path).isFile())
-        throw db::fileError(ENOENT, QStringLiteral("Cannot read '%1'").arg(path));
+        throw db::fileError(ENOENT, QStringLiteral("无法读取“%1”").arg(path));
     // The tables of a disk, each held to a disk as this system builds one: a disk is read as data
     // only, and one that holds more (code or definitions of its own) is no disk this system made.
     QStringList read = {QStringLiteral("系统参数信息")};

@@ -258,3 +258,19 @@ TEST_F(BlackboxTest, ListThatCannotLoadSaysWhyAndKeepsTheCriteria)
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(control<QLineEdit>(&form, QStringLiteral("txtUser"))->text(), QStringLiteral("1001"));
 }
+
+// The server's data folder out of reach (its share gone): the operator reads what is wrong, and
+// where, in the program's own language.
+TEST_F(BlackboxTest, AnUnreachableDataFolderIsToldInTheProgramsLanguage)
+{
+    const QString gone = shop_.dataFolder() + QStringLiteral("/gone");
+    AppInfo.DataPath = gone;
+    Blackbox form;
+    form.show();
+    click(&form, QStringLiteral("cmdBox(0)"));
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("未知错误！\r\n\r\n错误信息：[3044][“%1”不是有效的路径。"
+                                                      "请确认路径名称拼写正确，并且已连接到文件所在的服务器。]")
+                                           .arg(gone));
+    EXPECT_TRUE(form.isVisible());
+}

@@ -258,15 +258,15 @@ TEST_F(Files, ASharedOpenWhoseLockFileCannotBeOpenedFailsNamingIt)
     };
     const QString opened = failure([&] { db::Database::open(path(QStringLiteral("Mis"))); });
     EXPECT_TRUE(opened.startsWith(QStringLiteral("70 "))) << opened.toStdString();
-    EXPECT_TRUE(opened.contains(QStringLiteral("its lock file '%1'").arg(lock))) << opened.toStdString();
+    EXPECT_TRUE(opened.contains(QStringLiteral("它的锁文件“%1”").arg(lock))) << opened.toStdString();
     // Naming the file in another database's SQL, and copying it, need its lock as well.
     db::Database other = db::Database::open(path(QStringLiteral("Other")));
     const QString attached = failure([&] {
         other.scalar(QStringLiteral("select count(*) from 商品信息 in '%1'").arg(path(QStringLiteral("Mis"))));
     });
-    EXPECT_TRUE(attached.contains(QStringLiteral("its lock file"))) << attached.toStdString();
+    EXPECT_TRUE(attached.contains(QStringLiteral("锁文件"))) << attached.toStdString();
     const QString copied = failure([&] { db::copyDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Copy"))); });
-    EXPECT_TRUE(copied.contains(QStringLiteral("its lock file"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("锁文件"))) << copied.toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere")))) << "the link was never written through";
 }
 
