@@ -224,7 +224,7 @@ void SettlementWindow::amountEntered()
     const Settlement::Outcome outcome = settlement_->enter(typed);
     using O = Settlement::Outcome;
     if (outcome != O::OutOfRange && typed == db::Currency())
-        txtSs_->setText(settlement_->received().toString());
+        txtSs_->setText(money(settlement_->received()));
     lblZlt_->setText(QStringLiteral("找零："));
     switch (outcome) {
     case O::OutOfRange:
@@ -247,9 +247,9 @@ void SettlementWindow::amountEntered()
         return;
     case O::ChangeOffer:
         lblZk_->setText(money(settlement_->discount()));
-        lblZl_->setText(settlement_->cashChange(settlement_->offer()).toString());
+        lblZl_->setText(money(settlement_->cashChange(settlement_->offer())));
         lblZx_->show();
-        txtZx_->setText(settlement_->offer().toString());
+        txtZx_->setText(money(settlement_->offer()));
         txtZx_->show();
         txtZx_->setFocus();
         txtZx_->selectAll();

@@ -135,8 +135,10 @@ TEST_F(ZdjzTest, TheStoredValueCardPaysThroughItsDialogAndShowsItsBalance)
     sell(window.get(), goods::WaterCase);
     window->session().selectPayMethod(1);
     settleBy(*window, [&](QDialog *zdjz) {
-        // A wrong password first, then the right one.
-        recorder_.onModal([](QDialog *czk) {
+        // A wrong password first, then the right one. Behind the card dialog, 实收 shows the
+        // amount due that the empty entry stands for, with its two decimals.
+        recorder_.onModal([&](QDialog *czk) {
+            EXPECT_EQ(zdjz->findChild<QLineEdit *>(QStringLiteral("txtSs"))->text(), QStringLiteral("60.00"));
             EXPECT_EQ(czk->windowTitle(), QStringLiteral("请刷卡"));
             type(czk, "txtUserName", QStringLiteral("8001"));
             pressEnter(czk, "txtUserName");
@@ -175,8 +177,8 @@ TEST_F(ZdjzTest, ChangeGoesOntoACardOnlyUpToTheOffer)
         settleWith(zdjz, QStringLiteral("23.5"));
         auto *txtZx = zdjz->findChild<QLineEdit *>(QStringLiteral("txtZx"));
         EXPECT_TRUE(txtZx->isVisible());
-        EXPECT_EQ(txtZx->text(), QStringLiteral("3.5"));
-        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10"));
+        EXPECT_EQ(txtZx->text(), QStringLiteral("3.50"));
+        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
         type(zdjz, "txtZx", QStringLiteral("13.5"));
         pressEnter(zdjz, "txtZx");
         EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("转储金额输入错误！"));
