@@ -251,6 +251,7 @@ bool MDIFrm::openForm(const menu::Item &item)
     }
     try {
         std::unique_ptr<QDialog> form(entry->create(this));
+        forms::handContext(form.get(), formContext());
         ui::runModal(form.get());
     } catch (const db::Error &e) {
         forms::showError(this, e, QStringLiteral("Lumora管理系统"));

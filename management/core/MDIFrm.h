@@ -3,8 +3,7 @@
 
 #include "shared/FormTable.h"
 #include "management/core/MainMenu.h"
-#include "management/forms/MenuRights.h"
-#include "management/forms/StatusPanels.h"
+#include "management/forms/FormContext.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -29,6 +28,9 @@ public:
 
     // The rights of the logged-in operator, as the login applies them to a fresh menu.
     bool menuOffers(const QString &form) const override;
+
+    // The context every form opened from the menu is handed: these rights and these panels.
+    forms::FormContext formContext() { return {this, this}; }
 
     QAction *menuItem(const QString &name) const;
     // Shows and hides the menu items by the operator's rights, as the login does.

@@ -1,7 +1,6 @@
 #include "management/core/Xtcsb.h"
 
 #include "management/records/Globals.h"
-#include "management/core/MDIFrm.h"
 #include "management/core/Parameters.h"
 #include "management/records/WriteLog.h"
 #include "management/forms/DataGrid.h"
@@ -129,8 +128,8 @@ void Xtcsb::keep()
         AppInfo.GoodsCodeRule = value;
     } else if (c == QLatin1String("XTDATE")) {
         AppInfo.BusinessDate = value;
-        if (MDIFrm *frame = MDIFrm::of(this))
-            frame->setPanelText(2, value);
+        if (context_.status)
+            context_.status->setPanelText(2, value);
     } else if (c == QLatin1String("FDBM")) {
         AppInfo.BranchCode = value;
     }

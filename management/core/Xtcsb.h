@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "management/forms/FormContext.h"
 #include "platform/db/Value.h"
 
 namespace forms {
@@ -12,11 +13,14 @@ class RecordEditor;
 }
 class QLineEdit;
 
-class Xtcsb : public QDialog {
+class Xtcsb : public QDialog, public forms::ContextForm {
     Q_OBJECT
 public:
     // Opens the main database; a failure (db::Error) goes to the caller.
     explicit Xtcsb(QWidget *parent = nullptr);
+
+    // A saved business date shows in the context's status panels, when it has them.
+    void setFormContext(const forms::FormContext &context) override { context_ = context; }
 
 private:
     // The code of the parameter on which the list stands, trimmed and in capitals.
@@ -30,4 +34,5 @@ private:
     forms::RecordEditor *editor_;
     QLineEdit *txt_xmmc_;
     QLineEdit *txt_csnr_;
+    forms::FormContext context_;
 };

@@ -1,10 +1,9 @@
 // The status bar of the window the forms open over (the back office's main window): a form that
 // changes what a panel shows, such as the business date, writes it there without knowing the
-// window.
+// window. The window hands it to the form in the form's context (FormContext.h).
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
 namespace forms {
 
@@ -16,8 +15,5 @@ public:
 protected:
     ~StatusPanels() = default;
 };
-
-// The status panels of the window a form is made over, or nullptr when that window has none.
-inline StatusPanels *statusPanelsOf(QWidget *parent) { return dynamic_cast<StatusPanels *>(parent); }
 
 } // namespace forms

@@ -61,7 +61,7 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     layOut(parts);
     buildPopUps();
     forms::placeOverMainWindow(this, parent);
-    followMenuRights(parent);
+    followMenuRights();
 
     editor_ = new forms::RecordEditor(parts.controls(), this);
     buildEditor();
@@ -179,10 +179,16 @@ void Spxx::buildPopUps()
     fraSpcx_->move(helpers::TwipsToPixels(5400, this), helpers::TwipsToPixels(2640, this));
 }
 
-void Spxx::followMenuRights(QWidget *parent)
+void Spxx::setFormContext(const forms::FormContext &context)
+{
+    context_ = context;
+    followMenuRights();
+}
+
+void Spxx::followMenuRights()
 {
     // 供应商管理 shows for the operators whose menu shows the supplier form, once that form exists.
-    const forms::MenuRights *menu = forms::menuRightsOf(parent);
+    const forms::MenuRights *menu = context_.menu;
     cmdSupplierForm_->setVisible(menu && menu->menuOffers(QStringLiteral("Gysxx"))
                                  && forms::findForm(masterdata::formTable(), QStringLiteral("Gysxx")));
 }
@@ -468,6 +474,7 @@ void Spxx::openSupplierForm()
     if (const forms::FormEntry *entry = forms::findForm(masterdata::formTable(), QStringLiteral("Gysxx"))) {
         try {
             std::unique_ptr<QDialog> form(entry->create(this));
+            forms::handContext(form.get(), context_);
             ui::runModal(form.get());
         } catch (const db::Error &e) {
             forms::showError(this, e);

@@ -3,6 +3,7 @@
 // without the cost.
 #pragma once
 
+#include "management/forms/FormContext.h"
 #include "platform/db/Value.h"
 
 #include <QDialog>
@@ -22,11 +23,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Spxx : public QDialog {
+class Spxx : public QDialog, public forms::ContextForm {
     Q_OBJECT
 public:
     // Opens the main database; a failure (db::Error) goes to the caller.
     explicit Spxx(QWidget *parent = nullptr) : Spxx(parent, true) {}
+
+    // 供应商管理 shows by the rights of the menu the form is opened from; the supplier form it
+    // opens is handed the same context.
+    void setFormContext(const forms::FormContext &context) override;
 
 protected:
     // `withCost`: the cost box, its check and its grid column (Spxx), or none of them (Spxx2).
@@ -39,13 +44,13 @@ private:
 
     // The steps of the constructor, in their order: the list's columns, the boxes of the edit
     // panel, the panel over the list and the buttons below, the two pop-ups, 供应商管理 shown by
-    // the rights of the menu the form opens from (`parent`), the record editor, the buttons'
-    // commands, and the barcode reader listening on the list.
+    // the rights of the menu the form is opened from (none until it is handed its context), the
+    // record editor, the buttons' commands, and the barcode reader listening on the list.
     void buildColumns();
     void buildBoxes();
     void layOut(const forms::MaintenanceParts &parts);
     void buildPopUps();
-    void followMenuRights(QWidget *parent);
+    void followMenuRights();
     void buildEditor();
     void connectCommands();
     void listenForScans();
@@ -74,6 +79,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     bool withCost_;
+    forms::FormContext context_;
     forms::DataGrid *datSpxx_;
     forms::RecordEditor *editor_;
     forms::PickList *fraGhdw_;

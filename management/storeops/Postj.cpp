@@ -49,8 +49,7 @@ Postj::Postj(QWidget *parent)
     : QDialog(parent), lblUser_(headerValue(QStringLiteral("lblUser"))), lblDate_(headerValue(QStringLiteral("lblDate"))),
       lblJz_(named<QLabel>(QStringLiteral("lblJz"))), bar_(named<QProgressBar>(QStringLiteral("bar"))),
       cmdOk_(named<QPushButton>(QStringLiteral("cmdOk"), QStringLiteral("记帐(&Z)"))),
-      cmdCancel_(named<QPushButton>(QStringLiteral("cmdCancel"), QStringLiteral("退出(&X)"))),
-      status_(forms::statusPanelsOf(parent))
+      cmdCancel_(named<QPushButton>(QStringLiteral("cmdCancel"), QStringLiteral("退出(&X)")))
 {
     setObjectName(QStringLiteral("Postj"));
     setWindowTitle(QStringLiteral("每日销售记帐"));
@@ -196,8 +195,8 @@ void Postj::post()
     }
 
     AppInfo.BusinessDate = report.newDate;
-    if (status_)
-        status_->setPanelText(2, report.newDate);
+    if (context_.status)
+        context_.status->setPanelText(2, report.newDate);
     for (const storeops::PostingNotice &notice : report.notices)
         ui::message(this, notice.text, notice.title, ui::Buttons::Ok, ui::Icon::Information);
     if (report.backupError)

@@ -1,7 +1,7 @@
 // 每日销售记帐: the daily posting of the business date, with its check list and progress bar.
 #pragma once
 
-#include "management/forms/StatusPanels.h"
+#include "management/forms/FormContext.h"
 
 #include <QDialog>
 #include <QMap>
@@ -15,10 +15,13 @@ namespace db {
 class Error;
 }
 
-class Postj : public QDialog {
+class Postj : public QDialog, public forms::ContextForm {
     Q_OBJECT
 public:
     explicit Postj(QWidget *parent = nullptr);
+
+    // The new business date shows in the context's status panels, when it has them.
+    void setFormContext(const forms::FormContext &context) override { context_ = context; }
 
     // Esc and 退出 close the window, but not while the posting runs.
     void reject() override;
@@ -38,6 +41,6 @@ private:
     QProgressBar *bar_;
     QPushButton *cmdOk_;
     QPushButton *cmdCancel_;
-    forms::StatusPanels *status_; // where the new business date shows, when the window has panels
+    forms::FormContext context_;
     bool running_ = false;
 };

@@ -170,12 +170,12 @@ TEST(ApplyRights, EveryRightIsAYesNoColumnOfTheInstalledOperatorTable)
     EXPECT_EQ(types.value(rights::CashierLevelColumn), db::ColumnType::Text);
 }
 
-// A form's button that opens another form asks the main window, which answers by the logged-in
-// operator's rights as the menu shows its items.
+// A form's button that opens another form asks the menu rights the main window hands it, which
+// answer by the logged-in operator's rights as the menu shows its items.
 TEST(ApplyRights, TheMainWindowOffersAFormToTheOperatorsWhoseMenuShowsIt)
 {
     MDIFrm frame({});
-    const forms::MenuRights *offers = forms::menuRightsOf(&frame);
+    const forms::MenuRights *offers = frame.formContext().menu;
     ASSERT_NE(offers, nullptr);
     const struct {
         const char *what;

@@ -210,6 +210,7 @@ TEST_F(XtcsbTest, SavedBusinessDateShowsInTheMainWindowAtOnce)
     const forms::FormEntry *entry = forms::findForm(lumoraForms(), menu::find(QStringLiteral("mnu607"))->form);
     ASSERT_NE(entry, nullptr) << "the menu opens the parameter editor";
     std::unique_ptr<QDialog> dialog(entry->create(&frame));
+    forms::handContext(dialog.get(), frame.formContext());
     auto *form = qobject_cast<Xtcsb *>(dialog.get());
     ASSERT_NE(form, nullptr);
     form->show();

@@ -6,7 +6,10 @@
 
 #include "management/records/Globals.h"
 #include "management/forms/GridColumns.h"
-#include "management/forms/MenuRights.h"
+#include "management/Forms.h"
+#include "management/core/MDIFrm.h"
+#include "management/core/Rights.h"
+#include "management/forms/FormContext.h"
 #include "management/masterdata/Mnemonic.h"
 #include "management/masterdata/Spxx.h"
 #include "management/masterdata/Spxx2.h"
@@ -508,33 +511,34 @@ TEST_F(GoodsTest, AButtonShownOrHiddenMovesNoOther)
     EXPECT_EQ(at("cmdSpxx(4)"), remove);
 }
 
-// A window the goods form opens over whose menu offers the supplier form to the operator, or not.
-class MenuWindow : public QWidget, public forms::MenuRights {
-public:
-    explicit MenuWindow(bool offersSuppliers) : offersSuppliers_(offersSuppliers) {}
-    bool menuOffers(const QString &form) const override { return offersSuppliers_ && form == QLatin1String("Gysxx"); }
-
-private:
-    bool offersSuppliers_;
-};
-
-// 供应商管理 shows when the menu the form opens from offers the supplier form, and opens it; a form
-// opened alone, without a menu, offers it to no one.
-TEST_F(GoodsTest, TheSupplierFormButtonFollowsTheMenuOfItsWindow)
+// 供应商管理 shows when the menu the form is opened from offers the supplier form to the operator,
+// and opens it; a form made alone, handed no menu, offers it to no one.
+TEST_F(GoodsTest, TheSupplierFormButtonFollowsTheMenuItIsOpenedFrom)
 {
+    MDIFrm frame(lumoraForms());
     for (const bool offered : {true, false}) {
         SCOPED_TRACE(offered);
-        MenuWindow window(offered);
-        Spxx form(&window);
-        form.show();
-        EXPECT_EQ(control<QWidget>(&form, QStringLiteral("cmdCjxx(1)"))->isVisible(), offered);
+        CurrentOperator.Rights = rights::allMenuRights();
+        if (!offered)
+            CurrentOperator.Rights.remove(QStringLiteral("供应商管理"));
+        bool opened = false;
+        recorder_.onModal([&](QDialog *form) {
+            opened = true;
+            EXPECT_EQ(form->objectName(), QStringLiteral("Spxx"));
+            EXPECT_EQ(control<QWidget>(form, QStringLiteral("cmdCjxx(1)"))->isVisible(), offered);
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(frame.runItem(QStringLiteral("mnu商品信息管理1")));
+        EXPECT_TRUE(opened);
     }
     Spxx alone;
     alone.show();
     EXPECT_FALSE(control<QWidget>(&alone, QStringLiteral("cmdCjxx(1)"))->isVisible());
 
-    MenuWindow window(true);
-    Spxx form(&window);
+    CurrentOperator.Rights = rights::allMenuRights();
+    recorder_.clear();
+    Spxx form(&frame);
+    form.setFormContext(frame.formContext());
     form.show();
     pick(form, QStringLiteral("010002"));
     click(&form, QStringLiteral("cmdSpxx(1)"));

@@ -27,12 +27,13 @@ protected:
         frame_.setPanelText(2, AppInfo.BusinessDate);
     }
 
-    // The form as the menu item opens it over the main window.
+    // The form as the menu item opens it over the main window, handed the window's context.
     std::unique_ptr<QDialog> openForm()
     {
         const forms::FormEntry *entry = forms::findForm(lumoraForms(), menu::find(QStringLiteral("mnu618"))->form);
         EXPECT_NE(entry, nullptr);
         std::unique_ptr<QDialog> form(entry->create(&frame_));
+        forms::handContext(form.get(), frame_.formContext());
         form->show();
         return form;
     }
