@@ -105,16 +105,6 @@ bool GridCellObjects::InsertCellImage(int row, int col, const QString &fileName,
     return putCellImage(row, col, std::move(image), display);
 }
 
-void GridCellObjects::RemoveCellImage(int row, int col)
-{
-    const TableCell *cell = table_.cellAt(row, col);
-    if (!cell)
-        return;
-    const TableCell *master = table_.masterOf(*cell);
-    grid_.Graphics().removePicture(master->id());
-    table_.removeCellImage(*master);
-}
-
 void GridCellObjects::ClearCellPicture(int row, int col)
 {
     TableCell *cell = table_.cellAt(row, col);
@@ -124,12 +114,6 @@ void GridCellObjects::ClearCellPicture(int row, int col)
     table_.removeCellImage(*cell);
     cell->m_strText.clear();
     cell->m_nKind = CellKind::Text;
-}
-
-void GridCellObjects::RemoveAllCellImages()
-{
-    grid_.Graphics().clearPictures();
-    table_.attachments().images.clear();
 }
 
 bool GridCellObjects::InsertCellChart(int row, int col, int kind)
@@ -195,20 +179,9 @@ bool GridCellObjects::EditChartPointLabel(int chartRow, int chartCol, int dataRo
 
 // --- Push buttons read with a report ------------------------------------------------------------------
 
-void GridCellObjects::AddPendingCellControl(int row, int col, int top, int left, int height, int width,
-                                            const QString &caption, const QString &script)
-{
-    table_.addPendingCellControl(row, col, top, left, height, width, caption, script);
-}
-
 QList<PendingCellControl> GridCellObjects::PendingCellControls() const
 {
     return table_.attachments().pendingControls;
-}
-
-void GridCellObjects::ClearPendingCellControls()
-{
-    table_.attachments().pendingControls.clear();
 }
 
 // --- Ledger cells -----------------------------------------------------------------------------------

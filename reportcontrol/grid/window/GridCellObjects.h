@@ -57,12 +57,9 @@ public:
     // or 402 stretched: as InsertCellImageData from the file's bytes, the tag from the name's
     // extension. An empty name, or a file that cannot be read or is no picture, changes nothing.
     bool InsertCellImage(int row, int col, const QString &fileName, int display);
-    // The picture of the cell's merged area goes; the cell keeps its kind and text.
-    void RemoveCellImage(int row, int col);
     // The picture of this very cell goes, and it becomes an empty text cell (what clearing an image
     // cell's text does).
     void ClearCellPicture(int row, int col);
-    void RemoveAllCellImages();
     // A new chart without points for the cell's merged area, of any kind (one not 301-303 draws
     // nothing), replacing its chart and that chart's links to its data cells; the cell takes the
     // kind and the text "Chart". False outside the table.
@@ -101,10 +98,7 @@ public:
     bool SetCellURLWindow(int row, int col, int openType, int openStyle, int top, int left, int height, int width);
 
     // --- Push buttons read with a report, until the grid makes their windows ---
-    void AddPendingCellControl(int row, int col, int top, int left, int height, int width, const QString &caption,
-                               const QString &script);
     QList<PendingCellControl> PendingCellControls() const;
-    void ClearPendingCellControls();
 
 private:
     bool setKind(int row, int col, quint16 kind);

@@ -27,9 +27,7 @@ bool GridFormulas::AddCellLinkNode(int row, int col, int linkedRow, int linkedCo
 
 QString GridFormulas::GetLinkNodeText(int row, int col) const { return table_.linkNodeText(row, col); }
 QString GridFormulas::CellTextAt(int row, int col) const { return table_.cellText(row, col); }
-void GridFormulas::RecalcCell(int row, int col) { table_.recalcCell(row, col); }
 void GridFormulas::RecalcDependents(int row, int col) { table_.recalcDependents(row, col); }
-void GridFormulas::RebuildFormulaLinks() { table_.rebuildFormulaLinks(); }
 
 QString GridFormulas::GetCellScript(int row, int col) const
 {
@@ -44,12 +42,6 @@ bool GridFormulas::SetCellScript(int row, int col, const QString &script)
         return false;
     cell->m_strScript = script;
     return true;
-}
-
-QString GridFormulas::GetFocusCellScript() const
-{
-    const CellPos focus = grid_.GetCurCell();
-    return GetCellScript(focus.row, focus.col);
 }
 
 bool GridFormulas::SetCellText(int row, int col, const QString &text) { return table_.setCellText(row, col, text); }

@@ -25,13 +25,10 @@ public:
     bool AddCellLinkNode(int row, int col, int linkedRow, int linkedCol, bool add);
     QString GetLinkNodeText(int row, int col) const;
     QString CellTextAt(int row, int col) const;
-    void RecalcCell(int row, int col);
     // Formula cells that read the cell are recomputed, depth first, at once.
     void RecalcDependents(int row, int col);
-    void RebuildFormulaLinks();
     QString GetCellScript(int row, int col) const;
     bool SetCellScript(int row, int col, const QString &script);
-    QString GetFocusCellScript() const;
     // Sets a cell's text, repaints it and recomputes what depends on it; false outside the table.
     bool SetCellText(int row, int col, const QString &text);
 

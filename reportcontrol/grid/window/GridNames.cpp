@@ -26,11 +26,6 @@ int GridNames::ColOfName(const QString &rowCol)
     return names::parseCellRef(rowCol, row, col) ? col : 0;
 }
 
-bool GridNames::CellOfName(const QString &name, int &row, int &col) const
-{
-    return names::parseTableCell(table_, name, row, col);
-}
-
 QString GridNames::CellName(int row, int col) const { return names::cellName(table_, row, col); }
 
 QString GridNames::ColumnName(int col) const
@@ -88,11 +83,6 @@ bool GridNames::SetAliasCell(const QString &name, const QString &value)
     modified();
     const TableCell *cell = table_.aliasCell(name);
     return cell && table_.setCellText(cell->row(), cell->col(), value);
-}
-
-QString GridNames::AliasOfCell(int row, int col, QString *description) const
-{
-    return table_.aliasOfCell(row, col, description);
 }
 
 QString GridNames::GetCellAlias(int row, int col) const
@@ -188,15 +178,6 @@ bool GridNames::DeleteLinkToVoField(const QString &voField)
         return false;
     field->linkedField.clear();
     return true;
-}
-
-void GridNames::ClearAliases() { table_.clearAliases(); }
-void GridNames::ClearFieldNames() { table_.clearFieldNames(); }
-
-void GridNames::ClearAliasesAndFields()
-{
-    table_.clearAliases();
-    table_.clearFieldNames();
 }
 
 // --- The record range -----------------------------------------------------------------------------

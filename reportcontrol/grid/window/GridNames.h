@@ -19,8 +19,6 @@ public:
     // The row (column) a cell name gives, in or outside the table; 0 when the text is no cell name.
     static int RowOfName(const QString &rowCol);
     static int ColOfName(const QString &rowCol);
-    // The cell a cell name stands for; false when it names no cell of the table.
-    bool CellOfName(const QString &name, int &row, int &col) const;
     // "B3" for a cell in the table, else empty.
     QString CellName(int row, int col) const;
     // The letters of a column when (1, col) lies in the table, else empty.
@@ -38,7 +36,6 @@ public:
     QString GetAliasCell(const QString &name) const;
     // Sets the named cell's text as GridFormulas::SetCellText does; false for an unknown name.
     bool SetAliasCell(const QString &name, const QString &value);
-    QString AliasOfCell(int row, int col, QString *description = nullptr) const;
     QString GetCellAlias(int row, int col) const;
     QString GetAliasRowColStr(const QString &name) const;
     int GetAliasCount() const;
@@ -61,9 +58,6 @@ public:
     // The database field the loader reads into a field's column.
     bool ADOFieldLinkToVoField(const QString &adoField, const QString &voField);
     bool DeleteLinkToVoField(const QString &voField);
-    void ClearAliases();
-    void ClearFieldNames();
-    void ClearAliasesAndFields();
 
     // --- The record range and record-wise access ---
     // Between two cell names; both empty: no range (and no fields).

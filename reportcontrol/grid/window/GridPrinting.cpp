@@ -105,24 +105,6 @@ void GridPrinting::PrintPage(QPainter *painter, PrintInfo &info)
         ReportPages(table_, grid_.Art()).paintPage(*painter, info, grid_.IsPreviewOpen());
 }
 
-void GridPrinting::PrintHeadingRows(QPainter *painter, PrintInfo &info)
-{
-    if (painter)
-        ReportPages(table_, grid_.Art()).paintHeadingRows(*painter, info);
-}
-
-void GridPrinting::PrintPageHeader(QPainter *painter, PrintInfo &info)
-{
-    if (painter)
-        ReportPages(table_, grid_.Art()).paintHeader(*painter, info);
-}
-
-void GridPrinting::PrintPageFooter(QPainter *painter, PrintInfo &info)
-{
-    if (painter)
-        ReportPages(table_, grid_.Art()).paintFooter(*painter, info);
-}
-
 // --- The application's printer -------------------------------------------------------------------
 
 void GridPrinting::SetPrinterOrientation(int landscape)

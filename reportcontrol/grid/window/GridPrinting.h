@@ -26,10 +26,6 @@ public:
     // Frees the page list and the page frame's font.
     void EndPrint(PrintInfo &info);
     void FreePageList(PrintInfo &info);
-    void PrintPageHeader(QPainter *painter, PrintInfo &info);
-    void PrintPageFooter(QPainter *painter, PrintInfo &info);
-    // The non-scrolling rows, repeated at the top of every page.
-    void PrintHeadingRows(QPainter *painter, PrintInfo &info);
     // Replaces the pages to print ("1-3,5"; empty: all).
     void ParsePageList(const QString &text);
     QList<int> PagesToPrint() const;

@@ -12,22 +12,12 @@ const GridStructure CTableCtrl::structure() const { return GridStructure(const_c
 
 // --- The table's shape and sizes ------------------------------------------------------------------
 
-bool GridStructure::BuildRows(int n)
-{
-    table_.buildRows(n);
-    return true;
-}
-
 bool GridStructure::BuildColumns(int n)
 {
     table_.buildColumns(n);
     return true;
 }
 
-void GridStructure::SetFixedRowCount(int n) { table_.setFixedRowCount(n); }
-void GridStructure::SetFixedColCount(int n) { table_.setFixedColCount(n); }
-int GridStructure::FixedRowCount() const { return table_.fixedRowCount(); }
-int GridStructure::FixedColCount() const { return table_.fixedColCount(); }
 int GridStructure::GetRowCount() const { return table_.rowCount() - 1; }
 int GridStructure::GetColCount() const { return table_.colCount() - 1; }
 

@@ -16,13 +16,8 @@ class GridStructure : public GridHandle {
 public:
     explicit GridStructure(CTableCtrl &grid) : GridHandle(grid) {}
 
-    // The table's shape. Row 0 and column 0 are the rulers; the fixed counts include them.
-    bool BuildRows(int n);
+    // The table's shape. Row 0 and column 0 are the rulers.
     bool BuildColumns(int n);
-    void SetFixedRowCount(int n);
-    void SetFixedColCount(int n);
-    int FixedRowCount() const;
-    int FixedColCount() const;
     // The counts without the ruler row and column.
     int GetRowCount() const;
     int GetColCount() const;
