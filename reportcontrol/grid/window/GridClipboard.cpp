@@ -35,7 +35,7 @@ void GridClipboard::copy() const
         QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void GridClipboard::cut() const
+void GridClipboard::cut()
 {
     if (QMimeData *data = selectionData()) {
         QGuiApplication::clipboard()->setMimeData(data);
@@ -43,7 +43,7 @@ void GridClipboard::cut() const
     }
 }
 
-void GridClipboard::paste() const
+void GridClipboard::paste()
 {
     const CellPos focus = grid_.GetCurCell();
     const CellPos start = table_.isValidCell(focus.row, focus.col) ? focus : grid_.TopLeftScrollCell();
@@ -53,7 +53,7 @@ void GridClipboard::paste() const
         pasteText(start.row, start.col, data);
 }
 
-bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
+bool GridClipboard::pasteText(int row, int col, const QMimeData *data)
 {
     if (!data || !table_.isValidCell(row, col))
         return false;
@@ -79,7 +79,7 @@ bool GridClipboard::pasteText(int row, int col, const QMimeData *data) const
     return true;
 }
 
-void GridClipboard::clearSelectionText() const
+void GridClipboard::clearSelectionText()
 {
     const CellRange sel = grid_.Selection();
     if (table_.isValidCell(sel.startRow, sel.startCol) && table_.isValidCell(sel.endRow, sel.endCol)) {

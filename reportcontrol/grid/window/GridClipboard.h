@@ -17,13 +17,13 @@ public:
     // The selection as clipboard data (the caller owns it).
     QMimeData *selectionData() const;
     void copy() const;
-    void cut() const;
+    void cut();
     // At the focus cell, else at the top left cell in view.
-    void paste() const;
+    void paste();
     // The text of the data (its GBK form first, up to a zero) written from the cell on, rows by
     // line and columns by tab; false for an invalid cell or data with no text.
-    bool pasteText(int row, int col, const QMimeData *data) const;
-    void clearSelectionText() const;
+    bool pasteText(int row, int col, const QMimeData *data);
+    void clearSelectionText();
     bool canCopy() const;
 };
 
