@@ -247,13 +247,15 @@ bool TablePainter::areaRect(int row, int col, QRect &rect) const
         lastRow = cell->areaLastRow();
         lastCol = cell->areaLastCol();
     }
-    // An area whose end is hidden between two bands (scrolled out behind the non-scrolling rows)
-    // ends at the next band: reaching past it would lay the area over the rows shown there.
+    // A merged area whose end is hidden between two bands (scrolled out behind the non-scrolling
+    // rows or columns) ends at the next band: its hidden end takes no room, and reaching past the
+    // band's edge would lay the area over the rows shown there.
+    const bool merged = lastRow != row || lastCol != col;
     int bottom = rowPos(lastRow) + table_.rowHeight(lastRow) - 1;
-    if (lastRow != row && hiddenBetweenBands(layout_.rows, lastRow))
+    if (merged && hiddenBetweenBands(layout_.rows, lastRow))
         bottom = rowPos(lastRow) - 1;
     int right = colPos(lastCol) + table_.colWidth(lastCol) - 1;
-    if (lastCol != col && hiddenBetweenBands(layout_.cols, lastCol))
+    if (merged && hiddenBetweenBands(layout_.cols, lastCol))
         right = colPos(lastCol) - 1;
     rect = QRect(origin, QPoint(right, bottom));
     return true;

@@ -200,6 +200,12 @@ public:
     CellHit hitTest(const CellPos &cell, const QPoint &pt);
     // The rectangle of a cell over its whole merged area.
     bool mergedRect(int row, int col, QRect &rect) const;
+    // The client area's bands: the ruler, the non-scrolling rows and columns, and the scrolling
+    // ones from the leading scroll cell to `last`. The paint draws them, and the painter's rules
+    // over them say where a cell lies and whether it shows.
+    TableLayout clientLayout(CellPos lead, CellPos last) const;
+    // The painter's geometry over the bands as the client area is scrolled now.
+    TablePainter scrolledGeometry() const;
     QFont fontFor(const CellFontRecord &record);
     QFont defaultFont();
     void drawSizingLine(QPainter &painter);

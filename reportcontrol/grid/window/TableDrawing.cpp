@@ -101,17 +101,9 @@ void CTableCtrl::DrawTable(QPainter *painter)
     const GridLayout g(d->table);
     if (g.rows == 0 || g.cols == 0)
         return;
-    // The ruler, the non-scrolling rows and columns, and the scrolling ones from the leading cell.
-    TableLayout layout;
-    layout.rows = {{0, g.fixedRows - 1, 0},
-                   {g.fixedRows, g.frozenRowEnd() - 1, GetFixedRowsHeight()},
-                   {std::max(lead.row + g.notScrollRows, g.frozenRowEnd()), last.row, GetFrozenRowsHeight()}};
-    layout.cols = {{0, g.fixedCols - 1, 0},
-                   {g.fixedCols, g.frozenColEnd() - 1, GetFixedColsWidth()},
-                   {std::max(lead.col + g.notScrollCols, g.frozenColEnd()), last.col, GetFrozenColsWidth()}};
     PaintOptions options;
     options.selected = [this](int row, int col) { return IsCellSelected(row, col); };
-    TablePainter(d->table, *d, std::move(layout)).paint(*painter, clip, options);
+    TablePainter(d->table, *d, d->clientLayout(lead, last)).paint(*painter, clip, options);
 }
 
 void CTableCtrl::DrawRulerCell(QPainter *painter, int row, int col, const QRect &rect, int)

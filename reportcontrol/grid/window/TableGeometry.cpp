@@ -59,58 +59,35 @@ CellPos CTableCtrl::BottomRightVisible(int topRow, int leftCol, QRect *covered) 
     return {std::min(r, g.rows - 1), std::min(c, g.cols - 1)};
 }
 
+TableLayout CTableCtrlPrivate::clientLayout(CellPos lead, CellPos last) const
+{
+    const GridLayout g(table);
+    TableLayout layout;
+    layout.rows = {{0, g.fixedRows - 1, 0},
+                   {g.fixedRows, g.frozenRowEnd() - 1, q->GetFixedRowsHeight()},
+                   {std::max(lead.row + g.notScrollRows, g.frozenRowEnd()), last.row, q->GetFrozenRowsHeight()}};
+    layout.cols = {{0, g.fixedCols - 1, 0},
+                   {g.fixedCols, g.frozenColEnd() - 1, q->GetFixedColsWidth()},
+                   {std::max(lead.col + g.notScrollCols, g.frozenColEnd()), last.col, q->GetFrozenColsWidth()}};
+    return layout;
+}
+
+TablePainter CTableCtrlPrivate::scrolledGeometry() const
+{
+    const CellPos lead = q->TopLeftScrollCell();
+    return TablePainter(table, q->Art(), clientLayout(lead, q->BottomRightVisible(lead.row, lead.col)));
+}
+
 bool CTableCtrl::CellOrigin(int row, int col, QPoint &origin) const
 {
     auto lock = Lock();
-    const CellTable &t = d->table;
-    if (!t.isValidCell(row, col))
-        return false;
-    const GridLayout g(t);
-    const CellPos lead = TopLeftScrollCell();
-    qint64 x = t.colLeft(col);
-    if (col >= g.frozenColEnd()) {
-        const int first = lead.col + g.notScrollCols;
-        x = t.colLeft(g.frozenColEnd()) + (col > first ? t.colLeft(col) - t.colLeft(first) : 0);
-    }
-    qint64 y = t.rowTop(row);
-    if (row >= g.frozenRowEnd()) {
-        const int first = lead.row + g.notScrollRows;
-        y = t.rowTop(g.frozenRowEnd()) + (row > first ? t.rowTop(row) - t.rowTop(first) : 0);
-    }
-    origin = QPoint(saturate(x), saturate(y));
-    return true;
+    return d->scrolledGeometry().cellOrigin(row, col, origin);
 }
 
 bool CTableCtrl::CellRect(int row, int col, QRect &rect) const
 {
     auto lock = Lock();
-    const CellTable &t = d->table;
-    QPoint origin;
-    if (!CellOrigin(row, col, origin))
-        return false;
-    const TableCell *cell = t.cellAt(row, col);
-    int lastRow = row;
-    int lastCol = col;
-    QPoint lastOrigin = origin;
-    if ((cell->m_nSpanRows || cell->m_nSpanCols) && t.isValidCell(cell->areaLastRow(), cell->areaLastCol())) {
-        lastRow = cell->areaLastRow();
-        lastCol = cell->areaLastCol();
-        CellOrigin(lastRow, lastCol, lastOrigin);
-    }
-    QPoint end(lastOrigin.x() + t.colWidth(lastCol) - 1, lastOrigin.y() + t.rowHeight(lastRow) - 1);
-    // A merged area that starts in the non-scrolling rows (columns) and ends in rows scrolled out
-    // above (left of) the view ends at the frozen edge: its hidden end takes no room, and reaching
-    // past the edge would lay the area over the first scrolling row shown.
-    if (lastRow != row || lastCol != col) {
-        const GridLayout g(t);
-        const CellPos lead = TopLeftScrollCell();
-        if (lastRow >= g.frozenRowEnd() && lastRow < lead.row + g.notScrollRows)
-            end.setY(lastOrigin.y() - 1);
-        if (lastCol >= g.frozenColEnd() && lastCol < lead.col + g.notScrollCols)
-            end.setX(lastOrigin.x() - 1);
-    }
-    rect = QRect(origin, end);
-    return true;
+    return d->scrolledGeometry().areaRect(row, col, rect);
 }
 
 bool CTableCtrl::CellOriginUnscrolled(int row, int col, QPoint &origin) const
@@ -206,11 +183,9 @@ bool CTableCtrl::IsCellInView(int row, int col) const
         return false;
     // The ruler and non-scrolling rows and columns are always in view; the scrolled ones when the
     // last paint showed them.
-    const GridLayout g(d->table);
     const VisibleRange &v = d->m_visible;
-    const bool rowIn = row < g.frozenRowEnd() || (row >= v.leadRow + g.notScrollRows && row <= v.lastRow);
-    const bool colIn = col < g.frozenColEnd() || (col >= v.leadCol + g.notScrollCols && col <= v.lastCol);
-    return rowIn && colIn;
+    const TablePainter shown(d->table, *d, d->clientLayout({v.leadRow, v.leadCol}, {v.lastRow, v.lastCol}));
+    return shown.rowShown(row) && shown.colShown(col);
 }
 
 void CTableCtrl::EnsureCellVisible(int row, int col)
