@@ -16,6 +16,7 @@ struct Watch {
     sqlite3_vfs *real = nullptr;
     QByteArray pathPart;
     int at = 0;
+    bool syncs = true;
     std::atomic<int> seen{0};
 };
 Watch watch;
@@ -64,7 +65,7 @@ int truncate(sqlite3_file *f, sqlite3_int64 size)
 int sync(sqlite3_file *f, int flags)
 {
     const File *file = reinterpret_cast<File *>(f);
-    change(file->watched, file->path);
+    change(file->watched && watch.syncs, file->path);
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int fileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -153,10 +154,11 @@ sqlite3_vfs layer = {3,       0,          0,      nullptr, "kill-at-write", null
 
 } // namespace
 
-void killAtWrite(int n, const QByteArray &pathPart)
+void killAtWrite(int n, const QByteArray &pathPart, bool syncs)
 {
     watch.real = sqlite3_vfs_find(nullptr);
     watch.pathPart = pathPart;
+    watch.syncs = syncs;
     watch.at = n;
     layer.szOsFile = int(sizeof(File)) + watch.real->szOsFile;
     layer.mxPathname = watch.real->mxPathname;

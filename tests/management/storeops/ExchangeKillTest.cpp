@@ -26,11 +26,7 @@ constexpr const char *Day = testing_support::SeededShop::Today;
 
 storeops::ExchangeRun runOn(const QString &data)
 {
-    storeops::ExchangeRun run;
-    run.dataFolder = data;
-    run.businessDate = QString::fromLatin1(Day);
-    run.branchCode = QStringLiteral("0001");
-    return run;
+    return dayRun(data, Day);
 }
 
 // The child: the back office's receive on the shop of the data folder it is given, killed by

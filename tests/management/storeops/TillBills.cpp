@@ -15,3 +15,12 @@ void sellAtTill(const QString &tillMis, const QString &date, const QString &numb
               {date, number, amount, amount, amount, amount, settled});
     t.commit();
 }
+
+storeops::ExchangeRun dayRun(const QString &dataFolder, const char *date)
+{
+    storeops::ExchangeRun run;
+    run.dataFolder = dataFolder;
+    run.businessDate = QString::fromLatin1(date);
+    run.branchCode = QStringLiteral("0001");
+    return run;
+}
