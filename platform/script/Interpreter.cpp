@@ -1646,15 +1646,19 @@ bool Interpreter::elementArgument(const Expr &arg, ElementArgs &elements, Varian
         out = readFrom(*at, place, level, place.levels.size());
         return true;
     }
-    Variant &copy = elements.copies.emplace_back(*at);
-    elements.places.emplace_back(std::move(place), &copy);
+    if (!elements)
+        elements = std::make_unique<ElementCopies>();
+    Variant &copy = elements->copies.emplace_back(*at);
+    elements->places.emplace_back(std::move(place), &copy);
     out = Variant::ref(&copy);
     return true;
 }
 
 void Interpreter::writeBack(ElementArgs &elements)
 {
-    for (auto &[place, copy] : elements.places) {
+    if (!elements)
+        return;
+    for (auto &[place, copy] : elements->places) {
         try {
             std::size_t level = 0;
             Variant *at = walk(place, true, level);

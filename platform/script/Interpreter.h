@@ -173,11 +173,12 @@ private:
         std::vector<ArgValues> levels;
     };
     // Array elements given for ByRef parameters: each goes as a reference to a copy, which is
-    // written back to its element when the call returns.
-    struct ElementArgs {
-        std::list<Variant> copies; // takes no memory until an element is given
+    // written back to its element when the call returns. Made only when a call has one.
+    struct ElementCopies {
+        std::list<Variant> copies;
         std::vector<std::pair<ElementPlace, Variant *>> places;
     };
+    using ElementArgs = std::unique_ptr<ElementCopies>;
 
     Ref resolve(const NameExpr &name);
     // Fills the name's cache with what it stands for outside every procedure; false for nothing.
