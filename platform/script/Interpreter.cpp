@@ -1047,32 +1047,6 @@ void Interpreter::execErase(const EraseStmt &s)
 
 // --- expressions ---
 
-Variant Interpreter::eval(const Expr &e)
-{
-    switch (e.kind) {
-    case Expr::Kind::Literal: return static_cast<const LiteralExpr &>(e).value;
-    case Expr::Kind::Name: return evalName(static_cast<const NameExpr &>(e));
-    case Expr::Kind::Member:
-    case Expr::Kind::Call:
-    case Expr::Kind::Binary: return evalChain(e);
-    case Expr::Kind::Unary: {
-        checkStack();
-        const auto &u = static_cast<const UnaryExpr &>(e);
-        return unaryOperation(u.op, eval(*u.operand));
-    }
-    case Expr::Kind::Paren: checkStack(); return eval(*static_cast<const ParenExpr &>(e).inner);
-    case Expr::Kind::New: return newInstance(static_cast<const NewExpr &>(e));
-    case Expr::Kind::Me: return me();
-    case Expr::Kind::WithObject: {
-        const std::size_t level = std::size_t(static_cast<const WithObjectExpr &>(e).level);
-        if (level >= frame_->withObjects.size())
-            throw RuntimeError(errc::InvalidReference);
-        return frame_->withObjects[level];
-    }
-    }
-    return {};
-}
-
 namespace {
 
 const std::vector<ExprPtr> kNoArguments;
@@ -1107,6 +1081,45 @@ DispatchPtr objectIn(const Variant &v, const Expr &e)
 }
 
 } // namespace
+
+Variant Interpreter::eval(const Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Kind::Literal: return static_cast<const LiteralExpr &>(e).value;
+    case Expr::Kind::Name: return evalName(static_cast<const NameExpr &>(e));
+    case Expr::Kind::Call:
+        if (static_cast<const CallExpr &>(e).callee->kind == Expr::Kind::Name) {
+            const auto &c = static_cast<const CallExpr &>(e);
+            return call(*c.callee, c.args, true);
+        }
+        [[fallthrough]];
+    case Expr::Kind::Member:
+    case Expr::Kind::Binary: {
+        // A single link goes straight on, taking no more of the stack than it must where a
+        // procedure calls itself through it; a chain of them goes round a loop.
+        checkStack();
+        const Expr &operand = *linkedOperand(e);
+        if (linkedOperand(operand))
+            return evalChain(e);
+        return applyLink(e, eval(operand));
+    }
+    case Expr::Kind::Unary: {
+        checkStack();
+        const auto &u = static_cast<const UnaryExpr &>(e);
+        return unaryOperation(u.op, eval(*u.operand));
+    }
+    case Expr::Kind::Paren: checkStack(); return eval(*static_cast<const ParenExpr &>(e).inner);
+    case Expr::Kind::New: return newInstance(static_cast<const NewExpr &>(e));
+    case Expr::Kind::Me: return me();
+    case Expr::Kind::WithObject: {
+        const std::size_t level = std::size_t(static_cast<const WithObjectExpr &>(e).level);
+        if (level >= frame_->withObjects.size())
+            throw RuntimeError(errc::InvalidReference);
+        return frame_->withObjects[level];
+    }
+    }
+    return {};
+}
 
 // A chain grows on one side without bound ("1+1+1...", "a.b.c...", "a(0)(0)..."), while the
 // parser bounds how deep anything else nests. Its links are listed from the outermost in, the

@@ -838,7 +838,7 @@ RunScript GetCell(2, 1))VB");
     const struct {
         const char *name;
         QString script;
-        QString cell; // what it leaves in (1, 1)
+        QString cell; // what it leaves in (1, 1), when it runs to its end
         bool outOfStack;
     } cases[] = {
         {"additions", QStringLiteral("SetCell 1, 1, Eval(\"1\" & Replace(Space(60000), \" \", \"+1\"))"), QStringLiteral("60001"), false},
@@ -854,7 +854,7 @@ RunScript GetCell(2, 1))VB");
          QStringLiteral("TrueTrue"), false},
         {"nested arrays", QStringLiteral("For i = 1 To 300000 : a = Array(a) : Next\na = Empty\nSetCell 1, 1, \"freed\""),
          QStringLiteral("freed"), false},
-        {"nested engines", nest, QStringLiteral("x"), true},
+        {"nested engines", nest, QString(), true},
     };
     testing_support::MessageRecorder recorder;
     for (const auto &k : cases) {
@@ -869,12 +869,17 @@ RunScript GetCell(2, 1))VB");
                 ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
                 c.put(QStringLiteral("RunStartScript"), Variant(true));
             }
-            EXPECT_EQ(cell(c, 1, 1), k.cell);
             if (k.outOfStack) {
-                ASSERT_EQ(recorder.messageTexts().size(), 1);
-                EXPECT_TRUE(recorder.lastMessage().startsWith(QStringLiteral("Out of stack space\n"))) << recorder.lastMessage().toStdString();
-                EXPECT_TRUE(recorder.lastMessage().contains(QStringLiteral(" Error:28 "))) << recorder.lastMessage().toStdString();
+                // One of the levels next to the bound, or two (it depends on the size of their
+                // frames), start an engine, which stops at once.
+                EXPECT_TRUE(cell(c, 1, 1) == QStringLiteral("x") || cell(c, 1, 1) == QStringLiteral("xx")) << cell(c, 1, 1).toStdString();
+                const QStringList shown = recorder.messageTexts();
+                EXPECT_TRUE(shown.size() == 1 || shown.size() == 2) << shown.join(u'|').toStdString();
+                for (const QString &text : shown)
+                    EXPECT_TRUE(text.startsWith(QStringLiteral("Out of stack space\n")) && text.contains(QStringLiteral(" Error:28 ")))
+                        << text.toStdString();
             } else {
+                EXPECT_EQ(cell(c, 1, 1), k.cell);
                 EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
             }
             // The host goes on with its own scripts.
