@@ -76,15 +76,20 @@ function(shop_header_kind target out is_test)
   endif()
 endfunction()
 
-# The holder of KIND's header; made on first use.
-function(shop_header_holder kind out)
+# The holder of KIND's header; made on first use. Test code compiles with other flags than the code
+# it tests (SHOP_TEST_OPTIMIZATION below), and a precompiled header serves only compiles with its own
+# optimization: test targets of the core and widgets kinds have holders of their own.
+function(shop_header_holder kind is_test out)
   set(holder shop_pch_${kind})
+  if(is_test AND NOT kind STREQUAL "tests")
+    string(APPEND holder _test)
+  endif()
   if(NOT TARGET ${holder})
     add_library(${holder} OBJECT ${PROJECT_SOURCE_DIR}/cmake/Precompiled.cpp)
     target_link_libraries(${holder} PRIVATE ${SHOP_PCH_${kind}_links})
     target_compile_options(${holder} PRIVATE -Wall -Wextra -Werror -Wno-maybe-uninitialized)
     set_target_properties(${holder} PROPERTIES AUTOMOC OFF)
-    if(kind STREQUAL "tests")
+    if(is_test)
       target_compile_options(${holder} PRIVATE ${SHOP_TEST_OPTIMIZATION})
     endif()
     target_precompile_headers(${holder} PRIVATE ${SHOP_PCH_${kind}})
@@ -92,9 +97,27 @@ function(shop_header_holder kind out)
   set(${out} ${holder} PARENT_SCOPE)
 endfunction()
 
-# The test programs' own code compiles at -O1 in an optimized build: what they test, the libraries,
-# keeps the build's optimization, and a test's code compiles in three quarters of the time.
-set(SHOP_TEST_OPTIMIZATION $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+# The test programs' own code compiles without optimization and with line tables only (enough for a
+# failure's backtrace) in an optimized build: what they test, the libraries, keeps the build's
+# optimization and debug information, and a test's code compiles in half the time.
+set(SHOP_TEST_OPTIMIZATION $<$<CONFIG:RelWithDebInfo,Release>:-O0> $<$<CONFIG:RelWithDebInfo>:-g1>)
+
+# A test program compiles its files eight at a time, as one source: each compile loads the test
+# header (a few hundred megabytes, about a second of processor time) and instantiates the test
+# framework's templates once for eight files instead of once for each. The files of one program
+# therefore share their names at file scope: a helper two of them need lives in the program's
+# fixture, and GCC's warning on types of an anonymous namespace used from an included file does
+# not apply to the test files the batch includes.
+#
+# The gold linker (binutils, beside the default one) links a test program with its debug information
+# in half the time. Test programs only: it would export more of the report control's library than
+# its entry points, and LLVM's linker, faster still, lost an exception of GCC's objects on its way to
+# its handler.
+function(shop_unity_test target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_link_options(${target} PRIVATE -fuse-ld=gold)
+endfunction()
 
 # Called once at the end of the top CMakeLists.txt, when every target and its links are known.
 function(shop_shared_settings)
@@ -108,11 +131,14 @@ function(shop_shared_settings)
     if(is_test)
       target_compile_options(${target} PRIVATE ${SHOP_TEST_OPTIMIZATION})
     endif()
+    if(is_test AND type STREQUAL "EXECUTABLE")
+      shop_unity_test(${target})
+    endif()
     get_target_property(off ${target} DISABLE_PRECOMPILE_HEADERS)
     if(NOT kind OR off OR NOT SHOP_PRECOMPILED_HEADERS)
       continue()
     endif()
-    shop_header_holder(${kind} holder)
+    shop_header_holder(${kind} ${is_test} holder)
     target_precompile_headers(${target} REUSE_FROM ${holder})
   endforeach()
 endfunction()

@@ -12,6 +12,7 @@
 #include "tests/cashier/CommitShop.h"
 #include "tests/support/BalanceCases.h"
 #include "tests/support/DurableWrites.h"
+#include "tests/support/Money.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ using namespace till;
 
 namespace {
 
-db::Currency money(const char *text) { return *db::Currency::parse(QString::fromLatin1(text)); }
+using testing_support::money;
 
 class CommitTest : public CommitShop {};
 

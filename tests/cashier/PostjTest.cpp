@@ -17,6 +17,7 @@
 #include "tests/cashier/CommitShop.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/Money.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -33,7 +34,7 @@ using namespace till;
 
 namespace {
 
-db::Currency money(const char *text) { return *db::Currency::parse(QString::fromLatin1(text)); }
+using testing_support::money;
 
 class DayEnd : public CommitShop {
 protected:
@@ -483,7 +484,7 @@ TEST_F(DayEnd, TheMenuShowsTheNextDateAndRefusesASecondClosing)
 // offline, says it is ready, and closes on the parent's cue.
 namespace {
 
-constexpr int BillsPerTill = 40;
+constexpr int BillsPerClosingTill = 40;
 
 TEST(ClosingTill, DISABLED_ClosesItsDayOnCue)
 {
@@ -503,7 +504,7 @@ TEST(ClosingTill, DISABLED_ClosesItsDayOnCue)
         TillSettings.CurrentDataPath = station;
         BillSession session(BillSession::Options{true});
         session.open();
-        for (int i = 0; i < BillsPerTill; ++i) {
+        for (int i = 0; i < BillsPerClosingTill; ++i) {
             session.enterGoods(QString::fromLatin1(goods::Cola));
             CommitShop::Payment pay;
             if (i % 2 == 0)
@@ -584,10 +585,10 @@ TEST_F(TwoTillsClosing, BothDaysReachTheServerWhole)
         const QString site = QStringLiteral("0%1").arg(i + 1);
         SCOPED_TRACE(site.toStdString());
         EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单头库 where POS_ID=? and 记帐日期='2003-05-20'"), {site}).toInt(),
-                  BillsPerTill);
-        EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单库 where POS_ID=?"), {site}).toInt(), BillsPerTill);
+                  BillsPerClosingTill);
+        EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 帐单库 where POS_ID=?"), {site}).toInt(), BillsPerClosingTill);
         EXPECT_EQ(server.scalar(QStringLiteral("select sum(实收) from 帐单头库 where POS_ID=?"), {site}).toCurrency(),
-                  db::Currency(10 * BillsPerTill));
+                  db::Currency(10 * BillsPerClosingTill));
         EXPECT_EQ(server.scalar(QStringLiteral("select 记帐日期 from 收银日期信息 where 编码=?"), {site}).toString(),
                   QStringLiteral("2003-05-21"));
         EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 操作日志 where POS_ID=? and 摘要 like '【下班操作】*'"), {site}).toInt(),
@@ -598,9 +599,9 @@ TEST_F(TwoTillsClosing, BothDaysReachTheServerWhole)
         EXPECT_EQ(station.scalar(QStringLiteral("select count(*) from 操作日志")).toInt(), 0);
     }
     // Both tills' points on the one card, each bill's once.
-    EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), BillsPerTill);
+    EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from 一卡通积分信息")).toInt(), BillsPerClosingTill);
     EXPECT_EQ(server.scalar(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
-              db::Currency(10 * BillsPerTill));
+              db::Currency(10 * BillsPerClosingTill));
 }
 
 } // namespace

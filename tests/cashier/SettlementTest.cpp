@@ -2,6 +2,7 @@
 // the cashier's discount limit, the change and its offer for a card, the cash beside a card,
 // voucher or account, refunds, and the settled header's columns, all in Currency.
 #include "cashier/model/Settlement.h"
+#include "tests/support/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ inline void PrintTo(const Currency &c, std::ostream *os) { *os << c.toString().t
 
 namespace {
 
-db::Currency money(const char *text) { return *db::Currency::parse(QString::fromLatin1(text)); }
+using testing_support::money;
 
 SettlementLine line(const char *amount, const char *charged, double rate = 0, bool points = true)
 {

@@ -3,12 +3,19 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace testing_support {
+
+QString panel(ledgeron::Main &main, int n)
+{
+    return main.findChild<QStatusBar *>(QStringLiteral("sbrStatus"))->findChild<QLabel *>(QStringLiteral("Panels(%1)").arg(n))->text();
+}
 
 com::Variant i2(int v) { return com::Variant(qint16(v)); }
 

@@ -22,6 +22,9 @@
 
 namespace testing_support {
 
+// The text of the status bar's panel n.
+QString panel(ledgeron::Main &main, int n);
+
 class DesignerTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,11 +33,6 @@ using vorlyn::ReportFileData;
 const CellPropertyRecord &cellOf(const ReportFileData &data, int row, int col)
 {
     return data.cells.at(std::size_t((row - 1) * (data.cols() - 1) + (col - 1)));
-}
-
-QString panel(ledgeron::Main &main, int n)
-{
-    return main.findChild<QStatusBar *>(QStringLiteral("sbrStatus"))->findChild<QLabel *>(QStringLiteral("Panels(%1)").arg(n))->text();
 }
 
 class Main : public DesignerTest {};

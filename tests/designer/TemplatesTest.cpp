@@ -11,18 +11,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
-#include <QStatusBar>
 
 namespace testing_support {
 namespace {
 
 using vorlyn::ReportFileData;
-
-QString panel(ledgeron::Main &main, int n)
-{
-    return main.findChild<QStatusBar *>(QStringLiteral("sbrStatus"))->findChild<QLabel *>(QStringLiteral("Panels(%1)").arg(n))->text();
-}
 
 // What a template carries: the table as a control shows it after opening each file, and the cell
 // records with their borders and alignment and the line widths, as the files hold them.

@@ -10,15 +10,15 @@ namespace {
 
 using namespace script_test;
 
-struct Case {
+struct Expression {
     const char *expression;
     const char *printed; // null when the expression fails
     int error = 0;
 };
 
-void check(std::span<const Case> cases)
+void check(std::span<const Expression> cases)
 {
-    for (const Case &c : cases) {
+    for (const Expression &c : cases) {
         ScriptRun run(QStringLiteral("Out.Print ") + QString::fromUtf8(c.expression));
         if (c.printed) {
             EXPECT_EQ(run.output(), QString::fromUtf8(c.printed)) << c.expression;
@@ -33,7 +33,7 @@ void check(std::span<const Case> cases)
 
 TEST(Builtins, Text)
 {
-    const Case cases[] = {
+    const Expression cases[] = {
         {"Len(\"abc\"), Len(123), Len(Null), Len(\"\")", "Long:3,Long:3,Null:Null,Long:0"},
         {"Left(\"hello\", 2), Left(\"hi\", 10), Right(\"hello\", 3), Left(Null, 1)", "String:he,String:hi,String:llo,Null:Null"},
         {"Left(\"x\", -1)", nullptr, 5},
@@ -81,7 +81,7 @@ TEST(Builtins, Text)
 
 TEST(Builtins, Conversions)
 {
-    const Case cases[] = {
+    const Expression cases[] = {
         {"CBool(\"True\"), CBool(0), CBool(\"2\")", "Boolean:True,Boolean:False,Boolean:True"},
         {"CBool(\"x\")", nullptr, 13},
         {"CByte(255), CCur(\"1.23456\"), CDbl(\"1.5\"), CInt(\"-2.5\"), CLng(1E9), CSng(1.5)",
@@ -114,7 +114,7 @@ TEST(Builtins, Conversions)
 
 TEST(Builtins, Inspection)
 {
-    const Case cases[] = {
+    const Expression cases[] = {
         {"IsArray(Array()), UBound(Array()), LBound(Array(1)), IsArray(\"x\")", "Boolean:True,Long:-1,Long:0,Boolean:False"},
         {"UBound(\"x\")", nullptr, 13},
         {"UBound(Array(1), 2)", nullptr, 9},
@@ -147,7 +147,7 @@ TEST(Builtins, Inspection)
 
 TEST(Builtins, Maths)
 {
-    const Case cases[] = {
+    const Expression cases[] = {
         {"Sqr(16), Log(1), Exp(0), Cos(0), Atn(1) * 4, Sin(0), Tan(0)",
          "Double:4,Double:0,Double:1,Double:1,Double:3.14159265358979,Double:0,Double:0"},
         {"Sqr(-1)", nullptr, 5},
@@ -163,7 +163,7 @@ TEST(Builtins, Maths)
 
 TEST(Builtins, Dates)
 {
-    const Case cases[] = {
+    const Expression cases[] = {
         {"Year(#2024-03-01#), Month(#2024-03-01#), Day(#2024-03-01#), Year(Null)", "Integer:2024,Integer:3,Integer:1,Null:Null"},
         {"Minute(2.02083), Second(2.02083), Hour(0.99999999), Day(0.99999999)", "Integer:30,Integer:0,Integer:0,Integer:31"},
         {"Hour(#2024-03-01 08:05:09#), Minute(#2024-03-01 08:05:09#), Second(#2024-03-01 08:05:09#), Hour(\"13:30\")",

@@ -18,14 +18,14 @@ const QString kLinks = QStringLiteral("Class Link\n"
                                       "End Class\n"
                                       "Set c = New Link\n");
 
-struct Case {
+struct DeepScript {
     const char *name;
     QString script;
     QString output;
     int error = 0; // the one error the site is shown, 0 for none
 };
 
-void check(const Case &k)
+void checkDeep(const DeepScript &k)
 {
     ScriptRun run(k.script);
     run.engine.close();
@@ -41,7 +41,7 @@ void check(const Case &k)
 
 TEST(Stack, ChainsOfAnyLengthAreParsedRunAndFreed)
 {
-    const Case cases[] = {
+    const DeepScript cases[] = {
         {"60 000 additions through Eval", QStringLiteral("Out.Print Eval(\"1\" & Replace(Space(60000), \" \", \"+1\"))"),
          QStringLiteral("Long:60001")},
         {"& through Execute",
@@ -66,8 +66,8 @@ TEST(Stack, ChainsOfAnyLengthAreParsedRunAndFreed)
         {"a chain whose text fails to parse",
          QStringLiteral("Execute \"x = 1\" & Replace(Space(60000), \" \", \"+1\") & \" )\""), QString(), 1025},
     };
-    for (const Case &k : cases)
-        check(k);
+    for (const DeepScript &k : cases)
+        checkDeep(k);
 }
 
 TEST(Stack, NestedArraysAreFreedWithoutRecursion)
@@ -75,7 +75,7 @@ TEST(Stack, NestedArraysAreFreedWithoutRecursion)
     const QString nest = QStringLiteral("For i = 1 To 300000 : a = Array(a) : Next\n");
     const QString terminating = QStringLiteral("Class T\n  Public K\n  Sub Class_Terminate\n    Out.Print K\n  End Sub\nEnd Class\n"
                                                "Set t1 = New T : t1.K = 1 : Set t2 = New T : t2.K = 2\n");
-    const Case cases[] = {
+    const DeepScript cases[] = {
         {"emptied by the script", nest + QStringLiteral("a = Empty\nOut.Print IsEmpty(a)"), QStringLiteral("Boolean:True")},
         {"left in a variable when the engine closes", nest, QString()},
         {"in an instance's variable", QStringLiteral("Class H\n  Public A\nEnd Class\nSet h = New H\n") + nest +
@@ -85,8 +85,8 @@ TEST(Stack, NestedArraysAreFreedWithoutRecursion)
          terminating + QStringLiteral("a = Array(Array(t1), t2)\nSet t1 = Nothing : Set t2 = Nothing\na = Empty"),
          QStringLiteral("Integer:1|Integer:2")},
     };
-    for (const Case &k : cases)
-        check(k);
+    for (const DeepScript &k : cases)
+        checkDeep(k);
 
     // One the host keeps goes when the host lets go of it.
     ScriptRun run(nest + QStringLiteral("Sheet.Keep a"));
@@ -96,7 +96,7 @@ TEST(Stack, NestedArraysAreFreedWithoutRecursion)
 
 TEST(Stack, WhatNestsWithoutEndStopsWithOutOfStackSpace)
 {
-    const Case cases[] = {
+    const DeepScript cases[] = {
         {"a procedure calling itself", QStringLiteral("Function Deep(n)\n  Deep = Deep(n + 1)\nEnd Function\nDeep 1"), QString(), 28},
         {"Execute running itself", QStringLiteral("s = \"Execute s\"\nExecute s"), QString(), 28},
         {"Eval evaluating itself", QStringLiteral("s = \"Eval(s)\"\nx = Eval(s)"), QString(), 28},
@@ -107,8 +107,8 @@ TEST(Stack, WhatNestsWithoutEndStopsWithOutOfStackSpace)
          QStringLiteral("Function Deep(n)\n  On Error Resume Next\n  Deep = Deep(n + 1)\n  If n = 1 Then Out.Print \"back\"\nEnd Function\nDeep 1"),
          QStringLiteral("String:back")},
     };
-    for (const Case &k : cases)
-        check(k);
+    for (const DeepScript &k : cases)
+        checkDeep(k);
 }
 
 // Engines that scripts start through the host, each from the deepest point of the one before, share

@@ -20,8 +20,8 @@ using control_test::PaintSpy;
 using vorlyn::CellTable;
 using vorlyn::TableCell;
 
-Variant i2(int v) { return Variant(qint16(v)); }
-Variant colour(quint32 v) { return Variant(qint32(v)); }
+using control_test::colour;
+using control_test::i2;
 
 // A new control with the area B2:C3 merged: B2 is its master, C3 a covered cell.
 struct Sheet : Control {

@@ -35,7 +35,7 @@ using vorlyn::CellTable;
 using vorlyn::TableCell;
 namespace CellKind = vorlyn::CellKind;
 
-Variant i2(int v) { return Variant(qint16(v)); }
+using control_test::i2;
 Variant text(const char *s) { return Variant(QString::fromUtf8(s)); }
 
 const TableCell &cellOf(Control &c, int row, int col) { return *c.ctrl().grid().table().cellAt(row, col); }

@@ -48,6 +48,13 @@ struct Control {
     EventLog events;
 };
 
+// The arguments a host passes for the control's two-byte integers and its colours.
+inline com::Variant i2(int v) { return com::Variant(qint16(v)); }
+inline com::Variant colour(quint32 c) { return com::Variant(qint32(c)); }
+
+// A cell's text as a host reads it, through GetCell.
+inline QString cell(Control &c, int row, int col) { return c.call(QStringLiteral("GetCell"), {i2(row), i2(col)}).bstr(); }
+
 // The client site of a page that hosts the control: it names the page, keeps the page scripts it is
 // handed ("JavaScript:code") and the function calls it is asked for ("name(a|b)"), and answers a
 // call with `answer`.

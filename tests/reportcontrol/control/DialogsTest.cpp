@@ -20,7 +20,7 @@ namespace {
 using namespace com;
 using control_test::Control;
 
-Variant colour(quint32 c) { return Variant(qint32(c)); }
+using control_test::colour;
 
 TEST(Dialogs, ColourAndFontChoicesAreAnsweredAndKept)
 {

@@ -23,15 +23,14 @@ namespace {
 using namespace com;
 using control_test::Control;
 
-Variant i2(int v) { return Variant(qint16(v)); }
+using control_test::cell;
+using control_test::i2;
 
 void settle()
 {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-QString cell(Control &c, int row, int col) { return c.call(QStringLiteral("GetCell"), {i2(row), i2(col)}).bstr(); }
 
 TEST(InCellControls, MaskAndListButtonMembers)
 {

@@ -138,7 +138,7 @@ void waitForLoad(const HostedControl &c)
     QCoreApplication::processEvents();
 }
 
-QString cell(const Control &c, int row, int col)
+QString tableText(const Control &c, int row, int col)
 {
     return c.ctrl().grid().formulas().CellTextAt(row, col);
 }
@@ -204,15 +204,15 @@ TEST(TableLoader, FillsTheRecordRangeOneRecordARow)
         EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(rows)));
         QStringList codes;
         for (int row = 2; row < 2 + rows; ++row)
-            codes << cell(c, row, 1);
+            codes << tableText(c, row, 1);
         EXPECT_EQ(codes, k.codes);
         if (!k.sales.empty()) {
-            EXPECT_EQ(cell(c, 2, 2), QStringLiteral("商品A1"));
-            EXPECT_EQ(cell(c, 2, 3), QString::number(k.sales[0].quantity));
+            EXPECT_EQ(tableText(c, 2, 2), QStringLiteral("商品A1"));
+            EXPECT_EQ(tableText(c, 2, 3), QString::number(k.sales[0].quantity));
         }
         // The totals row follows the records and sums exactly them.
-        EXPECT_EQ(cell(c, rows + 2, 1), QStringLiteral("合计"));
-        EXPECT_EQ(cell(c, rows + 2, 3), QString::fromLatin1(k.total));
+        EXPECT_EQ(tableText(c, rows + 2, 1), QStringLiteral("合计"));
+        EXPECT_EQ(tableText(c, rows + 2, 3), QString::fromLatin1(k.total));
         EXPECT_EQ(c.ctrl().grid().RowCount(), rows + 3);
         EXPECT_EQ(c.get(QStringLiteral("Rows")), Variant(qint16(rows + 2)));
         EXPECT_EQ(mergedRuns(c.grid(), 4), k.merged);
@@ -237,8 +237,8 @@ TEST(TableLoader, ALongListingsTotalIsComputedOnceTheRecordsAreIn)
     const quint64 before = c.grid().table().recalcCount();
     c.put(QStringLiteral("DatabaseActive"), Variant(true));
     waitForLoad(c);
-    EXPECT_EQ(cell(c, 2002, 1), QStringLiteral("合计"));
-    EXPECT_EQ(cell(c, 2002, 3), QStringLiteral("3999")); // 667 ones, 667 twos, 666 threes
+    EXPECT_EQ(tableText(c, 2002, 1), QStringLiteral("合计"));
+    EXPECT_EQ(tableText(c, 2002, 3), QStringLiteral("3999")); // 667 ones, 667 twos, 666 threes
     EXPECT_LT(c.grid().table().recalcCount() - before, 200u);
 }
 
@@ -266,7 +266,7 @@ TEST(TableLoader, DatabaseActiveIsATriggerInUserModeAndAValueInDesignMode)
         EXPECT_FALSE(c.grid().IsLoadRunning());
         QCoreApplication::processEvents();
         EXPECT_TRUE(completions(c).isEmpty());
-        EXPECT_EQ(cell(c, 2, 1), QString());
+        EXPECT_EQ(tableText(c, 2, 1), QString());
         auto lock = c.grid().Lock();
         EXPECT_TRUE(c.grid().table().databaseActive());
     }
@@ -282,7 +282,7 @@ TEST(TableLoader, DatabaseActiveIsATriggerInUserModeAndAValueInDesignMode)
         EXPECT_EQ(getProperty(target, QStringLiteral("DatabaseActive")), Variant(secondObject ? true : false));
         waitForLoad(c);
         EXPECT_EQ(completions(c).size(), 2) << secondObject;
-        EXPECT_EQ(cell(c, 2, 1), QStringLiteral("A1"));
+        EXPECT_EQ(tableText(c, 2, 1), QStringLiteral("A1"));
     }
 }
 
@@ -340,10 +340,10 @@ TEST(TableLoader, ASecondTriggerStopsTheRunningLoadAfterItsRecordAndStartsAnew)
     // nothing is trimmed and nothing is told.
     const vorlyn::RecordRange range = c.grid().table().recordRange();
     EXPECT_EQ(range.lastRow, 5);
-    EXPECT_EQ((QStringList{cell(c, 2, 1), cell(c, 3, 1), cell(c, 4, 1), cell(c, 4, 4), cell(c, 5, 1)}),
+    EXPECT_EQ((QStringList{tableText(c, 2, 1), tableText(c, 3, 1), tableText(c, 4, 1), tableText(c, 4, 4), tableText(c, 5, 1)}),
               (QStringList{QStringLiteral("甲10000"), QStringLiteral("甲10001"), QStringLiteral("甲10002"),
                            QStringLiteral("批量"), QString()}));
-    EXPECT_EQ(cell(c, 6, 3), QStringLiteral("3"));
+    EXPECT_EQ(tableText(c, 6, 3), QStringLiteral("3"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(completions(c).isEmpty());
     lock.unlock();
@@ -351,7 +351,7 @@ TEST(TableLoader, ASecondTriggerStopsTheRunningLoadAfterItsRecordAndStartsAnew)
     waitForLoad(c);
     EXPECT_EQ(completions(c), (QStringList{QStringLiteral("Vorlyn.OnAfterVOComplete(2,3,2)"),
                                            QStringLiteral("OnAfterVOComplete(2,3,2)")}));
-    EXPECT_EQ((QStringList{cell(c, 2, 1), cell(c, 3, 1), cell(c, 4, 1), cell(c, 4, 3)}),
+    EXPECT_EQ((QStringList{tableText(c, 2, 1), tableText(c, 3, 1), tableText(c, 4, 1), tableText(c, 4, 3)}),
               (QStringList{QStringLiteral("甲10099"), QStringLiteral("甲10098"), QStringLiteral("合计"),
                            QStringLiteral("2")}));
     c.grid().table().setObserver(nullptr);
@@ -390,7 +390,7 @@ TEST(TableLoader, FailuresAreToldAndEndTheLoadWithoutItsEvent)
         if (k.told.isEmpty()) {
             EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
             EXPECT_EQ(completions(c).size(), 2);
-            EXPECT_EQ(cell(c, 2, 1), QStringLiteral("A1"));
+            EXPECT_EQ(tableText(c, 2, 1), QStringLiteral("A1"));
             continue;
         }
         ASSERT_EQ(recorder.messages().size(), 1u);
@@ -427,7 +427,7 @@ TEST(TableLoader, ANewTableOrTheControlGoingAwayEndsTheLoadFirst)
         EXPECT_EQ(c->grid().RowCount(), 6);
         for (int row = 1; row < 6; ++row)
             for (int col = 1; col < 4; ++col)
-                ASSERT_EQ(cell(*c, row, col), QString()) << row << "," << col;
+                ASSERT_EQ(tableText(*c, row, col), QString()) << row << "," << col;
         c->grid().table().setObserver(nullptr);
     }
 }
@@ -457,9 +457,9 @@ TEST(TableLoader, RowsArriveWhileTheWindowPaintsAndTheHostPolls)
     }
     waitForLoad(c);
     EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(5000)));
-    EXPECT_EQ(cell(c, 5001, 1), QStringLiteral("乙14999"));
+    EXPECT_EQ(tableText(c, 5001, 1), QStringLiteral("乙14999"));
     EXPECT_EQ(mergedRuns(c.grid(), 4), QStringList{QStringLiteral("2-5001")});
-    EXPECT_EQ(cell(c, 5002, 3), QStringLiteral("5000"));
+    EXPECT_EQ(tableText(c, 5002, 3), QStringLiteral("5000"));
 }
 
 // A back office binds a goods list to the shop's main database and merges the goods of a category.
@@ -480,7 +480,7 @@ TEST(TableLoader, AGoodsListFromTheShopsMainDatabase)
     c.put(QStringLiteral("DatabaseActive"), Variant(true));
     waitForLoad(c);
     EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(goods)));
-    EXPECT_EQ(cell(c, 2, 1), shop.scalar(QStringLiteral("select top 1 编码 from 商品信息 order by 品种类别, 编码")));
+    EXPECT_EQ(tableText(c, 2, 1), shop.scalar(QStringLiteral("select top 1 编码 from 商品信息 order by 品种类别, 编码")));
     // Every category with more than one goods is one merged area; the rest stand alone.
     const QStringList runs = mergedRuns(c.grid(), 4);
     const int single = shop.scalar(QStringLiteral("select count(*) from (select 品种类别 from 商品信息 group by 品种类别 "
@@ -531,7 +531,7 @@ TEST(BandFills, AGroupedReportIsFilledBeforeThePutReturns)
     EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(2)));
     QStringList rows;
     for (int row = 5; row < c.grid().RowCount(); ++row)
-        rows << QStringList{cell(c, row, 1), cell(c, row, 2), cell(c, row, 3)}.join(u'|');
+        rows << QStringList{tableText(c, row, 1), tableText(c, row, 2), tableText(c, row, 3)}.join(u'|');
     EXPECT_EQ(rows, (QStringList{"甲||", "甲|A1|1", "甲|A2|2", "|小计|3", "乙||", "乙|A3|4", "|小计|4", "||7"}));
 
     // What cannot be filled is told, and nothing is reported complete: a query without its
@@ -553,7 +553,7 @@ TEST(BandFills, AGroupedReportIsFilledBeforeThePutReturns)
         EXPECT_EQ(recorder.lastMessage(), QString::fromUtf8(k.told));
         QCoreApplication::processEvents();
         EXPECT_TRUE(completions(c).isEmpty());
-        EXPECT_EQ(cell(c, 6, 2), QStringLiteral("A1"));
+        EXPECT_EQ(tableText(c, 6, 2), QStringLiteral("A1"));
     }
 }
 
@@ -597,7 +597,7 @@ TEST(BandFills, AMultiRowReportFillsOnTheWorkerAndASecondTriggerStartsItAnew)
     EXPECT_TRUE(done.last().endsWith(QStringLiteral(",2)"))) << done.last().toStdString();
     EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(2)));
     EXPECT_EQ(c.grid().RowCount(), 7);
-    EXPECT_EQ((QStringList{cell(c, 3, 1), cell(c, 4, 1), cell(c, 5, 1), cell(c, 5, 2), cell(c, 6, 1)}),
+    EXPECT_EQ((QStringList{tableText(c, 3, 1), tableText(c, 4, 1), tableText(c, 5, 1), tableText(c, 5, 2), tableText(c, 6, 1)}),
               (QStringList{QStringLiteral("甲10099"), QStringLiteral("甲10098"), QStringLiteral("合计"),
                            QStringLiteral("2.000000"), QString()}));
 }
@@ -620,7 +620,7 @@ TEST(BandFills, GroupedAndMultiRowReportsAreFilledFromXml)
     EXPECT_EQ(grouped.call(QStringLiteral("GetRecordCount")), Variant(qint16(2)));
     QStringList rows;
     for (int row = 5; row < grouped.grid().RowCount(); ++row)
-        rows << QStringList{cell(grouped, row, 1), cell(grouped, row, 2), cell(grouped, row, 3)}.join(u'|');
+        rows << QStringList{tableText(grouped, row, 1), tableText(grouped, row, 2), tableText(grouped, row, 3)}.join(u'|');
     EXPECT_EQ(rows, (QStringList{"甲||", "甲|A1|1", "甲|A2|2", "|小计|3", "乙||", "乙|A3|4", "|小计|4", "||7"}));
 
     HostedControl list;
@@ -630,8 +630,8 @@ TEST(BandFills, GroupedAndMultiRowReportsAreFilledFromXml)
     EXPECT_EQ(list.call(QStringLiteral("ImportXML"), {Variant(listXml)}), Variant(true));
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
     EXPECT_EQ(completions(list).size(), 2);
-    EXPECT_EQ((QStringList{cell(list, 3, 1), cell(list, 3, 2), cell(list, 4, 1), cell(list, 4, 2), cell(list, 5, 1),
-                           cell(list, 5, 2)}),
+    EXPECT_EQ((QStringList{tableText(list, 3, 1), tableText(list, 3, 2), tableText(list, 4, 1), tableText(list, 4, 2), tableText(list, 5, 1),
+                           tableText(list, 5, 2)}),
               (QStringList{QStringLiteral("甲1"), QStringLiteral("3"), QStringLiteral("甲2"), QStringLiteral("5"),
                            QStringLiteral("合计"), QStringLiteral("8.000000")}));
 }
@@ -680,8 +680,8 @@ TEST(BandFills, BlocksArriveWhileTheWindowPaintsAndTheHostPolls)
     }
     waitForLoad(c);
     EXPECT_EQ(c.call(QStringLiteral("GetRecordCount")), Variant(qint16(2000)));
-    EXPECT_EQ(cell(c, 2002, 1), QStringLiteral("丙11999"));
-    EXPECT_EQ(cell(c, 2003, 2), QStringLiteral("2000.000000"));
+    EXPECT_EQ(tableText(c, 2002, 1), QStringLiteral("丙11999"));
+    EXPECT_EQ(tableText(c, 2003, 2), QStringLiteral("2000.000000"));
 }
 
 // Each fill on a table whose row limit is lowered to a few rows: records that fill it exactly are all
@@ -729,8 +729,8 @@ TEST(Fills, StopAtTheTablesRowLimitAndSaySo)
             waitForLoad(c);
             EXPECT_EQ(c.grid().RowCount(), k.limit);
             for (int i = 0; i < k.fits; ++i)
-                EXPECT_EQ(cell(c, k.firstRow + i, k.codeCol), QStringLiteral("甲%1").arg(10000 + i));
-            EXPECT_EQ(cell(c, k.totalRow, k.totalCol), QString::fromUtf8(k.total));
+                EXPECT_EQ(tableText(c, k.firstRow + i, k.codeCol), QStringLiteral("甲%1").arg(10000 + i));
+            EXPECT_EQ(tableText(c, k.totalRow, k.totalCol), QString::fromUtf8(k.total));
             EXPECT_EQ(completions(c).size(), 2);
             if (over) {
                 ASSERT_EQ(recorder.messages().size(), 1u);
@@ -775,7 +775,7 @@ TEST(TableLoader, OpeningALocalTemplateStartsTheLoadAndOneFromAnAddressDoesNot)
         ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(name)}), Variant(true));
         waitForLoad(c);
         EXPECT_EQ(completions(c).size(), local ? 2 : 0);
-        EXPECT_EQ(cell(c, 3, 1), local ? QStringLiteral("A2") : QStringLiteral("合计")); // the template's totals row
+        EXPECT_EQ(tableText(c, 3, 1), local ? QStringLiteral("A2") : QStringLiteral("合计")); // the template's totals row
         EXPECT_EQ(c.get(QStringLiteral("DatabaseActive")), Variant(!local));
     }
 }

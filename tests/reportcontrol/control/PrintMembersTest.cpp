@@ -23,7 +23,7 @@ using control_test::Control;
 using testing_support::pdfPages;
 using testing_support::pdfShows;
 
-Variant i2(int v) { return Variant(qint16(v)); }
+using control_test::i2;
 
 class PrintMembers : public ::testing::Test {
 protected:

@@ -38,9 +38,8 @@ using namespace com;
 using control_test::clickCell;
 using control_test::Control;
 
-Variant i2(int v) { return Variant(qint16(v)); }
-
-QString cell(Control &c, int row, int col) { return c.call(QStringLiteral("GetCell"), {i2(row), i2(col)}).bstr(); }
+using control_test::cell;
+using control_test::i2;
 
 bool run(Control &c, const QString &script) { return c.call(QStringLiteral("RunScript"), {Variant(script)}).boolean(); }
 

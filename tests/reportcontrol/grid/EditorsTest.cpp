@@ -25,12 +25,9 @@ using namespace vorlyn;
 
 namespace {
 
-// Posted work done, and windows that closed themselves gone.
-void settle()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using grid_test::focusAt;
+using grid_test::settle;
+
 
 // --- The mask syntax ------------------------------------------------------------------------------
 
@@ -126,12 +123,6 @@ void press(QWidget *target, const QString &token)
         QTest::keyClick(target, c.toLatin1() ? c.toLatin1() : 'x');
 }
 
-// The focus and a one-cell selection, as a click leaves them.
-void focusAt(CTableCtrl &grid, int row, int col)
-{
-    grid.SetCurCell(row, col);
-    grid.SelectRange(row, col, row, col);
-}
 
 // Plays keys into whatever has the focus: the editor while it is open, else the grid.
 void play(const QString &script)

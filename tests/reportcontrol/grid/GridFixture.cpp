@@ -66,6 +66,18 @@ void focusGrid(CTableCtrl &grid)
     QApplication::processEvents();
 }
 
+void focusAt(CTableCtrl &grid, int row, int col)
+{
+    grid.SetCurCell(row, col);
+    grid.SelectRange(row, col, row, col);
+}
+
+void settle()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 PrintingTest::PrintingTest()
     : pdf(dir.filePath(QStringLiteral("report.pdf"))), env("SHOP_REPORT_PDF", pdf)
 {

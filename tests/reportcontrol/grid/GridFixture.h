@@ -43,6 +43,12 @@ void savePng(const QImage &image, const QString &name);
 // Gives the grid the keyboard focus, as a user clicking into it would.
 void focusGrid(vorlyn::CTableCtrl &grid);
 
+// The focus and a one-cell selection, as a click leaves them.
+void focusAt(vorlyn::CTableCtrl &grid, int row, int col);
+
+// Posted work done, and windows that closed themselves gone.
+void settle();
+
 // Collects the regions a widget repaints, and how many paints there were.
 class PaintRecorder : public QObject {
 public:

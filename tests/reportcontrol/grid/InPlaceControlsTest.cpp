@@ -34,12 +34,9 @@ using namespace vorlyn;
 
 namespace {
 
-// Posted work done, and windows that closed themselves gone.
-void settle()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using grid_test::focusAt;
+using grid_test::settle;
+
 
 // Events of the list and of the cell button, with what GetItemString gives inside the list's.
 class ControlEvents final : public grid_test::RecordingEvents {
@@ -72,11 +69,6 @@ public:
     }
 };
 
-void focusAt(CTableCtrl &grid, int row, int col)
-{
-    grid.SetCurCell(row, col);
-    grid.SelectRange(row, col, row, col);
-}
 
 struct Fixture {
     Fixture()

@@ -22,6 +22,8 @@ using grid_test::PaintRecorder;
 
 namespace {
 
+using grid_test::focusAt;
+
 // The centre of a cell in client coordinates.
 QPoint centre(CTableCtrl &grid, int row, int col)
 {
@@ -38,11 +40,6 @@ void doubleClick(QWidget *view, QPoint at)
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-void focusAt(CTableCtrl &grid, int row, int col)
-{
-    grid.SetCurCell(row, col);
-    grid.SelectRange(row, col, row, col);
-}
 
 struct KeyCase {
     int row, col;
