@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char *Day = testing_support::SeededShop::Today;
+constexpr const char *SalesDay = testing_support::SeededShop::Today;
 
 // The child: the receive, killed at the write it is told.
 TEST(LogMoveChild, DISABLED_ReceivesUntilKilled)
@@ -29,7 +29,7 @@ TEST(LogMoveChild, DISABLED_ReceivesUntilKilled)
     const QString data = qEnvironmentVariable("LOG_MOVE_DATA");
     ASSERT_FALSE(data.isEmpty());
     testing_support::killAtWrite(qEnvironmentVariableIntValue("LOG_MOVE_KILL_WRITE"), {}, false);
-    const storeops::ExchangeReport report = storeops::receiveFromTills(dayRun(data, Day));
+    const storeops::ExchangeReport report = storeops::receiveFromTills(dayRun(data, SalesDay));
     std::printf("received: %d served%s\n", int(report.served.size()),
                 report.error ? qPrintable(QStringLiteral(", ") + report.error->detail()) : "");
 }
@@ -43,11 +43,11 @@ protected:
     {
         const QString mis = shop + QStringLiteral("/till01/Mis");
         for (int n = 1; n <= 4; ++n)
-            sellAtTill(mis, QString::fromLatin1(Day), QStringLiteral("000%1").arg(n), 10 * n, n != 4);
+            sellAtTill(mis, QString::fromLatin1(SalesDay), QStringLiteral("000%1").arg(n), 10 * n, n != 4);
         db::Database till = db::Database::open(mis);
         for (const char *text : {"收银员登录", "作废帐单【0002】", "作废帐单【0002】", "收银员退出"})
             till.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,'10:00:00','01','1002',?)"),
-                         {QString::fromLatin1(Day), text});
+                         {QString::fromLatin1(SalesDay), text});
     }
 
     // The server and the till agree once the receive has run whole on the shop in `shop`.
@@ -122,7 +122,7 @@ TEST_F(LogMoveKilled, EveryBillAndLogRowReachesTheServerOnceFromEitherPCsView)
                 ASSERT_TRUE(QDir().rename(shop + QStringLiteral("-kept"), shop));
             }
             testing_support::ScopedEnv env("SHOP_SHARE_ROOT", at);
-            const storeops::ExchangeReport report = storeops::receiveFromTills(dayRun(at + QStringLiteral("/shop/data"), Day));
+            const storeops::ExchangeReport report = storeops::receiveFromTills(dayRun(at + QStringLiteral("/shop/data"), SalesDay));
             ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Done)
                 << where << ", " << view << ": " << (report.error ? report.error->detail().toStdString() : "");
             ASSERT_EQ(report.served.size(), 1u) << where << ", " << view;
