@@ -52,12 +52,21 @@ void emptyBills(db::Database &db, const QString &where = {}, const db::Params &p
     db.execute(QStringLiteral("delete from 帐单头库") + where, params);
 }
 
-// Reads the server's Mis on `d` as data only: the reason to refuse it when the tables a restore
-// reads hold more than the server's layout, or nothing.
-QString codeInServerFile(db::Database &d, const QString &serverMis, const db::Database &layout)
+// Reads the server's Mis on `d` as data only: true when it may be read; otherwise the reason to
+// refuse it is in `day`: the tables a restore reads hold more than the server's layout, or its
+// file was left unfinished by another program (the layer refuses it wherever it meets that).
+bool readServerFile(db::Database &d, const QString &serverMis, const db::Database &layout, ServerDay &day)
 {
-    return exchange::codeInStationFile(d, serverMis, {QStringLiteral("收银日期信息"), QStringLiteral("帐单库"), QStringLiteral("帐单头库")},
-                                       layout);
+    try {
+        day.refusal = exchange::codeInStationFile(
+            d, serverMis, {QStringLiteral("收银日期信息"), QStringLiteral("帐单库"), QStringLiteral("帐单头库")}, layout);
+    } catch (const db::Error &e) {
+        if (e.number() != db::jet::UnfinishedElsewhere)
+            throw;
+        day.refusal = exchange::unfinishedReason(serverMis);
+        day.unfinished = true;
+    }
+    return day.refusal.isEmpty();
 }
 
 // The bill tables of the file at `from` appended to those of `to`, column by column in order.
@@ -95,9 +104,17 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
     const db::Database layout = schema::layoutInMemory(schema::FileKind::ServerMis);
     ServerDay day;
     {
-        db::Database server = db::Database::open(serverMis, db::OpenMode::ReadOnly);
-        day.refusal = codeInServerFile(server, serverMis, layout);
-        if (!day.refusal.isEmpty())
+        db::Database server;
+        try {
+            server = db::Database::openForeign(serverMis, db::OpenMode::ReadOnly);
+        } catch (const db::Error &e) {
+            if (e.number() != db::jet::UnfinishedElsewhere)
+                throw;
+            day.refusal = exchange::unfinishedReason(serverMis);
+            day.unfinished = true;
+            return day;
+        }
+        if (!readServerFile(server, serverMis, layout, day))
             return day;
         db::Recordset row = server.openRecordset(QStringLiteral("select 记帐日期 from 收银日期信息 where 编码 = ?"), {site});
         if (row.eof())
@@ -117,8 +134,7 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
         // The day's bills of this till as the server has them: settled, and sent already.
         db::Database restored = db::Database::open(mis);
         // Read as data on this connection too; the new files are not yet in place.
-        day.refusal = codeInServerFile(restored, serverMis, layout);
-        if (!day.refusal.isEmpty())
+        if (!readServerFile(restored, serverMis, layout, day))
             return day;
         db::Transaction refill(restored);
         emptyBills(restored, QStringLiteral(" where 记帐日期 = ?"), {day.date});
@@ -208,8 +224,10 @@ void Restore::restore()
             const QString path = txtPath_->text().trimmed();
             const ServerDay day = restoreFromServer(path, txtPos_->text().trimmed());
             if (!day.refusal.isEmpty()) {
-                ui::message(this, QStringLiteral("服务器【%1】的数据库带有自己的代码，不能恢复数据！\r\n\r\n错误信息：[%2]").arg(path, day.refusal),
-                            ProgramBoxTitle, ui::Buttons::Ok, ui::Icon::Warning);
+                const QString text = day.unfinished ? QStringLiteral("服务器【%1】的数据库须先由Lumora管理系统打开恢复，不能恢复数据！")
+                                                    : QStringLiteral("服务器【%1】的数据库带有自己的代码，不能恢复数据！");
+                ui::message(this, (text + QStringLiteral("\r\n\r\n错误信息：[%2]")).arg(path, day.refusal), ProgramBoxTitle,
+                            ui::Buttons::Ok, ui::Icon::Warning);
                 return;
             }
             if (!day.found) {

@@ -6,14 +6,17 @@
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WaitCursor.h"
+#include "shared/schema/Exchange.h"
 
 #include <QFileInfo>
 
 namespace {
 
-QString restoreFailure(const db::Error &e)
+QString restoreFailure(const db::Error &e, const QString &source)
 {
     switch (e.number()) {
+    case db::jet::UnfinishedElsewhere:
+        return QStringLiteral("源数据文件须先由写它的程序打开恢复，不能恢复！\r\n\r\n错误信息：[%1]").arg(exchange::unfinishedReason(source));
     case db::jet::FileNotFound:
     case db::jet::CannotFindFile:
         return QStringLiteral("系统找不到指定的文件，请确认文件是否存在！");
@@ -50,9 +53,11 @@ bool Restore::copy()
         // the copy goes back only while nobody has the main database open.
         if (QFileInfo::exists(target) && !db::canOpenExclusive(target))
             throw db::Error(db::jet::PermissionDenied, QStringLiteral("Permission denied"));
-        db::copyDatabase(source, target);
+        // The copy is whole when it takes its name: a journal beside it was left by another
+        // program, and is not played back here (it may name any file, which that would delete).
+        db::copyDatabase(source, target, db::Source::Foreign);
     } catch (const db::Error &e) {
-        ui::message(this, restoreFailure(e), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, restoreFailure(e, source), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
     return true;

@@ -38,6 +38,26 @@ QGroupBox *disabledFrame(const QString &name, QWidget *content)
     return frame;
 }
 
+// What the window says of a till passed over for a reason: %1 the till's name, %2 the reason.
+QString refusalText(storeops::TillRefusal why)
+{
+    using Why = storeops::TillRefusal;
+    switch (why) {
+    case Why::OwnCode:
+        return QStringLiteral("销售点【%1】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%2]");
+    case Why::Unfinished:
+        return QStringLiteral("销售点【%1】的数据库须先由销售点自己的程序打开恢复，不能收发数据！\r\n\r\n错误信息：[%2]");
+    case Why::SameFile:
+        return QStringLiteral("销售点【%1】的数据库与其它数据库是同一个文件，不能收发数据！\r\n\r\n错误信息：[%2]");
+    case Why::Damaged:
+        return QStringLiteral("销售点【%1】的数据库已损坏或不是本系统的数据库，不能收发数据！\r\n\r\n错误信息：[%2]");
+    case Why::Failed:
+        break;
+    }
+    // The reason is the error's detail, "[number][description]" already.
+    return QStringLiteral("销售点【%1】的数据收发失败！\r\n\r\n错误信息：%2");
+}
+
 QString tillNames(const std::vector<storeops::ExchangeTill> &tills)
 {
     QStringList names;
@@ -138,10 +158,9 @@ void Sjfs::tellUnreachable(const storeops::ExchangeTill &till)
                 ui::Buttons::Ok, ui::Icon::Warning);
 }
 
-void Sjfs::tellRefused(const storeops::ExchangeTill &till, const QString &reason)
+void Sjfs::tellRefused(const storeops::RefusedTill &refused)
 {
-    ui::message(this, QStringLiteral("销售点【%1】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%2]").arg(till.name, reason),
-                Title, ui::Buttons::Ok, ui::Icon::Warning);
+    ui::message(this, refusalText(refused.why).arg(refused.till.name, refused.reason), Title, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 storeops::ExchangeRun Sjfs::runFor(QLineEdit *nameBox)
@@ -157,7 +176,7 @@ storeops::ExchangeRun Sjfs::runFor(QLineEdit *nameBox)
         QCoreApplication::processEvents();
     };
     run.unreachable = [this](const storeops::ExchangeTill &till) { tellUnreachable(till); };
-    run.refused = [this](const storeops::ExchangeTill &till, const QString &reason) { tellRefused(till, reason); };
+    run.refused = [this](const storeops::RefusedTill &refused) { tellRefused(refused); };
     run.ticked = [this](int box) {
         if (QCheckBox *b = chkPos_.value(box))
             b->setChecked(true);

@@ -14,6 +14,7 @@ class QTabWidget;
 namespace storeops {
 struct ExchangeRun;
 struct ExchangeTill;
+struct RefusedTill;
 } // namespace storeops
 
 class Sjfs : public QDialog {
@@ -31,7 +32,7 @@ private:
     storeops::ExchangeRun runFor(QLineEdit *nameBox);
     void setRunning(bool running);
     void tellUnreachable(const storeops::ExchangeTill &till);
-    void tellRefused(const storeops::ExchangeTill &till, const QString &reason);
+    void tellRefused(const storeops::RefusedTill &refused);
 
     QTabWidget *tabs_;
     QLineEdit *txtShop1_;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -158,6 +159,9 @@ int jetNumberFor(int extendedCode, const QString &message)
 Error sqliteError(sqlite3 *db, int rc)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    if ((extended & 0xFF) == SQLITE_CANTOPEN)
+        if (std::optional<Error> refused = takeForeignRefusal())
+            return *refused;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int number = jetNumberFor(extended, message);
     return Error(number, failureMessage(number, QString(), message), extended);
@@ -507,18 +511,31 @@ void Connection::exec(const QString &sql)
     }
 }
 
-QString Connection::schemaFor(const QString &fileSpec)
+QString Connection::schemaFor(const QString &fileSpec, bool foreignFile)
 {
     const QString abs = absolutePath(fileSpec);
     const QString canonicalSelf = QFileInfo(path).canonicalFilePath();
     QString canonical = QFileInfo(abs).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = abs;
-    if (canonical == canonicalSelf || abs == path)
+    // A file reached as this system's own may have had a journal played back already.
+    const auto ownAlready = [&] {
+        return Error(jet::General, QStringLiteral("The database '%1' is open here as this system's own file; a file from another "
+                                                  "station is opened as one (openForeign) before anything of it is read.")
+                                       .arg(abs));
+    };
+    if (canonical == canonicalSelf || abs == path) {
+        if (foreignFile && !foreign)
+            throw ownAlready();
         return QStringLiteral("main");
-    for (const Attached &a : attached)
-        if (a.path == canonical)
-            return a.alias;
+    }
+    for (const Attached &a : attached) {
+        if (a.path != canonical)
+            continue;
+        if (foreignFile && !a.foreign)
+            throw ownAlready();
+        return a.alias;
+    }
     checkExistingFile(abs, jet::CannotFindFile);
     if (attached.size() >= 9 && sqlite3_get_autocommit(handle())) {
         // SQLite allows ten attached files; outside a transaction the oldest can go.
@@ -534,7 +551,16 @@ QString Connection::schemaFor(const QString &fileSpec)
         throw fileLock->blockedError(abs);
     const QString alias = QStringLiteral("file%1").arg(++aliasCounter);
     Statement st(*this, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteIdentifier(alias)));
-    st.bind(1, Value(canonical));
+    // An attached file takes the file layer of the connection's own file unless its name says
+    // another: a file from another station the foreign one, a file of ours beside a foreign
+    // connection's file SQLite's own.
+    if (foreignFile || foreign) {
+        const char *vfs = foreignFile ? foreignVfsName() : sqlite3_vfs_find(nullptr)->zName;
+        st.bind(1, Value(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(canonical, "/")) + QStringLiteral("?vfs=")
+                         + QString::fromLatin1(vfs)));
+    } else {
+        st.bind(1, Value(canonical));
+    }
     st.run();
     // A file that SQLite attached without complaint may still be no database: read its schema.
     try {
@@ -543,7 +569,7 @@ QString Connection::schemaFor(const QString &fileSpec)
         exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
         throw;
     }
-    attached.push_back({canonical, alias, std::move(fileLock), fileVersion(canonical)});
+    attached.push_back({canonical, alias, std::move(fileLock), fileVersion(canonical), foreignFile});
     return alias;
 }
 
@@ -577,12 +603,14 @@ bool rollBackCutOffCommit(const QString &absolutePath)
 
 } // namespace
 
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags)
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags,
+                                           bool foreign)
 {
     auto c = std::make_shared<Connection>();
     c->path = absolutePath;
     c->folder = QFileInfo(absolutePath).absolutePath();
     c->mode = mode;
+    c->foreign = foreign;
     if (!create)
         checkDatabaseFile(absolutePath);
     if (lock != LockUse::None) {
@@ -604,8 +632,11 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *h = nullptr;
     // A connection belongs to one thread (see Database.h): SQLite need not lock it on every call.
+    // Names of attached files may be URIs, which name the file layer (the own file's path is
+    // absolute, never a URI).
     const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h,
-                                   flags | extraFlags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   flags | extraFlags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                                   foreign ? foreignVfsName() : nullptr);
     if (rc != SQLITE_OK) {
         Error e = sqliteError(h, rc);
         const QString said = QString::fromUtf8(sqlite3_errmsg(h));
@@ -625,7 +656,7 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
     try {
         c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const Error &e) {
-        if (mode != OpenMode::ReadOnly || e.sqliteCode() != SQLITE_READONLY_ROLLBACK || !rollBackCutOffCommit(absolutePath))
+        if (foreign || mode != OpenMode::ReadOnly || e.sqliteCode() != SQLITE_READONLY_ROLLBACK || !rollBackCutOffCommit(absolutePath))
             throw;
         c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -164,11 +165,15 @@ struct Connection {
     OpenMode mode = OpenMode::Shared;
     UseLock lock;
     FileVersion version;
+    // The connection's own file is from another station (Database::openForeign): opened through
+    // the foreign file layer, which recovers nothing of it.
+    bool foreign = false;
     struct Attached {
         QString path;
         QString alias;
         std::unique_ptr<UseLock> lock;
         FileVersion version;
+        bool foreign = false; // attached through the foreign file layer (readAsData)
     };
     std::vector<Attached> attached;
     int aliasCounter = 0;
@@ -228,8 +233,9 @@ struct Connection {
     // The schema name under which a database file is reachable from this connection: "main" for
     // its own file, otherwise an alias of an ATTACH made on first use and kept for the connection's
     // life (a DETACH is impossible inside a transaction). The path is resolved against the current
-    // folder.
-    QString schemaFor(const QString &fileSpec);
+    // folder. `foreign`: a file from another station, attached through the foreign file layer;
+    // General (3000) when the file is reached on this connection as this system's own already.
+    QString schemaFor(const QString &fileSpec, bool foreign = false);
 };
 
 enum class LockUse { None, Shared, Exclusive };
@@ -237,7 +243,17 @@ enum class LockUse { None, Shared, Exclusive };
 // Opens (or creates) a connection to an absolute path that was checked to exist; configures the
 // journal, busy timeout and the layer's SQL functions. An existing file must be a database
 // (UnrecognizedFormat, 3343, before any lock file is made). extraFlags: more SQLITE_OPEN_ flags.
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags = 0);
+// `foreign`: a file from another station, opened through the foreign file layer.
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags = 0,
+                                           bool foreign = false);
+
+// The file layer through which files from another station, a disk or a typed folder are opened
+// (see ForeignVfs.cpp): SQLite's own, except that no journal or write-ahead log of such a file is
+// played back or deleted here; a file that has one (or is in WAL mode) is refused instead.
+const char *foreignVfsName();
+// What the foreign file layer refused last on this thread, taken once: the error to report in
+// place of SQLite's "unable to open database file" (UnfinishedElsewhere, 3734).
+std::optional<Error> takeForeignRefusal();
 // Whether a file starts as an SQLite database does.
 bool isDatabaseFile(const QString &absolute);
 void checkDatabaseFile(const QString &absolute);

@@ -81,6 +81,15 @@ Database Database::open(const QString &path, OpenMode mode)
     return Database(openConnection(abs, mode, lock, false));
 }
 
+Database Database::openForeign(const QString &path, OpenMode mode)
+{
+    const QString abs = absolutePath(path);
+    checkExistingFile(abs, jet::CannotFindFile);
+    if (mode == OpenMode::Exclusive)
+        throw Error(jet::InvalidArgument, QStringLiteral("A file from another station is not opened exclusively: '%1'.").arg(abs));
+    return Database(openConnection(abs, mode, LockUse::Shared, false, 0, true));
+}
+
 Database Database::create(const QString &path)
 {
     const QString abs = absolutePath(path);
@@ -251,6 +260,15 @@ std::vector<ColumnInfo> Database::columns(const QString &table) const
     const ResolvedTable t = resolveTable(c, QStringLiteral("main"), table);
     if (t.schema.isEmpty())
         throw Error(jet::TableNotFound, QStringLiteral("Cannot find table '%1'.").arg(table));
+    return tableColumns(c, t.schema, t.table);
+}
+
+std::vector<ColumnInfo> Database::columns(const QString &table, const QString &file) const
+{
+    Connection &c = live(c_);
+    const ResolvedTable t = resolveTable(c, c.schemaFor(file), table);
+    if (t.schema.isEmpty() || t.isView)
+        throw Error(jet::TableNotFound, QStringLiteral("Cannot find table '%1' in '%2'.").arg(table, file));
     return tableColumns(c, t.schema, t.table);
 }
 

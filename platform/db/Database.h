@@ -78,6 +78,16 @@ public:
     // exist, CannotFindFile (3024) when the file does not, UnrecognizedFormat (3343) when it is no
     // database, InUse (3356) when Exclusive is asked and another connection has it open.
     static Database open(const QString &path, OpenMode mode = OpenMode::Shared);
+    // Opens a file from another station, a disk or a typed folder (Shared or ReadOnly), which is
+    // never recovered here: SQLite's own program plays back a journal it finds beside a file, and
+    // a journal made elsewhere may name any file, which that play-back deletes. Such a file is
+    // opened through a file layer that plays back and deletes nothing of it: a journal beside it
+    // that SQLite would play back (no live writer holds the file, and its header was completed), a
+    // write-ahead log beside it or WAL mode is refused, whenever it is met, with
+    // UnfinishedElsewhere (3734); the program that left it recovers it when it next opens the file.
+    // A live writer's journal is left to that writer, and what the file holds is read as it stands.
+    // The other errors are those of open. Read it through readAsData.
+    static Database openForeign(const QString &path, OpenMode mode = OpenMode::Shared);
     // Creates a new, empty database file and opens it; DatabaseExists (3204) when the file exists
     // already, BadPath (3044) when its folder does not.
     static Database create(const QString &path);
@@ -130,9 +140,14 @@ public:
     QStringList tableNames() const;
     // The columns of a table or saved query in their order; TableNotFound (3078) when none.
     std::vector<ColumnInfo> columns(const QString &table) const;
+    // The columns of a table of `file` (the connection's own file, or one named as in "in '...'")
+    // in their order; TableNotFound (3078) when it has none.
+    std::vector<ColumnInfo> columns(const QString &table, const QString &file) const;
 
     // Reads `file` (named as in "in '...'", or this connection's own file) as data that another
-    // station wrote, whose schema this system did not make. From then on no trigger or view of any
+    // station wrote, whose schema this system did not make. It is attached through the file layer
+    // of openForeign, and this connection's own file must have been opened so (General, 3000,
+    // when it is reached here as this system's own file already). From then on no trigger or view of any
     // file runs on this connection (a statement that would read a view fails), the schemas' other
     // expressions may call only the functions known to be harmless, and the layer rounds amounts
     // and Yes/No values itself instead of leaving that to an older file's rounding triggers.

@@ -34,6 +34,7 @@ constexpr int ItemNotFound = 3265;       // item not found in this collection (f
 constexpr int FieldRequired = 3314;      // the field cannot contain a null value
 constexpr int UnrecognizedFormat = 3343; // unrecognized database format
 constexpr int InUse = 3356;              // the database is opened by another user
+constexpr int UnfinishedElsewhere = 3734; // the database was left by another program in a state only it can open
 constexpr int InvalidArgument = 3001;    // invalid argument (a position out of range)
 constexpr int ReadOnly = 3027;           // cannot update; database or object is read-only
 constexpr int DiskOrNetworkError = 3043; // disk or network error (an I/O failure)

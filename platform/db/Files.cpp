@@ -300,30 +300,30 @@ QStringList cutCopyLeftovers(const QString &to)
     return {copying, copying + QStringLiteral("-journal")};
 }
 
-void copyDatabase(const QString &from, const QString &to)
+void copyDatabase(const QString &from, const QString &to, Source source)
 {
-    const QString source = absolutePath(from);
+    const QString sourcePath = absolutePath(from);
     const QString target = absolutePath(to);
-    checkExistingFile(source, jet::FileNotFound);
+    checkExistingFile(sourcePath, jet::FileNotFound);
     checkNewFile(target);
-    checkDatabaseFile(source);
+    checkDatabaseFile(sourcePath);
     UseLock targetLock;
     if (QFileInfo::exists(target))
         takeExclusive(targetLock, target, jet::PermissionDenied, isDatabaseFile(target));
     UseLock sourceLock;
-    const UseLock::Result locked = sourceLock.acquire(source, UseLock::Kind::Shared);
+    const UseLock::Result locked = sourceLock.acquire(sourcePath, UseLock::Kind::Shared);
     if (locked == UseLock::Result::Conflict)
-        throw inUseError(jet::PermissionDenied, source);
+        throw inUseError(jet::PermissionDenied, sourcePath);
     if (locked == UseLock::Result::Blocked)
-        throw sourceLock.blockedError(source);
+        throw sourceLock.blockedError(sourcePath);
 
-    auto src = openConnection(source, OpenMode::Shared, LockUse::None, false);
+    auto src = openConnection(sourcePath, OpenMode::Shared, LockUse::None, false, 0, source == Source::Foreign);
     try {
         // A read transaction: the copy is the database as it was at one moment.
         src->exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master"));
     } catch (const Error &e) {
         if (e.number() == jet::RecordLocked)
-            throw inUseError(jet::PermissionDenied, source);
+            throw inUseError(jet::PermissionDenied, sourcePath);
         throw;
     }
     TempFile temp(copyingName(target));

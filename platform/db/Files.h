@@ -33,7 +33,11 @@ bool canOpenExclusive(const QString &path);
 // FileNotFound (53) for a missing source, BadPath (3044) for a missing folder, PermissionDenied
 // (70) when `to` is open elsewhere (a restore over a database in use) or the source stays locked,
 // DiskFull (61), UnrecognizedFormat (3343) when the source is no database.
-void copyDatabase(const QString &from, const QString &to);
+// A Foreign source (a file from another station, a disk or a typed folder) is read as
+// Database::openForeign reads it: a journal beside it is never played back, and one SQLite would
+// play back (or WAL mode, or a log beside it) is refused with UnfinishedElsewhere (3734).
+enum class Source { Ours, Foreign };
+void copyDatabase(const QString &from, const QString &to, Source source = Source::Ours);
 // What a copy to `to` that was cut off (a kill, a power cut) leaves beside it: the file it was being
 // written under and that file's journal. A later copy to `to` removes them first.
 QStringList cutCopyLeftovers(const QString &to);

@@ -192,8 +192,8 @@ std::optional<ForeignCode> Database::readAsData(const QString &file, const QStri
 {
     Connection &c = live(c_);
     Connection &reference = live(layout.c_);
+    const QString schema = c.schemaFor(file, true);
     keepToData(c);
-    const QString schema = c.schemaFor(file);
     {
         Statement st(c, QStringLiteral("SELECT type, name, tbl_name FROM %1.sqlite_master WHERE type IN ('trigger', 'view') ORDER BY rowid")
                             .arg(quoteIdentifier(schema)));

@@ -1,6 +1,9 @@
 #include "shared/schema/Exchange.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Files.h"
+
+#include <QFileInfo>
 
 namespace exchange {
 
@@ -97,12 +100,23 @@ QString codeInStationFile(db::Database &d, const QString &file, const QStringLis
     return QStringLiteral("数据表[%1]带有本系统没有的定义[%2]").arg(code->table, code->name);
 }
 
+QString unfinishedReason(const QString &file)
+{
+    // Looked at by name only: a descriptor of a file SQLite may hold is never opened here.
+    const QString path = db::resolvePath(file);
+    const QString name = QFileInfo(path).fileName();
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return QStringLiteral("数据库旁有未完成写入的日志文件[%1-journal]").arg(name);
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return QStringLiteral("数据库旁有预写日志文件[%1-wal]").arg(name);
+    return QStringLiteral("数据库为预写日志(WAL)模式");
+}
+
 QStringList tillTables()
 {
     QStringList tables = {QStringLiteral("帐单头库"), QStringLiteral("帐单库"), QStringLiteral("操作日志")};
     for (Group group : sendOrder())
-        for (const TableCopy &copy : tablesOf(group))
-            tables << QString::fromUtf8(copy.table);
+        tables << groupTables(group);
     return tables;
 }
 
@@ -115,19 +129,33 @@ const std::vector<Group> &sendOrder()
     return order;
 }
 
-void sendGroup(db::Database &till, const QString &serverMis, Group group)
+QStringList groupTables(Group group)
+{
+    QStringList tables;
+    for (const TableCopy &copy : tablesOf(group))
+        tables << QString::fromUtf8(copy.table);
+    return tables;
+}
+
+void sendGroup(db::Database &till, const QString &serverMis, Group group, const TablesCheck &check)
 {
     const QString from = inFile(serverMis);
     // The operator pair goes together: a till must never hold operators without their tiers. The
     // till's file alone is write-locked: the server's is only read.
     const bool together = group == Group::Operators;
     std::optional<db::Transaction> pair;
-    if (together)
+    if (together) {
         pair.emplace(till, db::TransactionLocks::OwnFile);
+        if (check)
+            check(groupTables(group));
+    }
     for (const TableCopy &copy : tablesOf(group)) {
         std::optional<db::Transaction> one;
-        if (!together)
+        if (!together) {
             one.emplace(till, db::TransactionLocks::OwnFile);
+            if (check)
+                check({QString::fromUtf8(copy.table)});
+        }
         till.execute(QStringLiteral("delete from [%1]").arg(QString::fromUtf8(copy.table)));
         till.execute(QString::fromUtf8(copy.insert).arg(from));
         if (one)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace exchange {
@@ -25,6 +26,12 @@ QString inFile(const QString &path);
 // carries more than that layout: a trigger on one of `tables` or a view in the place of one, an
 // index or a definition of its own; empty for a file of plain data.
 QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables, const db::Database &layout);
+
+// Why a file from another station is not read now, in the operator's words, when the database
+// layer refused it with UnfinishedElsewhere (3734): the journal of an unfinished write or the
+// write-ahead log that lies beside it, or its WAL mode. Its own program puts it right when it next
+// opens it.
+QString unfinishedReason(const QString &file);
 
 // The tables of a till's Mis that the exchange writes or reads: the master tables of every group
 // and the till's bills and log.
@@ -48,10 +55,17 @@ enum class Group {
 // Every group in the order a send takes them: the goods after the member-card groups.
 const std::vector<Group> &sendOrder();
 
+// The till's tables a group replaces.
+QStringList groupTables(Group group);
+
 // Replaces the group's tables in the till's database by copies of the server's rows, read from
 // the server's file `serverMis` (a path). Each table is emptied and filled inside one transaction
 // (the operator tables share one), so a failure leaves the table or the pair as it was.
-void sendGroup(db::Database &till, const QString &serverMis, Group group);
+// `check`, when given, is called in each transaction with the tables it replaces, once the till's
+// file is write-locked and before anything is written or the server's file read: a throw from it
+// ends the group with nothing of that transaction written.
+using TablesCheck = std::function<void(const QStringList &tables)>;
+void sendGroup(db::Database &till, const QString &serverMis, Group group, const TablesCheck &check = {});
 
 // What stands on the server's copy of a till's bill: the shop's branch code (FDBM), the till's site
 // code (its POS_ID on the server) and the business date of the bills copied.
@@ -103,7 +117,9 @@ struct LogBatch {
 // Copies the station's log rows from its file `stationMis` into the server's 操作日志 and notes them
 // under `site`, in one transaction on the server that write-locks its file alone; a batch the
 // server noted before, which the station still holds as it was, is returned without a copy.
-LogBatch copyLog(db::Database &server, const QString &stationMis, const QString &site);
+// `check`, when given, is called with the log's table in that transaction, before the station's
+// file is read in it: a throw from it ends the copy with nothing written.
+LogBatch copyLog(db::Database &server, const QString &stationMis, const QString &site, const TablesCheck &check = {});
 // Deletes the batch's rows from the station's 操作日志, in the caller's transaction on the station,
 // when they are still the rows copied (another move may have taken them since).
 void forgetLog(db::Database &station, const LogBatch &batch);

@@ -30,12 +30,14 @@ QString logCheck(db::Database &d, const QString &from, std::int64_t last)
 
 } // namespace
 
-LogBatch copyLog(db::Database &server, const QString &stationMis, const QString &site)
+LogBatch copyLog(db::Database &server, const QString &stationMis, const QString &site, const TablesCheck &check)
 {
     const QString from = inFile(stationMis);
     // Named before the transaction, whose begin then write-locks the server's file alone.
     server.scalar(QStringLiteral("select count(*) from 操作日志") + from);
     db::Transaction t(server, db::TransactionLocks::OwnFile);
+    if (check)
+        check({QStringLiteral("操作日志")});
     // A file of an earlier version lacks the notes: they start with this move.
     if (!server.tableExists(Moves))
         db::createTable(server, schema::tables::logMoves());

@@ -219,3 +219,36 @@ TEST_F(RestoreTest, FromAServerWhoseMisHoldsMoreThanOursNothingIsRestored)
         EXPECT_TRUE(QDir(station()).entryList({QStringLiteral("restore-*")}, QDir::AllEntries).isEmpty());
     }
 }
+
+// The server's Mis in a typed folder is never recovered here: a journal left beside it would, when
+// played back, delete the file it names, the station's own Mis or any other. The restore is
+// refused with the reason, both files stay, and once the server's own program has put its file
+// right the restore goes through.
+TEST_F(RestoreTest, FromAServerWithAJournalBesideItsMisNothingIsRestoredOrDeleted)
+{
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+    addServerBill("01", "2003-05-20", "0001", "010001");
+    const QByteArray mis = bytes("Mis");
+    const QByteArray misb = bytes("Misb");
+    const QString server = dir_.filePath(QStringLiteral("server")), outside = dir_.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(QDir().mkpath(server));
+    db::copyDatabase(data() + QStringLiteral("/Mis"), server + QStringLiteral("/Mis"));
+    for (const QString &named : {stationFile(QStringLiteral("Mis")), outside}) {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+        f.close();
+        testing_support::plantJournalNaming(server + QStringLiteral("/Mis"), named);
+        restore(true, server, QStringLiteral("01"));
+        EXPECT_EQ(recorder_.messageTexts(),
+                  QStringList{QStringLiteral("服务器【%1】的数据库须先由Lumora管理系统打开恢复，不能恢复数据！\r\n\r\n错误信息：[数据库旁有未完成写入的日志文件[Mis-journal]]")
+                                  .arg(server)});
+        EXPECT_TRUE(QFile::exists(named)) << named.toStdString();
+        EXPECT_TRUE(QFile::exists(server + QStringLiteral("/Mis-journal")));
+        EXPECT_EQ(bytes("Mis"), mis);
+        EXPECT_EQ(bytes("Misb"), misb);
+    }
+    QFile::remove(server + QStringLiteral("/Mis-journal"));
+    restore(true, server, QStringLiteral("01"));
+    EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(Success));
+}

@@ -26,6 +26,49 @@ void runForeignSql(const QString &path, const QString &sql)
         throw std::runtime_error(error);
 }
 
+void plantJournalNaming(const QString &database, const QString &superJournal)
+{
+    QFile::remove(database + QStringLiteral("-journal")); // one planted before
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto pragma = [db](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        quint32 value = 0;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = quint32(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return value;
+    };
+    const quint32 pages = pragma("PRAGMA page_count"), pageSize = pragma("PRAGMA page_size");
+    sqlite3_close(db);
+    if (pages == 0)
+        throw std::runtime_error("no pages to plant a journal beside");
+    const auto put32 = [](QByteArray &b, quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.append(char(v >> shift));
+    };
+    const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QByteArray journal = magic;
+    put32(journal, 0);        // no page records
+    put32(journal, 0x5eed);   // the checksum's start
+    put32(journal, pages);    // the file's size before the commit
+    put32(journal, 512);      // sector size
+    put32(journal, pageSize);
+    journal.append(QByteArray(512 - journal.size(), '\0'));
+    const QByteArray name = QFile::encodeName(superJournal);
+    quint32 sum = 0;
+    for (char c : name)
+        sum += quint32(static_cast<signed char>(c));
+    put32(journal, 0x40000000u / pageSize + 1); // the page number of a super-journal record
+    journal.append(name);
+    put32(journal, quint32(name.size()));
+    put32(journal, sum);
+    journal.append(magic);
+    QFile f(database + QStringLiteral("-journal"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(journal) != journal.size())
+        throw std::runtime_error("cannot write the journal");
+}
+
 // The allocation table first, then the directory; no stream holds a byte.
 QByteArray chainOfStorages(quint32 entries, bool nested)
 {

@@ -1,5 +1,6 @@
 #include "tests/support/KillAtWrite.h"
 
+#include "platform/db/FileLayer_p.h"
 #include "tests/support/ChildTest.h"
 
 #include <sqlite3.h>
@@ -22,8 +23,7 @@ struct Watch {
 Watch watch;
 
 struct File {
-    sqlite3_file base;
-    sqlite3_file *real;
+    db::filelayer::File layer;
     const char *path; // SQLite keeps the name alive while the file is open
     bool watched;
 };
@@ -39,17 +39,8 @@ void change(bool isWatched, const char *path)
         killPlanned("write " + QByteArray::number(watch.at) + " of " + QByteArray(path));
 }
 
-sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
+sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->layer.below; }
 
-int close(sqlite3_file *f)
-{
-    sqlite3_file *r = real(f);
-    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
-}
-int read(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
-{
-    return real(f)->pMethods->xRead(real(f), buffer, amount, offset);
-}
 int write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
 {
     const File *file = reinterpret_cast<File *>(f);
@@ -68,61 +59,23 @@ int sync(sqlite3_file *f, int flags)
     change(file->watched && watch.syncs, file->path);
     return real(f)->pMethods->xSync(real(f), flags);
 }
-int fileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); }
-int lock(sqlite3_file *f, int level) { return real(f)->pMethods->xLock(real(f), level); }
-int unlock(sqlite3_file *f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
-int checkReserved(sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int fileControl(sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
-int sectorSize(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int deviceCharacteristics(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int shmMap(sqlite3_file *f, int region, int size, int extend, void volatile **p)
-{
-    const sqlite3_io_methods *m = real(f)->pMethods;
-    return m->iVersion >= 2 && m->xShmMap ? m->xShmMap(real(f), region, size, extend, p) : SQLITE_IOERR_SHMMAP;
-}
-int shmLock(sqlite3_file *f, int offset, int n, int flags)
-{
-    const sqlite3_io_methods *m = real(f)->pMethods;
-    return m->iVersion >= 2 && m->xShmLock ? m->xShmLock(real(f), offset, n, flags) : SQLITE_IOERR_SHMLOCK;
-}
-void shmBarrier(sqlite3_file *f)
-{
-    const sqlite3_io_methods *m = real(f)->pMethods;
-    if (m->iVersion >= 2 && m->xShmBarrier)
-        m->xShmBarrier(real(f));
-}
-int shmUnmap(sqlite3_file *f, int deleteFlag)
-{
-    const sqlite3_io_methods *m = real(f)->pMethods;
-    return m->iVersion >= 2 && m->xShmUnmap ? m->xShmUnmap(real(f), deleteFlag) : SQLITE_OK;
-}
-int fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **p)
-{
-    const sqlite3_io_methods *m = real(f)->pMethods;
-    if (m->iVersion >= 3 && m->xFetch)
-        return m->xFetch(real(f), offset, amount, p);
-    *p = nullptr;
-    return SQLITE_OK;
-}
-int unfetch(sqlite3_file *f, sqlite3_int64 offset, void *p)
-{
-    const sqlite3_io_methods *m = real(f)->pMethods;
-    return m->iVersion >= 3 && m->xUnfetch ? m->xUnfetch(real(f), offset, p) : SQLITE_OK;
-}
 
-const sqlite3_io_methods methods = {3,        close,        read,          write,       truncate,    sync,
-                                    fileSize, lock,         unlock,        checkReserved, fileControl, sectorSize,
-                                    deviceCharacteristics, shmMap, shmLock, shmBarrier, shmUnmap,  fetch,
-                                    unfetch};
+const sqlite3_io_methods methods = [] {
+    sqlite3_io_methods m = db::filelayer::passing();
+    m.xWrite = write;
+    m.xTruncate = truncate;
+    m.xSync = sync;
+    return m;
+}();
 
 int open(sqlite3_vfs *, sqlite3_filename path, sqlite3_file *f, int flags, int *outFlags)
 {
     File *file = reinterpret_cast<File *>(f);
-    file->real = reinterpret_cast<sqlite3_file *>(file + 1);
+    file->layer.below = reinterpret_cast<sqlite3_file *>(file + 1);
     file->path = path;
     file->watched = watched(path);
-    const int rc = watch.real->xOpen(watch.real, path, file->real, flags, outFlags);
-    file->base.pMethods = file->real->pMethods ? &methods : nullptr;
+    const int rc = watch.real->xOpen(watch.real, path, file->layer.below, flags, outFlags);
+    file->layer.base.pMethods = file->layer.below->pMethods ? &methods : nullptr;
     return rc;
 }
 int remove(sqlite3_vfs *, const char *path, int syncFolder)

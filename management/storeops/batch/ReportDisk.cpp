@@ -142,17 +142,26 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
     const db::Database layout = diskLayout(scratch.path());
     ShopDay day;
     db::Database server = db::Database::open(serverMis);
+    // A disk is made whole and then takes its name: a journal or a log beside it was left by
+    // another program, and is never played back here (see db::Database::openForeign).
+    const auto refuseUnfinished = [&](const db::Error &e) {
+        if (e.number() == db::jet::UnfinishedElsewhere)
+            throw BadReportDisk(exchange::unfinishedReason(path));
+    };
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(db::resolvePath(serverMis)).canonicalFilePath())
+        throw BadReportDisk(QStringLiteral("上报盘与总店的数据库是同一个文件"));
     {
         db::Database disk;
         try {
-            disk = db::Database::open(path, db::OpenMode::ReadOnly);
+            disk = db::Database::openForeign(path, db::OpenMode::ReadOnly);
+            if (const QString code = exchange::codeInStationFile(disk, path, read, layout); !code.isEmpty())
+                throw BadReportDisk(code);
         } catch (const db::Error &e) {
             if (e.number() == db::jet::UnrecognizedFormat || e.number() == db::jet::Corrupt)
                 throw BadReportDisk(QStringLiteral("文件不是数据库"));
+            refuseUnfinished(e);
             throw;
         }
-        if (const QString code = exchange::codeInStationFile(disk, path, read, layout); !code.isEmpty())
-            throw BadReportDisk(code);
         if (!disk.tableExists(QStringLiteral("系统参数信息")))
             throw BadReportDisk(QStringLiteral("缺少数据表[系统参数信息]"));
         for (const char *t : DayTables) {
@@ -173,8 +182,13 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
             throw BadReportDisk(refusal);
     }
     // The disk is read on the server's connection as data only as well.
-    if (const QString code = exchange::codeInStationFile(server, path, read, layout); !code.isEmpty())
-        throw BadReportDisk(code);
+    try {
+        if (const QString code = exchange::codeInStationFile(server, path, read, layout); !code.isEmpty())
+            throw BadReportDisk(code);
+    } catch (const db::Error &e) {
+        refuseUnfinished(e);
+        throw;
+    }
     // Only the disk's own shop-day goes in: a row of another shop or date on it is no part of it.
     const db::Params shopDay{day.branch, day.date};
     const QString from = exchange::inFile(path);

@@ -6,9 +6,13 @@
 #include "platform/db/Recordset.h"
 #include "shared/schema/Schema.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <sys/stat.h>
 
 namespace storeops {
 namespace {
@@ -52,10 +56,35 @@ void progress(const ExchangeRun &run, int percent)
         run.progressed(percent);
 }
 
-// What became of a till of a run.
-enum class TillOutcome { Served, Unreachable, Refused };
-// What each till of a run goes through.
-using TillWork = std::function<TillOutcome(const ExchangeTill &, const QString &tillMis)>;
+// Thrown by a till's work: the till is passed over, unreachable or for a reason, and the run goes
+// on with the next.
+struct TillGone {};
+struct PassOver {
+    TillRefusal why;
+    QString reason;
+};
+// Thrown when the server's own Mis fails: the run stops.
+struct ServerFailed {
+    db::Error error;
+};
+
+// The identity of a file, whatever path or link reaches it.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &o) const { return device == o.device && inode == o.inode; }
+};
+
+std::optional<FileId> fileId(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// What a till's work goes through, with the till's Mis.
+using TillWork = std::function<void(const ExchangeTill &, const QString &tillMis)>;
 
 ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
 {
@@ -72,78 +101,219 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
         result.outcome = ExchangeReport::Outcome::NoTills;
         return result;
     }
+    // Every till's file is known before the first is served: a till whose Mis is the server's or
+    // another till's (a link, the same folder under two addresses) would have that file's bills
+    // stored under its own code. Of two tills that share a file, the one that reaches it through
+    // a link is refused; when that cannot be told (a hard link, one folder under two addresses,
+    // links on both paths) both are.
+    std::vector<std::optional<QString>> mises;
+    std::vector<std::optional<FileId>> ids;
     for (const ExchangeTill &till : tills) {
+        mises.push_back(reachableMis(till, run.probeMs));
+        ids.push_back(mises.back() ? fileId(*mises.back()) : std::nullopt);
+    }
+    const auto throughLink = [&](size_t i) {
+        const QFileInfo mis(*mises[i]);
+        return mis.canonicalFilePath() != QDir::cleanPath(mis.absoluteFilePath());
+    };
+    const std::optional<FileId> serverId = fileId(serverMisOf(run));
+    const auto sameFile = [&](size_t i) -> QString {
+        const std::optional<FileId> id = fileId(*mises[i]); // as it is now, just before the work
+        if (!id)
+            return {};
+        if (id == serverId)
+            return QStringLiteral("与服务器的数据库是同一个文件");
+        for (size_t j = 0; j < tills.size(); ++j)
+            if (j != i && ids[j] == id && (throughLink(i) || !throughLink(j)))
+                return QStringLiteral("与销售点【%1】的数据库是同一个文件").arg(tills[j].name);
+        return {};
+    };
+
+    for (size_t i = 0; i < tills.size(); ++i) {
+        const ExchangeTill &till = tills[i];
         if (run.serving)
             run.serving(till);
-        TillOutcome outcome = TillOutcome::Unreachable;
+        std::optional<RefusedTill> refused;
+        bool reached = bool(mises[i]);
         try {
-            if (const std::optional<QString> mis = reachableMis(till, run.probeMs))
-                outcome = work(till, *mis);
-        } catch (const db::Error &e) {
-            result.error = e;
-            result.failedAt = till;
+            if (reached) {
+                if (const QString same = sameFile(i); !same.isEmpty())
+                    throw PassOver{TillRefusal::SameFile, same};
+                work(till, *mises[i]);
+            }
+        } catch (const TillGone &) {
+            reached = false;
+        } catch (const PassOver &p) {
+            refused = RefusedTill{till, p.why, p.reason};
+        } catch (const ServerFailed &f) {
+            result.error = f.error;
+            result.outcome = ExchangeReport::Outcome::Failed;
             return result;
+        } catch (const db::Error &e) {
+            if (e.number() == db::jet::UnfinishedElsewhere)
+                refused = RefusedTill{till, TillRefusal::Unfinished, exchange::unfinishedReason(*mises[i])};
+            else
+                refused = RefusedTill{till, TillRefusal::Failed, e.detail()};
         }
-        if (outcome == TillOutcome::Served) {
-            result.served.push_back(till);
-        } else {
+        if (refused) {
             result.missed.push_back(till);
-            if (outcome == TillOutcome::Unreachable && run.unreachable)
+            result.refused.push_back(*refused);
+            if (run.refused)
+                run.refused(*refused);
+        } else if (!reached) {
+            result.missed.push_back(till);
+            if (run.unreachable)
                 run.unreachable(till);
+        } else {
+            result.served.push_back(till);
         }
     }
     result.outcome = ExchangeReport::Outcome::Done;
     return result;
 }
 
-// Reads the till's Mis on `d` as data only (its own file, or the file it attaches): Served when its
-// tables hold what a till's file of this system holds, Refused (the form told) when they hold more
-// (code or definitions of their own, whose expressions would run in this run's writes),
-// Unreachable when it went away since the probe.
-TillOutcome readTillAsData(const ExchangeRun &run, const ExchangeTill &till, db::Database &d, const QString &mis,
-                           const db::Database &layout)
+// An error met while a till's file is opened or checked: a file gone since the probe, or one that
+// is no database of this system, is the till's; any other is passed on.
+[[noreturn]] void tillFileFailed(const db::Error &e)
 {
-    QString refusal;
-    try {
-        refusal = exchange::codeInStationFile(d, mis, exchange::tillTables(), layout);
-    } catch (const db::Error &e) {
-        if (isUnreachable(e))
-            return TillOutcome::Unreachable;
-        throw;
-    }
-    if (refusal.isEmpty())
-        return TillOutcome::Served;
-    if (run.refused)
-        run.refused(till, refusal);
-    return TillOutcome::Refused;
+    if (isUnreachable(e))
+        throw TillGone{};
+    if (e.number() == db::jet::UnrecognizedFormat)
+        throw PassOver{TillRefusal::Damaged, QStringLiteral("文件不是数据库")};
+    if (e.number() == db::jet::Corrupt)
+        throw PassOver{TillRefusal::Damaged, QStringLiteral("数据库已损坏")};
+    throw e;
 }
 
-// Opens the till's database; nothing when it went away since the probe.
-std::optional<db::Database> openTill(const QString &mis)
+// Opens the till's database, through the layer's foreign file layer.
+db::Database openTill(const QString &mis)
 {
     try {
-        return db::Database::open(mis);
+        return db::Database::openForeign(mis);
     } catch (const db::Error &e) {
-        if (isUnreachable(e))
-            return std::nullopt;
-        throw;
+        tillFileFailed(e);
     }
+}
+
+// The names of the columns of a till's table; refused when the till has no such table.
+QStringList tillColumns(db::Database &d, const QString &mis, const QString &table)
+{
+    QStringList names;
+    try {
+        for (const db::ColumnInfo &c : d.columns(table, mis))
+            names << c.name;
+    } catch (const db::Error &e) {
+        if (e.number() == db::jet::TableNotFound)
+            throw PassOver{TillRefusal::Damaged, QStringLiteral("缺少数据表[%1]").arg(table)};
+        tillFileFailed(e);
+    }
+    return names;
+}
+
+// Reads the till's Mis on `d` as data only, holding `tables` to the layout of a till's file:
+// refused when they hold more (code or definitions of their own, whose expressions would run in
+// this run's writes). Inside a transaction that has the till's file locked, what is checked is
+// what the transaction then uses.
+void checkTill(db::Database &d, const QString &mis, const QStringList &tables, const db::Database &layout)
+{
+    QString code;
+    try {
+        code = exchange::codeInStationFile(d, mis, tables, layout);
+    } catch (const db::Error &e) {
+        tillFileFailed(e);
+    }
+    if (!code.isEmpty())
+        throw PassOver{TillRefusal::OwnCode, code};
+}
+
+// A column of a copy from the till's file and where its value comes from there.
+struct Copied {
+    const char *to;        // the column written
+    const char *from;      // the till's column read; nullptr: `otherwise` alone
+    const char *otherwise; // the value where the till's is empty or the till lacks the column
+                           // (nullptr: the till's value as it is, and the written column's default
+                           // where the till lacks it, as in a file of an earlier layout)
+};
+
+// The statement that copies `table`'s rows from the till's file `from` (an in clause) into the
+// table of the same name on this connection's file, with the columns the till's file has.
+QString copySql(const char *table, std::initializer_list<Copied> columns, const QStringList &tillColumns, const QString &from,
+                const QString &where)
+{
+    QStringList written, values;
+    for (const Copied &c : columns) {
+        const bool there = c.from && tillColumns.contains(QString::fromUtf8(c.from), Qt::CaseInsensitive);
+        if (!there && !c.otherwise)
+            continue;
+        written << QString::fromUtf8(c.to);
+        if (!there)
+            values << QString::fromUtf8(c.otherwise);
+        else if (c.otherwise)
+            values << QStringLiteral("coalesce(%1,%2)").arg(QString::fromUtf8(c.from), QString::fromUtf8(c.otherwise));
+        else
+            values << QString::fromUtf8(c.from);
+    }
+    const QString name = QString::fromUtf8(table);
+    return QStringLiteral("insert into %1 (%2) select %3 from %1").arg(name, written.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
+        + from + where;
+}
+
+// Refused when the till's table lacks a column the run reads by name.
+void requireColumns(const QString &table, const QStringList &have, std::initializer_list<const char *> needed)
+{
+    for (const char *column : needed)
+        if (!have.contains(QString::fromUtf8(column), Qt::CaseInsensitive))
+            throw PassOver{TillRefusal::Damaged, QStringLiteral("数据表[%1]缺少字段[%2]").arg(table, QString::fromUtf8(column))};
+}
+
+// The till's bill tables, checked as data and for the columns by which the receive picks and
+// marks the bills: their columns, to copy what they have.
+struct TillBills {
+    QStringList headers, lines;
+};
+
+const QString Headers = QStringLiteral("帐单头库"), Lines = QStringLiteral("帐单库"), Log = QStringLiteral("操作日志");
+
+TillBills checkTillBills(db::Database &d, const QString &mis, const db::Database &layout)
+{
+    checkTill(d, mis, {Headers, Lines}, layout);
+    TillBills bills{tillColumns(d, mis, Headers), tillColumns(d, mis, Lines)};
+    for (const auto &[table, columns] : {std::pair{Headers, bills.headers}, std::pair{Lines, bills.lines}})
+        requireColumns(table, columns, {"记帐日期", "序号", "结帐", "结转"});
+    return bills;
+}
+
+// The till's log, checked as data and for the columns the move reads.
+void checkTillLog(db::Database &d, const QString &mis, const db::Database &layout)
+{
+    checkTill(d, mis, {Log}, layout);
+    requireColumns(Log, tillColumns(d, mis, Log), {"操作日期", "操作时间", "POS_ID", "操作员", "摘要"});
 }
 
 // The server's copy of a till's settled bills of the day: the branch, the till's code and the date
 // are bound; Yes/No and amount columns that a till left empty arrive as False and 0, so that no bill
 // drops out of both the settled and the pre-settled totals.
-const char *const CopyHeaders =
-    "insert into 帐单头库 (分店编码,记帐日期,记帐时间,POS_ID,序号,会员单位,一卡通,优惠级别,合计,折扣,实收,分担金额,"
-    "营业外收入,结算方式,统计类别,操作员,帐单预结) select ?,记帐日期,记帐时间,?,序号,会员单位,coalesce(一卡通,False),"
-    "优惠级别,coalesce(合计,0),coalesce(折扣,0),coalesce(实收,0),coalesce(分担金额,0),coalesce(营业外收入,0),结算方式,"
-    "统计类别,操作员,coalesce(帐单预结,False) from 帐单头库%1 where 结帐=True and 记帐日期=?";
-const char *const CopyLines =
-    "insert into 帐单库 (分店编码,记帐日期,记帐时间,POS_ID,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,"
-    "销售类别,操作员,库存统计,库存记帐,帐单预结,仓库编码) select ?,记帐日期,记帐时间,?,序号,编码,coalesce(成本,0),"
-    "coalesce(单价,0),coalesce(优惠价,0),coalesce(数量,0),coalesce(小计,0),coalesce(优惠小计,0),coalesce(成本小计,0),"
-    "销售类别,操作员,coalesce(库存统计,False),False,coalesce(帐单预结,False),仓库编码 from 帐单库%1 where 记帐日期=? "
-    "and 结帐=True";
+QString copyHeadersSql(const QStringList &tillColumns, const QString &from)
+{
+    return copySql("帐单头库",
+                   {{"分店编码", nullptr, "?"}, {"记帐日期", "记帐日期", nullptr}, {"记帐时间", "记帐时间", nullptr}, {"POS_ID", nullptr, "?"},
+                    {"序号", "序号", nullptr}, {"会员单位", "会员单位", nullptr}, {"一卡通", "一卡通", "False"}, {"优惠级别", "优惠级别", nullptr},
+                    {"合计", "合计", "0"}, {"折扣", "折扣", "0"}, {"实收", "实收", "0"}, {"分担金额", "分担金额", "0"},
+                    {"营业外收入", "营业外收入", "0"}, {"结算方式", "结算方式", nullptr}, {"统计类别", "统计类别", nullptr},
+                    {"操作员", "操作员", nullptr}, {"帐单预结", "帐单预结", "False"}},
+                   tillColumns, from, QStringLiteral(" where 结帐=True and 记帐日期=?"));
+}
+QString copyLinesSql(const QStringList &tillColumns, const QString &from)
+{
+    return copySql("帐单库",
+                   {{"分店编码", nullptr, "?"}, {"记帐日期", "记帐日期", nullptr}, {"记帐时间", "记帐时间", nullptr}, {"POS_ID", nullptr, "?"},
+                    {"序号", "序号", nullptr}, {"编码", "编码", nullptr}, {"成本", "成本", "0"}, {"单价", "单价", "0"},
+                    {"优惠价", "优惠价", "0"}, {"数量", "数量", "0"}, {"小计", "小计", "0"}, {"优惠小计", "优惠小计", "0"},
+                    {"成本小计", "成本小计", "0"}, {"销售类别", "销售类别", nullptr}, {"操作员", "操作员", nullptr},
+                    {"库存统计", "库存统计", "False"}, {"库存记帐", nullptr, "False"}, {"帐单预结", "帐单预结", "False"},
+                    {"仓库编码", "仓库编码", nullptr}},
+                   tillColumns, from, QStringLiteral(" where 记帐日期=? and 结帐=True"));
+}
 
 // The marks of a server bill that the back office may change after the bill came up: pre-settled
 // or not, and the payment kind that settling a charged bill turns into cash.
@@ -204,20 +374,27 @@ QSet<QString> settledBills(db::Database &server, const QString &from, const QStr
 // took, in one transaction of the till's file on a connection of its own, which reads the till as
 // data only. Bills the till settled after the copy keep their mark for the next receive or the
 // till's own transfer.
-TillOutcome markSent(const ExchangeRun &run, const ExchangeTill &till, const QString &mis, const db::Database &layout,
-                     const QSet<QString> &numbers, const exchange::LogBatch &log)
+void markSent(const ExchangeRun &run, const QString &mis, const db::Database &layout, const QSet<QString> &numbers,
+              const exchange::LogBatch &log)
 {
-    std::optional<db::Database> station = openTill(mis);
-    if (!station)
-        return TillOutcome::Unreachable;
-    if (const TillOutcome read = readTillAsData(run, till, *station, mis, layout); read != TillOutcome::Served)
-        return read;
-    db::Transaction t(*station);
+    db::Database station = openTill(mis);
+    db::Transaction t(station);
+    checkTillBills(station, mis, layout);
+    checkTillLog(station, mis, layout);
     for (const QString &number : numbers)
-        exchange::markTransferred(*station, run.businessDate, number);
-    exchange::forgetLog(*station, log);
+        exchange::markTransferred(station, run.businessDate, number);
+    exchange::forgetLog(station, log);
     t.commit();
-    return TillOutcome::Served;
+}
+
+// A connection to the server's Mis of its own; the run stops when it cannot be had.
+db::Database openServer(const ExchangeRun &run)
+{
+    try {
+        return db::Database::open(serverMisOf(run));
+    } catch (const db::Error &e) {
+        throw ServerFailed{e};
+    }
 }
 
 } // namespace
@@ -239,21 +416,24 @@ ExchangeReport sendToTills(const ExchangeRun &run)
     const QString serverMis = serverMisOf(run);
     const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
     return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
-        std::optional<db::Database> station = openTill(mis);
-        if (!station)
-            return TillOutcome::Unreachable;
-        if (const TillOutcome read = readTillAsData(run, till, *station, mis, layout); read != TillOutcome::Served)
-            return read;
+        db::Database station = openTill(mis);
+        checkTill(station, mis, exchange::tillTables(), layout);
         report(run, ExchangeStep::TillOpened, till);
+        // Checked again in each group's transaction, once the till's file is write-locked: what the
+        // till changed since is refused before the server's file is read and anything is written.
+        const exchange::TablesCheck again = [&](const QStringList &tables) {
+            checkTill(station, mis, tables, layout);
+            for (const QString &table : tables)
+                tillColumns(station, mis, table);
+        };
         for (exchange::Group group : exchange::sendOrder()) {
             if (std::find(run.groups.begin(), run.groups.end(), group) == run.groups.end())
                 continue;
-            exchange::sendGroup(*station, serverMis, group);
+            exchange::sendGroup(station, serverMis, group, again);
             report(run, ExchangeStep::GroupSent, till);
         }
-        station->close();
+        station.close();
         report(run, ExchangeStep::TillDone, till);
-        return TillOutcome::Served;
     });
 }
 
@@ -264,9 +444,8 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         progress(run, 0);
         // A connection of its own per till: the till's file is attached to it only while the till
         // is served, so the till's day end can compact its file afterwards.
-        db::Database server = db::Database::open(serverMisOf(run));
-        if (const TillOutcome read = readTillAsData(run, till, server, mis, layout); read != TillOutcome::Served)
-            return read;
+        db::Database server = openServer(run);
+        checkTill(server, mis, exchange::tillTables(), layout);
         const QString from = exchange::inFile(mis);
         const db::Params copy{run.branchCode, till.code, run.businessDate};
         report(run, ExchangeStep::TillOpened, till);
@@ -274,16 +453,18 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
 
         // The server's copy of the till-day replaced by the till's settled bills, under the write
         // lock of the server's file alone. The till's file is only read, in one snapshot: its read
-        // lock, taken by the first read, lasts to the commit, so a till that sells meanwhile waits
-        // for the commit, and nothing is written to the till while the server is locked.
+        // lock, taken by the check, lasts to the commit, so a till that sells meanwhile waits for
+        // the commit, what was checked is what is read, and nothing is written to the till while
+        // the server is locked.
         QSet<QString> copied;
         {
             db::Transaction t(server, db::TransactionLocks::OwnFile);
+            const TillBills bills = checkTillBills(server, mis, layout);
             try {
                 copied = settledBills(server, from, run.businessDate);
             } catch (const db::Error &e) {
                 if (isUnreachable(e))
-                    return TillOutcome::Unreachable; // the folder went away since the probe
+                    throw TillGone{}; // the folder went away since the probe
                 throw;
             }
             progress(run, 9);
@@ -293,8 +474,8 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
                 server.execute(QStringLiteral("delete from %1").arg(QString::fromUtf8(table)) + TillDayWhere, tillDay);
             report(run, ExchangeStep::BillsDeleted, till);
             progress(run, 50);
-            server.execute(QString::fromUtf8(CopyHeaders).arg(from), copy);
-            server.execute(QString::fromUtf8(CopyLines).arg(from), copy);
+            server.execute(copyHeadersSql(bills.headers, from), copy);
+            server.execute(copyLinesSql(bills.lines, from), copy);
             keepServerMarks(server, {run.branchCode, run.businessDate, till.code, {}}, held);
             report(run, ExchangeStep::BillsCopied, till);
             t.commit();
@@ -302,8 +483,10 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         progress(run, 80);
 
         // The log rows go to the server under its note of them, in its own transaction: a run cut
-        // before the till deletes them finds the note and copies them no second time.
-        const exchange::LogBatch log = exchange::copyLog(server, mis, till.code);
+        // before the till deletes them finds the note and copies them no second time. The till's
+        // log is checked in that transaction, before it is read under the server's write lock.
+        const exchange::LogBatch log =
+            exchange::copyLog(server, mis, till.code, [&](const QStringList &) { checkTillLog(server, mis, layout); });
         report(run, ExchangeStep::LogCopied, till);
         progress(run, 85);
 
@@ -311,10 +494,8 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         // the till's own transaction. A run cut before the marks are committed copies the day again
         // the next time: the server's copy is replaced, never doubled, and no till holds a mark for
         // a bill the server lacks.
-        if (!copied.isEmpty() || !log.empty()) {
-            if (const TillOutcome marked = markSent(run, till, mis, layout, copied, log); marked != TillOutcome::Served)
-                return marked;
-        }
+        if (!copied.isEmpty() || !log.empty())
+            markSent(run, mis, layout, copied, log);
         exchange::closeLog(server, log);
         progress(run, 90);
         server.close();
@@ -324,7 +505,6 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         }
         progress(run, 100);
         report(run, ExchangeStep::TillDone, till);
-        return TillOutcome::Served;
     });
 }
 

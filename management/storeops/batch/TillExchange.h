@@ -39,6 +39,25 @@ enum class ExchangeStep {
     TillDone,      // the till is finished and committed
 };
 
+// Why a till was passed over with a reason; each till is its own unit of work, and the run goes
+// on with the others.
+enum class TillRefusal {
+    OwnCode,    // its Mis holds more on a table that moves than this system lays out (see below)
+    Unfinished, // a journal of an unfinished write or a write-ahead log lies beside its Mis, or the
+                // Mis is in WAL mode: its own program puts it right when it next opens it, and
+                // nothing of it is recovered here
+    SameFile,   // its Mis is the server's, or the file of another till of the list (a link, the
+                // same file under two addresses): whose bills it holds cannot be told
+    Damaged,    // its Mis is no database, is damaged, or lacks a table or a column the run needs
+    Failed,     // the work on it failed (the reason is the error's detail); what it committed stays
+};
+
+struct RefusedTill {
+    ExchangeTill till;
+    TillRefusal why = TillRefusal::Failed;
+    QString reason; // in the operator's words; for Failed the error's "[number][description]"
+};
+
 struct ExchangeRun {
     QString dataFolder;   // the folder of the server's Mis
     QString businessDate; // "yyyy-mm-dd": the day whose settled bills come up
@@ -51,10 +70,8 @@ struct ExchangeRun {
     // The form's view of the run; each may be left empty.
     std::function<void(const ExchangeTill &)> serving;     // a till is being served
     std::function<void(const ExchangeTill &)> unreachable; // a till was passed over; the run goes on
-    // A till whose Mis holds more than a till's file of this system (a trigger or a view, an index
-    // or a definition of its own on the tables that move) was passed over, with the reason; the
-    // run goes on.
-    std::function<void(const ExchangeTill &, const QString &reason)> refused;
+    // A till was passed over for the reason given (see TillRefusal); the run goes on.
+    std::function<void(const RefusedTill &)> refused;
     std::function<void(int box)> ticked;                   // receive: progress boxes 1 and 2
     std::function<void(int percent)> progressed;           // receive: the bar, per till and phase
     std::function<void(ExchangeStep, const ExchangeTill &)> step; // a test's hook; may throw
@@ -62,21 +79,26 @@ struct ExchangeRun {
 
 struct ExchangeReport {
     enum class Outcome {
-        Done,    // every till was served or passed over as unreachable (see missed)
+        Done,    // every till was served, or passed over as unreachable or refused (see missed)
         NoTills, // no enabled till: nothing was done
-        Failed,  // stopped by `error`; committed work stays, the step under way was rolled back
+        Failed,  // the server's Mis could not be opened or its till list read: nothing was done
     };
     Outcome outcome = Outcome::Failed;
     std::vector<ExchangeTill> served;
-    std::vector<ExchangeTill> missed; // unreachable and refused tills, in list order
+    std::vector<ExchangeTill> missed;  // unreachable and refused tills, in list order
+    std::vector<RefusedTill> refused;  // the refused ones with their reasons, in list order
     std::optional<db::Error> error;
-    std::optional<ExchangeTill> failedAt; // Failed: the till being served, when there was one
 };
 
-// A till's Mis is read as data only: no trigger or view of it runs on the back office's
-// connections, and a Mis whose tables that move hold more than this system lays out (a trigger, a
-// view in the place of a table, an index, a column or a constraint of its own) is refused before
-// anything is written, as its expressions would be worked out in the run's writes.
+// A till's Mis is a file from another station: it is opened through the database layer's foreign
+// file layer (db::Database::openForeign), which plays back no journal of it, and read as data
+// only: no trigger or view of it runs on the back office's connections, and a Mis whose tables
+// that move hold more than this system lays out (a trigger, a view in the place of a table, an
+// index, a column or a constraint of its own) is refused, as its expressions would be worked out
+// in the run's writes. The check runs again inside each transaction that uses the till's file,
+// after the till's file is locked for it, so that what the till changes meanwhile is never worked
+// out under a lock of the server's. A Mis that lacks a column that came later is served, the
+// column taking its default; one that lacks what the run needs is refused with the reason.
 
 // Sends the ticked groups to every till, each group replaced at the till in its own transaction
 // (the operator pair in one), which write-locks the till's file alone.
@@ -90,7 +112,8 @@ ExchangeReport sendToTills(const ExchangeRun &run);
 // paths differ from one PC to another. A run cut anywhere leaves
 // every bill on the server once or not yet, never marked at a till without it, and run again ends
 // as one clean run. A bill the server held already keeps the marks the back office gave it since
-// (帐单预结, and the 统计类别 of a settled charge).
+// (帐单预结, and the 统计类别 of a settled charge). A till refused partway keeps what was committed
+// for it; the next receive completes it.
 ExchangeReport receiveFromTills(const ExchangeRun &run);
 
 } // namespace storeops

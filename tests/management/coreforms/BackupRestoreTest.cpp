@@ -8,6 +8,7 @@
 #include "management/records/BackupDatabase.h"
 #include "management/records/Globals.h"
 #include "management/core/Restore.h"
+#include "tests/support/CraftedFiles.h"
 #include "platform/db/Recordset.h"
 
 #include <QCryptographicHash>
@@ -200,6 +201,27 @@ TEST_F(BackupRestoreTest, RestoreBringsBackTheDaysCopy)
     EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
     EXPECT_FALSE(hasMark(shop_.misPath(), QStringLiteral("after the backup")));
     EXPECT_EQ(shop_.rowCount(QStringLiteral("系统参数信息")), 35);
+}
+
+// The day's copy is written whole before it takes its name: a journal beside it was left by
+// another program. Played back it would delete the file it names, the data folder's Mis itself:
+// the restore is refused with the reason and both files stay.
+TEST_F(BackupRestoreTest, RestoreRefusesACopyWithAJournalBesideIt)
+{
+    ASSERT_TRUE(BackupDatabase());
+    {
+        db::Database db = shop_.mis();
+        addMark(db, QStringLiteral("after the backup"));
+    }
+    testing_support::plantJournalNaming(copyPath(), shop_.misPath());
+    Restore form;
+    form.show();
+    click(&form, QStringLiteral("cmdRestore(0)"));
+    EXPECT_EQ(recorder_.messageTexts(),
+              QStringList{QStringLiteral("源数据文件须先由写它的程序打开恢复，不能恢复！\r\n\r\n错误信息：[数据库旁有未完成写入的日志文件[Mis%1-journal]]")
+                              .arg(QString::fromLatin1(Today))});
+    EXPECT_TRUE(QFile::exists(copyPath() + QStringLiteral("-journal")));
+    EXPECT_TRUE(hasMark(shop_.misPath(), QStringLiteral("after the backup")));
 }
 
 TEST_F(BackupRestoreTest, RestoreRefusesWhileAnotherPcHasTheDatabaseOpen)

@@ -46,8 +46,10 @@ TEST(ExchangeChild, DISABLED_ReceivesUntilKilled)
             testing_support::killPlanned("step " + QByteArray::number(killAt));
     };
     const storeops::ExchangeReport report = storeops::receiveFromTills(run);
-    std::printf("received: %d served, %d missed%s%s\n", int(report.served.size()), int(report.missed.size()),
-                report.failedAt ? qPrintable(QStringLiteral(", failed at ") + report.failedAt->code) : "",
+    QString refused;
+    for (const storeops::RefusedTill &r : report.refused)
+        refused += QStringLiteral(", %1 refused %2").arg(r.till.code, r.reason);
+    std::printf("received: %d served, %d missed%s%s\n", int(report.served.size()), int(report.missed.size()), qPrintable(refused),
                 report.error ? qPrintable(QStringLiteral(", ") + report.error->detail()) : "");
 }
 

@@ -10,14 +10,18 @@
 #include "tests/management/storeops/TillBills.h"
 #include "tests/support/BackOffice.h"
 #include "tests/support/CraftedFiles.h"
+#include "tests/support/OtherWriter.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QVariant>
+
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -82,6 +86,32 @@ protected:
     }
 
     QString message(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess"))->text(); }
+
+    // Runs the send of the categories, or the receive, from a new window, which ends with till 02
+    // passed over.
+    void runPassingOverTill02(bool sending)
+    {
+        recorder_.clear();
+        auto form = openSjfs();
+        if (sending) {
+            control<QCheckBox>(form.get(), QStringLiteral("chkPos2(2)"))->setChecked(true);
+            send(form.get());
+            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，您有部分收银机没有接收成功！！！"));
+        } else {
+            receive(form.get());
+            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！"));
+        }
+    }
+
+    // A run on the shop's business day, as the window starts one.
+    static storeops::ExchangeRun runOfTheDay()
+    {
+        storeops::ExchangeRun run;
+        run.dataFolder = AppInfo.DataPath;
+        run.businessDate = Day;
+        run.branchCode = AppInfo.BranchCode;
+        return run;
+    }
 
     static constexpr const char *Day = SeededShop::Today;
     ScopedEnv shares_{"SHOP_SHARE_ROOT", shop_.root()};
@@ -292,18 +322,12 @@ TEST_F(ExchangeTest, ATillWhoseMisHoldsMoreThanOursIsNamedAndPassedOver)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
         runForeignSql(tillMis(1), QString::fromUtf8(k.plant));
-        recorder_.clear();
-        auto form = openSjfs();
+        runPassingOverTill02(k.sending);
         if (k.sending) {
-            control<QCheckBox>(form.get(), QStringLiteral("chkPos2(2)"))->setChecked(true);
-            send(form.get());
-            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，您有部分收银机没有接收成功！！！"));
             EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select * from 品种类别 order by 1")),
                       shop_.rows(QStringLiteral("select 编码,类别名称 from 品种类别 order by 1")));
             EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 品种类别 where 编码='99'")), (QList<QStringList>{{"1"}}));
         } else {
-            receive(form.get());
-            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！"));
             EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
                       (QList<QStringList>{{"01", "1"}, {"03", "3"}}));
             EXPECT_EQ(shop_.rows(QStringLiteral("select count(*) from 操作日志 where POS_ID='02'")), (QList<QStringList>{{"0"}}));
@@ -343,10 +367,7 @@ TEST_F(ExchangeTest, ATillOfAnEarlierLayoutIsServed)
 TEST_F(ExchangeTest, TheTillIsNotWriteLockedWhileTheServerIsWritten)
 {
     sell(1, Day, QStringLiteral("0001"), 4, true);
-    storeops::ExchangeRun run;
-    run.dataFolder = AppInfo.DataPath;
-    run.businessDate = Day;
-    run.branchCode = AppInfo.BranchCode;
+    storeops::ExchangeRun run = runOfTheDay();
     QStringList tried;
     run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
         if (till.code != QStringLiteral("02") || (step != storeops::ExchangeStep::BillsDeleted && step != storeops::ExchangeStep::BillsCopied))
@@ -373,17 +394,19 @@ TEST_F(ExchangeTest, AFaultAfterTheServersDeleteLosesNoBillAndMarksNone)
     shop_.execute(QStringLiteral("insert into 帐单头库 (分店编码,记帐日期,POS_ID,序号,合计) values ('0001',?,'02','0001',4)"), {Day});
     sell(0, Day, QStringLiteral("0001"), 1, true);
 
-    storeops::ExchangeRun run;
-    run.dataFolder = AppInfo.DataPath;
-    run.businessDate = Day;
-    run.branchCode = AppInfo.BranchCode;
+    storeops::ExchangeRun run = runOfTheDay();
     run.step = [](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
         if (step == storeops::ExchangeStep::BillsDeleted && till.code == QStringLiteral("02"))
             throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("the network went down"));
     };
     storeops::ExchangeReport report = storeops::receiveFromTills(run);
-    ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Failed);
-    EXPECT_EQ(report.failedAt->code, QStringLiteral("02"));
+    // Till 02 is passed over with the reason; the tills around it are served.
+    ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Done);
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].till.code, QStringLiteral("02"));
+    EXPECT_EQ(report.refused[0].why, storeops::TillRefusal::Failed);
+    EXPECT_EQ(report.refused[0].reason, QStringLiteral("[3043][the network went down]"));
+    EXPECT_EQ(report.served.size(), 2u);
     // Till 01 went through; till 02's day on the server is as it was, and nothing is marked there.
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,序号,合计 from 帐单头库 order by POS_ID,序号")),
               (QList<QStringList>{{"01", "0001", "1"}, {"02", "0001", "4"}}));
@@ -396,6 +419,273 @@ TEST_F(ExchangeTest, AFaultAfterTheServersDeleteLosesNoBillAndMarksNone)
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,序号,合计 from 帐单头库 order by POS_ID,序号")),
               (QList<QStringList>{{"01", "0001", "1"}, {"02", "0001", "4"}, {"02", "0002", "6"}}));
     EXPECT_EQ(shop_.rows(QStringLiteral("select count(*) from 帐单库 where POS_ID='02'")), (QList<QStringList>{{"2"}}));
+}
+
+// A journal left beside a till's Mis may name any file as the super-journal of its commit;
+// played back, it deletes that file (the server's own Mis as well). The back office never plays
+// back a till's journal: the till is named with the reason, the journal and what it names stay,
+// and the tills around it are served. Its own program recovers its file when it next opens it.
+TEST_F(ExchangeTest, ATillWithAJournalBesideItsMisIsPassedOverAndWhatItNamesStays)
+{
+    for (int i = 0; i < 3; ++i) {
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+        onTill(i, QStringLiteral("insert into 品种类别 values ('99','旧类别')"));
+    }
+    const QString outside = shop_.root() + QStringLiteral("/notes.txt");
+    const QString journal = tillMis(1) + QStringLiteral("-journal");
+    const QString refused = QStringLiteral("销售点【收银机02】的数据库须先由销售点自己的程序打开恢复，不能收发数据！\r\n\r\n错误信息：[数据库旁有未完成写入的日志文件[Mis-journal]]");
+    const struct {
+        const char *what;
+        QString named;
+        bool sending;
+    } cases[] = {
+        {"a file outside, in the receive", outside, false},
+        {"the server's Mis, in the receive", shop_.misPath(), false},
+        {"a file outside, in the send", outside, true},
+        {"the server's Mis, in the send", shop_.misPath(), true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            QFile f(outside);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        plantJournalNaming(tillMis(1), k.named);
+        runPassingOverTill02(k.sending);
+        EXPECT_EQ(recorder_.messageTexts(), QStringList{refused});
+        EXPECT_TRUE(QFile::exists(k.named));
+        EXPECT_TRUE(QFile::exists(journal));
+        // Read past the journal: the till's own program would play it back (and delete what it names).
+        ASSERT_TRUE(QFile::remove(journal));
+        if (k.sending) {
+            for (int i : {0, 2})
+                EXPECT_EQ(rowsIn(tillMis(i), QStringLiteral("select count(*) from 品种类别 where 编码='99'")), (QList<QStringList>{{"0"}}));
+            EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 品种类别 where 编码='99'")), (QList<QStringList>{{"1"}}));
+        } else {
+            EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
+                      (QList<QStringList>{{"01", "1"}, {"03", "3"}}));
+            EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"False"}}));
+        }
+    }
+
+    // A journal that comes while the till is served: the server's copy is committed, the marks
+    // are refused, and the next receive completes the till.
+    storeops::ExchangeRun run = runOfTheDay();
+    run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+        if (step == storeops::ExchangeStep::BillsCopied && till.code == QStringLiteral("02"))
+            plantJournalNaming(tillMis(1), shop_.misPath());
+    };
+    storeops::ExchangeReport report = storeops::receiveFromTills(run);
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].why, storeops::TillRefusal::Unfinished);
+    EXPECT_EQ(report.served.size(), 2u);
+    EXPECT_TRUE(QFile::exists(shop_.misPath()));
+    ASSERT_TRUE(QFile::remove(journal));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"False"}}));
+    run.step = nullptr;
+    report = storeops::receiveFromTills(run);
+    EXPECT_EQ(report.served.size(), 3u);
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
+              (QList<QStringList>{{"01", "1"}, {"02", "2"}, {"03", "3"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"True"}}));
+}
+
+// A till that changes its file after it was checked: an index on an expression added between two
+// groups of a send, a column worked out on every read swapped into its log before the log moves.
+// Each transaction on the till's file checks it again once the file is locked for it, before the
+// server's file is read: the till is refused, nothing of the change is worked out under a lock of
+// the server's, and another writer of the server goes through at once.
+TEST_F(ExchangeTest, ATillThatChangesItsFileDuringTheRunIsRefusedBeforeTheChangeIsWorkedOut)
+{
+    SKIP_UNDER_THREAD_SANITIZER_AS_IT_STARTS_ANOTHER_PROGRAM();
+    OtherWriter writer(shop_.misPath(), QStringLiteral("品种类别"), QStringLiteral("编码"));
+    for (int i = 0; i < 3; ++i) {
+        onTill(i, QStringLiteral("update 商品信息 set 促销类别='特'"));
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+        onTill(i, QStringLiteral("insert into 操作日志 values (?,'09:00:01',?,'1002','登录')"), {Day, QStringLiteral("0%1").arg(i + 1)});
+    }
+    storeops::ExchangeRun run = runOfTheDay();
+    run.groups = {exchange::Group::Parameters, exchange::Group::Goods};
+    std::vector<storeops::RefusedTill> refused;
+    run.refused = [&](const storeops::RefusedTill &r) { refused.push_back(r); };
+    QString serving;
+    run.serving = [&](const storeops::ExchangeTill &till) { serving = till.code; };
+    std::vector<std::string> tried;
+    run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+        if (step == storeops::ExchangeStep::GroupSent && till.code == QStringLiteral("02") && refused.empty() && tried.empty()) {
+            runForeignSql(tillMis(1), QStringLiteral("create index 慢 on 商品信息 (length(replace(hex(zeroblob(1000000)), '0', 品名)))"));
+            tried.push_back("planted");
+        }
+        if (step == storeops::ExchangeStep::TillOpened && till.code == QStringLiteral("03"))
+            tried.push_back(writer.tryInsert(QStringLiteral("W%1").arg(tried.size())));
+    };
+    storeops::ExchangeReport report = storeops::sendToTills(run);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].till.code, QStringLiteral("02"));
+    EXPECT_EQ(refused[0].why, storeops::TillRefusal::OwnCode);
+    EXPECT_EQ(refused[0].reason, QStringLiteral("数据表[商品信息]带有索引[慢]"));
+    EXPECT_EQ(tried, (std::vector<std::string>{"planted", "inserted"}));
+    EXPECT_EQ(report.served.size(), 2u);
+    for (int i : {0, 2})
+        EXPECT_EQ(rowsIn(tillMis(i), QStringLiteral("select distinct 促销类别 from 商品信息")), (QList<QStringList>{{""}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select distinct 促销类别 from 商品信息")), (QList<QStringList>{{"特"}}));
+    runForeignSql(tillMis(1), QStringLiteral("drop index 慢"));
+
+    // The receive: the log of till 02 swapped for one whose text is worked out on every read, after
+    // the bills were copied, before the log moves.
+    refused.clear();
+    tried.clear();
+    run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+        if (step == storeops::ExchangeStep::TillOpened && till.code == QStringLiteral("03"))
+            tried.push_back(writer.tryInsert(QStringLiteral("R%1").arg(tried.size())));
+    };
+    run.progressed = [&](int percent) {
+        if (percent == 80 && serving == QStringLiteral("02") && tried.empty()) {
+            runForeignSql(tillMis(1), QStringLiteral("alter table 操作日志 rename to 旧日志; create table 操作日志 (操作日期 text, 操作时间 text, "
+                                                     "POS_ID text, 操作员 text, 摘要 text generated always as "
+                                                     "(replace(hex(zeroblob(1000000)), '0', 操作员)) virtual); "
+                                                     "insert into 操作日志 (操作日期,操作时间,POS_ID,操作员) select 操作日期,操作时间,POS_ID,操作员 from 旧日志"));
+            tried.push_back("swapped");
+        }
+    };
+    report = storeops::receiveFromTills(run);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].till.code, QStringLiteral("02"));
+    EXPECT_EQ(refused[0].why, storeops::TillRefusal::OwnCode);
+    EXPECT_EQ(refused[0].reason, QStringLiteral("数据表[操作日志]的定义不是本系统的"));
+    EXPECT_EQ(tried, (std::vector<std::string>{"swapped", "inserted"}));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID from 操作日志 where 摘要='登录' order by 1")), (QList<QStringList>{{"01"}, {"03"}}));
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
+              (QList<QStringList>{{"01", "1"}, {"02", "2"}, {"03", "3"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
+    EXPECT_TRUE(writer.finish());
+}
+
+// Each till is a unit of its own: a till whose Mis is no database, is damaged, lacks what the
+// exchange reads or is in WAL mode is named with the reason between two tills that are served; a
+// till of an earlier layout is served, what it lacks taking its default.
+TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed)
+{
+    for (int i = 0; i < 3; ++i)
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+    const QString sound = shop_.root() + QStringLiteral("/sound-Mis");
+    ASSERT_TRUE(QFile::copy(tillMis(1), sound));
+    const auto overwrite = [&](const QByteArray &bytes) {
+        QFile f(tillMis(1));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto headerThenGarbage = [&] {
+        QFile f(sound);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        overwrite(f.read(100) + QByteArray(8192 - 100, '\x5a'));
+    };
+    const QString damaged = QStringLiteral("销售点【收银机02】的数据库已损坏或不是本系统的数据库，不能收发数据！\r\n\r\n错误信息：[%1]");
+    const struct {
+        const char *what;
+        std::function<void()> spoil;
+        QString message; // empty: served
+        QList<QStringList> till02;
+        bool billsOnly = false; // what the send does not read: the till takes the sent tables
+    } cases[] = {
+        {"no database", [&] { overwrite(QByteArray(4096, 'x')); }, damaged.arg(QStringLiteral("文件不是数据库")), {}},
+        {"a header, then garbage", headerThenGarbage, damaged.arg(QStringLiteral("数据库已损坏")), {}},
+        {"the bill lines missing", [&] { runForeignSql(tillMis(1), QStringLiteral("drop table 帐单库")); },
+         damaged.arg(QStringLiteral("缺少数据表[帐单库]")), {}, true},
+        {"the mark of sent bills missing", [&] { runForeignSql(tillMis(1), QStringLiteral("alter table 帐单头库 drop column 结转")); },
+         damaged.arg(QStringLiteral("数据表[帐单头库]缺少字段[结转]")), {}, true},
+        {"a schema edited into no statement",
+         [&] {
+             runForeignSql(tillMis(1), QStringLiteral("pragma writable_schema = on; update sqlite_master set sql = 'create table 帐单库 (' "
+                                                      "where name = '帐单库'"));
+         },
+         damaged.arg(QStringLiteral("数据库已损坏")), {}},
+        {"WAL mode", [&] { runForeignSql(tillMis(1), QStringLiteral("pragma journal_mode = wal")); },
+         QStringLiteral("销售点【收银机02】的数据库须先由销售点自己的程序打开恢复，不能收发数据！\r\n\r\n错误信息：[数据库为预写日志(WAL)模式]"), {}},
+        {"an earlier layout, without 优惠级别", [&] { runForeignSql(tillMis(1), QStringLiteral("alter table 帐单头库 drop column 优惠级别")); },
+         {}, {{"02", "2", "<null>"}}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(QFile::remove(tillMis(1)));
+        ASSERT_TRUE(QFile::copy(sound, tillMis(1)));
+        k.spoil();
+        shop_.execute(QStringLiteral("delete from 帐单头库"));
+        recorder_.clear();
+        auto form = openSjfs();
+        receive(form.get());
+        EXPECT_EQ(recorder_.messageTexts(), k.message.isEmpty() ? QStringList() : QStringList{k.message});
+        QList<QStringList> expected{{"01", "1", "1"}};
+        expected << k.till02;
+        expected << QStringList{"03", "3", "1"};
+        EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计,coalesce(优惠级别,'<null>') from 帐单头库 order by POS_ID")), expected);
+
+        recorder_.clear();
+        control<QCheckBox>(form.get(), QStringLiteral("chkPos2(2)"))->setChecked(true);
+        send(form.get());
+        const bool sent = k.message.isEmpty() || k.billsOnly;
+        EXPECT_EQ(recorder_.messageTexts(), sent ? QStringList() : QStringList{k.message});
+        EXPECT_EQ(message(form.get()), sent ? QStringLiteral("恭喜，发送成功！！！请按退出返回。") : QStringLiteral("对不起，您有部分收银机没有接收成功！！！"));
+    }
+}
+
+// A till's Mis that is a link to another till's, or to the server's, holds another file's bills:
+// taken, they would be stored under this till's code and its own would never arrive. The till
+// that reaches the file through a link is refused with the reason; when that cannot be told (a
+// hard link) both tills are; the others are served.
+TEST_F(ExchangeTest, ATillWhoseMisIsAnotherFileIsRefused)
+{
+    for (int i = 0; i < 3; ++i)
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+    const QString aside = shop_.root() + QStringLiteral("/own-Mis");
+    ASSERT_TRUE(QFile::rename(tillMis(0), aside));
+    const QString same = QStringLiteral("销售点【%1】的数据库与其它数据库是同一个文件，不能收发数据！\r\n\r\n错误信息：[%2]");
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        QStringList messages;
+        QList<QStringList> bills;
+    } cases[] = {
+        {"till 01 a link to till 02's",
+         [&] { ASSERT_TRUE(QFile::link(tillMis(1), tillMis(0))); },
+         {same.arg(QStringLiteral("收银机01"), QStringLiteral("与销售点【收银机02】的数据库是同一个文件"))},
+         {{"02", "2"}, {"03", "3"}}},
+        {"till 01 a link to the server's",
+         [&] { ASSERT_TRUE(QFile::link(shop_.misPath(), tillMis(0))); },
+         {same.arg(QStringLiteral("收银机01"), QStringLiteral("与服务器的数据库是同一个文件"))},
+         {{"02", "2"}, {"03", "3"}}},
+        {"till 01 a hard link to till 02's",
+         [&] { ASSERT_EQ(::link(QFile::encodeName(tillMis(1)).constData(), QFile::encodeName(tillMis(0)).constData()), 0); },
+         {same.arg(QStringLiteral("收银机01"), QStringLiteral("与销售点【收银机02】的数据库是同一个文件")),
+          same.arg(QStringLiteral("收银机02"), QStringLiteral("与销售点【收银机01】的数据库是同一个文件"))},
+         {{"03", "3"}}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(tillMis(0));
+        k.make();
+        shop_.execute(QStringLiteral("delete from 帐单头库"));
+        recorder_.clear();
+        auto form = openSjfs();
+        receive(form.get());
+        EXPECT_EQ(recorder_.messageTexts(), k.messages);
+        EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")), k.bills);
+    }
+    QFile::remove(tillMis(0));
+    ASSERT_TRUE(QFile::rename(aside, tillMis(0)));
+    recorder_.clear();
+    auto form = openSjfs();
+    receive(form.get());
+    EXPECT_TRUE(recorder_.messageTexts().isEmpty());
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
+              (QList<QStringList>{{"01", "1"}, {"02", "2"}, {"03", "3"}}));
+}
+
+// Another program writing the server's file when told, for the test of whose lock holds.
+TEST(OtherProgram, DISABLED_WritesWhenTold)
+{
+    writeWhenTold();
 }
 
 // Clicks both run buttons whenever a message box shows during a run, as an impatient clerk would.

@@ -3,7 +3,8 @@
 // run again, once from the same folders and once as another PC reaches them (the shop's folder under
 // another path): the server holds every settled bill and every log row of the till once, the till
 // has marked its bills and kept no row the server took, both files pass SQLite's integrity check,
-// and no journal is left in either folder.
+// and no journal is left in either folder. A cut at the till's file is put right by the till's own
+// program when it opens the file again; until then the receive passes the till over.
 #include "management/storeops/batch/TillExchange.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -15,6 +16,7 @@
 #include "tests/support/ScopedEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
@@ -122,6 +124,19 @@ TEST_F(LogMoveKilled, EveryBillAndLogRowReachesTheServerOnceFromEitherPCsView)
                 ASSERT_TRUE(QDir().rename(shop + QStringLiteral("-kept"), shop));
             }
             testing_support::ScopedEnv env("SHOP_SHARE_ROOT", at);
+            // A write cut at the till leaves its journal there, which the back office never plays
+            // back: the till is refused until its own program has opened its file again. (One cut
+            // before its header was complete, which starts with a zero, is no journal to SQLite.)
+            const QString tillMis = at + QStringLiteral("/shop/till01/Mis");
+            QFile journal(tillMis + QStringLiteral("-journal"));
+            const bool hot = journal.open(QIODevice::ReadOnly) && journal.read(1) != QByteArray(1, '\0') && journal.size() > 0;
+            journal.close();
+            if (hot) {
+                const storeops::ExchangeReport refused = storeops::receiveFromTills(dayRun(at + QStringLiteral("/shop/data"), SalesDay));
+                ASSERT_EQ(refused.refused.size(), 1u) << where << ", " << view;
+                EXPECT_EQ(refused.refused[0].why, storeops::TillRefusal::Unfinished) << where << ", " << view;
+                db::Database::open(tillMis).close();
+            }
             const storeops::ExchangeReport report = storeops::receiveFromTills(dayRun(at + QStringLiteral("/shop/data"), SalesDay));
             ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Done)
                 << where << ", " << view << ": " << (report.error ? report.error->detail().toStdString() : "");

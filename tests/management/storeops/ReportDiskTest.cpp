@@ -177,6 +177,34 @@ TEST_F(ReportDiskTest, ACraftedDiskIsCheckedAndOnlyItsShopDayIsTaken)
     EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select count(*) from 帐单头库 where 序号='0099'")), (QList<QStringList>{{"0"}}));
 }
 
+// A disk is written whole and then takes its name: a journal beside it was left by another
+// program. Played back here it would delete what it names, the head office's own Mis as well:
+// the disk is refused with the reason, both files stay, and a sound disk is still taken.
+TEST_F(ReportDiskTest, ADiskWithAJournalBesideItIsRefusedAndWhatItNamesStays)
+{
+    ASSERT_EQ(storeops::buildReportDisk(shop_.misPath(), QStringLiteral("0001"), Day, diskPath()), storeops::DiskBuild::Built);
+    const QString crafted = diskFolder() + QStringLiteral("/crafted"), outside = shopFolder() + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(QFile::copy(diskPath(), crafted));
+    const auto head = dayTables(headMis());
+    for (const QString &named : {headMis(), outside}) {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+        f.close();
+        plantJournalNaming(crafted, named);
+        recorder_.clear();
+        readDisk(QStringLiteral("crafted"));
+        EXPECT_EQ(recorder_.lastMessage(),
+                  QStringLiteral("所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[数据库旁有未完成写入的日志文件[crafted-journal]]"));
+        EXPECT_TRUE(QFile::exists(named)) << named.toStdString();
+        EXPECT_TRUE(QFile::exists(crafted + QStringLiteral("-journal")));
+        EXPECT_EQ(dayTables(headMis()), head);
+    }
+    recorder_.clear();
+    readDisk();
+    EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("接收上报盘完毕！"));
+}
+
 TEST_F(ReportDiskTest, AFaultAfterTheSecondTableLeavesTheHeadOfficeAsItWas)
 {
     ASSERT_EQ(storeops::buildReportDisk(shop_.misPath(), QStringLiteral("0001"), Day, diskPath()), storeops::DiskBuild::Built);

@@ -380,7 +380,7 @@ TEST_F(ShopSql, AFileFromAnotherStationMayHoldLessThanTheLayoutButNothingMore)
             sqlite3_close(other);
             ASSERT_EQ(rc, SQLITE_OK) << message;
         }
-        db::Database till = db::Database::open(file);
+        db::Database till = db::Database::openForeign(file);
         const std::optional<db::ForeignCode> code = till.readAsData(file, {QStringLiteral("商品信息"), QStringLiteral("别的表")}, layout);
         QString seen;
         if (code) {
