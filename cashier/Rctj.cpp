@@ -23,11 +23,11 @@
 namespace till {
 namespace {
 
-const QString Title = QStringLiteral("【统计报表】");
+const QString RctjTitle = QStringLiteral("【统计报表】");
 
-void inform(QWidget *parent, const QString &text)
+void informStatistics(QWidget *parent, const QString &text)
 {
-    ui::message(parent, text, Title, ui::Buttons::Ok, ui::Icon::Information);
+    ui::message(parent, text, RctjTitle, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 struct Slip {
@@ -114,13 +114,13 @@ void Rctj::openDatabase()
     // reached they can only cover this till's own.
     const QString found = FindDataPath();
     if (!isServer(found))
-        inform(this, QStringLiteral("网络已被断开，当前报表只统计本机帐单！"));
+        informStatistics(this, QStringLiteral("网络已被断开，当前报表只统计本机帐单！"));
     try {
         mis_ = openServer(found);
         schema::createShiftReportTables(mis_);
     } catch (...) {
         mis_ = {};
-        inform(this, QStringLiteral("未知错误：\r\n\r\n错误信息：") + errorDetail(std::current_exception()));
+        informStatistics(this, QStringLiteral("未知错误：\r\n\r\n错误信息：") + errorDetail(std::current_exception()));
     }
 }
 
@@ -140,7 +140,7 @@ void Rctj::run()
         if (!mis_.isOpen())
             return;
         if (hasUnsettledBill(mis_, date)) {
-            inform(this, QStringLiteral("【") + date + QStringLiteral("】存在未结帐单，不能进行交班！！！\r\n\r\n") +
+            informStatistics(this, QStringLiteral("【") + date + QStringLiteral("】存在未结帐单，不能进行交班！！！\r\n\r\n") +
                              QStringLiteral("请作废所有【未结帐单】后再进行【交班】操作。"));
             mis_.close();
             reject();
@@ -150,15 +150,15 @@ void Rctj::run()
         WriteOperationLog(QStringLiteral("【统计报表】交班日期：【") + date + QStringLiteral("】"), tellerFor(nullptr));
         buildShiftStatistics(mis_, date, txtUser_->text().trimmed(), [this](int percent, int box) { progress(percent, box); });
     } catch (...) {
-        inform(this, QStringLiteral("未知错误：\r\n\r\n错误信息：") + errorDetail(std::current_exception()));
+        informStatistics(this, QStringLiteral("未知错误：\r\n\r\n错误信息：") + errorDetail(std::current_exception()));
         return;
     }
-    inform(this, QStringLiteral("交班工作完成，请打印当前报表！"));
+    informStatistics(this, QStringLiteral("交班工作完成，请打印当前报表！"));
     if (TillSettings.PrintEnabled) {
         fraBb_->show();
         cmdJb_[0]->setFocus();
     } else {
-        inform(this, QStringLiteral("[未接打印机，报表暂时无法打印！]"));
+        informStatistics(this, QStringLiteral("[未接打印机，报表暂时无法打印！]"));
     }
 }
 
@@ -170,7 +170,7 @@ void Rctj::print(int slip)
     try {
         const QStringList lines = s.lines(mis_, TillSettings.BusinessDate, TillPrinter::instance().now());
         if (lines.isEmpty()) {
-            inform(this, QString::fromUtf8(s.nothingToPrint));
+            informStatistics(this, QString::fromUtf8(s.nothingToPrint));
             button->setEnabled(true);
             return;
         }
@@ -182,7 +182,7 @@ void Rctj::print(int slip)
     }
     button->setEnabled(true);
     if (*s.printed)
-        inform(this, QString::fromUtf8(s.printed));
+        informStatistics(this, QString::fromUtf8(s.printed));
 }
 
 void Rctj::printSwitch(bool on)

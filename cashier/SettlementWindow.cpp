@@ -29,7 +29,7 @@ namespace {
 
 // The till's windows are laid out for its 800×600 screen at 96 dpi, whatever font dpi the display
 // sets: a larger one would push them off the screen.
-int px(int twips) { return helpers::TwipsToPixels(twips, nullptr); }
+int pixels(int twips) { return helpers::TwipsToPixels(twips, nullptr); }
 
 db::Currency valueOf(const QLineEdit *box) { return db::Currency::fromDouble(text::leadingNumber(box->text())); }
 
@@ -66,9 +66,9 @@ SettlementWindow::~SettlementWindow() = default;
 
 void SettlementWindow::build()
 {
-    const int height = px(layout_.designTwips.height());
+    const int height = pixels(layout_.designTwips.height());
     panel_ = new QWidget(this);
-    panel_->setGeometry(0, 0, px(layout_.openWidth), height);
+    panel_->setGeometry(0, 0, pixels(layout_.openWidth), height);
     QFont big = font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
@@ -125,7 +125,7 @@ void SettlementWindow::build()
     fraJz_ = named<QGroupBox>(QStringLiteral("fraJz"), QStringLiteral("积分信息"), this);
     // Kept off the window's edges as the panel keeps its fields, so that its caption shows whole.
     const QMargins margins = column->contentsMargins();
-    fraJz_->setGeometry(QRect(px(layout_.openWidth), 0, px(layout_.cardWidth - layout_.openWidth), height)
+    fraJz_->setGeometry(QRect(pixels(layout_.openWidth), 0, pixels(layout_.cardWidth - layout_.openWidth), height)
                             .marginsRemoved(QMargins(0, margins.top(), margins.right(), margins.bottom())));
     lblKh_ = named<QLabel>(QStringLiteral("lblKh"), fraJz_);
     lbl_Lj_ = named<QLabel>(QStringLiteral("lbl_Lj"), QStringLiteral("累计："), fraJz_);
@@ -159,8 +159,8 @@ void SettlementWindow::build()
 
 void SettlementWindow::open()
 {
-    move(px(30), px(30));
-    setFixedSize(px(layout_.openWidth), px(layout_.designTwips.height()));
+    move(pixels(30), pixels(30));
+    setFixedSize(pixels(layout_.openWidth), pixels(layout_.designTwips.height()));
     const QString entry = methodEntry();
     const int category = entry.isEmpty() ? 0 : entry.back().digitValue();
     SettlementRules rules;
@@ -459,7 +459,7 @@ void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeC
 
 void SettlementWindow::showCardPanel()
 {
-    setFixedWidth(px(layout_.cardWidth));
+    setFixedWidth(pixels(layout_.cardWidth));
     fraJz_->show();
 }
 

@@ -102,22 +102,24 @@ endfunction()
 # optimization and debug information, and a test's code compiles in half the time.
 set(SHOP_TEST_OPTIMIZATION $<$<CONFIG:RelWithDebInfo,Release>:-O0> $<$<CONFIG:RelWithDebInfo>:-g1>)
 
-# A test program compiles its files eight at a time, as one source: each compile loads the test
-# header (a few hundred megabytes, about a second of processor time) and instantiates the test
-# framework's templates once for eight files instead of once for each. The files of one program
-# therefore share their names at file scope: a helper two of them need lives in the program's
-# fixture, and GCC's warning on types of an anonymous namespace used from an included file does
-# not apply to the test files the batch includes.
-#
+# Every target compiles its files eight at a time, as one source: each compile loads its
+# precompiled header (a few hundred megabytes, half a second to a second of processor time) and
+# instantiates the templates of Qt, the standard library and the test framework once for eight
+# files instead of once for each, which halves the build. The files of one target therefore share
+# their names at file scope: no two of them define a file-local function, type or constant of one
+# name (the compiler refuses most such pairs; the test Build.NoTwoFilesOfATargetDefineOneFunctionName
+# the functions it would take as overloads), and a helper two of them need lives in a header of the
+# target. GCC's warning on types of an anonymous namespace used from an included file does not apply
+# to the files a batch includes.
+function(shop_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # The gold linker (binutils, beside the default one) links a test program with its debug information
 # in half the time. Test programs only: it would export more of the report control's library than
 # its entry points, and LLVM's linker, faster still, lost an exception of GCC's objects on its way to
 # its handler.
-function(shop_unity_test target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  target_link_options(${target} PRIVATE -fuse-ld=gold)
-endfunction()
 
 # Called once at the end of the top CMakeLists.txt, when every target and its links are known.
 function(shop_shared_settings)
@@ -131,8 +133,9 @@ function(shop_shared_settings)
     if(is_test)
       target_compile_options(${target} PRIVATE ${SHOP_TEST_OPTIMIZATION})
     endif()
+    shop_unity(${target})
     if(is_test AND type STREQUAL "EXECUTABLE")
-      shop_unity_test(${target})
+      target_link_options(${target} PRIVATE -fuse-ld=gold)
     endif()
     get_target_property(off ${target} DISABLE_PRECOMPILE_HEADERS)
     if(NOT kind OR off OR NOT SHOP_PRECOMPILED_HEADERS)

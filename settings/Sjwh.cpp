@@ -56,7 +56,7 @@ void compactBoth()
     db::compactInPlace(stationFile(QStringLiteral("Misb")), QStringLiteral("MisbBAK"));
 }
 
-void emptyBills(db::Database &db)
+void emptyAllBills(db::Database &db)
 {
     db.execute(QStringLiteral("delete * from 帐单库"));
     db.execute(QStringLiteral("delete * from 帐单头库"));
@@ -107,7 +107,7 @@ void initialiseStation()
     {
         db::Database misb = db::Database::open(stationFile(QStringLiteral("Misb")));
         db::Transaction emptying(misb);
-        emptyBills(misb);
+        emptyAllBills(misb);
         emptying.commit();
     }
     backUpCopies();

@@ -25,7 +25,7 @@ using namespace vorlyn;
 
 namespace {
 
-constexpr int kCols = 6; // amount, ledger digits, capitals, chart, picture, data
+constexpr int kKindCols = 6; // amount, ledger digits, capitals, chart, picture, data
 const QColor kPictureColour(10, 180, 90);
 
 QByteArray picture()
@@ -44,12 +44,12 @@ QByteArray picture()
 std::unique_ptr<CTableCtrl> table(int rows, bool drawnKinds)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(rows + 1, kCols + 1, 1, 1);
+    grid->ResetTable(rows + 1, kKindCols + 1, 1, 1);
     const QByteArray bytes = picture();
     {
         auto lock = grid->Lock();
         CellTable &t = grid->table();
-        for (int c = 1; c <= kCols; ++c)
+        for (int c = 1; c <= kKindCols; ++c)
             t.setColWidth(c, c == 3 ? 260 : 170);
         for (int r = 1; r <= rows; ++r) {
             t.setRowHeight(r, 90);
@@ -80,7 +80,7 @@ std::unique_ptr<CTableCtrl> table(int rows, bool drawnKinds)
     return grid;
 }
 
-void paint(CTableCtrl &grid, QImage &image)
+void paintKinds(CTableCtrl &grid, QImage &image)
 {
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -103,10 +103,10 @@ void BM_RepaintViewportOfDrawnCells(benchmark::State &state)
     auto text = table(rows, false);
     QImage image(drawn->viewport()->size(), QImage::Format_RGB32);
     QImage floorImage(text->viewport()->size(), QImage::Format_RGB32);
-    paint(*drawn, image); // the first paint decodes the pictures in view
+    paintKinds(*drawn, image); // the first paint decodes the pictures in view
     PathAndFloor timing;
     for (auto _ : state)
-        timing.time([&] { paint(*drawn, image); }, [&] { paint(*text, floorImage); });
+        timing.time([&] { paintKinds(*drawn, image); }, [&] { paintKinds(*text, floorImage); });
     if (pixelsOf(image, kPictureColour) < 1000 || pixelsOf(image, QColor(200, 0, 0)) < 50)
         return state.SkipWithError("the pictures or the charts were not drawn");
     if (pixelsOf(floorImage, Qt::black) < 100)
@@ -137,7 +137,7 @@ void ledgerPages(CellTable &t, int pages, bool ledger)
     }
 }
 
-int pdfPageCount(const QString &path)
+int pdfPages(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -159,10 +159,10 @@ void BM_PrintLedgerPagesToPdf(benchmark::State &state)
         bool written = true;
         timing.time([&] { written = PrintTableToPdf(ledger, pdf) && written; },
                     [&] { written = PrintTableToPdf(text, floorPdf) && written; });
-        if (!written || pdfPageCount(pdf) < kPages || pdfPageCount(floorPdf) < kPages)
+        if (!written || pdfPages(pdf) < kPages || pdfPages(floorPdf) < kPages)
             return state.SkipWithError("the pages did not reach the PDF");
     }
-    state.counters["pages"] = pdfPageCount(pdf);
+    state.counters["pages"] = pdfPages(pdf);
     timing.report(state, "print");
 }
 BENCHMARK(BM_PrintLedgerPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);

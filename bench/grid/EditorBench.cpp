@@ -20,7 +20,7 @@ using namespace vorlyn;
 
 namespace {
 
-std::unique_ptr<CTableCtrl> shownGrid(int rows, int cols)
+std::unique_ptr<CTableCtrl> editorGrid(int rows, int cols)
 {
     auto grid = std::make_unique<CTableCtrl>();
     grid->ResetTable(rows + 1, cols + 1, 1, 1);
@@ -57,8 +57,8 @@ bool editOnce(CTableCtrl &grid, int row, int col, int n)
 
 void BM_EditOnTableSize(benchmark::State &state)
 {
-    auto big = shownGrid(65'000, 10);
-    auto small = shownGrid(100, 10);
+    auto big = editorGrid(65'000, 10);
+    auto small = editorGrid(100, 10);
     double bigTime = 0, smallTime = 0;
     int n = 0;
     for (auto _ : state) {
@@ -79,7 +79,7 @@ void BM_EditOnTableSize(benchmark::State &state)
 BENCHMARK(BM_EditOnTableSize)->Unit(benchmark::kMicrosecond);
 
 // Whether the paint drew the cells' texts: dark pixels in the lower right quarter.
-bool showsCells(const QImage &image)
+bool editorShowsCells(const QImage &image)
 {
     for (int y = image.height() / 2; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -101,8 +101,8 @@ double paintSeconds(CTableCtrl &grid, QImage &image)
 
 void BM_RepaintControlCells(benchmark::State &state)
 {
-    auto plain = shownGrid(200, 12);
-    auto controls = shownGrid(200, 12);
+    auto plain = editorGrid(200, 12);
+    auto controls = editorGrid(200, 12);
     {
         auto lock = controls->Lock();
         CellTable &t = controls->table();
@@ -122,7 +122,7 @@ void BM_RepaintControlCells(benchmark::State &state)
         plainTime += paintSeconds(*plain, plainImage);
         controlTime += paintSeconds(*controls, controlImage);
     }
-    if (!showsCells(plainImage) || !showsCells(controlImage))
+    if (!editorShowsCells(plainImage) || !editorShowsCells(controlImage))
         return state.SkipWithError("a paint drew no cells");
     state.counters["controls_ms"] = controlTime / double(state.iterations()) * 1e3;
     state.counters["text_ms"] = plainTime / double(state.iterations()) * 1e3;

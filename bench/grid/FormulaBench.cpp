@@ -27,7 +27,7 @@ using namespace vorlyn;
 namespace {
 
 // Rows 1..n: B quantity, C price, D = B*C, E a mark, F = E*2; row n + 1: SUM of column D.
-std::unique_ptr<CTableCtrl> listing(int n)
+std::unique_ptr<CTableCtrl> formulaListing(int n)
 {
     auto grid = std::make_unique<CTableCtrl>();
     grid->ResetTable(n + 2, 7, 1, 1);
@@ -51,7 +51,7 @@ void BM_RecalcOneInput(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const int col = int(state.range(1));
-    auto grid = listing(n);
+    auto grid = formulaListing(n);
     const quint64 before = grid->table().recalcCount();
     int value = 0;
     for (auto _ : state)
@@ -74,7 +74,7 @@ double number(const std::string &text)
 void BM_RecalcAgainstFloor(benchmark::State &state)
 {
     constexpr int n = 5'000;
-    auto grid = listing(n);
+    auto grid = formulaListing(n);
     std::vector<std::string> quantities, prices;
     for (int r = 1; r <= n; ++r) {
         quantities.push_back(grid->formulas().CellTextAt(r, 2).toStdString());

@@ -25,19 +25,19 @@ using namespace vorlyn;
 
 namespace {
 
-constexpr int kCols = 5;
+constexpr int kPrintCols = 5;
 
 std::unique_ptr<CTableCtrl> listing(int records)
 {
     auto grid = std::make_unique<CTableCtrl>();
-    grid->ResetTable(records + 2, kCols + 1, 1, 1);
+    grid->ResetTable(records + 2, kPrintCols + 1, 1, 1);
     grid->structure().SetNotScrollCount(1, 0);
     auto lock = grid->Lock();
     CellTable &t = grid->table();
-    for (int c = 1; c <= kCols; ++c)
+    for (int c = 1; c <= kPrintCols; ++c)
         t.cellAt(1, c)->m_strText = QStringLiteral("栏目%1").arg(c);
     for (int r = 2; r < t.rowCount(); ++r)
-        for (int c = 1; c <= kCols; ++c)
+        for (int c = 1; c <= kPrintCols; ++c)
             t.cellAt(r, c)->m_strText = c == 2 ? QStringLiteral("商品%1").arg(r) : QString::number(r * 10 + c);
     grid->printSetup().SetPrintPageNo(true);
     grid->printSetup().SetPrintHeaderText(QStringLiteral("商品销售汇总表"));

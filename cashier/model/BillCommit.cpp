@@ -18,7 +18,7 @@
 namespace till {
 namespace {
 
-QString clock() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
+QString billTime() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
 
 bool presettled() { return !TillSettings.PrintEnabled && TillSettings.PresettleWhenUnprinted; }
 
@@ -98,14 +98,14 @@ void BillCommit::addGiftPromotionLines(db::Database &station)
     }
     for (const Earned &e : earned)
         station.execute(QString::fromUtf8(GiftLineInsert).arg(e.sets) + QStringLiteral("赠品促销赠品库 where 促销时间=? and 购买商品=?"),
-                        {TillSettings.BusinessDate, clock(), TillSettings.BillNumber, TillOperator.Code,
+                        {TillSettings.BusinessDate, billTime(), TillSettings.BillNumber, TillOperator.Code,
                          TillSettings.WarehouseCode, GiftWindow.Number, e.code});
 }
 
 void BillCommit::addBillPromotionGifts(db::Database &station)
 {
     station.execute(QString::fromUtf8(GiftLineInsert).arg(1) + QStringLiteral("帐单促销赠品库 where 促销时间=?"),
-                    {TillSettings.BusinessDate, clock(), TillSettings.BillNumber, TillOperator.Code,
+                    {TillSettings.BusinessDate, billTime(), TillSettings.BillNumber, TillOperator.Code,
                      TillSettings.WarehouseCode, BillWindow.Number});
 }
 

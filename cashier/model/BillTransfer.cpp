@@ -19,12 +19,6 @@ namespace {
 // for other tills no longer than that.
 constexpr int BillsPerClosingRound = 50;
 
-void step(const StepHook &hook, CommitStep s)
-{
-    if (hook)
-        hook(s);
-}
-
 struct Refusal {
     BillKey bill;
     db::Error error;
@@ -181,11 +175,11 @@ TransferReport sendToServer(db::Database &server, db::Database &station, int lim
     }
     logRefusals(station, refusals);
     if (!report.held.change.empty())
-        step(hook, CommitStep::ChangeStored);
+        passStep(hook, CommitStep::ChangeStored);
     if (!report.held.points.empty())
-        step(hook, CommitStep::PointsBooked);
+        passStep(hook, CommitStep::PointsBooked);
     if (!report.held.bills.empty())
-        step(hook, CommitStep::BillCopied);
+        passStep(hook, CommitStep::BillCopied);
     return report;
 }
 
@@ -219,13 +213,13 @@ TransferReport transferSettledBills(const QString &serverFolder, const StepHook 
                 break;
             if (round.held.bills.empty())
                 continue;
-            step(hook, CommitStep::BillCopied);
+            passStep(hook, CommitStep::BillCopied);
             {
                 db::Transaction t(station);
                 noteOnStation(station, round.held);
                 t.commit();
             }
-            step(hook, CommitStep::BillMarked);
+            passStep(hook, CommitStep::BillMarked);
             if (backup) {
                 db::Transaction t(*backup);
                 noteInBackup(*backup, round.held);

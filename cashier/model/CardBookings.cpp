@@ -14,13 +14,7 @@
 namespace till {
 namespace {
 
-QString clock() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
-
-void step(const StepHook &hook, CommitStep s)
-{
-    if (hook)
-        hook(s);
-}
+QString bookingTime() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
 
 CardLookup lookUp(db::Database &mis, const QString &sql, const QString &number, const QString &balance, MemberCard &card)
 {
@@ -77,13 +71,13 @@ db::Currency chargeCard(db::Database &server, db::Database &station, const QStri
     // Noted before the server books it: a till that stops after the server's commit finds the note.
     station.execute(QStringLiteral("update 帐单头库 set 统计类别='2', 实收=? where 记帐日期=? and 序号=? and 结帐=False"),
                     {charged, TillSettings.BusinessDate, number});
-    step(hook, CommitStep::ChargeNoted);
+    passStep(hook, CommitStep::ChargeNoted);
     db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, -charged);
     server.execute(QStringLiteral("insert into 一卡通购物信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
                                   "values (?,?,?,?,?,?,?)"),
-                   {card, TillSettings.BusinessDate, clock(), TillSite.Code, number, amount, TillOperator.Code});
+                   {card, TillSettings.BusinessDate, bookingTime(), TillSite.Code, number, amount, TillOperator.Code});
     t.commit();
-    step(hook, CommitStep::CardCharged);
+    passStep(hook, CommitStep::CardCharged);
     return charged;
 }
 
@@ -125,7 +119,7 @@ namespace {
 void insertCardRecord(db::Database &station, const QString &table, const QString &card, db::Currency amount, const QString &number)
 {
     station.execute(QStringLiteral("insert into %1 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) values (?,?,?,?,?,?,?)").arg(table),
-                    {card, TillSettings.BusinessDate, clock(), TillSite.Code, number, amount, TillOperator.Code});
+                    {card, TillSettings.BusinessDate, bookingTime(), TillSite.Code, number, amount, TillOperator.Code});
 }
 
 const QString ChangeWaiting = QStringLiteral("一卡通找零信息");
@@ -249,7 +243,7 @@ std::optional<db::Currency> bookWaiting(db::Database &server, db::Database &stat
 {
     const WaitingBooking booking = bookWaitingOnServer(server, station, kind, number);
     if (!booking.booked.empty())
-        step(hook, kind == Waiting::Points ? CommitStep::PointsBooked : CommitStep::ChangeStored);
+        passStep(hook, kind == Waiting::Points ? CommitStep::PointsBooked : CommitStep::ChangeStored);
     db::Transaction t(station);
     forgetBooked(station, kind, booking.booked);
     t.commit();

@@ -23,4 +23,11 @@ enum class CommitStep {
 // Called after each step; a test throws or ends the process from it.
 using StepHook = std::function<void(CommitStep)>;
 
+// Tells the hook, if there is one, that the step is done.
+inline void passStep(const StepHook &hook, CommitStep s)
+{
+    if (hook)
+        hook(s);
+}
+
 } // namespace till

@@ -14,7 +14,7 @@
 namespace till {
 namespace {
 
-bool whole(db::Currency value) { return value.tenThousandths() % db::Currency::Scale == 0; }
+bool printsWhole(db::Currency value) { return value.tenThousandths() % db::Currency::Scale == 0; }
 
 QString plain(db::Currency value) { return value.toFixed(2); }
 
@@ -55,8 +55,8 @@ QStringList receiptText(const std::vector<ReceiptLine> &lines, const Receipt &r,
         for (const ReceiptLine &line : lines) {
             const QString mark = markOf(line.salesKind);
             const QString numbers = helpers::FormatAmount(line.price, 6, 1) +
-                                    helpers::FormatAmount(line.quantity, 7, whole(line.quantity) ? 0 : 3) +
-                                    helpers::FormatAmount(line.amount, 7, whole(line.amount) ? 0 : 1);
+                                    helpers::FormatAmount(line.quantity, 7, printsWhole(line.quantity) ? 0 : 3) +
+                                    helpers::FormatAmount(line.amount, 7, printsWhole(line.amount) ? 0 : 1);
             if (wide) {
                 out << helpers::FitToWidth(line.name, 16) + numbers + mark;
             } else {

@@ -26,7 +26,7 @@ using forms::named;
 
 namespace {
 
-const QString Number = QStringLiteral("序号");
+const QString SerialNumber = QStringLiteral("序号");
 const QString Kind = QStringLiteral("促销类别");
 const QString TimeMessage = QStringLiteral("无效的时间设置！\r\n\r\n小时应为0-23，分钟应为0-59。");
 
@@ -74,9 +74,9 @@ Cxtime::Cxtime(QWidget *parent) : QDialog(parent)
 
 void Cxtime::buildList(forms::DataGrid &list)
 {
-    list.setColumns({Number, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
+    list.setColumns({SerialNumber, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
                      QStringLiteral("终止日期"), Kind, QStringLiteral("最低限额")},
-                    {Number, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
+                    {SerialNumber, QStringLiteral("起始时间"), QStringLiteral("终止时间"), QStringLiteral("起始日期"),
                      QStringLiteral("终止日期"), QStringLiteral("类别"), QStringLiteral("最低限额")});
     list.setColumnFormat(6, forms::ColumnFormat::Standard);
 }
@@ -158,7 +158,7 @@ void Cxtime::buildEditor(const forms::MaintenanceParts &parts)
     editor_->setFocusesListAfterVoid(true);
 
     // The Enter chain: 序号, the kind, the bill minimum when it shows, the times, the dates, 保存.
-    editor_->text(txtXh_, Number).maxLength(2).filter(helpers::KeyFilter::Digits);
+    editor_->text(txtXh_, SerialNumber).maxLength(2).filter(helpers::KeyFilter::Digits);
     forms::EditField &kind = editor_->prefix(cboCxlb_, Kind, 2);
     kind.shownBy([this](const db::Value &value) {
         const int item = cboCxlb_->findText(value.toString());
@@ -211,7 +211,7 @@ void Cxtime::buildWrites(forms::DataGrid &list)
     // Goods and gifts follow their window to its new number in the same transaction.
     connect(editor_, &forms::RecordEditor::modeChanged, this, [this, list = &list](forms::RecordEditor::Mode mode) {
         if (mode == forms::RecordEditor::Mode::Modify)
-            numberBefore_ = list->recordset().value(Number).toString();
+            numberBefore_ = list->recordset().value(SerialNumber).toString();
     });
     editor_->setOnWritten([this](db::Database &db, forms::RecordEditor::Mode mode) {
         if (mode == forms::RecordEditor::Mode::Modify && numberBefore_ != number())
@@ -220,7 +220,7 @@ void Cxtime::buildWrites(forms::DataGrid &list)
 
     const auto logText = [list = &list](const QString &what) {
         const db::Recordset &rs = list->recordset();
-        return what + QStringLiteral("促销时间：[") + rs.value(Number).toString() + QStringLiteral("][")
+        return what + QStringLiteral("促销时间：[") + rs.value(SerialNumber).toString() + QStringLiteral("][")
              + rs.value(Kind).toString() + QStringLiteral("促销]");
     };
     editor_->setSaveLog([this, logText] { return logText(editor_->modeWord()); });
@@ -229,7 +229,7 @@ void Cxtime::buildWrites(forms::DataGrid &list)
     // The goods are read when the void runs: rows added since the form opened count as well.
     editor_->setVoidGuard([this, list = &list] {
         const QString kind = list->recordset().value(Kind).toString();
-        if (!promotion::hasGoods(list->database(), kind, list->recordset().value(Number).toString()))
+        if (!promotion::hasGoods(list->database(), kind, list->recordset().value(SerialNumber).toString()))
             return true;
         ui::message(this, QStringLiteral("存在%1促销商品，不能作废此促销时间！").arg(kind), QStringLiteral("Lumora管理系统"));
         return false;

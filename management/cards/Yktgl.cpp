@@ -30,7 +30,7 @@ using forms::named;
 
 namespace {
 
-const QString Number = QStringLiteral("卡号");
+const QString CardNumber = QStringLiteral("卡号");
 const QStringList Levels = {QStringLiteral("一级"), QStringLiteral("二级"), QStringLiteral("三级"), QStringLiteral("四级")};
 
 QLineEdit *box(const QString &name, QWidget *parent, int maxLength = 0,
@@ -99,10 +99,10 @@ Yktgl::Yktgl(QWidget *parent) : QDialog(parent)
 void Yktgl::buildList(const forms::MaintenanceParts &parts)
 {
     list_ = parts.list;
-    list_->setColumns({Number, QStringLiteral("发放日期"), QStringLiteral("有效期"), QStringLiteral("储值"), QStringLiteral("储值余额"),
+    list_->setColumns({CardNumber, QStringLiteral("发放日期"), QStringLiteral("有效期"), QStringLiteral("储值"), QStringLiteral("储值余额"),
                        QStringLiteral("积分"), QStringLiteral("积分余额"), QStringLiteral("优惠"), QStringLiteral("优惠级别"),
                        QStringLiteral("姓名"), QStringLiteral("地址"), QStringLiteral("备注")},
-                      {Number, QStringLiteral("发放日期"), QStringLiteral("有效期"), QStringLiteral("储值"), QStringLiteral("储值余额"),
+                      {CardNumber, QStringLiteral("发放日期"), QStringLiteral("有效期"), QStringLiteral("储值"), QStringLiteral("储值余额"),
                        QStringLiteral("积分"), QStringLiteral("积分余额"), QStringLiteral("优惠"), QStringLiteral("优惠级别"),
                        QStringLiteral("姓名"), QStringLiteral("地址"), QStringLiteral("备注")});
     for (int column : {3, 5, 7})
@@ -149,7 +149,7 @@ void Yktgl::buildEditor(const forms::MaintenanceParts &parts)
     editor_->setAddKeepsBoxes(true); // 有效期 keeps what it showed last
 
     // The Enter chain.
-    editor_->text(txtKh_, Number);
+    editor_->text(txtKh_, CardNumber);
     editor_->text(txtFfrq_, QStringLiteral("发放日期"));
     editor_->text(txtYxq_, QStringLiteral("有效期"));
     editor_->text(txtXm_, QStringLiteral("姓名")).cutTo(8);
@@ -195,7 +195,7 @@ void Yktgl::buildEditor(const forms::MaintenanceParts &parts)
     editor_->setSaveLog([this] {
         const db::Recordset &rs = list_->recordset();
         return QStringLiteral("%1一卡通信息：[卡号:%2][有效期:%3]")
-            .arg(editor_->modeWord(), rs.value(Number).toString(), rs.value(QStringLiteral("有效期")).toString());
+            .arg(editor_->modeWord(), rs.value(CardNumber).toString(), rs.value(QStringLiteral("有效期")).toString());
     });
     editor_->setOnAdd([this] {
         for (QLineEdit *b : {txtKh_, txtXm_, txtSfz_, txtDz_, txtLxfs_, txtBz_})
@@ -332,7 +332,7 @@ void Yktgl::showFrame(QFrame *frame)
 
 QString Yktgl::currentCard() const
 {
-    return list_->hasCurrentRow() ? list_->recordset().value(Number).toString() : QString();
+    return list_->hasCurrentRow() ? list_->recordset().value(CardNumber).toString() : QString();
 }
 
 void Yktgl::refuse(const QString &message, QWidget *focus) { editor_->refuse(message, focus); }

@@ -23,7 +23,7 @@ using forms::named;
 
 namespace {
 
-const QString Title = QStringLiteral("积分赠品领取管理");
+const QString YktjfzplqTitle = QStringLiteral("积分赠品领取管理");
 const QString ShowPoints = QStringLiteral("购物明细(&L)");
 const QString HidePoints = QStringLiteral("关闭明细(&C)");
 
@@ -32,7 +32,7 @@ const QString HidePoints = QStringLiteral("关闭明细(&C)");
 Yktjfzplq::Yktjfzplq(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Yktjfzplq"));
-    setWindowTitle(Title);
+    setWindowTitle(YktjfzplqTitle);
 
     datZplq_ = new forms::DataGrid(QStringLiteral("datZplq"), QStringLiteral("grdZplq"), this);
     datZplq_->setColumns({QStringLiteral("卡号"), QStringLiteral("发放日期"), QStringLiteral("有效期"), QStringLiteral("积分余额"),
@@ -111,7 +111,7 @@ Yktjfzplq::Yktjfzplq(QWidget *parent) : QDialog(parent)
     browse();
 }
 
-void Yktjfzplq::information(const QString &text) { ui::message(this, text, Title, ui::Buttons::Ok, ui::Icon::Information); }
+void Yktjfzplq::information(const QString &text) { ui::message(this, text, YktjfzplqTitle, ui::Buttons::Ok, ui::Icon::Information); }
 
 void Yktjfzplq::followCard()
 {
@@ -232,7 +232,7 @@ void Yktjfzplq::togglePoints()
 
 void Yktjfzplq::find()
 {
-    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入一卡通卡号："), Title);
+    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入一卡通卡号："), YktjfzplqTitle);
     if (answer && !answer->trimmed().isEmpty()) {
         try {
             if (!datZplq_->recordset().findFirst(QStringLiteral("卡号 = ?"), {answer->trimmed()}))

@@ -29,7 +29,7 @@ using forms::named;
 
 namespace {
 
-const QString Title = QStringLiteral("操作员管理");
+const QString UserTitle = QStringLiteral("操作员管理");
 const QString OperatorCode = QStringLiteral("操作员");
 const QString OperatorName = QStringLiteral("姓名");
 const QString Password = QStringLiteral("密码");
@@ -39,7 +39,7 @@ const QString Password = QStringLiteral("密码");
 User::User(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("User"));
-    setWindowTitle(Title);
+    setWindowTitle(UserTitle);
 
     const forms::MaintenanceParts parts = forms::buildMaintenance(
         this, {QStringLiteral("datUser"), QStringLiteral("grdUser"), QStringLiteral("fraWhy"), QStringLiteral("cmdUser"),

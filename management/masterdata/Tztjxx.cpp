@@ -21,7 +21,7 @@ using forms::named;
 
 namespace {
 
-const QString Title = QStringLiteral("调整统计信息");
+const QString TztjxxTitle = QStringLiteral("调整统计信息");
 
 // A box that shows a column of the goods and cannot be changed here.
 QLineEdit *shownOnly(const QString &name)
@@ -37,7 +37,7 @@ QLineEdit *shownOnly(const QString &name)
 Tztjxx::Tztjxx(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tztjxx"));
-    setWindowTitle(Title);
+    setWindowTitle(TztjxxTitle);
 
     datSpxx_ = new forms::DataGrid(QStringLiteral("datSpxx"), QStringLiteral("grdSpxx"), this);
     datSpxx_->setColumns({QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("品名"), QStringLiteral("规格"),
@@ -132,4 +132,4 @@ void Tztjxx::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void Tztjxx::findAsked() { AskForGoods(this, datSpxx_, QStringLiteral("请输入商品编（条）码："), Title); }
+void Tztjxx::findAsked() { AskForGoods(this, datSpxx_, QStringLiteral("请输入商品编（条）码："), TztjxxTitle); }

@@ -19,7 +19,7 @@ struct BillQueryKind {
     DateChecks dates;
 };
 
-const BillQueryKind &kindOf(BillQuery query)
+const BillQueryKind &billQueryKind(BillQuery query)
 {
     static const BillQueryKind kinds[] = {
         {"Zdcx", "帐单查询", "销售时间", "退出(&X)",
@@ -32,9 +32,9 @@ const BillQueryKind &kindOf(BillQuery query)
 } // namespace
 
 BillQueryCriteria::BillQueryCriteria(BillQuery query, QWidget *parent)
-    : CriteriaForm(QString::fromUtf8(kindOf(query).form), QString::fromUtf8(kindOf(query).caption), parent), query_(query)
+    : CriteriaForm(QString::fromUtf8(billQueryKind(query).form), QString::fromUtf8(billQueryKind(query).caption), parent), query_(query)
 {
-    const BillQueryKind &kind = kindOf(query);
+    const BillQueryKind &kind = billQueryKind(query);
     cboShop_ = shopList();
     txtBegin_ = dateBox(QStringLiteral("txtBegin"));
     txtEnd_ = dateBox(QStringLiteral("txtEnd"));
@@ -79,7 +79,7 @@ BillCriteria BillQueryCriteria::billCriteria() const
 
 void BillQueryCriteria::query()
 {
-    if (!checkDates(txtBegin_, txtEnd_, kindOf(query_).dates))
+    if (!checkDates(txtBegin_, txtEnd_, billQueryKind(query_).dates))
         return;
     const std::unique_ptr<QueryResultForm> form = resultForm();
     showResult(*form);

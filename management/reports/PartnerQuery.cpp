@@ -24,14 +24,14 @@ struct PartnerKind {
     const char *labels[4]; // outside code, code, name, goods
 };
 
-const PartnerKind kKinds[] = {
+const PartnerKind kPartnerKinds[] = {
     {"Gyscx", "供应商查询", "Gyscx2", "供应商信息查询", "cmdGysxx", "供应商明细表.vO", "cboLb", "供应商类别",
      {"供应商外码", "供应商编码", "供应商名称", "主要供应商品"}},
     {"Khcx", "客户查询", "Khcx2", "客户信息查询", "cmdKhxx", "客户明细表.vO", "cboJb", "客户级别",
      {"客户外码", "客户帐号", "客户名称", "主要销售商品"}},
 };
 
-const PartnerKind &kindOf(Partner partner) { return kKinds[int(partner)]; }
+const PartnerKind &partnerKind(Partner partner) { return kPartnerKinds[int(partner)]; }
 
 } // namespace
 
@@ -45,10 +45,10 @@ QString partnerSelect(Partner partner, const PartnerCriteria &criteria)
 }
 
 PartnerCriteriaForm::PartnerCriteriaForm(Partner partner, QWidget *parent)
-    : CriteriaForm(QString::fromUtf8(kindOf(partner).form), QString::fromUtf8(kindOf(partner).caption), parent),
+    : CriteriaForm(QString::fromUtf8(partnerKind(partner).form), QString::fromUtf8(partnerKind(partner).caption), parent),
       partner_(partner)
 {
-    const PartnerKind &kind = kindOf(partner);
+    const PartnerKind &kind = partnerKind(partner);
     setFont(QFont(QStringLiteral("宋体"), 12));
     if (partner == Partner::Supplier)
         list_ = tableList(QString::fromUtf8(kind.listName), QStringLiteral("所有供应商"),
@@ -90,8 +90,8 @@ void PartnerCriteriaForm::query()
 }
 
 PartnerPrintForm::PartnerPrintForm(PartnerCriteriaForm &criteria)
-    : PrintForm(QString::fromUtf8(kindOf(criteria.partner()).printForm), QString::fromUtf8(kindOf(criteria.partner()).printCaption),
-                QString::fromUtf8(kindOf(criteria.partner()).printButtons), &criteria),
+    : PrintForm(QString::fromUtf8(partnerKind(criteria.partner()).printForm), QString::fromUtf8(partnerKind(criteria.partner()).printCaption),
+                QString::fromUtf8(partnerKind(criteria.partner()).printButtons), &criteria),
       criteria_(criteria)
 {
 }
@@ -99,7 +99,7 @@ PartnerPrintForm::PartnerPrintForm(PartnerCriteriaForm &criteria)
 void PartnerPrintForm::handOver(ReportHandOver &handOver)
 {
     const Partner partner = criteria_.partner();
-    handOver.run({QString::fromUtf8(kindOf(partner).templateFile), misConnectionString(),
+    handOver.run({QString::fromUtf8(partnerKind(partner).templateFile), misConnectionString(),
                   partnerSelect(partner, criteria_.criteria())});
 }
 

@@ -41,7 +41,7 @@ struct ChartKind {
     bool sizable;
 };
 
-const ChartKind kKinds[] = {
+const ChartKind kChartKinds[] = {
     {"Rxstjt11", "Rxstjt12", "日销售统计图<一>", ChartQuery::Day, false, "DBGrid1", nullptr, 0, false},
     {"Rxstjt21", "Rxstjt22", "日销售统计图<二>", ChartQuery::Day, true, "DBGrid1", nullptr, 0, false},
     {"Yxstjt11", "Yxstjt12", "月销售统计图<一>", ChartQuery::Month, false, "DBGrid1", "销售收入统计图", 50, false},
@@ -50,7 +50,7 @@ const ChartKind kKinds[] = {
     {"Nxstjt21", "Nxstjt22", "年销售统计图<二>", ChartQuery::Year, true, "DBGrid10", "年营业状况统计图", 0, true},
 };
 
-const ChartKind &kindOf(SalesChart chart) { return kKinds[int(chart)]; }
+const ChartKind &chartKind(SalesChart chart) { return kChartKinds[int(chart)]; }
 
 const QColor Background(233, 231, 211);
 
@@ -109,9 +109,9 @@ void paintBackground(QWidget *w)
 // --- Criteria ------------------------------------------------------------------------------------
 
 ChartCriteria::ChartCriteria(SalesChart chart, QWidget *parent)
-    : CriteriaForm(QString::fromUtf8(kindOf(chart).criteria), QString::fromUtf8(kindOf(chart).caption), parent), chart_(chart)
+    : CriteriaForm(QString::fromUtf8(chartKind(chart).criteria), QString::fromUtf8(chartKind(chart).caption), parent), chart_(chart)
 {
-    const ChartKind &kind = kindOf(chart);
+    const ChartKind &kind = chartKind(chart);
     cboShop_ = shopList();
     addRow(QStringLiteral("分    店"), cboShop_);
     enterChain().add(cboShop_);
@@ -147,7 +147,7 @@ ChartCriteria::ChartCriteria(SalesChart chart, QWidget *parent)
 
 ChartQuery ChartCriteria::chartQuery() const
 {
-    const ChartKind &kind = kindOf(chart_);
+    const ChartKind &kind = chartKind(chart_);
     ChartQuery q;
     q.period = kind.period;
     q.withCost = kind.withCost;
@@ -167,7 +167,7 @@ ChartQuery ChartCriteria::chartQuery() const
 
 void ChartCriteria::query()
 {
-    if (kindOf(chart_).period == ChartQuery::Day) {
+    if (chartKind(chart_).period == ChartQuery::Day) {
         if (!checkDates(txtBegin_, txtEnd_, DateChecks{QStringLiteral("销售统计"), QStringLiteral("格式")}))
             return;
     } else if (const double year = forms::numberIn(txtYear_); year < 1000 || year > 9999) {
@@ -183,11 +183,11 @@ void ChartCriteria::query()
 // --- The chart window --------------------------------------------------------------------------
 
 SalesChartWindow::SalesChartWindow(ChartCriteria &criteria)
-    : QueryResultForm(QString::fromUtf8(kindOf(criteria.chart()).window), QString::fromUtf8(kindOf(criteria.chart()).caption),
+    : QueryResultForm(QString::fromUtf8(chartKind(criteria.chart()).window), QString::fromUtf8(chartKind(criteria.chart()).caption),
                       &criteria),
       criteria_(criteria)
 {
-    const ChartKind &kind = kindOf(criteria.chart());
+    const ChartKind &kind = chartKind(criteria.chart());
     paintBackground(this);
 
     auto *views = new QHBoxLayout;
@@ -241,7 +241,7 @@ SalesChartWindow::SalesChartWindow(ChartCriteria &criteria)
 
 void SalesChartWindow::prepare()
 {
-    const ChartKind &kind = kindOf(criteria_.chart());
+    const ChartKind &kind = chartKind(criteria_.chart());
     const ChartQuery query = criteria_.chartQuery();
     datTjt_->setDatabase(openMis());
     datTjt_->open(chartRows(datTjt_->database(), query));

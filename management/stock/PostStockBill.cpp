@@ -10,13 +10,13 @@ namespace stock {
 namespace {
 
 // The quantity each stock goods moves, in the order the bill first names it.
-struct Movement {
+struct StockMovement {
     QStringList order;
     QHash<QString, double> quantity;
     QHash<QString, QString> category;
 };
 
-void changeStock(db::Database &db, const Movement &movement, const QString &warehouse, int sign)
+void changeStock(db::Database &db, const StockMovement &movement, const QString &warehouse, int sign)
 {
     for (const QString &code : movement.order) {
         const double q = sign * movement.quantity.value(code);
@@ -53,7 +53,7 @@ PostResult PostStockBill(db::Database &db, BillKind kind, const BillKey &bill, c
     // Each line with its goods and the goods its stock is kept under, read in one go; the two goods
     // codes tell whether the goods are there.
     enum Field { Code, Quantity, GoodsCode, Rate, StockCode, StockGoodsCode, Category, KeepsStock };
-    Movement movement;
+    StockMovement movement;
     for (db::Recordset lines = db.openRecordset(
              QStringLiteral("select l.编码, l.数量, g.编码, g.折合数量, g.库存编码, s.编码, s.品种类别, s.库存统计 "
                             "from %1 as l left join 商品信息 as g on g.编码 = l.编码 "

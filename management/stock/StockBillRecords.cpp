@@ -16,10 +16,8 @@ constexpr int RemarkWidth = 16;
 // then give up rather than loop.
 constexpr int NumberingAttempts = 5;
 
-const QString Date = QStringLiteral("记帐日期");
-const QString Number = QStringLiteral("记帐单号");
 const QString Total = QStringLiteral("合计");
-const QString Mark = QStringLiteral("记帐");
+const QString PostedMark = QStringLiteral("记帐");
 
 QString person(const QString &name) { return helpers::CutToWidth(name, PersonWidth); }
 
@@ -38,7 +36,7 @@ db::Recordset openHeaderForChange(db::Database &db, BillKind kind, const BillKey
     db::Recordset header = openHeader(db, kind, bill);
     if (header.eof())
         throw BillChanged(BillChanged::Gone);
-    if (!header.value(Mark).toString().isEmpty())
+    if (!header.value(PostedMark).toString().isEmpty())
         throw BillChanged(BillChanged::Posted);
     return header;
 }
@@ -247,7 +245,7 @@ void voidBill(db::Database &db, BillKind kind, const BillKey &bill)
     const db::Recordset header = openHeader(db, kind, bill);
     if (header.eof())
         return;
-    if (!header.value(Mark).toString().isEmpty())
+    if (!header.value(PostedMark).toString().isEmpty())
         throw BillChanged(BillChanged::Posted);
     removeBill(db, kind, bill);
     transaction.commit();

@@ -25,7 +25,7 @@ using namespace storeops::modem;
 
 namespace {
 
-const QString Title = QStringLiteral("【远程数据发送】");
+const QString RemotfsTitle = QStringLiteral("【远程数据发送】");
 
 } // namespace
 
@@ -130,7 +130,7 @@ void Remotfs::onLineEvent(serial::LineEvent event)
     if (serial::endsLine(event))
         showButtons({Test, Exit}); // the port is closed: a new call starts with a new test
     else if (event == serial::LineEvent::Break)
-        ui::message(this, sender_->unread(), Title, ui::Buttons::Ok, ui::Icon::None);
+        ui::message(this, sender_->unread(), RemotfsTitle, ui::Buttons::Ok, ui::Icon::None);
 }
 
 void Remotfs::test()
@@ -148,7 +148,7 @@ void Remotfs::test()
             text = QStringLiteral("未知错误：\r\n\r\n错误信息[%1][%2]").arg(refusal->number).arg(refusal->message);
             break;
         }
-        ui::message(this, text, Title, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, text, RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     line_->start();
@@ -162,7 +162,7 @@ void Remotfs::test()
 void Remotfs::dial()
 {
     if (txtTel_->text().trimmed().isEmpty()) {
-        ui::message(this, QStringLiteral("请输入接收主机电话号码！"), Title, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, QStringLiteral("请输入接收主机电话号码！"), RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     QCoreApplication::processEvents();
@@ -176,7 +176,7 @@ void Remotfs::send()
     dateLeft();
     const QString date = txtDate_->text().trimmed();
     if (date.isEmpty()) {
-        ui::message(this, QStringLiteral("请输入需上报信息的日期！"), Title, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, QStringLiteral("请输入需上报信息的日期！"), RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     PreparedDay prepared;
@@ -192,7 +192,7 @@ void Remotfs::send()
                     r.kind == DayRefusal::Kind::Incomplete
                         ? QStringLiteral("上一营业日信息不全，不能进行发送！")
                         : QStringLiteral("%1[%2]的%3%4，不能进行发送！").arg(r.table, r.row, r.field, r.reason),
-                    Title, ui::Buttons::Ok, ui::Icon::Warning);
+                    RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     cmdRemot_[Send]->setEnabled(false);

@@ -62,7 +62,7 @@ std::optional<Variant> readValue(QDataStream &in)
     }
 }
 
-void setError(QString *error, const QString &text)
+void setBagError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
@@ -118,11 +118,11 @@ QByteArray PropertyBag::toBytes() const
 std::optional<PropertyBag> PropertyBag::fromBytes(const QByteArray &bytes, QString *error)
 {
     if (!bytes.startsWith(QByteArray::fromRawData(kMagic, 3))) {
-        setError(error, QStringLiteral("not saved properties of a control"));
+        setBagError(error, QStringLiteral("not saved properties of a control"));
         return std::nullopt;
     }
     if (bytes.size() < 4 || bytes[3] != kMagic[3]) {
-        setError(error, QStringLiteral("the saved properties come from a newer version of the program"));
+        setBagError(error, QStringLiteral("the saved properties come from a newer version of the program"));
         return std::nullopt;
     }
     QDataStream in(bytes.mid(4));
@@ -140,7 +140,7 @@ std::optional<PropertyBag> PropertyBag::fromBytes(const QByteArray &bytes, QStri
         bag.entries_.append({name, *value});
     }
     if (in.status() != QDataStream::Ok || quint32(bag.entries_.size()) != count || !in.atEnd()) {
-        setError(error, QStringLiteral("the saved properties are damaged"));
+        setBagError(error, QStringLiteral("the saved properties are damaged"));
         return std::nullopt;
     }
     return bag;

@@ -6,10 +6,10 @@ using namespace com;
 
 namespace {
 
-enum Member : DispId { Number = DISPID_VALUE, Description, Source, HelpFile, HelpContext, Clear, Raise };
+enum Member : DispId { NumberMember = DISPID_VALUE, Description, Source, HelpFile, HelpContext, Clear, Raise };
 
 const std::pair<const char *, DispId> kMembers[] = {
-    {"Number", Number},         {"Description", Description}, {"Source", Source}, {"HelpFile", HelpFile},
+    {"Number", NumberMember},         {"Description", Description}, {"Source", Source}, {"HelpFile", HelpFile},
     {"HelpContext", HelpContext}, {"Clear", Clear},           {"Raise", Raise},
 };
 
@@ -82,7 +82,7 @@ HResult ErrObject::invoke(DispId id, quint16 flags, std::span<const Variant> arg
         return hr;
     };
     switch (id) {
-    case Number: return property(number_, VT_I4);
+    case NumberMember: return property(number_, VT_I4);
     case Description: return property(description_, VT_BSTR);
     case Source: return property(source_, VT_BSTR);
     case HelpFile: return property(helpFile_, VT_BSTR);

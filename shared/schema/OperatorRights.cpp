@@ -16,7 +16,7 @@ struct TabRows {
     std::vector<Row> rows;
 };
 
-const std::vector<TabRows> &table()
+const std::vector<TabRows> &rightsTable()
 {
     static const std::vector<TabRows> t = {
         {"库房管理",
@@ -138,7 +138,7 @@ const std::vector<ItemRight> &itemRights()
 {
     static const std::vector<ItemRight> rights = [] {
         std::vector<ItemRight> list;
-        for (const TabRows &tab : table())
+        for (const TabRows &tab : rightsTable())
             for (const Row &r : tab.rows)
                 list.push_back({QString::fromUtf8(r.column), QString::fromUtf8(tab.tab), QString::fromUtf8(r.checkBox),
                                 QString::fromUtf8(r.checkCaption ? r.checkCaption : r.column),

@@ -25,7 +25,7 @@ struct DurableWrites::State {
 
 namespace {
 
-struct File {
+struct DurableFile {
     sqlite3_file base;
     DurableWrites::State *state;
     DurableWrites::Kind kind;
@@ -34,7 +34,7 @@ struct File {
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
-File *of(sqlite3_file *f) { return reinterpret_cast<File *>(f); }
+DurableFile *of(sqlite3_file *f) { return reinterpret_cast<DurableFile *>(f); }
 DurableWrites::State *stateOf(sqlite3_vfs *v) { return static_cast<DurableWrites::State *>(v->pAppData); }
 
 int xClose(sqlite3_file *f) { return of(f)->real()->pMethods->xClose(of(f)->real()); }
@@ -43,7 +43,7 @@ int xWrite(sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return of(f
 int xTruncate(sqlite3_file *f, sqlite3_int64 n) { return of(f)->real()->pMethods->xTruncate(of(f)->real(), n); }
 int xSync(sqlite3_file *f, int flags)
 {
-    File *file = of(f);
+    DurableFile *file = of(f);
     if (file->state->owner->beforeSync)
         file->state->owner->beforeSync(file->kind, file->name ? QString::fromUtf8(file->name) : QString());
     if (file->database && file->name) {
@@ -69,7 +69,7 @@ int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return of(f)->real()->
 int xOpen(sqlite3_vfs *v, const char *name, sqlite3_file *f, int flags, int *outFlags)
 {
     DurableWrites::State *s = stateOf(v);
-    File *file = of(f);
+    DurableFile *file = of(f);
     file->state = s;
     file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     file->kind = file->database                          ? DurableWrites::Kind::Database
@@ -120,7 +120,7 @@ DurableWrites::DurableWrites() : state_(std::make_unique<State>())
         throw std::runtime_error("no default SQLite VFS");
     s.vfs = *s.real;
     s.vfs.iVersion = std::min(s.real->iVersion, 2);
-    s.vfs.szOsFile = int(sizeof(File)) + s.real->szOsFile;
+    s.vfs.szOsFile = int(sizeof(DurableFile)) + s.real->szOsFile;
     s.vfs.zName = "durable-writes";
     s.vfs.pNext = nullptr;
     s.vfs.pAppData = &s;

@@ -58,7 +58,7 @@ QStringList columnNames(const db::Database &d, const QString &t)
     return names;
 }
 
-QString parameter(db::Database &disk, const char *code)
+QString diskParameter(db::Database &disk, const char *code)
 {
     return disk.scalar(QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码=?"), {QString::fromLatin1(code)}).toString();
 }
@@ -172,13 +172,13 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
             if (columnNames(disk, table(t)) != columnNames(server, table(t)))
                 throw BadReportDisk(QStringLiteral("数据表[%1]的结构不符").arg(table(t)));
         }
-        day.branch = parameter(disk, "FDBM");
+        day.branch = diskParameter(disk, "FDBM");
         if (day.branch.size() != 4)
             throw BadReportDisk(QStringLiteral("分店编码[%1]不是4位").arg(day.branch));
-        day.date = dayOf(parameter(disk, "XTDATE"));
+        day.date = dayOf(diskParameter(disk, "XTDATE"));
         if (day.date.isEmpty())
-            throw BadReportDisk(QStringLiteral("数据日期[%1]不是日期").arg(parameter(disk, "XTDATE")));
-        if (const QString refusal = branchRefusal(server, day.branch, parameter(server, "FDBM")); !refusal.isEmpty())
+            throw BadReportDisk(QStringLiteral("数据日期[%1]不是日期").arg(diskParameter(disk, "XTDATE")));
+        if (const QString refusal = branchRefusal(server, day.branch, diskParameter(server, "FDBM")); !refusal.isEmpty())
             throw BadReportDisk(refusal);
     }
     // The disk is read on the server's connection as data only as well.

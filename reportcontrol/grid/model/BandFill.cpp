@@ -20,7 +20,7 @@ FilledBand::~FilledBand() = default;
 
 namespace {
 
-bool isMerged(const TableCell &cell)
+bool isMergedCell(const TableCell &cell)
 {
     return cell.m_bCovered || cell.m_nSpanRows || cell.m_nSpanCols;
 }
@@ -74,7 +74,7 @@ std::shared_ptr<FilledBand> CaptureBandTemplate(CellTable &table, bool group, in
             auto copy = std::make_unique<TableCell>();
             CopyTemplateCell(cell, *copy, CopyMode::Whole);
             // An area that reaches out of the band cannot be repeated with it: its cells go in alone.
-            if (isMerged(cell) && cell.m_nMasterRow >= bandFirst && cell.areaLastRow() <= bandLast) {
+            if (isMergedCell(cell) && cell.m_nMasterRow >= bandFirst && cell.areaLastRow() <= bandLast) {
                 copy->m_nMasterRow = quint16(cell.m_nMasterRow - bandFirst);
                 copy->m_nMasterCol = cell.m_nMasterCol;
                 copy->m_nSpanRows = cell.m_nSpanRows;
@@ -159,7 +159,7 @@ void PlaceTemplateRows(CellTable &table, const FilledBand &band, int a, int b, i
             to.m_aLinkNodes.clear();
             const int areaFirst = from.m_nMasterRow;
             const int areaLast = areaFirst + from.m_nSpanRows;
-            if (isMerged(from) && areaFirst >= a && areaLast <= b) {
+            if (isMergedCell(from) && areaFirst >= a && areaLast <= b) {
                 to.m_nMasterRow = quint16(at + areaFirst - a);
                 to.m_nMasterCol = from.m_nMasterCol;
                 to.m_nSpanRows = from.m_nSpanRows;

@@ -7,7 +7,7 @@
 namespace vorlyn::names {
 namespace {
 
-bool isAsciiLetter(QChar ch)
+bool isNameLetter(QChar ch)
 {
     return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
 }
@@ -60,7 +60,7 @@ bool parseCellRef(QStringView text, int &row, int &col)
     row = 0;
     col = 0;
     qsizetype n = 0;
-    while (n < text.size() && isAsciiLetter(text[n]))
+    while (n < text.size() && isNameLetter(text[n]))
         ++n;
     if (n == 0 || n == text.size())
         return false;

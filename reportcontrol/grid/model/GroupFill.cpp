@@ -19,7 +19,7 @@ bool isWordChar(QChar ch)
     return ch.isLetterOrNumber() || ch == u'_';
 }
 
-bool isBlank(QChar ch)
+bool isGroupBlank(QChar ch)
 {
     return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
 }
@@ -99,15 +99,15 @@ QString GetOrderField(const QString &sql)
     const QString text = sql.toLower();
     for (qsizetype order = findWord(text, u"order", 0); order >= 0; order = findWord(text, u"order", order + 1)) {
         qsizetype at = order + 5;
-        while (at < text.size() && isBlank(text[at]))
+        while (at < text.size() && isGroupBlank(text[at]))
             ++at;
         if (at == order + 5 || findWord(text, u"by", at) != at)
             continue;
         at += 2;
-        while (at < text.size() && isBlank(text[at]))
+        while (at < text.size() && isGroupBlank(text[at]))
             ++at;
         qsizetype end = at;
-        while (end < text.size() && !isBlank(text[end]) && text[end] != u',')
+        while (end < text.size() && !isGroupBlank(text[end]) && text[end] != u',')
             ++end;
         QString name = text.mid(at, end - at);
         // The record set names the field without its table ("t.dept") or brackets ("[部门]").

@@ -12,7 +12,7 @@
 namespace vorlyn {
 namespace {
 
-bool isBlank(QChar ch)
+bool isFormatBlank(QChar ch)
 {
     return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\v' || ch == u'\f' || ch == u'\r';
 }
@@ -71,7 +71,7 @@ QString groupThousands(const QString &digits)
 double leadingNumber(QStringView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isFormatBlank(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {

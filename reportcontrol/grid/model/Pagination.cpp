@@ -58,7 +58,7 @@ void cutBySpans(const CellTable &t, const PageCut &cut, QList<PageRecord> &pages
 
 // A decimal number after leading spaces, up to the first other character; 0 when none. Saturates
 // past cap, which no page reaches.
-qint64 leadingNumber(QStringView text, qint64 cap)
+qint64 leadingPageNumber(QStringView text, qint64 cap)
 {
     int i = 0;
     while (i < text.size() && text[i] == u' ')
@@ -155,8 +155,8 @@ QList<int> ParsePageList(const QString &text, int maxPage)
     QSet<int> pages;
     for (QStringView piece : QStringView(text).split(u',')) {
         const qsizetype dash = piece.indexOf(u'-');
-        const qint64 from = leadingNumber(dash < 0 ? piece : piece.left(dash), qint64(maxPage) + 1);
-        const qint64 to = dash < 0 ? from : leadingNumber(piece.mid(dash + 1), qint64(maxPage) + 1);
+        const qint64 from = leadingPageNumber(dash < 0 ? piece : piece.left(dash), qint64(maxPage) + 1);
+        const qint64 to = dash < 0 ? from : leadingPageNumber(piece.mid(dash + 1), qint64(maxPage) + 1);
         for (qint64 p = std::max<qint64>(from, 1); p <= std::min<qint64>(to, maxPage); ++p)
             pages.insert(int(p));
     }

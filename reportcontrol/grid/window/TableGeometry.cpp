@@ -13,7 +13,7 @@
 namespace vorlyn {
 namespace {
 
-int saturate(qint64 v)
+int saturateToInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -55,7 +55,7 @@ CellPos CTableCtrl::BottomRightVisible(int topRow, int leftCol, QRect *covered) 
             break;
     }
     if (covered)
-        *covered = QRect(0, 0, saturate(x), saturate(y));
+        *covered = QRect(0, 0, saturateToInt(x), saturateToInt(y));
     return {std::min(r, g.rows - 1), std::min(c, g.cols - 1)};
 }
 
@@ -96,7 +96,7 @@ bool CTableCtrl::CellOriginUnscrolled(int row, int col, QPoint &origin) const
     const CellTable &t = d->table;
     if (!t.isValidCell(row, col))
         return false;
-    origin = QPoint(saturate(t.colLeft(col)), saturate(t.rowTop(row)));
+    origin = QPoint(saturateToInt(t.colLeft(col)), saturateToInt(t.rowTop(row)));
     return true;
 }
 
@@ -114,7 +114,7 @@ bool CTableCtrl::CellRectUnscrolled(int row, int col, QRect &rect) const
         lastRow = cell->areaLastRow();
         lastCol = cell->areaLastCol();
     }
-    rect = QRect(origin, QPoint(saturate(t.colLeft(lastCol + 1)) - 1, saturate(t.rowTop(lastRow + 1)) - 1));
+    rect = QRect(origin, QPoint(saturateToInt(t.colLeft(lastCol + 1)) - 1, saturateToInt(t.rowTop(lastRow + 1)) - 1));
     return true;
 }
 

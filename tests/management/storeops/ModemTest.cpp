@@ -375,7 +375,7 @@ TEST_F(ModemTest, ACarrierLostDuringASendEndsIt)
 }
 
 // A header record of a bill of 5.00 as a branch sends it.
-QString header(const char *branch, const char *date, const char *number, const char *unit)
+QString headerLine(const char *branch, const char *date, const char *number, const char *unit)
 {
     using namespace storeops::modem;
     return encode(Section::Headers, [&](const QString &c) -> db::Value {
@@ -417,13 +417,13 @@ TEST_F(ModemTest, TheReceiverTakesOnlyAListedBranchsFirstShopDayAndWholeLineWord
     const auto before = dayTables(headMis());
     // The head office's own branch and a branch it does not list are refused, and nothing changes.
     for (const char *branch : {"0009", "0077"}) {
-        EXPECT_EQ(feed({"RING", "帐单头库", header(branch, Day, "0001", "")}), (QByteArrayList{"ATA\r", "OK\r", "ERROR\r"})) << branch;
+        EXPECT_EQ(feed({"RING", "帐单头库", headerLine(branch, Day, "0001", "")}), (QByteArrayList{"ATA\r", "OK\r", "ERROR\r"})) << branch;
         EXPECT_EQ(feed({"发送完成"}), (QByteArrayList{"ERROR\r"})) << branch;
         EXPECT_EQ(dayTables(headMis()), before) << branch;
     }
     // A unit named with modem words is data; a record of another day in the call is left out.
-    EXPECT_EQ(feed({"RING", "帐单头库", header("0002", Day, "0005", "RING DATA"), header("0002", "2003-05-18", "0006", ""),
-                    header("0002", Day, "0007", "CONNECT"), "帐单库", "统计类别总表", "成本统计总表", "发送完成"}),
+    EXPECT_EQ(feed({"RING", "帐单头库", headerLine("0002", Day, "0005", "RING DATA"), headerLine("0002", "2003-05-18", "0006", ""),
+                    headerLine("0002", Day, "0007", "CONNECT"), "帐单库", "统计类别总表", "成本统计总表", "发送完成"}),
               (QByteArrayList{"ATA\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r"}));
     EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select 记帐日期,序号,会员单位,合计 from 帐单头库 where 分店编码='0002' order by 1,2")),
               (QList<QStringList>{{Day, "0005", "RING DATA", "5"}, {Day, "0007", "CONNECT", "5"}}));
@@ -440,17 +440,17 @@ TEST_F(ModemTest, ARecordThatCannotBeReadIsAnsweredErrorAndTheReadGoesOn)
     db::Database head = db::Database::open(headMis());
     Receiver receiver(head, QStringLiteral("0009"));
     const auto feed = [&](const QStringList &lines) { return answers(receiver, lines, true); };
-    QString huge = header("0002", Day, "0002", "");
+    QString huge = headerLine("0002", Day, "0002", "");
     huge.replace(40, 10, QStringLiteral("     1e300")); // 合计
-    const QString tooLong = header("0002", Day, "0002", "") + QString(2000, u'x');
+    const QString tooLong = headerLine("0002", Day, "0002", "") + QString(2000, u'x');
     const auto before = dayTables(headMis());
     for (const QString &bad : {huge, tooLong}) {
-        EXPECT_EQ(feed({"RING", "帐单头库", header("0002", Day, "0001", ""), bad, header("0002", Day, "0003", ""), "发送完成"}),
+        EXPECT_EQ(feed({"RING", "帐单头库", headerLine("0002", Day, "0001", ""), bad, headerLine("0002", Day, "0003", ""), "发送完成"}),
                   (QByteArrayList{"ATA\r", "OK\r", "OK\r", "ERROR\r", "ERROR\r", "ERROR\r"}))
             << bad.left(60).toStdString();
         EXPECT_EQ(dayTables(headMis()), before);
     }
-    EXPECT_EQ(feed({"RING", "帐单头库", header("0002", Day, "0001", ""), "帐单库", "统计类别总表", "成本统计总表", "发送完成"}),
+    EXPECT_EQ(feed({"RING", "帐单头库", headerLine("0002", Day, "0001", ""), "帐单库", "统计类别总表", "成本统计总表", "发送完成"}),
               (QByteArrayList{"ATA\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r", "OK\r"}));
     EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select 序号 from 帐单头库 where 分店编码='0002'")), (QList<QStringList>{{"0001"}}));
 
@@ -491,7 +491,7 @@ TEST_F(ModemTest, ACallPastItsBoundOfRecordsIsRefusedAndTheStoredDayStays)
     const auto bills = [&](int n) {
         QStringList lines{QStringLiteral("RING"), QStringLiteral("帐单头库")};
         for (int i = 1; i <= n; ++i)
-            lines << header("0002", Day, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1().constData(), "");
+            lines << headerLine("0002", Day, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1().constData(), "");
         return lines << QStringLiteral("发送完成");
     };
     const QString stored = QStringLiteral("select 序号 from 帐单头库 where 分店编码='0002' order by 1");

@@ -16,7 +16,7 @@ struct Expression {
     int error = 0;
 };
 
-void check(std::span<const Expression> cases)
+void checkPrinted(std::span<const Expression> cases)
 {
     for (const Expression &c : cases) {
         ScriptRun run(QStringLiteral("Out.Print ") + QString::fromUtf8(c.expression));
@@ -76,7 +76,7 @@ TEST(Builtins, Text)
         {"UBound(Split(Space(1048576)))", nullptr, 7},
         {"Len(Join(Split(Space(1000000)), \"abcde\"))", nullptr, 7},
     };
-    check(cases);
+    checkPrinted(cases);
 }
 
 TEST(Builtins, Conversions)
@@ -109,7 +109,7 @@ TEST(Builtins, Conversions)
         {"FormatNumber(1234.5), FormatNumber(-0.5, 1, 0), FormatNumber(-3, 0, , -1), FormatNumber(1234, 0, , , 0), FormatNumber(-0.001, 2)",
          "String:1,234.50,String:-.5,String:(3),String:1234,String:0.00"},
     };
-    check(cases);
+    checkPrinted(cases);
 }
 
 TEST(Builtins, Inspection)
@@ -142,7 +142,7 @@ TEST(Builtins, Inspection)
         {"vbMsgBoxHelpButton, vbMsgBoxSetForeground, vbMsgBoxRight, vbMsgBoxRtlReading, vbDatabaseCompare",
          "Integer:16384,Long:65536,Long:524288,Long:1048576,Integer:2"},
     };
-    check(cases);
+    checkPrinted(cases);
 }
 
 TEST(Builtins, Maths)
@@ -154,7 +154,7 @@ TEST(Builtins, Maths)
         {"Log(0)", nullptr, 5},
         {"TypeName(Rnd), Rnd >= 0 And Rnd < 1", "String:Single,Boolean:True"},
     };
-    check(cases);
+    checkPrinted(cases);
 
     // A negative argument starts the sequence it names, so that it can be repeated.
     ScriptRun repeat(QStringLiteral("x = Rnd(-3) : a = Rnd : b = Rnd\ny = Rnd(-3) : Out.Print a = Rnd, b = Rnd, x = y, Rnd(0) = b"));
@@ -199,7 +199,7 @@ TEST(Builtins, Dates)
         {"TypeName(Now), Now - Date < 1, Now >= Date, Int(Date) = Date, Time < 1, Timer >= 0",
          "String:Date,Boolean:True,Boolean:True,Boolean:True,Boolean:True,Boolean:True"},
     };
-    check(cases);
+    checkPrinted(cases);
 }
 
 TEST(Builtins, MsgBoxAndInputBoxGoThroughTheUiSeam)

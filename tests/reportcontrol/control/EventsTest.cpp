@@ -24,7 +24,7 @@ using control_test::clickCell;
 using vorlyn::CHostedTableCtrl;
 
 // An edit of the focus cell that ends with a key, as the in-place editor reports it.
-void editFocusCell(Control &c, const QString &text, int key)
+void editFocusCellTo(Control &c, const QString &text, int key)
 {
     CHostedTableCtrl &grid = c.ctrl().grid();
     grid.OnCellEditNotify(text);
@@ -81,7 +81,7 @@ TEST(Events, EveryGridEventReachesTheSecondObjectFirstThenTheControl)
         {"edit ended with Tab",
          [](Control &c) {
              c.call(QStringLiteral("SetCellFocus"), {Variant(qint16(3)), Variant(qint16(2))});
-             editFocusCell(c, QStringLiteral("42"), 9);
+             editFocusCellTo(c, QStringLiteral("42"), 9);
          },
          "OnExitEdit", {QStringLiteral("Vorlyn.OnExitEdit(3,2,42,,,,True)"), QStringLiteral("OnExitEdit(3,2,42,,,,True)")}},
         {"load done", [](Control &c) { c.ctrl().grid().SendPrivateMessage(vorlyn::UM_LOAD_DONE, 3, 5); },
@@ -128,7 +128,7 @@ TEST(Events, AScriptHandlerKeepsTheFocusAfterEnterAndTheHostSeesItsAnswer)
         host->on(QStringLiteral("OnExitEdit"), [&](std::span<const Variant> a) { hostSaw = a[6].deref().boolean(); });
 
         c.call(QStringLiteral("SetCellFocus"), {Variant(qint16(2)), Variant(qint16(2))});
-        editFocusCell(c, QStringLiteral("12.5"), 13);
+        editFocusCellTo(c, QStringLiteral("12.5"), 13);
         EXPECT_EQ(c.call(QStringLiteral("GetCell"), {Variant(qint16(2)), Variant(qint16(2))}), Variant("12.5"));
         EXPECT_EQ(hostSaw, !keep);
         // Enter moves down in a new control; a handler that said False keeps the focus where it was.
@@ -151,7 +151,7 @@ TEST(Events, AFailingHandlerGivesTheGridItsDecisionsBack)
         {"OnExitEdit", 6,
          [](Control &c) {
              c.call(QStringLiteral("SetCellFocus"), {Variant(qint16(2)), Variant(qint16(2))});
-             editFocusCell(c, QStringLiteral("7"), 13);
+             editFocusCellTo(c, QStringLiteral("7"), 13);
          },
          [](Control &c) { return c.call(QStringLiteral("GetCurRow")) == Variant(qint16(3)); }},
         {"OnKeyDown", 3,
@@ -218,7 +218,7 @@ TEST(Events, TheEndOfAnEditNamesTheCellByItsFieldOrAlias)
     for (const Case &k : cases) {
         c.call(QStringLiteral("SetCellFocus"), {Variant(qint16(k.row)), Variant(qint16(k.col))});
         c.events.entries.clear();
-        editFocusCell(c, QStringLiteral("x"), 9);
+        editFocusCellTo(c, QStringLiteral("x"), 9);
         const QStringList exits = c.events.entries.filter(QStringLiteral("OnExit"));
         EXPECT_EQ(exits, (QStringList{QStringLiteral("Vorlyn.") + k.expected, k.expected})) << k.row << "," << k.col;
     }

@@ -15,7 +15,7 @@ using namespace vorlyn;
 
 namespace {
 
-QByteArray gbk(const char *utf8)
+QByteArray gbkOf(const char *utf8)
 {
     return text::toGbk(QString::fromUtf8(utf8));
 }
@@ -49,7 +49,7 @@ ReportFileData smallTable()
     d.kinds = {{{2, 2}, 101}};
     d.rowHeights = {20, 24, 30};
     d.colWidths = {40, 80, 100};
-    d.texts = {{{1, 1}, gbk("总计")}};
+    d.texts = {{{1, 1}, gbkOf("总计")}};
     d.fonts = {FontBlock{boldFont(), 0x0000FF, {{1, 1}, {2, 2}}}};
     d.lines = {{{2, 1}, 2, 1, 0, 0x123456}};
     d.formulas = {{{2, 2}, "B1+1"}};
@@ -62,7 +62,7 @@ ReportFileData smallTable()
     d.charts = {{{1, 1}, 301, {{{2, 2}, 0xFF, 2.5, "x"}}}};
     d.aliases = {{{1, 1}, "TOTAL", ""}};
     d.fieldLinks = FieldLinksSection{2, 1, 2, 2, 1, "Provider=Microsoft.Jet.OLEDB.4.0", "select * from t",
-                                     {{1, "NAME", "", gbk("名称")}}};
+                                     {{1, "NAME", "", gbkOf("名称")}}};
     d.comboBoxData = buildComboBoxText({{"TOTAL", 2, 1, {{"a", "1"}, {"b"}}}});
     d.notPrinted = {{2, 2}};
     d.formatParams = {{{2, 2}, 2}};
@@ -327,7 +327,7 @@ TEST(ReportFileLayout, TextsAreCutToTheirCapsBetweenCharacters)
     d.header.m_nRows = 3;
     d.header.m_nCols = 3;
     d.tableScript = QByteArray(12000, 's');
-    d.texts = {{{1, 1}, QByteArray(10239, 'a')}, {{1, 2}, QByteArray(10240, 'b')}, {{2, 1}, gbk("中").repeated(5120)}};
+    d.texts = {{{1, 1}, QByteArray(10239, 'a')}, {{1, 2}, QByteArray(10240, 'b')}, {{2, 1}, gbkOf("中").repeated(5120)}};
     d.aliases = {{{1, 1}, QByteArray(100, 'n'), QByteArray(150, 'd')}};
     d.urls = {{{1, 1}, 0, 0xFF, 0, 0, 0, 0, QByteArray(1500, 'u'), "", ""}};
     d.controls = {{{1, 1}, 0, 0, 0, 0, QByteArray(25, 'c'), ""}};
@@ -337,7 +337,7 @@ TEST(ReportFileLayout, TextsAreCutToTheirCapsBetweenCharacters)
     ASSERT_EQ(read.texts.size(), 3u);
     EXPECT_EQ(read.texts[0].text.size(), 10239);
     EXPECT_EQ(read.texts[1].text, QByteArray(10239, 'b'));
-    EXPECT_EQ(read.texts[2].text, gbk("中").repeated(5119)); // 10238 bytes: no half character
+    EXPECT_EQ(read.texts[2].text, gbkOf("中").repeated(5119)); // 10238 bytes: no half character
     EXPECT_EQ(read.aliases[0].name, QByteArray(99, 'n'));
     EXPECT_EQ(read.aliases[0].description, QByteArray(99, 'd'));
     EXPECT_EQ(read.urls[0].address, QByteArray(1023, 'u'));

@@ -18,7 +18,7 @@ using namespace vorlyn;
 
 namespace {
 
-QString text(const CTableCtrl &grid, int row, int col) { return grid.formulas().CellTextAt(row, col); }
+QString cellText(const CTableCtrl &grid, int row, int col) { return grid.formulas().CellTextAt(row, col); }
 
 // Column c of rows 1.. as one text, "a|b|c".
 QString columnTexts(const CTableCtrl &grid, int col)
@@ -97,7 +97,7 @@ TEST_F(Structure, TheRulersAreNeitherInsertedBeforeNorDeleted)
     EXPECT_FALSE(grid.structure().DeleteRow(9));
     EXPECT_EQ(grid.RowCount(), 9);
     EXPECT_EQ(grid.ColCount(), 6);
-    EXPECT_EQ(text(grid, 1, 1), QStringLiteral("A1"));
+    EXPECT_EQ(cellText(grid, 1, 1), QStringLiteral("A1"));
 }
 
 TEST_F(Structure, RowsGrowBeforeTheFooterAndShrinkBackToTheSameTable)
@@ -106,19 +106,19 @@ TEST_F(Structure, RowsGrowBeforeTheFooterAndShrinkBackToTheSameTable)
     const QString before = columnTexts(grid, 1);
     EXPECT_TRUE(grid.structure().SetRows(10));
     EXPECT_EQ(grid.RowCount(), 11);
-    EXPECT_EQ(text(grid, 10, 1), QStringLiteral("A8")); // the footer stays last
+    EXPECT_EQ(cellText(grid, 10, 1), QStringLiteral("A8")); // the footer stays last
     EXPECT_EQ(grid.CellRecordAt(8, 1)->m_nKind, 101);   // new rows take its formats
-    EXPECT_EQ(text(grid, 8, 1), QString());
+    EXPECT_EQ(cellText(grid, 8, 1), QString());
     EXPECT_TRUE(grid.structure().SetRows(8));
     EXPECT_EQ(columnTexts(grid, 1), before);
     EXPECT_FALSE(grid.structure().SetRows(-1));
     EXPECT_EQ(grid.RowCount(), 9);
 
     EXPECT_TRUE(grid.structure().SetCols(7));
-    EXPECT_EQ(text(grid, 1, 7), QStringLiteral("E1"));
+    EXPECT_EQ(cellText(grid, 1, 7), QStringLiteral("E1"));
     EXPECT_TRUE(grid.structure().SetCols(5));
-    EXPECT_EQ(text(grid, 1, 5), QStringLiteral("E1"));
-    EXPECT_EQ(text(grid, 1, 4), QStringLiteral("D1"));
+    EXPECT_EQ(cellText(grid, 1, 5), QStringLiteral("E1"));
+    EXPECT_EQ(cellText(grid, 1, 4), QStringLiteral("D1"));
 
     // From no data rows at all.
     EXPECT_TRUE(grid.structure().SetRows(0));
@@ -154,11 +154,11 @@ TEST_F(Structure, MergedAreasGrowAndShrinkWithTheirRows)
 
     grid.structure().DeleteRow(2); // the master's row: the cell below heads the area and shows its text
     EXPECT_EQ(mergeOf(grid, 2, 2), QStringLiteral("2,2 1x0 0"));
-    EXPECT_EQ(text(grid, 2, 2), QStringLiteral("B2"));
+    EXPECT_EQ(cellText(grid, 2, 2), QStringLiteral("B2"));
 
     grid.structure().DeleteCol(1); // the master's column of the horizontal merges
     EXPECT_EQ(mergeOf(grid, 5, 1), QStringLiteral("5,1 0x1 0"));
-    EXPECT_EQ(text(grid, 5, 1), QStringLiteral("A6"));
+    EXPECT_EQ(cellText(grid, 5, 1), QStringLiteral("A6"));
     grid.structure().InsertCol(2); // inside it: the merge grows
     EXPECT_EQ(mergeOf(grid, 5, 3), QStringLiteral("5,1 0x2 1"));
     expectSound(grid);
@@ -197,8 +197,8 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     for (int r = 2; r <= 6; ++r)
         grid.formulas().SetCellText(r, 2, QString::number(r));
     grid.formulas().SetCellText(3, 3, QStringLiteral("10"));
-    EXPECT_EQ(text(grid, 8, 2), QStringLiteral("20"));
-    EXPECT_EQ(text(grid, 3, 4), QStringLiteral("30"));
+    EXPECT_EQ(cellText(grid, 8, 2), QStringLiteral("20"));
+    EXPECT_EQ(cellText(grid, 3, 4), QStringLiteral("30"));
     grid.names().AddCellAlias(QStringLiteral("B8"), QStringLiteral("Total"), QString());
     grid.names().AddCellAlias(QStringLiteral("C4"), QStringLiteral("Gone"), QString());
     grid.formulas().AddCellLinkNode(4, 3, 3, 4, true);
@@ -206,9 +206,9 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     // A row inside the range: the range shrinks and the total is computed without it.
     grid.structure().DeleteRow(4);
     EXPECT_EQ(grid.formulas().GetCellFormula(7, 2), QStringLiteral("SUM(B2:B5)"));
-    EXPECT_EQ(text(grid, 7, 2), QStringLiteral("16"));
+    EXPECT_EQ(cellText(grid, 7, 2), QStringLiteral("16"));
     EXPECT_EQ(grid.formulas().GetCellFormula(7, 5), QStringLiteral("#REF!+1"));
-    EXPECT_EQ(text(grid, 7, 5), QStringLiteral("1"));
+    EXPECT_EQ(cellText(grid, 7, 5), QStringLiteral("1"));
     EXPECT_EQ(grid.names().GetAliasCell(QStringLiteral("Gone")), QString());
     EXPECT_EQ(grid.names().GetAliasCount(), 1);
     EXPECT_EQ(grid.names().GetAliasRowColStr(QStringLiteral("total")), QStringLiteral("B7"));
@@ -219,13 +219,13 @@ TEST_F(Structure, DeletingCellsLeavesNoReferenceToThem)
     // The range's first row: its start moves to the next row.
     grid.structure().DeleteRow(2);
     EXPECT_EQ(grid.formulas().GetCellFormula(6, 2), QStringLiteral("SUM(B2:B4)"));
-    EXPECT_EQ(text(grid, 6, 2), QStringLiteral("14"));
+    EXPECT_EQ(cellText(grid, 6, 2), QStringLiteral("14"));
     EXPECT_EQ(grid.formulas().GetCellFormula(2, 4), QStringLiteral("B2*C2"));
 
     // A column a formula reads.
     grid.structure().DeleteCol(3);
     EXPECT_EQ(grid.formulas().GetCellFormula(2, 3), QStringLiteral("B2*#REF!"));
-    EXPECT_EQ(text(grid, 2, 3), QStringLiteral("0"));
+    EXPECT_EQ(cellText(grid, 2, 3), QStringLiteral("0"));
     grid.structure().DeleteCol(2); // the range's only column
     EXPECT_EQ(grid.names().GetAliasCount(), 0);
     expectSound(grid);

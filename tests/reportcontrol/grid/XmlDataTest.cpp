@@ -18,7 +18,7 @@ namespace {
 
 // A merged title with an alias (its covered cell keeps a text of its own), a heading row and a
 // record range of five rows (3 to 7) with the fields code, name and qty.
-void buildFixture(CellTable &t)
+void buildXmlFixture(CellTable &t)
 {
     std::lock_guard lock(t.mutex());
     t.reset(9, 4, 1, 1);
@@ -63,7 +63,7 @@ QString cellText(CellTable &t, int row, int col)
 TEST(XmlData, ExportsAreTheExactTexts)
 {
     CellTable t;
-    buildFixture(t);
+    buildXmlFixture(t);
     {
         std::lock_guard lock(t.mutex());
         t.setCellText(3, 1, QStringLiteral("A1"));
@@ -120,7 +120,7 @@ TEST(XmlData, EachSectionOfAnImport)
     };
     for (const Case &c : cases) {
         CellTable t;
-        buildFixture(t);
+        buildXmlFixture(t);
         Recorded r;
         EXPECT_EQ(ImportXml(t, gbk(c.xml), r.hooks()), QLatin1String(c.name) != QLatin1String("other root")) << c.name;
         EXPECT_EQ(cellText(t, c.row, c.col), c.expected) << c.name;
@@ -128,7 +128,7 @@ TEST(XmlData, EachSectionOfAnImport)
     }
 
     CellTable t;
-    buildFixture(t);
+    buildXmlFixture(t);
     Recorded r;
     EXPECT_FALSE(ImportXml(t, "<Vorlyn><ALIASDATA>", r.hooks())) << "a document that does not parse";
     ASSERT_TRUE(ImportXml(t, gbk(QStringLiteral("<Vorlyn><COMBOBOX><CELL><CELLALIAS>title</CELLALIAS><COLCOUNT>2</COLCOUNT>"
@@ -161,7 +161,7 @@ TEST(XmlData, ComboCountsAreReadByTheirLeadingDigits)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.colCount);
         CellTable t;
-        buildFixture(t);
+        buildXmlFixture(t);
         Recorded r;
         ASSERT_TRUE(ImportXml(t, gbk(QStringLiteral("<Vorlyn><COMBOBOX><CELL><CELLALIAS>title</CELLALIAS><COLCOUNT>%1</COLCOUNT>"
                                                     "<HIDECOL>%2</HIDECOL><ROW><a>1</a><b>一</b><c>x</c></ROW></CELL></COMBOBOX></Vorlyn>")
@@ -182,7 +182,7 @@ TEST(XmlData, ComboCountsAreReadByTheirLeadingDigits)
 TEST(XmlData, AnExportWrappedInVorlynImportsBack)
 {
     CellTable from;
-    buildFixture(from);
+    buildXmlFixture(from);
     {
         std::lock_guard lock(from.mutex());
         from.setCellText(4, 2, QStringLiteral("<b>&amp; 汉字 >"));
@@ -193,7 +193,7 @@ TEST(XmlData, AnExportWrappedInVorlynImportsBack)
     const QString rows = ExportXml(from, 2);
 
     CellTable to;
-    buildFixture(to);
+    buildXmlFixture(to);
     {
         std::lock_guard lock(to.mutex());
         to.setCellText(1, 1, QString());
@@ -206,7 +206,7 @@ TEST(XmlData, AnExportWrappedInVorlynImportsBack)
     EXPECT_EQ(ExportXml(to, 0), cells);
 
     CellTable records;
-    buildFixture(records);
+    buildXmlFixture(records);
     ASSERT_TRUE(ImportXml(records, gbk(QStringLiteral("<Vorlyn>") + rows + QStringLiteral("</Vorlyn>")), r.hooks()));
     EXPECT_EQ(cellText(records, 4, 2), QStringLiteral("<b>&amp; 汉字 >"));
     EXPECT_EQ(ExportXml(records, 2), rows);
@@ -224,7 +224,7 @@ TEST(XmlData, RowDataFillsTheRecordRangeToItsRows)
     };
     for (const Case &c : cases) {
         CellTable t;
-        buildFixture(t);
+        buildXmlFixture(t);
         {
             std::lock_guard lock(t.mutex());
             t.setCellText(8, 1, QStringLiteral("合计"));
@@ -250,7 +250,7 @@ TEST(XmlData, RowDataFillsTheRecordRangeToItsRows)
 
     // Runs of equal values of the auto-merge field merge: A, A, B, B gives two areas.
     CellTable t;
-    buildFixture(t);
+    buildXmlFixture(t);
     Recorded r;
     XmlImportHooks hooks = r.hooks();
     hooks.autoMergeField = QStringLiteral("code");

@@ -10,7 +10,7 @@
 namespace vorlyn {
 namespace {
 
-void drawText(const CellPaint &p)
+void drawButtonText(const CellPaint &p)
 {
     if (!p.cell.m_bCovered)
         p.table.drawCellText(p, {p.cell.m_strText});
@@ -19,7 +19,7 @@ void drawText(const CellPaint &p)
 class PushButtonCells final : public CellFamily {
 public:
     QString name() const override { return QStringLiteral("push button"); }
-    void paint(const CellPaint &p) const override { drawText(p); }
+    void paint(const CellPaint &p) const override { drawButtonText(p); }
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::None; }
     CellClearing clearing(const TableCell &) const override { return CellClearing::Keep; }
 };
@@ -27,7 +27,7 @@ public:
 class ButtonTextCells final : public CellFamily {
 public:
     QString name() const override { return QStringLiteral("button text"); }
-    void paint(const CellPaint &p) const override { drawText(p); }
+    void paint(const CellPaint &p) const override { drawButtonText(p); }
     CellEditorKind preferredEditor(const TableCell &) const override { return CellEditorKind::Text; }
     CellFocusControl focusControl() const override { return CellFocusControl::CellButton; }
     CellClearing clearing(const TableCell &) const override { return CellClearing::Keep; }
