@@ -92,7 +92,7 @@ const sqlite3_io_methods methods = [] {
     return m;
 }();
 
-int open(sqlite3_vfs *, sqlite3_filename path, sqlite3_file *f, int flags, int *outFlags)
+int openFile(sqlite3_vfs *, sqlite3_filename path, sqlite3_file *f, int flags, int *outFlags)
 {
     File *file = reinterpret_cast<File *>(f);
     file->layer.base.pMethods = nullptr;
@@ -167,7 +167,7 @@ int currentTime(sqlite3_vfs *, double *out) { return below()->xCurrentTime(below
 int lastError(sqlite3_vfs *, int n, char *out) { return below()->xGetLastError(below(), n, out); }
 int currentTime64(sqlite3_vfs *, sqlite3_int64 *out) { return below()->xCurrentTimeInt64(below(), out); }
 
-sqlite3_vfs layer = {2,        int(sizeof(File)), 0,       nullptr,    VfsName,     nullptr,    open,     remove,
+sqlite3_vfs layer = {2,        int(sizeof(File)), 0,       nullptr,    VfsName,     nullptr,    openFile,     remove,
                      access,   fullPath,          dlOpen,  dlError,    dlSym,       dlClose,    randomness, sleep,
                      currentTime, lastError,      currentTime64, nullptr, nullptr, nullptr};
 

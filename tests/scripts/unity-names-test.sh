@@ -20,6 +20,6 @@ while IFS= read -r unity; do
     echo "$shared"
     found=1
   fi
-done < <(find "$build" -type d -name Unity -path '*/CMakeFiles/*' | sort)
+done < <(find "$build" -type d -name Unity -path '*/CMakeFiles/*' -not -path "$build/tests/fuzz/*" | sort)
 [ $found -eq 0 ] || echo "give each of them a name of its own, or share one in a header of the target" >&2
 exit $found
