@@ -24,6 +24,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +86,16 @@ public:
     int m_nTotalHeight = 0;
     int m_nTotalWidth = 0;
     VisibleRange m_visible;
+    // The bands clientLayout made last and what it made them from: asked again for every cell a
+    // host writes, they serve until the view scrolls or the rows and columns before the scrolling
+    // ones change, and a copy shares their lists.
+    struct LayoutKey {
+        CellPos lead, last;
+        int fixedRows, fixedCols, notScrollRows, notScrollCols;
+        int frozenTop, scrolledTop, frozenLeft, scrolledLeft;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    mutable std::optional<std::pair<LayoutKey, TableLayout>> m_layout;
     int m_nWheelLines = 3;
 
     // Drawing.

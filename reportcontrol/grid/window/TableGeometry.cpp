@@ -61,21 +61,35 @@ CellPos CTableCtrl::BottomRightVisible(int topRow, int leftCol, QRect *covered) 
 
 TableLayout CTableCtrlPrivate::clientLayout(CellPos lead, CellPos last) const
 {
+    // A band starts where the rows (columns) before it end, read off the table here: every cell
+    // asked about comes this way, and the window's members would take the lock again for each.
     const GridLayout g(table);
+    const auto top = [this](int row) { return saturateToInt(table.rowTop(row)); };
+    const auto left = [this](int col) { return saturateToInt(table.colLeft(col)); };
+    const LayoutKey key{lead,          last,          g.fixedRows,         g.fixedCols,
+                        g.notScrollRows, g.notScrollCols, top(g.fixedRows),  top(g.frozenRowEnd()),
+                        left(g.fixedCols), left(g.frozenColEnd())};
+    if (m_layout && m_layout->first == key)
+        return m_layout->second;
     TableLayout layout;
     layout.rows = {{0, g.fixedRows - 1, 0},
-                   {g.fixedRows, g.frozenRowEnd() - 1, q->GetFixedRowsHeight()},
-                   {std::max(lead.row + g.notScrollRows, g.frozenRowEnd()), last.row, q->GetFrozenRowsHeight()}};
+                   {g.fixedRows, g.frozenRowEnd() - 1, key.frozenTop},
+                   {std::max(lead.row + g.notScrollRows, g.frozenRowEnd()), last.row, key.scrolledTop}};
     layout.cols = {{0, g.fixedCols - 1, 0},
-                   {g.fixedCols, g.frozenColEnd() - 1, q->GetFixedColsWidth()},
-                   {std::max(lead.col + g.notScrollCols, g.frozenColEnd()), last.col, q->GetFrozenColsWidth()}};
+                   {g.fixedCols, g.frozenColEnd() - 1, key.frozenLeft},
+                   {std::max(lead.col + g.notScrollCols, g.frozenColEnd()), last.col, key.scrolledLeft}};
+    m_layout.emplace(key, layout);
     return layout;
 }
 
 TablePainter CTableCtrlPrivate::scrolledGeometry() const
 {
+    // Where a cell lies follows from where the bands start, not from how far the client area
+    // reaches: the scrolled band runs on to the table's end, which spares a walk over the rows and
+    // columns shown for every cell asked about.
     const CellPos lead = q->TopLeftScrollCell();
-    return TablePainter(table, q->Art(), clientLayout(lead, q->BottomRightVisible(lead.row, lead.col)));
+    const GridLayout g(table);
+    return TablePainter(table, q->Art(), clientLayout(lead, {g.rows - 1, g.cols - 1}));
 }
 
 bool CTableCtrl::CellOrigin(int row, int col, QPoint &origin) const
