@@ -221,7 +221,7 @@ TEST_F(RestoreTest, FromAServerWhoseMisHoldsMoreThanOursNothingIsRestored)
 }
 
 // The server's Mis in a typed folder is never recovered here: a journal left beside it would, when
-// played back, delete the file it names, the station's own Mis or any other. The restore is
+// played back, delete the file it names: the station's own Mis, the server's, or any other. The restore is
 // refused with the reason, both files stay, and once the server's own program has put its file
 // right the restore goes through.
 TEST_F(RestoreTest, FromAServerWithAJournalBesideItsMisNothingIsRestoredOrDeleted)
@@ -233,7 +233,7 @@ TEST_F(RestoreTest, FromAServerWithAJournalBesideItsMisNothingIsRestoredOrDelete
     const QString server = dir_.filePath(QStringLiteral("server")), outside = dir_.filePath(QStringLiteral("notes.txt"));
     ASSERT_TRUE(QDir().mkpath(server));
     db::copyDatabase(data() + QStringLiteral("/Mis"), server + QStringLiteral("/Mis"));
-    for (const QString &named : {stationFile(QStringLiteral("Mis")), outside}) {
+    for (const QString &named : {stationFile(QStringLiteral("Mis")), server + QStringLiteral("/Mis"), outside}) {
         QFile f(outside);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("kept");
