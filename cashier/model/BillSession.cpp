@@ -24,7 +24,6 @@ const QString PickSql = QStringLiteral("select 编码,助记码,品名,规格,�
 
 QString billNumberText(int number) { return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')); }
 
-bool whole(db::Currency value) { return value.tenThousandths() % db::Currency::Scale == 0; }
 
 db::Currency currencyOf(const QString &text) { return db::Currency::fromDouble(text::leadingNumber(text)); }
 
@@ -397,7 +396,7 @@ BillSession::Entry BillSession::sell(const Goods &goods, db::Currency quantity)
             lines_.setBookmark(first->second);
             TillOperator.ListPriceLevel = QStringLiteral("1");
             const LineState line = currentLine();
-            if (!whole(quantity) && !line.weighed) {
+            if (!quantity.isWhole() && !line.weighed) {
                 say(QStringLiteral("非称重商品，商品数量不能为小数！"));
                 return Entry::Kept;
             }
@@ -491,7 +490,7 @@ BillSession::Quantity BillSession::changeQuantity(const QString &text)
     const LineState line = currentLine();
     if (text.trimmed().isEmpty() || value == line.quantity)
         return Quantity::Unchanged;
-    if (!line.weighed && !whole(value)) {
+    if (!line.weighed && !value.isWhole()) {
         say(QStringLiteral("非称重商品，数量不能为小数！"));
         return Quantity::NotWhole;
     }

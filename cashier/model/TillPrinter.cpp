@@ -14,8 +14,6 @@
 namespace till {
 namespace {
 
-bool printsWhole(db::Currency value) { return value.tenThousandths() % db::Currency::Scale == 0; }
-
 QString plain(db::Currency value) { return value.toFixed(2); }
 
 // The mark at the end of a line: nothing for a sale by the piece, else the kind's first character.
@@ -55,8 +53,8 @@ QStringList receiptText(const std::vector<ReceiptLine> &lines, const Receipt &r,
         for (const ReceiptLine &line : lines) {
             const QString mark = markOf(line.salesKind);
             const QString numbers = helpers::FormatAmount(line.price, 6, 1) +
-                                    helpers::FormatAmount(line.quantity, 7, printsWhole(line.quantity) ? 0 : 3) +
-                                    helpers::FormatAmount(line.amount, 7, printsWhole(line.amount) ? 0 : 1);
+                                    helpers::FormatAmount(line.quantity, 7, line.quantity.isWhole() ? 0 : 3) +
+                                    helpers::FormatAmount(line.amount, 7, line.amount.isWhole() ? 0 : 1);
             if (wide) {
                 out << helpers::FitToWidth(line.name, 16) + numbers + mark;
             } else {

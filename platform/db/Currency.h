@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace db {
@@ -12,6 +13,8 @@ namespace db {
 class Currency {
 public:
     static constexpr std::int64_t Scale = 10000;
+    // The largest whole number of units a value holds.
+    static constexpr std::int64_t MaxWhole = std::numeric_limits<std::int64_t>::max() / Scale;
 
     constexpr Currency() = default;
     // From whole units: Currency(12) is 12.0000.
@@ -32,6 +35,8 @@ public:
     static std::optional<Currency> parse(const QString &text);
 
     constexpr std::int64_t tenThousandths() const { return v_; }
+    // No fraction: a whole number of units.
+    constexpr bool isWhole() const { return v_ % Scale == 0; }
     double toDouble() const { return double(v_) / double(Scale); }
     // Shortest decimal text without exponent and without trailing zeros: "12.5", "-3", "0.0001".
     QString toString() const;

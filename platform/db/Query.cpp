@@ -157,7 +157,6 @@ sql::SchemaResolver schemaResolver(Connection &c)
 }
 
 namespace {
-constexpr std::int64_t MaxWholeCurrencyUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
 } // namespace
 
 Value readTyped(sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type)
@@ -197,7 +196,7 @@ Value readTyped(sqlite3_stmt *s, int column, const std::optional<DeclaredType> &
             return Value(Currency::fromDouble(sqlite3_column_double(s, column)));
         if (stored == SQLITE_INTEGER) {
             const std::int64_t whole = sqlite3_column_int64(s, column);
-            if (whole > -MaxWholeCurrencyUnits && whole < MaxWholeCurrencyUnits)
+            if (whole > -Currency::MaxWhole && whole < Currency::MaxWhole)
                 return Value(Currency::fromTenThousandths(whole * Currency::Scale));
         }
         break;

@@ -148,7 +148,6 @@ QString windowQuery(const sql::Tokens &tokens, const sql::SelectParts &parts, co
 // ---- rows as read
 
 namespace {
-constexpr std::int64_t MaxWholeCurrency = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
 } // namespace
 
 void RowBlock::read(Cell &c, sqlite3_stmt *s, int column, const std::optional<DeclaredType> &type)
@@ -192,7 +191,7 @@ void RowBlock::read(Cell &c, sqlite3_stmt *s, int column, const std::optional<De
             c.real = double(whole);
             return;
         case ColumnType::Currency:
-            if (whole > -MaxWholeCurrency && whole < MaxWholeCurrency) {
+            if (whole > -Currency::MaxWhole && whole < Currency::MaxWhole) {
                 c.kind = Cell::Currency;
                 c.integer = whole * Currency::Scale;
                 return;

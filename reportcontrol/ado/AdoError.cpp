@@ -4,7 +4,6 @@ namespace vorlyn {
 
 namespace {
 
-const QString kJetSource = QStringLiteral("Microsoft JET Database Engine");
 
 } // namespace
 

@@ -22,6 +22,9 @@ constexpr quint32 NotCapable = 0x800A0CB3;       // the provider cannot do it (s
 constexpr quint32 ProviderNotFound = 0x800A0E7A; // a provider other than Jet
 } // namespace adoerror
 
+// The source the database engine's own failures name.
+inline const QString kJetSource = QStringLiteral("Microsoft JET Database Engine");
+
 class AdoError : public std::runtime_error {
 public:
     AdoError(quint32 code, const QString &source, const QString &description);

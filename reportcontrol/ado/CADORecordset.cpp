@@ -17,7 +17,6 @@ using namespace com; // the VARIANT tags of the values
 
 namespace {
 
-const QString kRecordsetSource = QStringLiteral("Microsoft JET Database Engine");
 
 bool isSelect(const QString &query)
 {
@@ -299,13 +298,13 @@ bool CADORecordset::Open(const QString &source, int option)
             recordset_ = connection_->openRecordset(query_, {}, db::RecordsetType::Snapshot);
         } else if (option == openTable) {
             if (!connection_->tableExists(query_))
-                throw AdoError(adoerror::NoTable, kRecordsetSource,
+                throw AdoError(adoerror::NoTable, kJetSource,
                                QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(query_));
             recordset_ = connection_->openRecordset(query_, {}, db::RecordsetType::Snapshot);
         } else if (option == openStoredProc) {
             // The procedures of a Jet file are its saved queries.
             if (!isSavedQuery(*connection_, query_))
-                throw AdoError(adoerror::NoTable, kRecordsetSource,
+                throw AdoError(adoerror::NoTable, kJetSource,
                                QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(query_));
             recordset_ = connection_->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(query_), {}, db::RecordsetType::Snapshot);
         } else {

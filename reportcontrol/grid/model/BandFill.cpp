@@ -20,11 +20,6 @@ FilledBand::~FilledBand() = default;
 
 namespace {
 
-bool isMergedCell(const TableCell &cell)
-{
-    return cell.m_bCovered || cell.m_nSpanRows || cell.m_nSpanCols;
-}
-
 // The kept band still describes the table: the same band and columns, and the rows it says the
 // band or its fills hold begin where the band does.
 bool stillHolds(const CellTable &table, const FilledBand &kept, bool group, int bandFirst, int bandLast,
@@ -74,7 +69,7 @@ std::shared_ptr<FilledBand> CaptureBandTemplate(CellTable &table, bool group, in
             auto copy = std::make_unique<TableCell>();
             CopyTemplateCell(cell, *copy, CopyMode::Whole);
             // An area that reaches out of the band cannot be repeated with it: its cells go in alone.
-            if (isMergedCell(cell) && cell.m_nMasterRow >= bandFirst && cell.areaLastRow() <= bandLast) {
+            if (cell.inMergedArea() && cell.m_nMasterRow >= bandFirst && cell.areaLastRow() <= bandLast) {
                 copy->m_nMasterRow = quint16(cell.m_nMasterRow - bandFirst);
                 copy->m_nMasterCol = cell.m_nMasterCol;
                 copy->m_nSpanRows = cell.m_nSpanRows;
@@ -159,7 +154,7 @@ void PlaceTemplateRows(CellTable &table, const FilledBand &band, int a, int b, i
             to.m_aLinkNodes.clear();
             const int areaFirst = from.m_nMasterRow;
             const int areaLast = areaFirst + from.m_nSpanRows;
-            if (isMergedCell(from) && areaFirst >= a && areaLast <= b) {
+            if (from.inMergedArea() && areaFirst >= a && areaLast <= b) {
                 to.m_nMasterRow = quint16(at + areaFirst - a);
                 to.m_nMasterCol = from.m_nMasterCol;
                 to.m_nSpanRows = from.m_nSpanRows;

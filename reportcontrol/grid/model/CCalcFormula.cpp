@@ -21,7 +21,7 @@ bool isBlank(QChar ch)
 }
 
 bool isDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
-bool isAsciiLetter(QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
+using names::isAsciiLetter;
 
 bool isBlankText(QStringView text)
 {

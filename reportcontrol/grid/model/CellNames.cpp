@@ -5,14 +5,6 @@
 #include <limits>
 
 namespace vorlyn::names {
-namespace {
-
-bool isNameLetter(QChar ch)
-{
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
-}
-
-} // namespace
 
 QString columnToLetters(int col)
 {
@@ -60,7 +52,7 @@ bool parseCellRef(QStringView text, int &row, int &col)
     row = 0;
     col = 0;
     qsizetype n = 0;
-    while (n < text.size() && isNameLetter(text[n]))
+    while (n < text.size() && isAsciiLetter(text[n]))
         ++n;
     if (n == 0 || n == text.size())
         return false;

@@ -11,6 +11,9 @@ class CellTable;
 
 namespace vorlyn::names {
 
+// A letter of the alphabet, as names and formulas spell them (no other script's letters).
+inline bool isAsciiLetter(QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
+
 // The highest column the letter scheme names: 26 letters of the alphabet followed by Z.
 constexpr int kLastNamedColumn = 702;
 

@@ -18,11 +18,6 @@ struct Area {
     int spanCols = 0;
 };
 
-bool isMerged(const TableCell &cell)
-{
-    return cell.m_bCovered || cell.m_nSpanRows || cell.m_nSpanCols;
-}
-
 void addArea(std::vector<Area> &areas, const TableCell &cell)
 {
     const Area area{cell.m_nMasterRow, cell.m_nMasterCol, cell.m_nSpanRows, cell.m_nSpanCols};
@@ -80,7 +75,7 @@ bool CellTable::mergeCells(int r1, int c1, int r2, int c2)
     std::vector<Area> overlapped;
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
-            if (const TableCell *cell = cellAt(r, c); isMerged(*cell))
+            if (const TableCell *cell = cellAt(r, c); cell->inMergedArea())
                 addArea(overlapped, *cell);
     for (const Area &a : overlapped)
         unMergedCell(a.row, a.col);
@@ -93,7 +88,7 @@ bool CellTable::mergeCells(int r1, int c1, int r2, int c2)
 bool CellTable::unMergedCell(int row, int col)
 {
     const TableCell *cell = cellAt(row, col);
-    if (!cell || !isMerged(*cell))
+    if (!cell || !cell->inMergedArea())
         return false;
     // The area is taken from its master, also when the cell named is a covered one.
     const Area area{cell->m_nMasterRow, cell->m_nMasterCol, cell->m_nSpanRows, cell->m_nSpanCols};
@@ -130,7 +125,7 @@ void CellTable::openRows(int row, int count)
         for (int c = 0; c < d->cols; ++c) {
             TableCell *cell = d->at(r, c);
             cell->m_nRow = r;
-            if (!isMerged(*cell))
+            if (!cell->inMergedArea())
                 cell->m_nMasterRow = quint16(r);
             else if (cell->m_nMasterRow >= row)
                 cell->m_nMasterRow = quint16(cell->m_nMasterRow + count);
@@ -169,7 +164,7 @@ int CellTable::insertRow(int row)
             c += span + 1;
             continue;
         }
-        if (!isMerged(above) && !isMerged(below))
+        if (!above.inMergedArea() && !below.inMergedArea())
             copyFormat(added, below);
         ++c;
     }
@@ -273,7 +268,7 @@ bool CellTable::deleteRows(int row, int count)
     std::vector<Area> areas;
     for (int r = row; r <= last; ++r)
         for (int c = 0; c < d->cols; ++c)
-            if (const TableCell *cell = cellAt(r, c); isMerged(*cell))
+            if (const TableCell *cell = cellAt(r, c); cell->inMergedArea())
                 addArea(areas, *cell);
     // An area headed from the deleted rows and reaching below them is headed by its first row below
     // them, which takes the text.
@@ -294,7 +289,7 @@ bool CellTable::deleteRows(int row, int count)
         for (int c = 0; c < d->cols; ++c) {
             TableCell *cell = cellAt(r, c);
             cell->m_nRow = r;
-            if (!isMerged(*cell))
+            if (!cell->inMergedArea())
                 cell->m_nMasterRow = quint16(r);
             else if (cell->m_nMasterRow > last)
                 cell->m_nMasterRow = quint16(cell->m_nMasterRow - count);
@@ -357,7 +352,7 @@ int CellTable::insertCol(int col)
         for (int c = col + 1; c < d->cols; ++c) {
             TableCell *cell = cells[size_t(c)].get();
             cell->m_nCol = c;
-            if (!isMerged(*cell))
+            if (!cell->inMergedArea())
                 cell->m_nMasterCol = quint16(c);
             else if (cell->m_nMasterCol >= col)
                 ++cell->m_nMasterCol;
@@ -374,7 +369,7 @@ int CellTable::insertCol(int col)
             copyBorders(added, left);
         } else if (right && left.m_bCovered && !right->m_bCovered) {
             copyFormat(added, *right);
-        } else if (right && !isMerged(left) && !isMerged(*right)) {
+        } else if (right && !left.inMergedArea() && !right->inMergedArea()) {
             copyFormat(added, *right);
             added.m_nRightLineWidth = left.m_nRightLineWidth;
             added.m_nBottomLineWidth = left.m_nBottomLineWidth;
@@ -410,7 +405,7 @@ bool CellTable::deleteCol(int col)
         return false;
     std::vector<Area> areas;
     for (int r = 0; r < d->rows; ++r)
-        if (const TableCell *cell = cellAt(r, col); isMerged(*cell))
+        if (const TableCell *cell = cellAt(r, col); cell->inMergedArea())
             addArea(areas, *cell);
     // An area headed from the deleted column is headed by the cell to its right, with its text.
     for (const Area &a : areas)
@@ -431,7 +426,7 @@ bool CellTable::deleteCol(int col)
         for (int c = col; c < d->cols; ++c) {
             TableCell *cell = cellAt(r, c);
             cell->m_nCol = c;
-            if (!isMerged(*cell))
+            if (!cell->inMergedArea())
                 cell->m_nMasterCol = quint16(c);
             else if (cell->m_nMasterCol > col)
                 --cell->m_nMasterCol;

@@ -19,5 +19,7 @@ constexpr Colorref kWhite = 0xFFFFFF;
 constexpr Colorref kBlack = 0x000000;
 // The red of negative amounts in the red-negative number kinds.
 constexpr Colorref kNegativeRed = 0x0000FF;
+// A cell background that is none: an export leaves such a cell's background to the page.
+constexpr Colorref kNoBackground = 0xFF000000;
 
 } // namespace vorlyn

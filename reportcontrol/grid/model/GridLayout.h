@@ -5,8 +5,15 @@
 #include "reportcontrol/grid/model/CellTable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vorlyn {
+
+// A position or length summed over many rows or columns, as a widget's int: clamped, not wrapped.
+inline int saturateToInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 struct GridLayout {
     int rows = 0;

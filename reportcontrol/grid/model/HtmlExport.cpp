@@ -20,7 +20,6 @@ namespace vorlyn {
 namespace {
 
 constexpr qsizetype kPieceBytes = 2000;
-constexpr Colorref kNoBackground = 0xFF000000;
 
 // The page is written piece by piece into room the byte array makes at its end, rather than by a
 // call of the byte array's own append for each piece: a listing's page has millions of pieces.

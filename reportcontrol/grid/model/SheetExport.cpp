@@ -23,7 +23,6 @@ namespace vorlyn {
 
 namespace {
 
-constexpr Colorref kSheetNoBackground = 0xFF000000;
 
 // The worksheet column at the grid column's own letters (which part from the spreadsheet's own
 // numbering after column 52); -1 for a column the letter scheme does not name.
@@ -97,7 +96,7 @@ public:
                 format_set_italic(format);
         }
         format_set_font_color(format, rgbOf(cell.m_crText));
-        if (cell.m_crBack != kSheetNoBackground) {
+        if (cell.m_crBack != kNoBackground) {
             format_set_pattern(format, LXW_PATTERN_SOLID);
             format_set_bg_color(format, rgbOf(cell.m_crBack));
         }

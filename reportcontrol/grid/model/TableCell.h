@@ -71,6 +71,8 @@ public:
     // The last row and column of the merged area the cell belongs to.
     int areaLastRow() const { return m_nMasterRow + m_nSpanRows; }
     int areaLastCol() const { return m_nMasterCol + m_nSpanCols; }
+    // Part of a merged area: its master or a cell it covers.
+    bool inMergedArea() const { return m_bCovered || m_nSpanRows || m_nSpanCols; }
 
 private:
     friend class CellTable;

@@ -1,5 +1,6 @@
 #include "reportcontrol/grid/paint/TablePainter.h"
 
+#include "reportcontrol/grid/model/GridLayout.h"
 #include "reportcontrol/grid/paint/CellGraphic.h"
 #include "reportcontrol/grid/model/CellTable.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
@@ -11,15 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace vorlyn {
 namespace {
-
-int saturate(qint64 v)
-{
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // The outline and fill of a rectangle that leaves out its right and bottom pixel, as the cell
 // shading always did, so the border line stays visible. A cell one pixel or less wide or high has
@@ -209,22 +204,22 @@ int TablePainter::rowPos(int row) const
 {
     for (const Band &band : layout_.rows)
         if (row <= band.last)
-            return saturate(band.start + std::max<qint64>(0, table_.rowTop(row) - table_.rowTop(band.first)));
+            return saturateToInt(band.start + std::max<qint64>(0, table_.rowTop(row) - table_.rowTop(band.first)));
     if (layout_.rows.isEmpty())
-        return saturate(table_.rowTop(row));
+        return saturateToInt(table_.rowTop(row));
     const Band &last = layout_.rows.back();
-    return saturate(last.start + table_.rowTop(row) - table_.rowTop(last.first));
+    return saturateToInt(last.start + table_.rowTop(row) - table_.rowTop(last.first));
 }
 
 int TablePainter::colPos(int col) const
 {
     for (const Band &band : layout_.cols)
         if (col <= band.last)
-            return saturate(band.start + std::max<qint64>(0, table_.colLeft(col) - table_.colLeft(band.first)));
+            return saturateToInt(band.start + std::max<qint64>(0, table_.colLeft(col) - table_.colLeft(band.first)));
     if (layout_.cols.isEmpty())
-        return saturate(table_.colLeft(col));
+        return saturateToInt(table_.colLeft(col));
     const Band &last = layout_.cols.back();
-    return saturate(last.start + table_.colLeft(col) - table_.colLeft(last.first));
+    return saturateToInt(last.start + table_.colLeft(col) - table_.colLeft(last.first));
 }
 
 bool TablePainter::cellOrigin(int row, int col, QPoint &origin) const
@@ -327,8 +322,8 @@ void TablePainter::paint(QPainter &painter, const QRect &clip, const PaintOption
                     const bool isSelected = selected(master->row(), master->col());
                     if (isSelected || !master->m_strText.isEmpty() || drawnWhenEmpty(*master, options)) {
                         // The text sits where it would if the whole area were visible.
-                        const QPoint shift(saturate(table_.colLeft(c) - table_.colLeft(master->col())),
-                                           saturate(table_.rowTop(r) - table_.rowTop(master->row())));
+                        const QPoint shift(saturateToInt(table_.colLeft(c) - table_.colLeft(master->col())),
+                                           saturateToInt(table_.rowTop(r) - table_.rowTop(master->row())));
                         drawCell(painter, *master, shown, isSelected, true, QPoint(std::max(shift.x(), 0), std::max(shift.y(), 0)));
                     }
                 }

@@ -1,6 +1,7 @@
 // Construction, the table and its sizes, flags, and the messages between the grid's pieces.
 #include "reportcontrol/grid/window/CTableCtrl_p.h"
 
+#include "reportcontrol/grid/model/GridLayout.h"
 #include "reportcontrol/grid/model/CellNames.h"
 #include "reportcontrol/grid/paint/DrawingTools.h"
 #include "reportcontrol/grid/window/PrivateMessages.h"
@@ -13,7 +14,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <limits>
 
 namespace vorlyn {
 
@@ -291,23 +291,18 @@ int CTableCtrl::NotScrollCols() const { return d->table.notScrollCols(); }
 
 namespace {
 
-int saturate(qint64 v)
-{
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 } // namespace
 
 int CTableCtrl::GetFixedRowsHeight() const
 {
     auto lock = Lock();
-    return saturate(d->table.rowTop(std::min(d->table.fixedRowCount(), d->table.rowCount())));
+    return saturateToInt(d->table.rowTop(std::min(d->table.fixedRowCount(), d->table.rowCount())));
 }
 
 int CTableCtrl::GetFixedColsWidth() const
 {
     auto lock = Lock();
-    return saturate(d->table.colLeft(std::min(d->table.fixedColCount(), d->table.colCount())));
+    return saturateToInt(d->table.colLeft(std::min(d->table.fixedColCount(), d->table.colCount())));
 }
 
 int CTableCtrl::GetFrozenRowsHeight() const
@@ -315,7 +310,7 @@ int CTableCtrl::GetFrozenRowsHeight() const
     auto lock = Lock();
     const CellTable &t = d->table;
     const int end = std::clamp(t.fixedRowCount() + std::max(t.notScrollRows(), 0), 0, t.rowCount());
-    return saturate(t.rowTop(end));
+    return saturateToInt(t.rowTop(end));
 }
 
 int CTableCtrl::GetFrozenColsWidth() const
@@ -323,19 +318,19 @@ int CTableCtrl::GetFrozenColsWidth() const
     auto lock = Lock();
     const CellTable &t = d->table;
     const int end = std::clamp(t.fixedColCount() + std::max(t.notScrollCols(), 0), 0, t.colCount());
-    return saturate(t.colLeft(end));
+    return saturateToInt(t.colLeft(end));
 }
 
 int CTableCtrl::GetTotalHeight() const
 {
     auto lock = Lock();
-    return saturate(d->table.totalHeight());
+    return saturateToInt(d->table.totalHeight());
 }
 
 int CTableCtrl::GetTotalWidth() const
 {
     auto lock = Lock();
-    return saturate(d->table.totalWidth());
+    return saturateToInt(d->table.totalWidth());
 }
 
 // --- Flags --------------------------------------------------------------------------------------

@@ -24,8 +24,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <optional>
-#include <utility>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -8,17 +8,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <limits>
 
 namespace vorlyn {
-namespace {
-
-int saturateToInt(qint64 v)
-{
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-} // namespace
 
 CellPos CTableCtrl::TopLeftScrollCell() const
 {
