@@ -2,7 +2,6 @@
 
 #include "management/records/Globals.h"
 #include "management/records/WriteLog.h"
-#include "management/forms/Checks.h"
 #include "management/records/MainDatabase.h"
 #include "platform/db/Error.h"
 #include "platform/shell/Shell.h"
@@ -12,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -21,8 +19,6 @@
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -249,13 +245,7 @@ bool MDIFrm::openForm(const menu::Item &item)
                     ProgramTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
-    try {
-        std::unique_ptr<QDialog> form(entry->create(this));
-        forms::handContext(form.get(), formContext());
-        ui::runModal(form.get());
-    } catch (const db::Error &e) {
-        forms::showError(this, e, QStringLiteral("Lumora管理系统"));
-    }
+    forms::openForm(*entry, this, formContext(), QStringLiteral("Lumora管理系统"));
     return true;
 }
 

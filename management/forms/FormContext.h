@@ -5,8 +5,10 @@
 
 #include "management/forms/MenuRights.h"
 #include "management/forms/StatusPanels.h"
+#include "shared/FormTable.h"
 
 #include <QDialog>
+#include <QString>
 
 namespace forms {
 
@@ -30,5 +32,10 @@ inline void handContext(QDialog *form, const FormContext &context)
     if (auto *user = dynamic_cast<ContextForm *>(form))
         user->setFormContext(context);
 }
+
+// Opens a form of a form table as every window of the back office does: made over `parent`, handed
+// the context and run modally. A database failure while it is made or runs is shown in the one
+// box of an unexpected error, titled `errorTitle` (the parent's own title by default).
+void openForm(const FormEntry &entry, QWidget *parent, const FormContext &context, const QString &errorTitle = {});
 
 } // namespace forms

@@ -61,7 +61,7 @@ Spxx::Spxx(QWidget *parent, bool withCost) : QDialog(parent), withCost_(withCost
     layOut(parts);
     buildPopUps();
     forms::placeOverMainWindow(this, parent);
-    followMenuRights();
+    cmdSupplierForm_->hide(); // offered to no one until the form is handed a menu (setFormContext)
 
     editor_ = new forms::RecordEditor(parts.controls(), this);
     buildEditor();
@@ -182,11 +182,6 @@ void Spxx::buildPopUps()
 void Spxx::setFormContext(const forms::FormContext &context)
 {
     context_ = context;
-    followMenuRights();
-}
-
-void Spxx::followMenuRights()
-{
     // 供应商管理 shows for the operators whose menu shows the supplier form, once that form exists.
     const forms::MenuRights *menu = context_.menu;
     cmdSupplierForm_->setVisible(menu && menu->menuOffers(QStringLiteral("Gysxx"))
@@ -471,15 +466,8 @@ void Spxx::scanned(const QString &code)
 
 void Spxx::openSupplierForm()
 {
-    if (const forms::FormEntry *entry = forms::findForm(masterdata::formTable(), QStringLiteral("Gysxx"))) {
-        try {
-            std::unique_ptr<QDialog> form(entry->create(this));
-            forms::handContext(form.get(), context_);
-            ui::runModal(form.get());
-        } catch (const db::Error &e) {
-            forms::showError(this, e);
-        }
-    }
+    if (const forms::FormEntry *entry = forms::findForm(masterdata::formTable(), QStringLiteral("Gysxx")))
+        forms::openForm(*entry, this, context_);
     closeSupplierList();
 }
 

@@ -43,14 +43,13 @@ private:
     };
 
     // The steps of the constructor, in their order: the list's columns, the boxes of the edit
-    // panel, the panel over the list and the buttons below, the two pop-ups, 供应商管理 shown by
-    // the rights of the menu the form is opened from (none until it is handed its context), the
-    // record editor, the buttons' commands, and the barcode reader listening on the list.
+    // panel, the panel over the list and the buttons below, the two pop-ups (供应商管理 hidden
+    // until the form is handed the context of the menu it is opened from), the record editor, the
+    // buttons' commands, and the barcode reader listening on the list.
     void buildColumns();
     void buildBoxes();
     void layOut(const forms::MaintenanceParts &parts);
     void buildPopUps();
-    void followMenuRights();
     void buildEditor();
     void connectCommands();
     void listenForScans();

@@ -8,6 +8,7 @@
 #include "management/records/Globals.h"
 #include "management/Forms.h"
 #include "management/core/MDIFrm.h"
+#include "management/core/Rights.h"
 #include "management/core/Xtcsb.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RecordsetModel.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 using namespace testing_support;
 
@@ -205,20 +205,25 @@ TEST_F(XtcsbTest, EmptyTableLeavesNothingToModify)
 
 TEST_F(XtcsbTest, SavedBusinessDateShowsInTheMainWindowAtOnce)
 {
-    MDIFrm frame(forms::FormTable{});
+    CurrentOperator.Rights = rights::allMenuRights();
+    MDIFrm frame(lumoraForms());
     frame.setPanelText(2, AppInfo.BusinessDate);
-    const forms::FormEntry *entry = forms::findForm(lumoraForms(), menu::find(QStringLiteral("mnu607"))->form);
-    ASSERT_NE(entry, nullptr) << "the menu opens the parameter editor";
-    std::unique_ptr<QDialog> dialog(entry->create(&frame));
-    forms::handContext(dialog.get(), frame.formContext());
-    auto *form = qobject_cast<Xtcsb *>(dialog.get());
-    ASSERT_NE(form, nullptr);
-    form->show();
-    modify(*form, QStringLiteral("XTDATE"));
-    type(*form, QStringLiteral("2003-5-1"));
-    QTest::keyClick(control<QLineEdit>(form, QStringLiteral("txt_csnr")), Qt::Key_Return);
-    EXPECT_EQ(frame.panelText(2), QString::fromLatin1(Today)) << "nothing is saved before the button";
-    click(form, QStringLiteral("cmdXtcs(2)"));
-    EXPECT_EQ(frame.panelText(2), QStringLiteral("2003-05-01"));
+    bool opened = false;
+    recorder_.onModal([&](QDialog *dialog) {
+        opened = true;
+        auto *form = qobject_cast<Xtcsb *>(dialog);
+        EXPECT_NE(form, nullptr) << "the menu opens the parameter editor";
+        if (!form)
+            return int(QDialog::Rejected);
+        modify(*form, QStringLiteral("XTDATE"));
+        type(*form, QStringLiteral("2003-5-1"));
+        QTest::keyClick(control<QLineEdit>(form, QStringLiteral("txt_csnr")), Qt::Key_Return);
+        EXPECT_EQ(frame.panelText(2), QString::fromLatin1(Today)) << "nothing is saved before the button";
+        click(form, QStringLiteral("cmdXtcs(2)"));
+        EXPECT_EQ(frame.panelText(2), QStringLiteral("2003-05-01")) << "at once, while the form is open";
+        return form->result();
+    });
+    ASSERT_TRUE(frame.runItem(QStringLiteral("mnu607")));
+    ASSERT_TRUE(opened);
     EXPECT_EQ(AppInfo.BusinessDate, QStringLiteral("2003-05-01"));
 }
