@@ -1,6 +1,6 @@
 // The interpreter's side of the script's classes: New, the members of an instance as its own
 // methods and code outside the class reach them, Me, and Class_Terminate when an instance ends.
-#include "platform/script/Interpreter.h"
+#include "platform/script/Interpreter_p.h"
 #include "platform/script/RegExp.h"
 
 namespace script {

@@ -1,7 +1,7 @@
 // Text that the script itself runs: Execute (in the scope of the code that calls it),
 // ExecuteGlobal (in the engine's global scope), Eval (an expression), and GetRef. What such text
 // does counts against the same step budget, statement by statement, as the script's own code.
-#include "platform/script/Interpreter.h"
+#include "platform/script/Interpreter_p.h"
 
 namespace script {
 

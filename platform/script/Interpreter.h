@@ -10,12 +10,10 @@
 #include "platform/script/ErrObject.h"
 #include "platform/script/Parser.h"
 #include "platform/script/ScriptObjects.h"
-#include "platform/script/StackGuard.h"
 
 #include <QVarLengthArray>
 
 #include <deque>
-#include <list>
 
 namespace script {
 
@@ -93,93 +91,40 @@ public:
 private:
     enum class Flow : quint8 { Normal, ExitDo, ExitFor, ExitProcedure };
 
-    // Unwinds a script whose engine has been closed under it.
-    struct Halted {};
-    // Unwinds a script whose step budget is spent: no On Error Resume Next stops it on its way out.
-    struct BudgetSpent {
-        ScriptError error;
-    };
+    // The parts of a run, defined in Interpreter_p.h for the interpreter's own files.
+    struct Halted;
+    struct BudgetSpent;
     class RunningScript;
     class StackBase;
-
-    // The locals that text run by Execute made in a procedure, and the names of the procedure's
-    // own code that such text declared (their slots then stand for the local, not for a global
-    // of that name).
-    struct ExtraLocals {
-        std::deque<Variant> values;
-        QHash<QString, Variant *> byKey;
-        QList<int> declaredSlots;
-    };
-
-    struct Frame {
-        const Procedure *procedure = nullptr;
-        const Program *program = nullptr;
-        Variant *locals = nullptr;
-        bool resumeNext = false;
-        Frame *caller = nullptr;
-        const Stmt *callerStatement = nullptr; // the caller's statement that made this frame
-        ScriptObject *self = nullptr;          // Me, in a method
-        // In text run by Execute: the frame of the procedure whose names the text sees.
-        Frame *scope = nullptr;
-        std::unique_ptr<ExtraLocals> extra;
-        std::vector<Variant> withObjects; // of the enclosing With statements, outermost first
-    };
-
-    // Code runs in the frame for the lifetime of the object; then the frame and the statement
-    // that ran before come back.
-    class FrameScope {
-    public:
-        FrameScope(Interpreter &interpreter, Frame &frame)
-            : interpreter_(interpreter), frame_(interpreter.frame_), statement_(interpreter.statement_)
-        {
-            interpreter_.frame_ = &frame;
-        }
-        ~FrameScope()
-        {
-            interpreter_.frame_ = frame_;
-            interpreter_.statement_ = statement_;
-        }
-        FrameScope(const FrameScope &) = delete;
-        FrameScope &operator=(const FrameScope &) = delete;
-
-    private:
-        Interpreter &interpreter_;
-        Frame *frame_;
-        const Stmt *statement_;
-    };
-
-    // What a name stands for where it is used.
-    struct Ref {
-        enum class Kind : quint8 { None, Slot, Global, Item, Builtin, GlobalMember, Member };
-        Kind kind = Kind::None;
-        bool constant = false; // a slot that holds a constant
-        Variant *slot = nullptr;
-        Global *global = nullptr;
-        NamedItem *item = nullptr;
-        const Builtin *builtin = nullptr;
-        com::DispId id = com::DISPID_UNKNOWN;
-        ScriptObject *object = nullptr; // a method or property of the object whose method runs
-        int member = -1;
-    };
+    struct ExtraLocals;
+    struct Frame;
+    class FrameScope;
+    struct Ref;
+    struct ElementPlace;
+    struct ElementCopies;
 
     using ArgValues = QVarLengthArray<Variant, 8>;
     using Locals = QVarLengthArray<Variant, 16>;
-
-    // An element of an array that a variable holds, named by its indexes ("a(1)", "a(0)(2)"):
-    // the variable and the index values of each level, outermost first, evaluated once.
-    struct ElementPlace {
-        Variant *root = nullptr;
-        const NameExpr *name = nullptr;
-        std::vector<ArgValues> levels;
-    };
-    // Array elements given for ByRef parameters: each goes as a reference to a copy, which is
-    // written back to its element when the call returns. Made only when a call has one.
-    struct ElementCopies {
-        std::list<Variant> copies;
-        std::vector<std::pair<ElementPlace, Variant *>> places;
-    };
+    // Array elements given for ByRef parameters; made only when a call has one.
     using ElementArgs = std::unique_ptr<ElementCopies>;
 
+    // The core (Interpreter.cpp).
+    void declareProgram(const Program &program, bool variables);
+    void releaseEverything();
+    // One step of the budget (a statement, a turn of a loop); a spent budget stops the script.
+    void step(const Stmt &at);
+    // Steps drawn for work beyond the statement's own: a text or an array that an operation reads
+    // or makes costs steps in proportion to its size, so that a budget bounds the time and the
+    // memory a script takes, not only its statements.
+    void draw(quint64 steps);
+    void chargeSize(const Variant &value);
+    void chargeElements(qsizetype elements);
+    void checkStack() const;
+    void position(RuntimeError &error, const Stmt &at) const;
+    // An error that On Error Resume Next lets the script go past.
+    bool absorb(RuntimeError &error, const Stmt &at);
+
+    // Names and scopes (InterpreterScopes.cpp).
     Ref resolve(const NameExpr &name);
     // Fills the name's cache with what it stands for outside every procedure; false for nothing.
     bool resolveOutside(const NameExpr &name);
@@ -187,7 +132,7 @@ private:
     // members of its object come first.
     Ref resolveInScope(const NameExpr &name);
     Ref memberRef(ScriptObject *self, int member) const;
-    Frame &scopeFrame() const { return frame_->scope ? *frame_->scope : *frame_; }
+    Frame &scopeFrame() const;
     // A variable that text run by Execute makes in the procedure it runs in; null outside one.
     Variant *newLocal(const QString &key);
     Global *findGlobal(const QString &key) const;
@@ -195,10 +140,12 @@ private:
     NamedItem *findItem(const QString &key) const;
     com::DispatchPtr itemObject(NamedItem &item);
     bool optionExplicit() const;
-    void declareProgram(const Program &program, bool variables);
-    void releaseEverything();
+    // `declaring`: ReDim, which makes the variable even under Option Explicit.
+    Variant *variable(const NameExpr &n, bool declaring = false);
+    Variant *byReference(const NameExpr &n);
+    static void store(Variant &slot, const Variant &value);
 
-    // Statements.
+    // Statements (InterpreterStatements.cpp).
     Flow execBlock(const Block &block);
     Flow exec(const Stmt &statement);
     Flow execIf(const IfStmt &s);
@@ -212,32 +159,21 @@ private:
     void execAssign(const AssignStmt &s);
     void execReDim(const ReDimStmt &s);
     void execErase(const EraseStmt &s);
-    // One step of the budget (a statement, a turn of a loop); a spent budget stops the script.
-    void step(const Stmt &at);
-    // Steps drawn for work beyond the statement's own: a text or an array that an operation reads
-    // or makes costs steps in proportion to its size, so that a budget bounds the time and the
-    // memory a script takes, not only its statements.
-    void draw(quint64 steps);
-    void chargeSize(const Variant &value);
-    void chargeElements(qsizetype elements);
     // A condition's value, charged for what reading it takes.
     bool holds(const Expr &condition);
-    // A call of an object's member, charged for its arguments and its result. `made` is the
-    // object when this engine made it: the call then runs here, its errors thrown as they are.
-    Variant memberCall(const com::DispatchPtr &object, com::DispId id, quint16 flags, std::span<const Variant> args,
-                       const QString &name, ScriptMade *made = nullptr);
-    ScriptMade *own(const com::DispatchPtr &object) const;
-    void checkStack() const;
-    void position(RuntimeError &error, const Stmt &at) const;
-    // An error that On Error Resume Next lets the script go past.
-    bool absorb(RuntimeError &error, const Stmt &at);
+    void assign(const Expr &target, const Variant &value, bool isSet);
+    void assignIndexed(const CallExpr &target, const Variant &value, bool isSet);
 
-    // Expressions.
+    // Expressions and chains (InterpreterExpressions.cpp).
     Variant eval(const Expr &e);
     Variant evalChain(const Expr &outermost);
     Variant applyLink(const Expr &link, const Variant &value);
     Variant callMemberOf(const MemberExpr &m, const Variant &objectValue, const std::vector<ExprPtr> &args);
     Variant evalName(const NameExpr &n);
+    QVarLengthArray<qint32, 4> indexes(const std::vector<ExprPtr> &args);
+    com::DispatchPtr objectOf(const Expr &e);
+
+    // Calls and COM (InterpreterCalls.cpp).
     Variant call(const Expr &callee, const std::vector<ExprPtr> &args, bool hasParentheses);
     Variant callValue(const Variant &value, const std::vector<ExprPtr> &args, const QString &name);
     Variant callBuiltin(const Builtin &builtin, const std::vector<ExprPtr> &args);
@@ -248,9 +184,14 @@ private:
     // `elements`: array elements among the arguments go by reference (ByRef), to be written
     // back with writeBack once the call has returned.
     void dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out, ElementArgs *elements = nullptr);
-    // An argument that names an array element, as a reference to a copy of it; false for others.
-    bool elementArgument(const Expr &arg, ElementArgs &elements, Variant &out);
-    void writeBack(ElementArgs &elements);
+    // A call of an object's member, charged for its arguments and its result. `made` is the
+    // object when this engine made it: the call then runs here, its errors thrown as they are.
+    Variant memberCall(const com::DispatchPtr &object, com::DispId id, quint16 flags, std::span<const Variant> args,
+                       const QString &name, ScriptMade *made = nullptr);
+    ScriptMade *own(const com::DispatchPtr &object) const;
+    com::DispId memberIdOf(const MemberExpr &m, const com::DispatchPtr &object, ScriptMade *&made);
+
+    // Array elements by their indexes (InterpreterElements.cpp).
     // Whether `e` names an element of an array a variable holds: the place, its indexes
     // evaluated; false, with nothing evaluated, for anything else.
     bool elementPlace(const Expr &e, ElementPlace &place);
@@ -262,11 +203,11 @@ private:
     // object's default member called.
     Variant readFrom(Variant value, const ElementPlace &place, std::size_t level, std::size_t end);
     void storeElement(const ElementPlace &place, const Variant &value, bool isSet);
-    QVarLengthArray<qint32, 4> indexes(const std::vector<ExprPtr> &args);
-    com::DispatchPtr objectOf(const Expr &e);
-    com::DispId memberIdOf(const MemberExpr &m, const com::DispatchPtr &object, ScriptMade *&made);
+    // An argument that names an array element, as a reference to a copy of it; false for others.
+    bool elementArgument(const Expr &arg, ElementArgs &elements, Variant &out);
+    void writeBack(ElementArgs &elements);
 
-    // Classes.
+    // Classes (Classes.cpp).
     Variant newInstance(const NewExpr &e);
     Variant me() const;
     // Member `member` of an instance: from outside its class only the public parts answer.
@@ -278,16 +219,8 @@ private:
     void terminate(const std::shared_ptr<Instance> &instance);
     std::vector<std::shared_ptr<Instance>> liveInstances();
 
-    // Execute, ExecuteGlobal, Eval.
+    // Execute, ExecuteGlobal, Eval (ExecuteText.cpp).
     std::unique_ptr<Program> compile(const QString &code, ParseMode mode);
-
-    // Assignment.
-    void assign(const Expr &target, const Variant &value, bool isSet);
-    void assignIndexed(const CallExpr &target, const Variant &value, bool isSet);
-    // `declaring`: ReDim, which makes the variable even under Option Explicit.
-    Variant *variable(const NameExpr &n, bool declaring = false);
-    Variant *byReference(const NameExpr &n);
-    static void store(Variant &slot, const Variant &value);
 
     ScriptSite &site_;
     std::weak_ptr<void> owner_;
