@@ -70,6 +70,9 @@ struct NameExpr final : Expr {
     // Written in text that Execute or Eval runs inside a procedure: the name is looked up when it
     // runs, among the locals of that procedure (and the members of its object) first.
     bool dynamic = false;
+    // Called: "F(1)", "Call F", "F 1". In Eval's or Execute's text inside Function F, F(...) is
+    // then the function, not its result.
+    bool called = false;
     mutable NameCache cache;
 };
 
@@ -126,7 +129,7 @@ struct MeExpr final : Expr {
 // The object of an enclosing With, which ".Member" inside it stands on.
 struct WithObjectExpr final : Expr {
     WithObjectExpr() : Expr(Kind::WithObject) {}
-    int level = 0; // 0 for the outermost With of the procedure or text
+    int level = 0; // 0 for the outermost With of the procedure or text; -1 outside every With
 };
 
 // Whether an expression is a constant written in the script: a literal, signed or in parentheses.
@@ -178,7 +181,7 @@ struct ReDimStmt final : Stmt {
 
 struct EraseStmt final : Stmt {
     EraseStmt() : Stmt(Kind::Erase) {}
-    std::unique_ptr<NameExpr> name;
+    std::vector<ExprPtr> targets; // a variable or an array element; one, or the run fails
 };
 
 struct IfStmt final : Stmt {
@@ -329,7 +332,8 @@ struct Procedure {
     QHash<QString, LocalName> localNames; // for the text that Execute runs inside it
 };
 
-// A member of a class: a variable, a Sub or Function, or a property with its Get, Let and Set.
+// A member of a class: a variable, a Sub or Function, or a property with its Get, Let and Set (and
+// maybe a Sub or Function of its name too).
 struct ClassMember {
     enum class Kind : quint8 { Field, Method, Property };
     QString name;
@@ -341,6 +345,7 @@ struct ClassMember {
     const Procedure *get = nullptr;    // a property's accessors, each public or private of its own
     const Procedure *let = nullptr;
     const Procedure *set = nullptr;
+    const Procedure *read = nullptr; // what a read or a call runs: the method or the Get, the later
 
     // Whether code outside the class reaches any of it.
     bool hasPublicPart() const
@@ -349,7 +354,8 @@ struct ClassMember {
         case Kind::Field: return isPublic;
         case Kind::Method: return method->isPublic;
         case Kind::Property:
-            return (get && get->isPublic) || (let && let->isPublic) || (set && set->isPublic);
+            return (method && method->isPublic) || (get && get->isPublic) || (let && let->isPublic) ||
+                   (set && set->isPublic);
         }
         return false;
     }

@@ -71,15 +71,17 @@ Variant sliced(Args a, Slice slice, bool bytes)
     const qint32 start = slice == Slice::Mid ? toLong(a[1]) : 1;
     if (start < 1)
         invalidCall();
+    // The length is checked before a Null text gives Null: Right(Null, -1) is error 5.
+    const qint32 count = slice != Slice::Mid ? countArg(a[1]) : given(a, 2) ? countArg(a[2]) : -1;
     if (v.isNull())
         return v;
     const auto cut = [&](const auto &text) {
         switch (slice) {
-        case Slice::Left: return text.left(countArg(a[1]));
-        case Slice::Right: return text.right(countArg(a[1]));
+        case Slice::Left: return text.left(count);
+        case Slice::Right: return text.right(count);
         case Slice::Mid: break;
         }
-        return given(a, 2) ? text.mid(start - 1, countArg(a[2])) : text.mid(start - 1);
+        return count >= 0 ? text.mid(start - 1, count) : text.mid(start - 1);
     };
     const QString text = toText(v);
     return Variant(bytes ? textOfBytes(cut(bytesOf(text))) : cut(text));
@@ -92,12 +94,13 @@ Variant fnLeftB(BuiltinHost &, Args a) { return sliced(a, Slice::Left, true); }
 Variant fnRightB(BuiltinHost &, Args a) { return sliced(a, Slice::Right, true); }
 Variant fnMidB(BuiltinHost &, Args a) { return sliced(a, Slice::Mid, true); }
 
+// The compare argument: 0 (binary) or 1 (text); anything else is error 5.
 Qt::CaseSensitivity compareMode(Args a, std::size_t i)
 {
     if (!given(a, i))
         return Qt::CaseSensitive;
     const qint32 mode = toLong(a[i]);
-    if (mode < 0 || mode > 2)
+    if (mode < 0 || mode > 1)
         invalidCall();
     return mode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
@@ -140,7 +143,7 @@ Variant fnInStrRev(BuiltinHost &, Args a)
 {
     const Variant text = scalar(a[0]), sought = scalar(a[1]);
     if (text.isNull() || sought.isNull())
-        return Variant::null();
+        throw RuntimeError(errc::InvalidUseOfNull);
     const QString t = toText(text), s = toText(sought);
     qint32 start = given(a, 2) ? toLong(a[2]) : -1;
     if (start == 0 || start < -1)
@@ -370,7 +373,9 @@ Variant fnJoin(BuiltinHost &, Args a)
     QStringList parts;
     qsizetype length = 0;
     for (const Variant &item : array.items) {
-        parts << (item.isNull() ? QString() : toText(item));
+        if (item.isNull())
+            throw RuntimeError(errc::TypeMismatch);
+        parts << toText(item);
         length += parts.back().size() + delimiter.size();
         checkTextLength(length);
     }
@@ -501,6 +506,7 @@ Variant fnAbs(BuiltinHost &, Args a)
     case VT_NULL:
     case VT_UI1: return v;
     case VT_EMPTY: return Variant(qint16(0));
+    case VT_BOOL: return Variant(qint16(v.boolean() ? 1 : 0));
     case VT_BSTR: v = Variant(toDouble(v)); break;
     default: break;
     }
@@ -526,9 +532,9 @@ Variant fnRound(BuiltinHost &, Args a)
     switch (v.type()) {
     case VT_I2:
     case VT_I4:
-    case VT_UI1: return v;
+    case VT_UI1:
+    case VT_BOOL: return v;
     case VT_EMPTY: return Variant(qint16(0));
-    case VT_BOOL: return Variant(qint16(v.boolean() ? -1 : 0));
     default: break;
     }
     const double d = toDouble(v);
@@ -554,7 +560,7 @@ Variant formatted(Args a, NumberForm form)
 {
     const Variant v = scalar(a[0]);
     if (v.isNull())
-        throw RuntimeError(errc::InvalidUseOfNull);
+        throw RuntimeError(errc::TypeMismatch);
     const double d = toDouble(v) * (form == NumberForm::Percent ? 100.0 : 1.0);
     qint32 digits = given(a, 1) ? toLong(a[1]) : -1;
     if (digits == -1)
@@ -830,10 +836,11 @@ int weekdayOf(const QDate &date, int firstDay)
 
 Variant fnWeekday(BuiltinHost &, Args a)
 {
+    const int firstDay = firstDayArg(a, 1); // a Null first day fails even for a Null date
     const auto d = dateArg(a[0]);
     if (!d)
         return Variant::null();
-    return Variant(qint16(weekdayOf(d->date, firstDayArg(a, 1))));
+    return Variant(qint16(weekdayOf(d->date, firstDay)));
 }
 
 const char *const kWeekdayNames[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
@@ -953,7 +960,7 @@ Variant fnDateAdd(BuiltinHost &, Args a)
     const qint64 n = qint64(count);
     const auto d = dateArg(a[2]);
     if (!d)
-        throw RuntimeError(errc::InvalidUseOfNull);
+        return Variant::null();
     if (std::llabs(n) > 4000000000LL)
         invalidCall();
     switch (interval) {
@@ -1284,15 +1291,19 @@ QHash<QString, Builtin> makeTable()
     fn("AscW", 1, 1, fnAscW);
     fn("Chr", 1, 1, fnChr);
     fn("ChrW", 1, 1, fnChrW);
-    fn("CBool", 1, 1, fnConvert<VT_BOOL>);
-    fn("CByte", 1, 1, fnConvert<VT_UI1>);
-    fn("CCur", 1, 1, fnConvert<VT_CY>);
-    fn("CDate", 1, 1, fnCDate);
-    fn("CDbl", 1, 1, fnConvert<VT_R8>);
-    fn("CInt", 1, 1, fnConvert<VT_I2>);
-    fn("CLng", 1, 1, fnConvert<VT_I4>);
-    fn("CSng", 1, 1, fnConvert<VT_R4>);
-    fn("CStr", 1, 1, fnConvert<VT_BSTR>);
+    const auto conversion = [&](const char *name, Builtin::Function f) {
+        fn(name, 1, 1, f);
+        t[QString::fromLatin1(name).toLower()].conversion = true;
+    };
+    conversion("CBool", fnConvert<VT_BOOL>);
+    conversion("CByte", fnConvert<VT_UI1>);
+    conversion("CCur", fnConvert<VT_CY>);
+    conversion("CDate", fnCDate);
+    conversion("CDbl", fnConvert<VT_R8>);
+    conversion("CInt", fnConvert<VT_I2>);
+    conversion("CLng", fnConvert<VT_I4>);
+    conversion("CSng", fnConvert<VT_R4>);
+    conversion("CStr", fnConvert<VT_BSTR>);
     fn("Hex", 1, 1, fnHex);
     fn("Oct", 1, 1, fnOct);
     fn("Int", 1, 1, fnInt);

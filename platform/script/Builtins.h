@@ -43,6 +43,7 @@ struct Builtin {
     int maxArgs = 0;
     Function function = nullptr; // null for a constant
     Variant constant;
+    bool conversion = false; // CInt and its kin, whose call as a statement is refused
 };
 
 // The built-in of that name (lower case), or null.

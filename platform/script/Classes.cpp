@@ -82,11 +82,8 @@ Variant Interpreter::callMember(ScriptObject &object, int member, quint16 flags,
         return {};
     }
     case ClassMember::Kind::Method:
-        if (put || !reachable(m.method))
-            throw RuntimeError(errc::NoSuchMember, shown);
-        return callWith(*m.method, &object, args);
     case ClassMember::Kind::Property: {
-        const Procedure *accessor = !put ? m.get : (flags & DISPATCH_PROPERTYPUTREF) ? m.set : m.let;
+        const Procedure *accessor = !put ? m.read : (flags & DISPATCH_PROPERTYPUTREF) ? m.set : m.let;
         if (!reachable(accessor))
             throw RuntimeError(errc::NoSuchMember, shown);
         Variant result = callWith(*accessor, &object, args);
@@ -120,13 +117,25 @@ Variant Interpreter::fieldValue(const Variant &field, std::span<const Variant> a
             throw RuntimeError(errc::ObjectNotSet, name);
         return memberCall(object, DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, name, own(object));
     }
-    const QVarLengthArray<qint32, 4> at = indexesOf(args);
+    // Indexes on a variable that holds no array: the member takes no arguments.
     if (!field.isArray())
-        throw RuntimeError(errc::TypeMismatch, name);
+        throw RuntimeError(errc::NoSuchMember, name);
+    const QVarLengthArray<qint32, 4> at = indexesOf(args);
     const qsizetype i = field.array().indexOf(std::span<const qint32>(at.constData(), at.size()));
     if (i < 0)
         throw RuntimeError(errc::SubscriptOutOfRange, name);
     return field.array().items[i];
+}
+
+void Interpreter::refuseEmptyIndex(const ScriptObject &object, DispId id, const QString &name) const
+{
+    const ClassDef &cls = object.classDef();
+    const int member = id == DISPID_VALUE ? cls.defaultMember : id - 1;
+    if (member < 0 || member >= int(cls.members.size()) || cls.members[std::size_t(member)].kind != ClassMember::Kind::Field)
+        return;
+    const Variant &field = object.instance().fields[std::size_t(cls.members[std::size_t(member)].field)];
+    if (!field.isArray() && field.type() != VT_DISPATCH)
+        throw RuntimeError(errc::InvalidCall, name);
 }
 
 // obj.Field = v, obj.Field(i) = v: the value (the last argument) into the field or an element.

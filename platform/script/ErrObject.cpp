@@ -105,7 +105,9 @@ HResult ErrObject::invoke(DispId id, quint16 flags, std::span<const Variant> arg
 }
 
 // Err.Raise number[, source[, description[, helpfile[, helpcontext]]]]: fails the call with the
-// error, which the script then sees like any other.
+// error, which the script then sees like any other. What it is not given it takes from what Err
+// holds (a source, a text that is not the standard text of Err's number, a help file and topic),
+// else the standard ones.
 HResult ErrObject::raise(std::span<const Variant> args, ExcepInfo *excep)
 {
     if (args.empty() || args.size() > 5 || args[0].isMissing())
@@ -128,14 +130,15 @@ HResult ErrObject::raise(std::span<const Variant> args, ExcepInfo *excep)
         Variant t;
         return succeeded(args[i].changeType(VT_BSTR, t)) ? t.bstr() : fallback;
     };
+    const bool ownText = !description_.isEmpty() && description_ != errorText(number_);
     // Numbers of the language's own range become its result codes; others are codes already.
     const HResult scode = number > 0 && number <= 0xFFFF ? scodeOf(number) : HResult(number);
     if (excep) {
         excep->scode = scode;
-        excep->source = textArg(1, runtimeErrorSource());
-        excep->description = textArg(2, errorText(number));
+        excep->source = textArg(1, source_.isEmpty() ? runtimeErrorSource() : source_);
+        excep->description = textArg(2, ownText ? description_ : errorText(number));
         excep->argError = -1;
-        Raised raised{scode, excep->source, excep->description, textArg(3, QString()), 0};
+        Raised raised{scode, excep->source, excep->description, textArg(3, helpFile_), helpContext_};
         if (args.size() > 4 && !args[4].isMissing()) {
             Variant context;
             if (failed(args[4].changeType(VT_I4, context)))

@@ -35,7 +35,7 @@ QString errorText(int number)
     case 74: return QStringLiteral("Can't rename with different drive");
     case 75: return QStringLiteral("Path/File access error");
     case 76: return QStringLiteral("Path not found");
-    case 92: return QStringLiteral("For loop not initialized");
+    case errc::ForLoopNotInitialized: return QStringLiteral("For loop not initialized");
     case 93: return QStringLiteral("Invalid pattern string");
     case 322: return QStringLiteral("Can't create necessary temporary file");
     case 430: return QStringLiteral("Class doesn't support Automation");
@@ -47,7 +47,7 @@ QString errorText(int number)
     case 453: return QStringLiteral("Specified DLL function not found");
     case 455: return QStringLiteral("Code resource lock error");
     case 457: return QStringLiteral("This key is already associated with an element of this collection");
-    case 458: return QStringLiteral("Variable uses an Automation type not supported in VBScript");
+    case errc::UnsupportedType: return QStringLiteral("Variable uses an Automation type not supported in VBScript");
     case 462: return QStringLiteral("The remote server machine does not exist or is unavailable");
     case 481: return QStringLiteral("Invalid picture");
     case 502: return QStringLiteral("Object not safe for scripting");

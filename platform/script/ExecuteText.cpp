@@ -43,7 +43,7 @@ void Interpreter::execute(const QString &code, bool global)
     std::unique_ptr<Program> program = compile(code, local ? ParseMode::Local : ParseMode::Script);
     // Procedures and classes are the engine's wherever the text runs; its Dim and Const make
     // locals of the procedure it runs in.
-    declareProgram(*program, !local);
+    declareProgram(*program, !local, true);
     if (local) {
         const auto declare = [&](const QString &key, const Variant &value) {
             if (scope.procedure) {

@@ -228,12 +228,22 @@ const Program &Interpreter::define(std::unique_ptr<Program> program)
 }
 
 // The program's procedures and classes become the engine's, and with `variables` its top-level
-// variables and constants too.
-void Interpreter::declareProgram(const Program &program, bool variables)
+// variables and constants too. Text the script runs (`executed`) leaves the engine's constants
+// as they are, and declaring an array where a variable or constant stands is a type mismatch.
+void Interpreter::declareProgram(const Program &program, bool variables, bool executed)
 {
     if (variables) {
+        if (executed) {
+            for (const Declaration &d : program.globals) {
+                const Global *g = findGlobal(d.key);
+                if (d.isArray && g && g->kind != Global::Kind::Procedure)
+                    throw RuntimeError(errc::TypeMismatch, d.name);
+            }
+        }
         for (const Constant &c : program.constants) {
             Global *g = findGlobal(c.key);
+            if (executed && g && g->kind == Global::Kind::Constant)
+                continue;
             if (!g)
                 g = &createGlobal(c.key);
             g->kind = Global::Kind::Constant;
@@ -241,7 +251,7 @@ void Interpreter::declareProgram(const Program &program, bool variables)
         }
         for (const Declaration &d : program.globals) {
             Global *g = findGlobal(d.key);
-            if (g && g->kind == Global::Kind::Variable)
+            if (g && (g->kind == Global::Kind::Variable || (executed && g->kind == Global::Kind::Constant)))
                 continue;
             if (!g)
                 g = &createGlobal(d.key);

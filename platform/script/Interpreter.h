@@ -103,13 +103,17 @@ private:
     struct ElementPlace;
     struct ElementCopies;
 
+    // How a call is written: as a statement ("F 1", "Call F(1)"), with parentheses in an
+    // expression ("F(1)", "F()"), or a member alone in one ("o.P").
+    enum class CallForm : quint8 { Statement, Parentheses, Bare };
+
     using ArgValues = QVarLengthArray<Variant, 8>;
     using Locals = QVarLengthArray<Variant, 16>;
     // Array elements given for ByRef parameters; made only when a call has one.
     using ElementArgs = std::unique_ptr<ElementCopies>;
 
     // The core (Interpreter.cpp).
-    void declareProgram(const Program &program, bool variables);
+    void declareProgram(const Program &program, bool variables, bool executed = false);
     void releaseEverything();
     // One step of the budget (a statement, a turn of a loop); a spent budget stops the script.
     void step(const Stmt &at);
@@ -168,13 +172,14 @@ private:
     Variant eval(const Expr &e);
     Variant evalChain(const Expr &outermost);
     Variant applyLink(const Expr &link, const Variant &value);
-    Variant callMemberOf(const MemberExpr &m, const Variant &objectValue, const std::vector<ExprPtr> &args);
+    Variant callMemberOf(const MemberExpr &m, const Variant &objectValue, const std::vector<ExprPtr> &args,
+                         CallForm form);
     Variant evalName(const NameExpr &n);
     QVarLengthArray<qint32, 4> indexes(const std::vector<ExprPtr> &args);
     com::DispatchPtr objectOf(const Expr &e);
 
     // Calls and COM (InterpreterCalls.cpp).
-    Variant call(const Expr &callee, const std::vector<ExprPtr> &args, bool hasParentheses);
+    Variant call(const Expr &callee, const std::vector<ExprPtr> &args, CallForm form);
     Variant callValue(const Variant &value, const std::vector<ExprPtr> &args, const QString &name);
     Variant callBuiltin(const Builtin &builtin, const std::vector<ExprPtr> &args);
     Variant callProcedure(const Procedure &procedure, const std::vector<ExprPtr> &args);
@@ -214,6 +219,8 @@ private:
     Variant callMember(ScriptObject &object, int member, quint16 flags, std::span<const Variant> args,
                        const QString &name, bool outside);
     Variant fieldValue(const Variant &field, std::span<const Variant> args, const QString &name);
+    // o.P() of a variable of an instance that holds no array or object: error 5.
+    void refuseEmptyIndex(const ScriptObject &object, com::DispId id, const QString &name) const;
     void putField(Variant &field, std::span<const Variant> args, quint16 flags, const QString &name);
     void runPendingTerminates();
     void terminate(const std::shared_ptr<Instance> &instance);

@@ -81,29 +81,38 @@ void Interpreter::dispatchArgs(const std::vector<ExprPtr> &args, ArgValues &out,
     }
 }
 
-Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, bool hasParentheses)
+Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, CallForm form)
 {
     if (callee.kind == Expr::Kind::Member) {
         const auto &m = static_cast<const MemberExpr &>(callee);
-        return callMemberOf(m, eval(*m.object), args);
+        return callMemberOf(m, eval(*m.object), args, form);
     }
     if (callee.kind != Expr::Kind::Name)
         return callValue(eval(callee), args, {});
     const auto &n = static_cast<const NameExpr &>(callee);
+    // A variable that holds no array or object, alone as a statement or as "x()", calls nothing:
+    // its value is no procedure.
+    const auto callVariable = [&](const Variant &value) {
+        if (args.empty() && value.type() != VT_DISPATCH && !value.isArray())
+            throw RuntimeError(errc::TypeMismatch, n.name);
+        return callValue(value, args, n.name);
+    };
     const Ref r = resolve(n);
     switch (r.kind) {
-    case Ref::Kind::Slot: return callValue(r.slot->deref(), args, n.name);
+    case Ref::Kind::Slot: return callVariable(r.slot->deref());
     case Ref::Kind::Global:
         if (r.global->kind == Global::Kind::Procedure)
             return callProcedure(*r.global->procedure, args);
-        return callValue(r.global->value, args, n.name);
+        return callVariable(r.global->value);
     case Ref::Kind::Item: {
         const DispatchPtr object = itemObject(*r.item);
-        if (args.empty() && !hasParentheses)
+        if (args.empty() && form == CallForm::Statement)
             return Variant(object);
         return callValue(Variant(object), args, n.name);
     }
     case Ref::Kind::Builtin:
+        if (form == CallForm::Statement && r.builtin->conversion)
+            throw RuntimeError(errc::UnsupportedType, n.name);
         if (!r.builtin->function) {
             if (!args.empty())
                 throw RuntimeError(errc::TypeMismatch, n.name);

@@ -50,7 +50,7 @@ Variant Interpreter::eval(const Expr &e)
     case Expr::Kind::Call:
         if (static_cast<const CallExpr &>(e).callee->kind == Expr::Kind::Name) {
             const auto &c = static_cast<const CallExpr &>(e);
-            return call(*c.callee, c.args, true);
+            return call(*c.callee, c.args, CallForm::Parentheses);
         }
         [[fallthrough]];
     case Expr::Kind::Member:
@@ -72,10 +72,10 @@ Variant Interpreter::eval(const Expr &e)
     case Expr::Kind::New: return newInstance(static_cast<const NewExpr &>(e));
     case Expr::Kind::Me: return me();
     case Expr::Kind::WithObject: {
-        const std::size_t level = std::size_t(static_cast<const WithObjectExpr &>(e).level);
-        if (level >= frame_->withObjects.size())
+        const int level = static_cast<const WithObjectExpr &>(e).level;
+        if (level < 0 || std::size_t(level) >= frame_->withObjects.size())
             throw RuntimeError(errc::InvalidReference);
-        return frame_->withObjects[level];
+        return frame_->withObjects[std::size_t(level)];
     }
     }
     return {};
@@ -95,7 +95,8 @@ Variant Interpreter::evalChain(const Expr &outermost)
         innermost = operand;
     }
     Variant value = innermost->kind == Expr::Kind::Call
-                        ? call(*static_cast<const CallExpr &>(*innermost).callee, static_cast<const CallExpr &>(*innermost).args, true)
+                        ? call(*static_cast<const CallExpr &>(*innermost).callee, static_cast<const CallExpr &>(*innermost).args,
+                               CallForm::Parentheses)
                         : eval(*innermost);
     for (qsizetype i = links.size(); i-- > 0;)
         value = applyLink(*links[i], value);
@@ -114,11 +115,11 @@ Variant Interpreter::applyLink(const Expr &link, const Variant &value)
         chargeSize(result);
         return result;
     }
-    case Expr::Kind::Member: return callMemberOf(static_cast<const MemberExpr &>(link), value, kNoArguments);
+    case Expr::Kind::Member: return callMemberOf(static_cast<const MemberExpr &>(link), value, kNoArguments, CallForm::Bare);
     case Expr::Kind::Call: {
         const auto &c = static_cast<const CallExpr &>(link);
         if (c.callee->kind == Expr::Kind::Member)
-            return callMemberOf(static_cast<const MemberExpr &>(*c.callee), value, c.args);
+            return callMemberOf(static_cast<const MemberExpr &>(*c.callee), value, c.args, CallForm::Parentheses);
         return callValue(value, c.args, {});
     }
     default: return value;
@@ -126,11 +127,16 @@ Variant Interpreter::applyLink(const Expr &link, const Variant &value)
 }
 
 // m(args), where the object of m has been evaluated to `objectValue`.
-Variant Interpreter::callMemberOf(const MemberExpr &m, const Variant &objectValue, const std::vector<ExprPtr> &args)
+Variant Interpreter::callMemberOf(const MemberExpr &m, const Variant &objectValue, const std::vector<ExprPtr> &args,
+                                  CallForm form)
 {
     const DispatchPtr object = objectIn(objectValue, *m.object);
     ScriptMade *made = nullptr;
     const DispId id = memberIdOf(m, object, made);
+    if (form == CallForm::Parentheses && args.empty() && made) {
+        if (const auto *instance = dynamic_cast<const ScriptObject *>(made))
+            refuseEmptyIndex(*instance, id, m.name);
+    }
     ArgValues values;
     ElementArgs elements;
     dispatchArgs(args, values, &elements);

@@ -117,7 +117,10 @@ Interpreter::Ref Interpreter::resolveInScope(const NameExpr &n)
     Frame &scope = scopeFrame();
     Ref r;
     Variant *implicit = nullptr;
-    if (scope.procedure) {
+    // "F(n - 1)" in text run inside Function F calls F, as the function's own code does: the
+    // locals, among them F's result, are passed over.
+    const bool callsItself = n.called && scope.procedure && scope.procedure->isFunction && scope.procedure->key == n.key;
+    if (scope.procedure && !callsItself) {
         const auto it = scope.procedure->localNames.constFind(n.key);
         if (it != scope.procedure->localNames.cend()) {
             if (it->declared) {
@@ -134,7 +137,7 @@ Interpreter::Ref Interpreter::resolveInScope(const NameExpr &n)
             }
         }
     }
-    if (scope.extra) {
+    if (scope.extra && !callsItself) {
         if (Variant *local = scope.extra->byKey.value(n.key, nullptr)) {
             r.kind = Ref::Kind::Slot;
             r.slot = local;

@@ -55,7 +55,7 @@ Interpreter::Flow Interpreter::exec(const Stmt &statement)
     switch (statement.kind) {
     case Stmt::Kind::Call: {
         const auto &s = static_cast<const CallStmt &>(statement);
-        call(*s.callee, s.args, false);
+        call(*s.callee, s.args, CallForm::Statement);
         return Flow::Normal;
     }
     case Stmt::Kind::Assign: execAssign(static_cast<const AssignStmt &>(statement)); return Flow::Normal;
@@ -153,12 +153,27 @@ Variant loopNumber(const Variant &v)
 
 Interpreter::Flow Interpreter::execFor(const ForStmt &s)
 {
-    const Variant from = loopNumber(eval(*s.from));
-    const Variant to = loopNumber(eval(*s.to));
-    const Variant increment = s.step ? loopNumber(eval(*s.step)) : Variant(qint16(1));
+    Variant to, increment;
+    Variant *counter = nullptr;
+    try {
+        const Variant from = loopNumber(eval(*s.from));
+        to = loopNumber(eval(*s.to));
+        increment = s.step ? loopNumber(eval(*s.step)) : Variant(qint16(1));
+        counter = variable(*s.counter);
+        store(*counter, from);
+    } catch (RuntimeError &e) {
+        // Under On Error Resume Next the script goes on into the body, and its Next finds a loop
+        // that never began.
+        if (!absorb(e, s))
+            throw;
+        const Flow flow = execBlock(s.body);
+        if (flow == Flow::ExitFor)
+            return Flow::Normal;
+        if (flow != Flow::Normal)
+            return flow;
+        throw RuntimeError(errc::ForLoopNotInitialized);
+    }
     const bool down = compareValues(increment, Variant(qint16(0))).value_or(0) < 0;
-    Variant *counter = variable(*s.counter);
-    store(*counter, from);
     for (;;) {
         step(s);
         const std::optional<int> c = compareValues(counter->deref(), to);
@@ -299,7 +314,20 @@ void Interpreter::execReDim(const ReDimStmt &s)
 
 void Interpreter::execErase(const EraseStmt &s)
 {
-    Variant *container = containerOf(variable(*s.name));
+    if (s.targets.size() != 1 || !s.targets.front())
+        throw RuntimeError(errc::WrongArgumentCount, QStringLiteral("Erase"));
+    const Expr &target = *s.targets.front();
+    Variant *container = nullptr;
+    ElementPlace place;
+    if (target.kind == Expr::Kind::Name) {
+        container = containerOf(variable(static_cast<const NameExpr &>(target)));
+    } else if (elementPlace(target, place)) {
+        // Erase a(1): the array that the element holds.
+        std::size_t level = 0;
+        Variant *element = walk(place, true, level);
+        if (level == place.levels.size())
+            container = element;
+    }
     if (!container || !container->isArray())
         throw RuntimeError(errc::TypeMismatch);
     if (container->array().fixed) {

@@ -37,6 +37,8 @@ const QHash<QString, Keyword> &keywords()
             {"then", Keyword::Then},         {"to", Keyword::To},           {"true", Keyword::True},
             {"until", Keyword::Until},       {"wend", Keyword::Wend},       {"while", Keyword::While},
             {"with", Keyword::With},         {"xor", Keyword::Xor},
+            {"as", Keyword::Reserved},       {"boolean", Keyword::Reserved}, {"byte", Keyword::Reserved},
+            {"currency", Keyword::Reserved}, {"integer", Keyword::Reserved},
         };
         QHash<QString, Keyword> t;
         for (const auto &[name, kw] : rows)
@@ -268,7 +270,8 @@ private:
         return c == u'H' || c == u'h' || c == u'O' || c == u'o' || (c >= u'0' && c <= u'7');
     }
 
-    // &H1F, &O17, &17; a trailing & makes the number a Long.
+    // &H1F, &O17, &17, read as 32 bits: an Integer where the value fits one, else a Long (&H8000 is
+    // 32768, &HFFFFFFFF is -1). A trailing & changes nothing.
     void readRadixNumber()
     {
         Token &t = push(TokenKind::Number);
@@ -284,18 +287,15 @@ private:
         while (pos_ < s_.size() && (base == 16 ? isxdigit(s_[pos_].unicode()) && s_[pos_].unicode() < 128
                                                : (s_[pos_] >= u'0' && s_[pos_] <= u'7')))
             ++pos_;
+        if (pos_ == start)
+            throw CompileError(errc::SyntaxError, t.line, t.column);
         bool ok = false;
         const quint64 v = s_.mid(start, pos_ - start).toULongLong(&ok, base);
         if (!ok || v > 0xFFFFFFFFull)
             throw CompileError(errc::InvalidNumber, t.line, t.column);
-        const bool asLong = pos_ < s_.size() && s_[pos_] == u'&';
-        if (asLong)
+        if (pos_ < s_.size() && s_[pos_] == u'&')
             ++pos_;
-        // As VBScript reads them: up to 16 bits an Integer (&HFFFF is -1), else a Long.
-        if (!asLong && v <= 0xFFFF)
-            t.value = com::Variant(qint16(quint16(v)));
-        else
-            t.value = com::Variant(qint32(quint32(v)));
+        t.value = integerValue(qint32(quint32(v)));
     }
 
     void readWord()

@@ -17,6 +17,9 @@ enum class Keyword : quint8 {
     Error, Exit, Explicit, False, For, Function, Get, GoTo, If, Imp, In, Is, Let, Loop, Me, Mod, New,
     Next, Not, Nothing, Null, On, Option, Or, Preserve, Private, Property, Public, ReDim, Resume,
     Select, Set, Step, Stop, Sub, Then, To, True, Until, Wend, While, With, Xor,
+    // A word the language keeps for itself without a use (As, Boolean, Byte, Currency, Integer):
+    // it names nothing.
+    Reserved,
 };
 
 enum class TokenKind : quint8 {

@@ -271,6 +271,12 @@ qint64 logicValue(Logic op, qint64 a, qint64 b)
     return 0;
 }
 
+// An operand of the logical operators: Empty counts as a Long there.
+Integral logicalOperand(const Variant &v)
+{
+    return v.isEmpty() ? Integral{0, Rank::Long} : integralOf(v);
+}
+
 Variant logical(Logic op, const Variant &l, const Variant &r)
 {
     if (l.isNull() || r.isNull()) {
@@ -279,7 +285,7 @@ Variant logical(Logic op, const Variant &l, const Variant &r)
         // Null is an unknown value: the result is known only where the other side decides it.
         const bool nullOnLeft = l.isNull();
         const Variant &other = nullOnLeft ? r : l;
-        const Integral o = integralOf(other);
+        const Integral o = logicalOperand(other);
         const auto typed = [&](qint64 v) { return isBooleanLike(other) ? Variant(v != 0) : integerOf(v, o.rank); };
         switch (op) {
         case Logic::And: return o.value == 0 ? typed(0) : Variant::null();
@@ -287,13 +293,16 @@ Variant logical(Logic op, const Variant &l, const Variant &r)
         case Logic::Imp:
             if (nullOnLeft)
                 return o.value == -1 ? typed(-1) : Variant::null();
+            // A Byte implies Null bit by bit as if Null were 0.
+            if (o.rank == Rank::Byte)
+                return typed(~o.value & 0xFF);
             return o.value == 0 ? typed(-1) : Variant::null();
         default: return Variant::null();
         }
     }
     if (isBooleanLike(l) && isBooleanLike(r))
         return Variant(logicValue(op, l.boolean() ? -1 : 0, r.boolean() ? -1 : 0) != 0);
-    const Integral a = integralOf(l), b = integralOf(r);
+    const Integral a = logicalOperand(l), b = logicalOperand(r);
     const Rank rank = std::max(a.rank, b.rank);
     qint64 v = logicValue(op, a.value, b.value);
     if (rank == Rank::Byte)
@@ -364,18 +373,28 @@ std::optional<int> compareValues(const Variant &left, const Variant &right, bool
         const Variant &other = lText ? r : l;
         if (!isNumericType(other.type()))
             throw RuntimeError(errc::TypeMismatch);
-        // A text and a number (or Boolean or date): the number is the lesser, unless a side is
-        // a constant written in the script. A text constant compares with the other side's
-        // text; a text variable beside a number constant compares as a number when it reads
-        // as one; two constants compare as texts when the text reads as a number.
+        // A text and a number (or Boolean or date): the number is the lesser, unless a side is a
+        // constant written in the script. Beside a written number, Boolean or date the text is
+        // read as one (a text that reads as none is a type mismatch); a written text beside a
+        // number compares with the number's text.
         const bool textConstant = lText ? leftConstant : rightConstant;
         const bool otherConstant = lText ? rightConstant : leftConstant;
         int c = 1;
-        if (textConstant && !otherConstant) {
+        if (otherConstant) {
+            Variant read;
+            if (other.type() == VT_BOOL) {
+                read = Variant(toBoolean(Variant(text)));
+            } else if (other.type() == VT_DATE) {
+                read = convertTo(Variant(text), VT_DATE);
+            } else {
+                const std::optional<double> number = numberFromText(text);
+                if (!number)
+                    throw RuntimeError(errc::TypeMismatch);
+                read = Variant(*number);
+            }
+            c = compareNumbers(read, other);
+        } else if (textConstant) {
             c = compareTexts(text, toText(other), textCompare);
-        } else if (otherConstant) {
-            if (const std::optional<double> number = numberFromText(text))
-                c = textConstant ? compareTexts(text, toText(other), textCompare) : -compareNumbers(other, Variant(*number));
         }
         return lText ? c : -c;
     }

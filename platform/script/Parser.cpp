@@ -176,7 +176,7 @@ private:
     bool at(TokenKind kind) const { return peek().kind == kind; }
     static bool isKeyword(const Token &t, Keyword kw) { return t.kind == TokenKind::Identifier && t.keyword == kw; }
     bool atKeyword(Keyword kw) const { return isKeyword(peek(), kw); }
-    bool atOp(Op op) const { return peek().kind == TokenKind::Operator && peek().op == op; }
+    bool atOp(Op op, int ahead = 0) const { return peek(ahead).kind == TokenKind::Operator && peek(ahead).op == op; }
     bool accept(Keyword kw)
     {
         if (!atKeyword(kw))
@@ -314,8 +314,18 @@ private:
             skipSeparators();
             if (at(TokenKind::End) || isBlockEnd(peek()))
                 return;
-            if (startsProcedure())
-                fail(errc::ExpectedStatement, peek());
+            if (startsProcedure()) {
+                // Outside a procedure a Sub or Function may stand inside a block ("If ... Then
+                // Sub T ... End Sub End If"): it is the script's wherever it stands, as if
+                // written at the top.
+                if (scope_)
+                    fail(errc::ExpectedStatement, peek());
+                const bool isPublic = !accept(Keyword::Private);
+                accept(Keyword::Public);
+                parseProcedure(isPublic, nullptr);
+                expectEndOfStatement();
+                continue;
+            }
             if (atKeyword(Keyword::Option))
                 fail(errc::ExpectedStatement, peek());
             parseStatement(into);
@@ -386,7 +396,7 @@ private:
         case Keyword::Erase:
             // "Erase a" erases; "erase = 1" or a Sub called Erase is a name.
             if (isNameToken(peek(1)))
-                into.push_back(parseErase());
+                into.push_back(parseErase(false));
             else
                 into.push_back(parseCallOrAssign());
             return;
@@ -413,6 +423,7 @@ private:
             return;
         case Keyword::GoTo:
         case Keyword::Resume: unsupported(tok);
+        case Keyword::Reserved: fail(errc::ExpectedIdentifier, tok);
         default: fail(errc::ExpectedStatement, tok);
         }
     }
@@ -553,18 +564,14 @@ private:
         return v.type() == com::VT_I2 || v.type() == com::VT_I4 || v.type() == com::VT_R8;
     }
 
+    // A written number negated keeps its type where the negative fits it: -32768 is a Long, as
+    // 32768 is.
     static com::Variant negated(const com::Variant &v)
     {
         switch (v.type()) {
         case com::VT_I2: return v.i2() == -32768 ? com::Variant(qint32(32768)) : com::Variant(qint16(-v.i2()));
-        case com::VT_I4:
-            if (v.i4() == 32768)
-                return com::Variant(qint16(-32768));
-            return v.i4() == INT32_MIN ? com::Variant(2147483648.0) : com::Variant(qint32(-v.i4()));
-        default:
-            if (v.r8() == 2147483648.0)
-                return com::Variant(qint32(INT32_MIN));
-            return com::Variant(-v.r8());
+        case com::VT_I4: return v.i4() == INT32_MIN ? com::Variant(2147483648.0) : com::Variant(qint32(-v.i4()));
+        default: return com::Variant(-v.r8());
         }
     }
 
@@ -601,10 +608,20 @@ private:
         return s;
     }
 
-    StmtPtr parseErase()
+    // Erase a, Erase a(1), Call Erase(a): each target a variable or an element of an array. More
+    // than one is a run-time error, as a call with too many arguments is.
+    StmtPtr parseErase(bool inParens)
     {
         auto s = make<EraseStmt>(advance());
-        s->name = parseNameExpr();
+        if (inParens) {
+            expectOp(Op::LParen, errc::ExpectedLParen);
+            parseArguments(s->targets, /*inParens=*/true);
+            expectOp(Op::RParen, errc::ExpectedRParen);
+        } else {
+            parseArguments(s->targets, /*inParens=*/false);
+        }
+        if (s->targets.empty() || !s->targets.front())
+            fail(errc::ExpectedIdentifier, peek());
         return s;
     }
 
@@ -621,12 +638,23 @@ private:
         return s;
     }
 
-    // Call Foo(a, b) / Call obj.Member(a)
+    // Call Foo(a, b) / Call obj.Member(a) / Call (New C).Run() / Call Erase(a). What follows Call
+    // may also start with a literal ("Call "s".p"): that it is no object is an error of the run.
     StmtPtr parseCall()
     {
-        auto s = make<CallStmt>(advance());
-        if (!atTarget())
-            fail(errc::ExpectedIdentifier, peek());
+        const Token &call = advance();
+        if (atKeyword(Keyword::Erase) && atOp(Op::LParen, 1)) {
+            StmtPtr erase = parseErase(true);
+            erase->line = call.line;
+            erase->column = call.column;
+            return erase;
+        }
+        auto s = make<CallStmt>(call);
+        const Token &first = peek();
+        const bool operand = first.kind == TokenKind::String || first.kind == TokenKind::Number ||
+                             first.kind == TokenKind::Date || (first.kind == TokenKind::Operator && first.op == Op::LParen);
+        if (!atTarget() && !operand)
+            fail(errc::ExpectedIdentifier, first);
         ExprPtr chain = parsePostfix();
         if (chain->kind == Expr::Kind::Call) {
             auto *call = static_cast<CallExpr *>(chain.get());
@@ -639,10 +667,14 @@ private:
         return s;
     }
 
-    void noteCallee(const Expr *callee)
+    void noteCallee(Expr *callee)
     {
-        if (scope_ && callee->kind == Expr::Kind::Name)
-            scope_->callees.insert(static_cast<const NameExpr *>(callee));
+        if (callee->kind != Expr::Kind::Name)
+            return;
+        auto *name = static_cast<NameExpr *>(callee);
+        name->called = true;
+        if (scope_)
+            scope_->callees.insert(name);
     }
 
     static bool startsBinaryOperator(const Token &tok)
@@ -1028,9 +1060,13 @@ private:
         }
         // The body may start on the header's line.
         scope_ = &scope;
-        const int withDepth = std::exchange(withDepth_, 0);
+        // A procedure written inside a block (a With, a loop) stands outside it.
+        const int withDepth = std::exchange(withDepth_, 0), forDepth = std::exchange(forDepth_, 0),
+                  doDepth = std::exchange(doDepth_, 0);
         parseBlock(proc->body);
         withDepth_ = withDepth;
+        forDepth_ = forDepth;
+        doDepth_ = doDepth;
         scope_ = nullptr;
         expectEnd(end, endNumber);
         if (class_) {
@@ -1141,41 +1177,44 @@ private:
                 fail(errc::InitializeTerminateArguments, nameTok);
             (p->key == QLatin1String("class_initialize") ? cls.initialize : cls.terminate) = p;
         }
+        // A Sub or Function and a property may share a name: the member then has both, and a read
+        // or a call runs the later of the Sub (Function) and the Property Get.
+        const bool isMethod = p->kind == Procedure::Kind::Sub || p->kind == Procedure::Kind::Function;
         int index = -1;
-        if (p->kind == Procedure::Kind::Sub || p->kind == Procedure::Kind::Function) {
+        const auto found = cls.memberByKey.constFind(p->key);
+        if (found == cls.memberByKey.cend()) {
             ClassMember member;
             member.name = p->name;
             member.key = p->key;
-            member.kind = ClassMember::Kind::Method;
-            member.method = p;
+            member.kind = isMethod ? ClassMember::Kind::Method : ClassMember::Kind::Property;
             index = addMember(std::move(member), nameTok);
         } else {
-            const auto found = cls.memberByKey.constFind(p->key);
-            if (found == cls.memberByKey.cend()) {
-                ClassMember member;
-                member.name = p->name;
-                member.key = p->key;
-                member.kind = ClassMember::Kind::Property;
-                index = addMember(std::move(member), nameTok);
-            } else {
-                index = *found;
-                if (cls.members[index].kind != ClassMember::Kind::Property)
-                    fail(errc::NameRedefined, nameTok);
-            }
-            ClassMember &property = cls.members[index];
-            const Procedure *&accessor = p->kind == Procedure::Kind::PropertyGet   ? property.get
-                                         : p->kind == Procedure::Kind::PropertyLet ? property.let
-                                                                                   : property.set;
+            index = *found;
+            const ClassMember &existing = cls.members[index];
+            if (existing.kind == ClassMember::Kind::Field || (isMethod && existing.method))
+                fail(errc::NameRedefined, nameTok);
+        }
+        ClassMember &member = cls.members[index];
+        if (isMethod) {
+            member.method = p;
+            member.read = p;
+        } else {
+            member.kind = ClassMember::Kind::Property;
+            const Procedure *&accessor = p->kind == Procedure::Kind::PropertyGet   ? member.get
+                                         : p->kind == Procedure::Kind::PropertyLet ? member.let
+                                                                                   : member.set;
             if (accessor)
                 fail(errc::NameRedefined, nameTok);
             if (p->kind != Procedure::Kind::PropertyGet && p->params.empty())
                 fail(errc::PropertyNeedsArgument, nameTok);
             accessor = p;
+            if (p->kind == Procedure::Kind::PropertyGet)
+                member.read = p;
             // Let and Set take the value after the arguments that Get takes.
             const auto arguments = [](const Procedure *a) {
                 return a->kind == Procedure::Kind::PropertyGet ? a->params.size() : a->params.size() - 1;
             };
-            for (const Procedure *other : {property.get, property.let, property.set}) {
+            for (const Procedure *other : {member.get, member.let, member.set}) {
                 if (other && arguments(other) != arguments(p))
                     fail(errc::InconsistentPropertyArguments, nameTok);
             }
@@ -1302,8 +1341,7 @@ private:
         }
         advance();
         ExprPtr operand = parseBinary(precedence);
-        // A written negative number is a literal of the smallest type that holds it: -32768 is
-        // an Integer, as 32768 alone is a Long.
+        // A written negative number is a literal.
         if (op == UnaryOp::Negate && operand->kind == Expr::Kind::Literal &&
             isNumericLiteral(static_cast<const LiteralExpr &>(*operand).value)) {
             auto &literal = static_cast<LiteralExpr &>(*operand);
@@ -1370,6 +1408,7 @@ private:
                 return n;
             }
             case Keyword::Me: return make<MeExpr>(advance());
+            case Keyword::Reserved: fail(errc::ExpectedIdentifier, tok);
             default: fail(errc::ExpectedExpression, tok);
             }
         default: fail(errc::ExpectedExpression, tok);
@@ -1389,12 +1428,11 @@ private:
         return m;
     }
 
-    // ".Member" inside With: a member of the innermost With's object.
+    // ".Member" inside With: a member of the innermost With's object. Outside every With it is an
+    // error when it runs, not one that keeps the whole text from running.
     ExprPtr parseWithMember()
     {
         const Token &dot = advance();
-        if (withDepth_ == 0)
-            fail(errc::InvalidReference, dot);
         auto object = make<WithObjectExpr>(dot);
         object->level = withDepth_ - 1;
         return parseMember(std::move(object), dot);
@@ -1422,7 +1460,7 @@ private:
             if (atOp(Op::Dot) && !(withDepth_ > 0 && tok.spaceBefore)) {
                 advance();
                 e = parseMember(std::move(e), tok);
-            } else if (atOp(Op::LParen) && e->kind != Expr::Kind::Literal && e->kind != Expr::Kind::Paren) {
+            } else if (atOp(Op::LParen) && e->kind != Expr::Kind::Literal) {
                 advance();
                 auto c = std::make_unique<CallExpr>();
                 c->line = e->line;
@@ -1430,8 +1468,7 @@ private:
                 c->callee = std::move(e);
                 parseArguments(c->args, /*inParens=*/true);
                 expectOp(Op::RParen, errc::ExpectedRParen);
-                if (scope_ && c->callee->kind == Expr::Kind::Name)
-                    scope_->callees.insert(static_cast<const NameExpr *>(c->callee.get()));
+                noteCallee(c->callee.get());
                 e = std::move(c);
             } else {
                 return e;

@@ -11,6 +11,19 @@ namespace {
     throw RuntimeError(hr == DISP_E_OVERFLOW ? errc::Overflow : errc::TypeMismatch);
 }
 
+// "#TRUE#" and "#FALSE#", as files write Booleans, are Booleans too.
+std::optional<bool> writtenBoolean(const Variant &v)
+{
+    if (v.type() != VT_BSTR)
+        return std::nullopt;
+    const QString t = v.bstr().trimmed();
+    if (t.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 Variant scalar(const Variant &v)
@@ -52,6 +65,10 @@ Variant convertTo(const Variant &v, VarType type)
     const Variant s = scalar(v);
     if (s.isNull())
         throw RuntimeError(errc::InvalidUseOfNull);
+    if (type == VT_BOOL) {
+        if (const std::optional<bool> b = writtenBoolean(s))
+            return Variant(*b);
+    }
     if (s.type() == VT_BSTR && type != VT_BSTR && type != VT_BOOL && type != VT_DATE && type != VT_VARIANT &&
         !numberFromText(s.bstr()))
         throw RuntimeError(errc::TypeMismatch);
@@ -92,6 +109,8 @@ bool truth(const Variant &v)
     case VT_BOOL: return s.boolean();
     default: break;
     }
+    if (const std::optional<bool> b = writtenBoolean(s))
+        return *b;
     Variant out;
     if (failed(s.changeType(VT_BOOL, out)))
         throw RuntimeError(errc::TypeMismatch);

@@ -86,7 +86,7 @@ TEST(Language, Statements)
          "String:low|String:mid|String:high"},
         {"one-line If with Else and colons", "x = 2\nIf x = 2 Then Out.Print 1 : Out.Print 2 Else Out.Print 3\nIf x = 3 Then Out.Print 4 Else Out.Print 5",
          "Integer:1|Integer:2|Integer:5"},
-        {"Select Case", "For Each v In Array(2, \"b\", 9)\nSelect Case v\nCase 1, 2\nOut.Print \"one or two\"\nCase \"a\", \"b\"\nOut.Print \"letter\"\nCase Else\nOut.Print \"else\"\nEnd Select\nNext",
+        {"Select Case", "For Each v In Array(2, \"b\", 9)\nSelect Case v\nCase \"a\", \"b\"\nOut.Print \"letter\"\nCase 1, 2\nOut.Print \"one or two\"\nCase Else\nOut.Print \"else\"\nEnd Select\nNext",
          "String:one or two|String:letter|String:else"},
         {"For with Step", "For i = 10 To 1 Step -4 : s = s & i & \" \" : Next\nOut.Print s, i", "String:10 6 2 ,Integer:-2"},
         {"For with a fractional Step", "For x = 0 To 1 Step 0.25 : n = n + 1 : Next\nOut.Print n", "Integer:5"},
@@ -112,6 +112,19 @@ TEST(Language, Statements)
         {"Option Explicit", "Option Explicit\nDim x\nx = 1\ny = 2", "", 500, 3, 0},
         {"unknown procedure", "Dim a\nFrobnicate 1, 2", "", 13, 1, 0},
         {"recursion without end", "Function Deep(n)\nDeep = Deep(n + 1)\nEnd Function\nDeep 1", "", 28},
+        {"a Sub inside an If block is the script's", "If False Then\nSub T1\nOut.Print \"t1\"\nEnd Sub\nEnd If\nCall T1", "String:t1"},
+        {"a Sub inside a loop is outside the loop", "For i = 1 To 2\nSub S\nExit For\nEnd Sub\nNext", "", 1039, 2, 0},
+        {"a variable alone as a statement", "v = 42 : v", "", 13, 0, 9},
+        {"x() of a variable that holds no array", "x = 42 : t = x()", "", 13, 0, 9},
+        {"a conversion called as a statement", "Call CInt(1)", "", 458, 0, 0},
+        {"Call Erase and Erase of an element",
+         "e = Array(1, 2)\nCall Erase(e)\na = Array(Array(1, 2), 3)\nErase a(0)\nOut.Print IsArray(e), IsArray(a(0)), a(1)\nx = UBound(a(0))",
+         "Boolean:True,Boolean:True,Integer:3", 9, 5, 0},
+        {"Erase of two arrays", "Dim e1(1), e2(1)\nErase e1, e2", "", 450, 1, 0},
+        {"a parenthesised callee",
+         "Class P\nSub S\nOut.Print \"s\"\nEnd Sub\nEnd Class\nCall (New P).S()\nSet f = GetRef(\"Twice\")\ny = (f)(21)\nOut.Print y\nFunction Twice(n) : Twice = n * 2 : End Function",
+         "String:s|Integer:42"},
+        {"a member of a written literal fails when it runs", "Out.Print \"before\"\nCall \"s\".p", "String:before", 424, 1, 0},
     };
     for (const Case &c : cases)
         check(c);
@@ -147,11 +160,13 @@ TEST(Language, VariantCoercions)
         {"comparing texts", "Out.Print \"10\" < \"9\", \"a\" < \"B\", \"abc\" = \"abc\"", "Boolean:True,Boolean:False,Boolean:True"},
         {"a written text compares with a number variable as texts", "n = 10 : b = True\nOut.Print \"010\" = n, \"10\" = n, n < \"9\", b = \"True\"",
          "Boolean:False,Boolean:True,Boolean:True,Boolean:True"},
-        {"a text variable compares with a written number as a number where it reads as one",
-         "s = \"05\" : t = \"abc\"\nOut.Print s = 5, s < 10, t > 5, t = 5, 5 < t", "Boolean:True,Boolean:True,Boolean:True,Boolean:False,Boolean:True"},
-        {"two written values compare as texts where the text is a number, else the text is greater",
-         "Out.Print \"abc\" = 5, \"true\" = True, \"10\" = 10, \"010\" = 10, \"abc\" > 5, -1 < \"x\"",
-         "Boolean:False,Boolean:False,Boolean:True,Boolean:False,Boolean:True,Boolean:True"},
+        {"text beside a written number, Boolean or date is read as one",
+         "s = \"05\"\nOut.Print s = 5, s < 10, \"10\" > 9, \"010\" = 10, \"&hff\" = 255, \"true\" = True, \"#TRUE#\" = True, \"1\" = True, \"2024-03-01\" = #2024-03-01#",
+         "Boolean:True,Boolean:True,Boolean:True,Boolean:True,Boolean:True,Boolean:True,Boolean:True,Boolean:True,Boolean:True"},
+        {"a written text that reads as no number beside a written number", "x = \"abc\" = 5", "", 13, 0, 0},
+        {"a text variable that reads as no number beside a written number", "t = \"abc\"\nx = 5 < t", "", 13, 1, 0},
+        {"an empty text beside a written number", "If \"\" = 0 Then x = 1", "", 13, 0, 0},
+        {"a text beside a written Boolean that reads as none", "x = True = \"yes\"", "", 13, 0, 0},
         {"a number variable is less than a text variable", "a = 5 : b = \"5\"\nOut.Print a = b, a < b", "Boolean:False,Boolean:True"},
         {"True is no number in arithmetic", "Out.Print \"True\" + 1", "", 13, 0, 0},
         {"logic with Null", "Out.Print Null And False, Null And True, Null Or True, Null Or False, Not Null, False Imp Null, Null Imp True",
@@ -166,7 +181,14 @@ TEST(Language, VariantCoercions)
         {"an object stands for its default member", "Out.Print Sheet & \"!\", Sheet = \"Sheet1\"", "String:Sheet1!,Boolean:True"},
         {"Set needs an object", "Set x = 5", "", 424, 0, 0},
         {"literals", "Out.Print &HFF, &HFFFF, &H10000, &O17, 1.5E3, 1E+20, 3000000000, .5",
-         "Integer:255,Integer:-1,Long:65536,Integer:15,Double:1500,Double:1E+20,Double:3000000000,Double:0.5"},
+         "Integer:255,Long:65535,Long:65536,Integer:15,Double:1500,Double:1E+20,Double:3000000000,Double:0.5"},
+        {"radix literals are read as 32 bits, a trailing & changes nothing, a negated literal keeps its type",
+         "Out.Print &H8000, &HFFFFFFFF, &h10&, &H80000000, -32768, Hex(-32768), -2147483648",
+         "Long:32768,Integer:-1,Integer:16,Long:-2147483648,Long:-32768,String:FFFF8000,Double:-2147483648"},
+        {"a radix literal without digits", "x = Eval(\"&O8\")", "", 1002, 0, 0},
+        {"Empty in a logical operator is a Long; a Byte implies Null as if it were 0",
+         "Out.Print Empty And Empty, Empty Or 1, Not Empty, CByte(170) Imp Null, CByte(0) Imp Null, 5 Imp Null",
+         "Long:0,Long:1,Integer:-1,Byte:85,Byte:255,Null:Null"},
         {"too small a number is 0", "Out.Print 1e-400, -1E-330", "Double:0,Double:0"},
         {"too large a number is none", "x = 1e309", "", 1031, 0, 4},
         {"comparisons written the other way round", "Out.Print 2 => 1, 1 =< 2, 2 >< 2, 1 >< 2", "Boolean:True,Boolean:True,Boolean:False,Boolean:True"},
@@ -247,6 +269,11 @@ TEST(Language, OnErrorResumeNext)
          "String:entered"},
         {"the error inside a loop body", "On Error Resume Next\nFor i = 1 To 3\nx = 1 / (i - 2)\nOut.Print i, Err.Number\nErr.Clear\nNext",
          "Integer:1,Long:0|Integer:2,Long:11|Integer:3,Long:0"},
+        {"a For whose bound fails runs its body once and its Next fails",
+         "On Error Resume Next\nFor i = 1 / 0 To 2\nOut.Print Err.Number\nNext\nOut.Print Err.Number, IsEmpty(i)", "Long:11|Long:92,Boolean:True"},
+        {"a second Err.Raise keeps what it is not given",
+         "On Error Resume Next\nErr.Raise 1, \"s\", \"desc\", \"hf\", 7 : Err.Raise 5\nOut.Print Err.Number, Err.Source, Err.Description, Err.HelpFile, Err.HelpContext",
+         "Long:5,String:s,String:desc,String:hf,Long:7"},
     };
     for (const Case &c : cases)
         check(c);
@@ -294,6 +321,10 @@ TEST(Language, ParseErrors)
         {"Dim with a size that is no number", "Dim a(n)", "", 1026, 0, 6},
         {"a Const that is no literal", "Const K = x + 1", "", 1045, 0, 10},
         {"a keyword as a name", "Dim Next", "", 1010, 0, 4},
+        {"a reserved word as a variable", "Dim byte", "", 1010, 0, 4},
+        {"a reserved word assigned", "integer = 1", "", 1010, 0, 0},
+        {"a reserved word as a parameter", "Sub S(currency)\nEnd Sub", "", 1010, 0, 6},
+        {"a reserved word read", "x = As", "", 1010, 0, 4},
         {"only GoTo 0", "On Error GoTo Handler", "", 1002, 0, 14},
         {"nothing of a faulty text runs", "Out.Print 1\nx = (", "", 1023, 1, 5},
     };
@@ -341,6 +372,7 @@ End With)",
         {"With a value that is no object", "With 5\nOut.Print .Caption\nEnd With", "", 424, 1, 0},
         {"a member outside With", "With Sheet\nEnd With\n.Caption = 1", "", 505, 2, 0, "Invalid or unqualified reference"},
         {"a member in a procedure called from With", "Sub S\n.Caption = 1\nEnd Sub\nWith Sheet\nS\nEnd With", "", 505, 1, 0},
+        {"a member outside With fails when it runs", "Out.Print \"first\"\nIf True Then y = .Caption", "String:first", 505, 1, 13},
         {"End of the wrong block", "With Sheet\nEnd If", "", 1029, 1, 4, "Expected 'With'"},
         {"missing End With", "With Sheet\n.Caption = 1\n", "", 1014},
     };
@@ -542,6 +574,31 @@ Out.Print Err.Number)",
         {"Set of a value", "Class C\nPublic V\nEnd Class\nSet c = New C\nSet c.V = 5", "", 424, 4, 0},
         {"a property without Let", "Class C\nPublic Property Get P()\nP = 1\nEnd Property\nEnd Class\nSet c = New C\nc.P = 2", "", 438, 6, 0},
         {"an unknown class", "Set x = New Missing", "", 506, 0, 0, "Class not defined: 'Missing'"},
+        {"a Sub and a Property Get of one name: the later is read and called, Let still assigns", R"(Class C
+  Private v
+  Public Sub A(x)
+    Out.Print "sub " & x
+  End Sub
+  Public Property Get A
+    A = "get " & v
+  End Property
+  Public Property Let A(x)
+    v = x
+  End Property
+  Public Property Get B
+    B = "get"
+  End Property
+  Public Function B(x)
+    B = "function " & x
+  End Function
+End Class
+Set o = New C
+o.A = 1
+Out.Print o.A, o.B(2))",
+         "String:get 1,String:function 2"},
+        {"indexes on a variable of an instance that holds no array",
+         "Class O\nPublic p\nEnd Class\nSet o = New O\nOn Error Resume Next\nx = o.p(0)\nOut.Print Err.Number\nErr.Clear\nx = o.p()\nOut.Print Err.Number",
+         "Long:438|Long:5"},
         {"a method's error is reported where it happened", "Class C\n  Public Sub Fail()\n    x = 1 / 0\n  End Sub\nEnd Class\nSet c = New C\nc.Fail", "", 11, 2, 4},
         {"Me outside a class", "Set x = Me", "", 424, 0, 0, "Object required: 'Me'"},
         {"a failing Class_Initialize makes nothing", R"(Class C
@@ -662,6 +719,21 @@ S
 Out.Print q)vbs",
          "Integer:5|Integer:3,Long:2|String:global"},
         {"Execute of itself runs out of stack", "s = \"Execute s\"\nExecute s", "", 28, 1, 0},
+        {"Eval and Execute call the function they run in by its name", R"vbs(Function F(n)
+  If n > 0 Then F = Eval("F(" & (n - 1) & ")") + 1 Else F = 0
+End Function
+Class C
+  Public Function G(n)
+    If n > 0 Then Execute "G = G(n - 1) + 10" Else G = 0
+  End Function
+End Class
+Set c = New C
+Out.Print F(3), c.G(2))vbs",
+         "Integer:3,Integer:20"},
+        {"ExecuteGlobal declaring an array again", "ExecuteGlobal \"Dim a()\"\nExecuteGlobal \"Dim a()\"", "", 13, 1, 0},
+        {"ExecuteGlobal leaves a constant as it is",
+         "Const c = 1\nOn Error Resume Next\nExecuteGlobal \"Const c = 7\"\nExecuteGlobal \"Dim c\"\nOut.Print Err.Number, c\nExecuteGlobal \"c = 5\"\nOut.Print Err.Number, c",
+         "Long:0,Integer:1|Long:501,Integer:1"},
         {"CreateObject names the class", "Set fso = CreateObject(\"Scripting.FileSystemObject\")", "", 429, 0, 0,
          "ActiveX component can't create object: 'Scripting.FileSystemObject'"},
         {"GetObject names the class", "Set xl = GetObject(, \"Excel.Application\")", "", 429, 0, 0,
