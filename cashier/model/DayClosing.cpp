@@ -90,19 +90,23 @@ void deleteOldBills(db::Database &station, const QString &oldest)
 
 void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate)
 {
-    db::Transaction t(server);
-    server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
+    // Each file in a transaction of its own (no commit spans the server's file and the till's, whose
+    // paths other PCs do not share), the till's first: a closing cut between the two leaves the
+    // server on the day being closed, the till starts on that day again, and its next closing,
+    // which closes the server's date whatever the till's own row says (dayToClose), moves both on.
     if (!isStationFolder(server.folder())) {
-        // The station's own row, written with the server's in one transaction over both files; the
-        // day it closed stays as it was until the closing is finished.
-        const QString station = inFile(stationMis);
-        if (server.execute(QStringLiteral("update 收银日期信息") + station + QStringLiteral(" set 站点名称=?,站点信息=?,记帐日期=? where 编码=?"),
-                           {TillSite.Name, TillSite.Info, nextDate, TillSite.Code}) == 0)
-            server.execute(QStringLiteral("insert into 收银日期信息") + station +
-                               QStringLiteral(" (编码,站点名称,站点信息,记帐日期,统计日期) values (?,?,?,?,'')"),
-                           {TillSite.Code, TillSite.Name, TillSite.Info, nextDate});
+        // The station's own row; the day it closed stays as it was until the closing is finished.
+        db::Database station = db::Database::open(stationMis);
+        db::Transaction t(station);
+        if (station.execute(QStringLiteral("update 收银日期信息 set 站点名称=?,站点信息=?,记帐日期=? where 编码=?"),
+                            {TillSite.Name, TillSite.Info, nextDate, TillSite.Code}) == 0)
+            station.execute(QStringLiteral("insert into 收银日期信息 (编码,站点名称,站点信息,记帐日期,统计日期) values (?,?,?,?,'')"),
+                            {TillSite.Code, TillSite.Name, TillSite.Info, nextDate});
+        t.commit();
     }
-    t.commit();
+    // One statement, a transaction of the server's file alone: the till's file, which earlier steps
+    // read through this connection, is neither written nor locked by it.
+    server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
 }
 
 namespace {

@@ -42,10 +42,11 @@ void dropShiftTables(db::Database &station);
 // (when the till keeps one) all of them.
 void deleteOldBills(db::Database &station, const QString &oldest);
 
-// Sets the till's business date to `nextDate` in its row of 收银日期信息: 记帐日期 on the server and
-// in the station's Mis `stationMis`, in one transaction over both: an offline start then knows the
-// till's own date. The day closed (统计日期) follows when the closing is finished (see
-// finishDayClosing).
+// Sets the till's business date to `nextDate` in its row of 收银日期信息: 记帐日期 in the station's Mis
+// `stationMis` (so that an offline start knows the till's own date) and then on the server, each
+// file in a transaction of its own. Cut between the two, the server keeps the day being closed, and
+// the next closing closes it again and moves both on. The day closed (统计日期) follows when the
+// closing is finished (see finishDayClosing).
 void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate);
 
 // The till's own dates as its last online day closing left them in the station: the business date

@@ -457,6 +457,32 @@ QByteArray superJournalNamed(const QString &journal)
     return sum == 0 ? name : QByteArray();
 }
 
+// Whether a journal a super-journal lists (by the path its writer saw) lies in the folder `here`
+// itself: a folder of the same path here may be another one on the writer's PC, or none at all.
+bool liesIn(const QByteArray &journal, const struct stat &here)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(journal)).path());
+    struct stat there {};
+    return ::stat(folder.constData(), &there) == 0 && there.st_dev == here.st_dev && there.st_ino == here.st_ino;
+}
+
+// Whether a journal may still name the super-journal `file`: one of those it lists lies elsewhere,
+// where it cannot be read for certain, or one here names it. A journal here names it by the path
+// its writer saw: compared by the file's own name.
+bool mayBeNamed(const QFileInfo &file, const QByteArray &listed, const struct stat &here)
+{
+    for (const QByteArray &journal : listed.split('\0')) {
+        if (journal.isEmpty())
+            continue;
+        if (!liesIn(journal, here))
+            return true;
+        const QByteArray names = superJournalNamed(QFile::decodeName(journal));
+        if (!names.isEmpty() && QFileInfo(QFile::decodeName(names)).fileName() == file.fileName())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds)
@@ -469,6 +495,9 @@ int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds)
     } catch (const Error &) {
         return 0; // a path the share rule refuses: nothing of it is touched
     }
+    struct stat here {};
+    if (::stat(QFile::encodeName(dir.path()).constData(), &here) != 0)
+        return 0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!superJournal.match(file.fileName()).hasMatch() || file.isSymLink())
@@ -480,16 +509,7 @@ int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds)
             continue;
         const QByteArray listed = f.read(64 * 1024);
         f.close();
-        bool named = false;
-        for (const QByteArray &journal : listed.split('\0')) {
-            if (journal.isEmpty())
-                continue;
-            const QByteArray names = superJournalNamed(QFile::decodeName(journal));
-            // Compared by the file's own name: the journal holds the path as its writer saw it.
-            if (!names.isEmpty() && QFileInfo(QFile::decodeName(names)).fileName() == file.fileName())
-                named = true;
-        }
-        if (!named && QFile::remove(file.filePath()))
+        if (!mayBeNamed(file, listed, here) && QFile::remove(file.filePath()))
             ++removed;
     }
     if (removed > 0)

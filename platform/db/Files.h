@@ -67,11 +67,13 @@ void compactInPlace(const QString &path, const QString &tempName, const Compacti
 
 // Removes the super-journals that SQLite left in a folder when a commit over several files was cut
 // off (a stop, a kill, a vanished share) before any of its journals named one: nothing will ever
-// read or remove those. A super-journal goes only when no journal it lists exists here and names
-// it (the rule SQLite itself follows when it rolls a journal back) and when it is at least
-// `minimumAgeSeconds` old, so that the one of a commit under way on another PC is left alone.
-// Called when a program opens the server's data folder; failures are ignored. Returns the number
-// removed.
+// read or remove those. A super-journal goes only when every journal it lists lies in this folder
+// itself, none of them names it, and it is at least `minimumAgeSeconds` old, so that the one of a
+// commit under way on another PC is left alone. A journal listed in another folder (a till's, by the
+// path its writer saw) may name it still and cannot be read for certain from here: a folder of that
+// path is perhaps another one, or none, on this PC. Deleting a super-journal such a journal names
+// would make the cut commit stand as committed in that journal's file. Called when a program opens
+// the server's data folder; failures are ignored. Returns the number removed.
 int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds = 600);
 
 // Whether a folder can be reached within msTimeout milliseconds; a folder on a dead network mount

@@ -115,20 +115,14 @@ TEST_F(ChangeKilled, TheChangeIsOnTheCardOnceWhereverTheSettlementIsCutAndFromEi
         const QString shop = laidOut + QStringLiteral("-round%1").arg(write);
         testing_support::copyFolder(laidOut, shop);
         moveTo(shop);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CHANGE_KILL_STATION"), station());
-        env.insert(QStringLiteral("CHANGE_KILL_DATA"), data());
-        env.insert(QStringLiteral("CHANGE_KILL_WRITE"), QString::number(write));
-        const QByteArray said = testing_support::runChild(child, "ChangeKilledChild.DISABLED_SettlesUntilKilled", env);
-        const std::string where = "killed at write " + std::to_string(write);
-        if (!testing_support::plannedKill(child, said)) {
+        if (!testing_support::killedRound("ChangeKilledChild.DISABLED_SettlesUntilKilled",
+                                          {{QStringLiteral("CHANGE_KILL_STATION"), station()}, {QStringLiteral("CHANGE_KILL_DATA"), data()}},
+                                          "CHANGE_KILL_WRITE", write, "settled 1, stored 3.5")) {
             // The settlement made fewer writes: it ran whole.
-            ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-            ASSERT_TRUE(said.contains("settled 1, stored 3.5")) << said.toStdString();
             takeUpAndExpect("a settlement that ran whole");
             break;
         }
+        const std::string where = "killed at write " + std::to_string(write);
         ++kills;
         // The other PC first: the shop moved to another path, so that no path the till wrote is
         // there; then the same view, on a copy of the folder as the kill left it.

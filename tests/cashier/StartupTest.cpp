@@ -96,18 +96,23 @@ TEST_F(Startup, OnlineFillsTheRecordsTakesTheServersDateAndShowsTheMenu)
 }
 
 // Online, the till clears the server's folder of the super-journals that commits cut off before
-// any journal named them left there; one of a commit perhaps under way stays.
+// any journal named them left there; one of a commit perhaps under way stays, and so does one that
+// lists a journal in a till's folder: another till may keep its folder under the same path, and
+// its journal there may name it.
 TEST_F(Startup, OnlineClearsTheServersFolderOfStaleSuperJournals)
 {
     const QString stale = data() + QStringLiteral("/Mis-mj1A2B3C94F");
     const QString recent = data() + QStringLiteral("/Mis-mj0A0B0C912");
-    testing_support::plantSuperJournal(stale, {data() + QStringLiteral("/Mis-journal"), station() + QStringLiteral("/Mis-journal")}, 3600);
+    const QString tills = data() + QStringLiteral("/Mis-mj2B3C4D5E6");
+    testing_support::plantSuperJournal(stale, {data() + QStringLiteral("/Mis-journal"), data() + QStringLiteral("/His-journal")}, 3600);
     testing_support::plantSuperJournal(recent, {data() + QStringLiteral("/Mis-journal")}, 0);
+    testing_support::plantSuperJournal(tills, {data() + QStringLiteral("/Mis-journal"), station() + QStringLiteral("/Mis-journal")}, 3600);
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(recent));
+    EXPECT_TRUE(QFileInfo::exists(tills));
 }
 
 TEST_F(Startup, ReadsTheNineteenParametersWithTheirConversions)

@@ -15,6 +15,9 @@
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -83,6 +86,25 @@ inline bool endedAsPlanned(const QProcess &child, const QByteArray &said, bool m
     if (mayFinish && child.state() == QProcess::NotRunning && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
         return true;
     return plannedKill(child, said);
+}
+
+// A round of a kill campaign: runs the child `entry` to its end with the variables `settings` set
+// and `writeVariable` naming the write it is to be killed at. True when it died of that kill; false
+// when its work made fewer writes and it ran whole, which it must have done saying `whole` (a
+// failure of the test otherwise).
+inline bool killedRound(const char *entry, const QList<std::pair<QString, QString>> &settings, const char *writeVariable, int write,
+                        const QByteArray &whole)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : settings)
+        env.insert(name, value);
+    env.insert(QString::fromLatin1(writeVariable), QString::number(write));
+    const QByteArray said = runChild(child, entry, env);
+    if (plannedKill(child, said))
+        return true;
+    EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && said.contains(whole)) << said.toStdString();
+    return false;
 }
 
 } // namespace testing_support

@@ -16,7 +16,7 @@ void TillFolders::SetUp()
     ASSERT_TRUE(dir_.isValid());
     schema::ShopOptions options;
     options.folder = dir_.filePath(QStringLiteral("shop%1").arg(++shops_));
-    options.tills = 1;
+    options.tills = tills_;
     options.demo = demo_;
     options.businessDate = QString::fromLatin1(BusinessDay);
     shop_ = schema::layOutShop(options);

@@ -34,6 +34,7 @@ public:
 
 protected:
     bool demo_ = false; // lay out the demo shop's goods and people
+    int tills_ = 1;     // the tills laid out; station() is the first
     QTemporaryDir dir_;
     int shops_ = 0;
     schema::ShopFolders shop_;

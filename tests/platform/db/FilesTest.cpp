@@ -50,6 +50,35 @@ protected:
             d.execute(QStringLiteral("insert into 帐单库 values (?, ?)"), {Value(i), Value(note + QString::number(i))});
         t.commit();
     }
+
+    // A commit over the files `server` and `till` (the goods renamed in both), made by a child
+    // process that stops dead before the sync `stop` picks. True when it stopped there.
+    using StopAt = std::function<bool(testing_support::DurableWrites::Kind kind, const QString &file)>;
+    static bool cutCommit(const QString &server, const QString &till, const StopAt &stop)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            testing_support::DurableWrites disk;
+            disk.beforeSync = [stop](testing_support::DurableWrites::Kind kind, const QString &file) {
+                if (stop(kind, file))
+                    _exit(0);
+            };
+            try {
+                db::Database d = db::Database::open(server);
+                const QString in = QStringLiteral(" in '%1'").arg(till);
+                d.scalar(QStringLiteral("select count(*) from 商品信息") + in);
+                db::Transaction t(d);
+                d.execute(QStringLiteral("update 商品信息 set 品名 = '香米'"));
+                d.execute(QStringLiteral("update 商品信息") + in + QStringLiteral(" set 品名 = '香米'"));
+                t.commit();
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 };
 
 TEST_F(Files, ExclusiveProbeReportsAFileInUse)
@@ -481,28 +510,8 @@ TEST_F(Files, StaleSuperJournalsGoAndNeededOnesStay)
     makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}}).close();
     makeShop(QStringLiteral("TillMis"), {{"000001", "大米", 2.5}}).close();
     const auto killedCommit = [&](testing_support::DurableWrites::Kind stopAt) {
-        const pid_t child = fork();
-        if (child == 0) {
-            testing_support::DurableWrites disk;
-            disk.beforeSync = [stopAt](testing_support::DurableWrites::Kind kind, const QString &) {
-                if (kind == stopAt)
-                    _exit(0);
-            };
-            try {
-                db::Database server = db::Database::open(path(QStringLiteral("Mis")));
-                const QString till = QStringLiteral(" in '%1'").arg(path(QStringLiteral("TillMis")));
-                server.scalar(QStringLiteral("select count(*) from 商品信息") + till);
-                db::Transaction t(server);
-                server.execute(QStringLiteral("update 商品信息 set 品名 = '香米'"));
-                server.execute(QStringLiteral("update 商品信息") + till + QStringLiteral(" set 品名 = '香米'"));
-                t.commit();
-            } catch (...) {
-            }
-            _exit(1);
-        }
-        int status = -1;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return cutCommit(path(QStringLiteral("Mis")), path(QStringLiteral("TillMis")),
+                         [stopAt](testing_support::DurableWrites::Kind kind, const QString &) { return kind == stopAt; });
     };
     const auto superJournals = [&] {
         return QDir(dir.path()).entryList({QStringLiteral("Mis-mj*")}, QDir::Files);
@@ -527,6 +536,66 @@ TEST_F(Files, StaleSuperJournalsGoAndNeededOnesStay)
         EXPECT_EQ(d.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米")) << file;
     }
     EXPECT_TRUE(superJournals().isEmpty()) << "SQLite removes the needed one once it rolled back";
+}
+
+// A super-journal that lists a journal in another folder (a till's) stays: a folder of that path
+// here is perhaps another PC's namesake or none, and the journal there may name it still. A commit
+// over a server's file and a till's, cut once both journals named it and seen from another path
+// (the shop's folder moved, as another PC reaches it), keeps its super-journal, so that both files
+// roll back when the writer's view takes them up again.
+TEST_F(Files, ASuperJournalListingAJournalElsewhereStays)
+{
+    const QString shop = path(QStringLiteral("shop"));
+    for (const char *folder : {"/data", "/till"})
+        ASSERT_TRUE(QDir().mkpath(shop + QString::fromLatin1(folder)));
+    makeShop(QStringLiteral("shop/data/Mis"), {{"000001", "大米", 2.5}}).close();
+    makeShop(QStringLiteral("shop/till/Mis"), {{"000001", "大米", 2.5}}).close();
+    // Cut once both journals named its super-journal: before the till's file was synced.
+    ASSERT_TRUE(cutCommit(shop + QStringLiteral("/data/Mis"), shop + QStringLiteral("/till/Mis"),
+                          [](testing_support::DurableWrites::Kind kind, const QString &file) {
+                              return kind == testing_support::DurableWrites::Kind::Database && file.contains(QLatin1String("/till/"));
+                          }))
+        << "the commit was not cut where planned";
+    const auto superJournals = [](const QString &folder) { return QDir(folder).entryList({QStringLiteral("Mis-mj*")}, QDir::Files); };
+    const QStringList cut = superJournals(shop + QStringLiteral("/data"));
+    ASSERT_EQ(cut.size(), 1);
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().rename(shop, elsewhere));
+    const QString moved = elsewhere + QStringLiteral("/data/") + cut.front();
+    const time_t hourAgo = time(nullptr) - 3600;
+    const utimbuf times{hourAgo, hourAgo};
+    ASSERT_EQ(utime(QFile::encodeName(moved).constData(), &times), 0);
+
+    // Planted beside it, an hour old: journals of this folder only, which none names, go; one in a
+    // folder that exists here but holds no journal stays, as does one in a folder that is not here.
+    const QString data = elsewhere + QStringLiteral("/data");
+    const struct {
+        const char *name;
+        QStringList journals;
+        bool stays;
+    } planted[] = {
+        {"Mis-mj0000000A1", {data + QStringLiteral("/Mis-journal"), data + QStringLiteral("/His-journal")}, false},
+        {"Mis-mj0000000B2", {data + QStringLiteral("/Mis-journal"), elsewhere + QStringLiteral("/till/Mis-journal")}, true},
+        {"Mis-mj0000000C3", {data + QStringLiteral("/Mis-journal"), path(QStringLiteral("gone/Mis-journal"))}, true},
+    };
+    for (const auto &p : planted)
+        testing_support::plantSuperJournal(data + QLatin1Char('/') + QString::fromLatin1(p.name), p.journals, 3600);
+    EXPECT_EQ(db::removeStaleSuperJournals(data), 1);
+    EXPECT_TRUE(QFileInfo::exists(moved)) << "the cut commit's super-journal, named by both journals";
+    for (const auto &p : planted)
+        EXPECT_EQ(QFileInfo::exists(data + QLatin1Char('/') + QString::fromLatin1(p.name)), p.stays) << p.name;
+    for (const auto &p : planted)
+        QFile::remove(data + QLatin1Char('/') + QString::fromLatin1(p.name));
+
+    // Back where the writer saw them, both files are as they were before the commit, and SQLite
+    // removes the super-journal once no journal names it.
+    ASSERT_TRUE(QDir().rename(elsewhere, shop));
+    for (const char *file : {"/till/Mis", "/data/Mis"}) {
+        db::Database d = db::Database::open(shop + QString::fromLatin1(file));
+        EXPECT_EQ(d.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米")) << file;
+        EXPECT_EQ(d.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok")) << file;
+    }
+    EXPECT_TRUE(superJournals(shop + QStringLiteral("/data")).isEmpty());
 }
 
 } // namespace
