@@ -64,10 +64,15 @@ public:
     QStringList errors;
 };
 
-// One run as the report control makes it: a new engine with the control as a global item.
-void runScript(Site &site, const QString &code)
+// One run as the report control makes it: a new engine with the control as a global item, drawing
+// on a step budget for a report from an address.
+void runScript(Site &site, const QString &code, const std::shared_ptr<script::StepBudget> &budget = nullptr)
 {
     script::Engine engine(site);
+    if (budget) {
+        budget->refill();
+        engine.setStepBudget(budget);
+    }
     engine.addNamedItem(QStringLiteral("Scripter"), script::ItemVisible | script::ItemIsSource | script::ItemGlobalMembers);
     engine.parseScriptText(code, QStringLiteral("Scripter"));
     engine.setState(script::ScriptState::Started);
@@ -179,13 +184,13 @@ void regExpFloor(Cells &cells, int count)
     }
 }
 
-void regExpCells(benchmark::State &state, const QString &script)
+void regExpCells(benchmark::State &state, const QString &script, const std::shared_ptr<script::StepBudget> &budget = nullptr)
 {
     Site site;
     const QString code = script.arg(RegExpCells);
     PathAndFloor timing;
     for (auto _ : state)
-        timing.time([&] { runScript(site, code); }, [&] { regExpFloor(*site.cells, RegExpCells); });
+        timing.time([&] { runScript(site, code, budget); }, [&] { regExpFloor(*site.cells, RegExpCells); });
     if (!site.errors.isEmpty())
         state.SkipWithError(site.errors.first().toUtf8().constData());
     if (site.cells->texts[(1 * 16 + 2) & 255] != QStringLiteral("order %1/12 and 8/7").arg(RegExpCells))
@@ -198,6 +203,14 @@ BENCHMARK(RegExpReplaceInALoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RegExpMadeInEachCall(benchmark::State &state) { regExpCells(state, kRegExpInAFunction); }
 BENCHMARK(RegExpMadeInEachCall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loop as a report from an address runs it: its steps and its time metered, as the report
+// control meters them (a million steps, five seconds).
+void RegExpReplaceInALoopMetered(benchmark::State &state)
+{
+    regExpCells(state, kRegExpLoop, std::make_shared<script::StepBudget>(1'000'000, std::chrono::milliseconds(5000)));
+}
+BENCHMARK(RegExpReplaceInALoopMetered)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
