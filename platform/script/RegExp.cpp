@@ -241,17 +241,18 @@ private:
 // A pattern compiled for a search: read as JavaScript reads it (\uXXXX, "$" at the very end of
 // the text unless Multiline), and led by a callout that meters the search at each place it tries.
 class CompiledPattern {
-public:
-    CompiledPattern(pcre2_code *code) : code_(code)
-    {
-        pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &groups_);
-    }
-    ~CompiledPattern() { pcre2_code_free(code_); }
-    CompiledPattern(const CompiledPattern &) = delete;
-    CompiledPattern &operator=(const CompiledPattern &) = delete;
+    using Code = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
 
-    // Error 5017 for a faulty pattern, and for one longer than kMaxPatternLength.
-    static std::shared_ptr<const CompiledPattern> compile(const QString &pattern, bool ignoreCase, bool multiline)
+public:
+    explicit CompiledPattern(Code code) : code_(std::move(code))
+    {
+        pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups_);
+    }
+
+    // Error 5017 for a faulty pattern, and at once for one longer than kMaxPatternLength; the
+    // work of compiling drawn on the budget.
+    static std::shared_ptr<const CompiledPattern> compile(const QString &pattern, bool ignoreCase, bool multiline,
+                                                          StepBudget *budget)
     {
         if (pattern.size() > kMaxPatternLength)
             throw RuntimeError(errc::RegExpSyntax, scodeOf(errc::RegExpSyntax),
@@ -259,35 +260,35 @@ public:
                                    .arg(errorText(errc::RegExpSyntax))
                                    .arg(kMaxPatternLength),
                                runtimeErrorSource());
+        draw(budget, kStepsPerCompile + quint64(pattern.size()) * kStepsPerPatternCharacter);
         const quint32 options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_NEVER_BACKSLASH_C | PCRE2_DOLLAR_ENDONLY |
                                 (ignoreCase ? PCRE2_CASELESS : 0) | (multiline ? PCRE2_MULTILINE : 0);
         // The pattern is checked on its own first: inside the group that the callout leads, an
         // unbalanced ")" of its own would close that group and pass.
-        pcre2_code *alone = compiled(pattern, options);
-        if (!alone)
+        if (!compiled(pattern, options))
             throw RuntimeError(errc::RegExpSyntax);
-        pcre2_code_free(alone);
-        pcre2_code *code = compiled(QStringLiteral("(?C)(?:") + pattern + QStringLiteral("\\E)"), options);
+        Code code = compiled(QStringLiteral("(?C)(?:") + pattern + QStringLiteral("\\E)"), options);
         if (!code)
             throw RuntimeError(errc::RegExpSyntax);
         // Without the compiler for this machine the search runs interpreted, within the same limits.
-        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-        return std::make_shared<const CompiledPattern>(code);
+        pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+        return std::make_shared<const CompiledPattern>(std::move(code));
     }
 
-    pcre2_code *code() const { return code_; }
+    pcre2_code *code() const { return code_.get(); }
     int groups() const { return int(groups_); }
 
 private:
-    static pcre2_code *compiled(const QString &text, quint32 options)
+    static Code compiled(const QString &text, quint32 options)
     {
         int error = 0;
         PCRE2_SIZE at = 0;
-        return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()), options, &error, &at,
-                             nullptr);
+        return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()), options, &error,
+                                  &at, nullptr),
+                    &pcre2_code_free);
     }
 
-    pcre2_code *code_;
+    Code code_;
     quint32 groups_ = 0;
 };
 
@@ -357,7 +358,8 @@ public:
     }
     ~Matcher()
     {
-        pcre2_jit_stack_free(stack_);
+        if (stack_)
+            pcre2_jit_stack_free(stack_);
         pcre2_match_context_free(context_);
     }
     Matcher(const Matcher &) = delete;
@@ -573,8 +575,7 @@ private:
         KeptPatterns &kept = threadState().kept;
         Compiled pattern = kept.find(pattern_, ignoreCase_, multiline_);
         if (!pattern) {
-            draw(budget_.get(), kStepsPerCompile + quint64(std::min(pattern_.size(), kMaxPatternLength + 1)) * kStepsPerPatternCharacter);
-            pattern = CompiledPattern::compile(pattern_, ignoreCase_, multiline_);
+            pattern = CompiledPattern::compile(pattern_, ignoreCase_, multiline_, budget_.get());
             kept.keep(pattern_, ignoreCase_, multiline_, pattern);
         }
         compiled_ = std::move(pattern);
