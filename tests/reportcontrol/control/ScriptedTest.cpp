@@ -820,9 +820,9 @@ TEST(Scripted, AnEndlessUntrustedScriptEndsWithItsError)
 }
 
 // A report from an address whose RegExp would keep the host busy for hours: a pattern that goes
-// back too often on its text, and one of 30 000 characters, each in a loop that passes over its
-// errors, and a Replace whose text grows with the square of its subject. Each ends with its error
-// at once, and the host goes on.
+// back too often on its text, in a loop that passes over its errors, a pattern of 30 000
+// characters, and a Replace whose text grows with the square of its subject. Each ends with its
+// error at once, and the host goes on.
 TEST(Scripted, AnUntrustedScriptsRegExpEndsWithItsError)
 {
     const QString stopped = QStringLiteral("The script was stopped: it ran more than 1000000 steps.\nSrc: Microsoft VBScript runtime error\nLine:");
@@ -832,7 +832,9 @@ TEST(Scripted, AnUntrustedScriptsRegExpEndsWithItsError)
     } cases[] = {
         {"Set re = New RegExp : re.Pattern = \"^(a+)+$\"\nOn Error Resume Next\nDo : SetCell 1, 1, re.Test(String(40, \"a\") & \"!\") : Loop",
          stopped},
-        {"Set re = New RegExp : re.Pattern = String(30000, \"a\")\nOn Error Resume Next\nDo : SetCell 1, 1, re.Test(\"a\") : Loop", stopped},
+        {"Set re = New RegExp : re.Pattern = String(30000, \"a\")\nSetCell 1, 1, re.Test(\"a\")",
+         QStringLiteral("Syntax error in regular expression: a pattern may have at most 10000 characters\nSrc: Microsoft VBScript "
+                        "runtime error\nLine:1 Error:5017 ")},
         {"Set re = New RegExp : re.Global = True\nSetCell 1, 1, Len(re.Replace(Space(65536), \"$`\"))",
          QStringLiteral("Out of memory\nSrc: Microsoft VBScript runtime error\nLine:1 Error:7 ")},
     };
