@@ -1,9 +1,12 @@
 // Scripts that drive the report control: a loop of 100 000 member calls (a report script filling
-// cells) and many short scripts, each in an engine of its own (cell and button scripts). Each
-// figure is printed beside its floor, the same dispatch calls made straight from C++, measured in
-// the same run, and their ratio.
+// cells), many short scripts, each in an engine of its own (cell and button scripts), and cells
+// filled with the texts a RegExp makes. Each figure is printed beside its floor, the same dispatch
+// calls (and the same finds) made straight from C++, measured in the same run, and their ratio.
+#include "bench/support/PathAndFloor.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/script/Engine.h"
+
+#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 
@@ -61,10 +64,15 @@ public:
     QStringList errors;
 };
 
-// One run as the report control makes it: a new engine with the control as a global item.
-void runScript(Site &site, const QString &code)
+// One run as the report control makes it: a new engine with the control as a global item, drawing
+// on a step budget for a report from an address.
+void runScript(Site &site, const QString &code, const std::shared_ptr<script::StepBudget> &budget = nullptr)
 {
     script::Engine engine(site);
+    if (budget) {
+        budget->refill();
+        engine.setStepBudget(budget);
+    }
     engine.addNamedItem(QStringLiteral("Scripter"), script::ItemVisible | script::ItemIsSource | script::ItemGlobalMembers);
     engine.parseScriptText(code, QStringLiteral("Scripter"));
     engine.setState(script::ScriptState::Started);
@@ -128,6 +136,81 @@ void ShortScriptsEachInANewEngine(benchmark::State &state)
     report(state, scriptSeconds, floor, ShortRuns);
 }
 BENCHMARK(ShortScriptsEachInANewEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10 000 cells, each the text a RegExp's Replace makes of a short one: by one RegExp the script
+// keeps, and by one that a function makes anew for each cell, as a report's helper function does.
+// The floor makes the same finds and texts with a pattern compiled once and sets the same cells.
+constexpr int RegExpCells = 10000;
+
+const QString kRegExpLoop = QStringLiteral(R"vbs(Set re = New RegExp
+re.Pattern = "(\d+)-(\d+)"
+re.Global = True
+For i = 1 To %1
+  SetCell 1, 2, re.Replace("order 12-" & i & " and 7-8", "$2/$1")
+Next)vbs");
+
+const QString kRegExpInAFunction = QStringLiteral(R"vbs(Function Swapped(text)
+  Set re = New RegExp
+  re.Pattern = "(\d+)-(\d+)"
+  re.Global = True
+  Swapped = re.Replace(text, "$2/$1")
+End Function
+For i = 1 To %1
+  SetCell 1, 2, Swapped("order 12-" & i & " and 7-8")
+Next)vbs");
+
+void regExpFloor(Cells &cells, int count)
+{
+    static const QRegularExpression re(QStringLiteral("(\\d+)-(\\d+)"));
+    DispId id = DISPID_UNKNOWN;
+    cells.idOfName(QStringLiteral("SetCell"), id);
+    for (int i = 1; i <= count; ++i) {
+        const QString text = QStringLiteral("order 12-") + QString::number(i) + QStringLiteral(" and 7-8");
+        QString out;
+        qsizetype last = 0;
+        for (QRegularExpressionMatchIterator it = re.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(text).mid(last, m.capturedStart(0) - last);
+            out += m.capturedView(2);
+            out += u'/';
+            out += m.capturedView(1);
+            last = m.capturedEnd(0);
+        }
+        out += QStringView(text).mid(last);
+        const Variant args[] = {Variant(qint16(1)), Variant(qint16(2)), Variant(out)};
+        Variant result;
+        cells.invoke(id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result, nullptr);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void regExpCells(benchmark::State &state, const QString &script, const std::shared_ptr<script::StepBudget> &budget = nullptr)
+{
+    Site site;
+    const QString code = script.arg(RegExpCells);
+    PathAndFloor timing;
+    for (auto _ : state)
+        timing.time([&] { runScript(site, code, budget); }, [&] { regExpFloor(*site.cells, RegExpCells); });
+    if (!site.errors.isEmpty())
+        state.SkipWithError(site.errors.first().toUtf8().constData());
+    if (site.cells->texts[(1 * 16 + 2) & 255] != QStringLiteral("order %1/12 and 8/7").arg(RegExpCells))
+        state.SkipWithError("the script made other texts than the floor");
+    timing.report(state, "script");
+}
+
+void RegExpReplaceInALoop(benchmark::State &state) { regExpCells(state, kRegExpLoop); }
+BENCHMARK(RegExpReplaceInALoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RegExpMadeInEachCall(benchmark::State &state) { regExpCells(state, kRegExpInAFunction); }
+BENCHMARK(RegExpMadeInEachCall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loop as a report from an address runs it: its steps and its time metered, as the report
+// control meters them (a million steps, five seconds).
+void RegExpReplaceInALoopMetered(benchmark::State &state)
+{
+    regExpCells(state, kRegExpLoop, std::make_shared<script::StepBudget>(1'000'000, std::chrono::milliseconds(5000)));
+}
+BENCHMARK(RegExpReplaceInALoopMetered)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -168,6 +168,28 @@ Variant mapText(Args a, QString (*f)(const QString &))
     return Variant(f(toText(v)));
 }
 
+// The text in upper or lower case. A character may map to more than one ("ß" becomes "SS"), and Qt
+// makes room for each such in time that grows with the length of the whole text: the text is
+// mapped in short pieces (a surrogate pair kept in one), and stops at the cap as it grows.
+QString caseMapped(const QString &s, QString (*map)(QString))
+{
+    constexpr qsizetype kPiece = 256;
+    if (s.size() <= kPiece)
+        return map(s);
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype at = 0; at < s.size();) {
+        qsizetype end = std::min(at + kPiece, s.size());
+        if (end < s.size() && s[end - 1].isHighSurrogate())
+            ++end;
+        const QString piece = map(s.mid(at, end - at));
+        checkTextLength(out.size() + piece.size());
+        out += piece;
+        at = end;
+    }
+    return out;
+}
+
 QString trimLeft(const QString &s)
 {
     qsizetype i = 0;
@@ -184,8 +206,14 @@ QString trimRight(const QString &s)
     return s.left(n);
 }
 
-Variant fnLCase(BuiltinHost &, Args a) { return mapText(a, [](const QString &s) { return s.toLower(); }); }
-Variant fnUCase(BuiltinHost &, Args a) { return mapText(a, [](const QString &s) { return s.toUpper(); }); }
+Variant fnLCase(BuiltinHost &, Args a)
+{
+    return mapText(a, [](const QString &s) { return caseMapped(s, [](QString p) { return std::move(p).toLower(); }); });
+}
+Variant fnUCase(BuiltinHost &, Args a)
+{
+    return mapText(a, [](const QString &s) { return caseMapped(s, [](QString p) { return std::move(p).toUpper(); }); });
+}
 Variant fnLTrim(BuiltinHost &, Args a) { return mapText(a, trimLeft); }
 Variant fnRTrim(BuiltinHost &, Args a) { return mapText(a, trimRight); }
 Variant fnTrim(BuiltinHost &, Args a) { return mapText(a, [](const QString &s) { return trimLeft(trimRight(s)); }); }

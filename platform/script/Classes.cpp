@@ -11,7 +11,7 @@ Variant Interpreter::newInstance(const NewExpr &e)
 {
     const ClassDef *cls = classes_.value(e.key, nullptr);
     if (!cls && e.key == QLatin1String("regexp"))
-        return Variant(newRegExp());
+        return Variant(newRegExp(budget_));
     if (!cls)
         throw RuntimeError(errc::ClassNotDefined, e.name);
     const auto instance = std::make_shared<Instance>(*cls);

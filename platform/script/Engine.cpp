@@ -3,10 +3,72 @@
 #include "platform/script/Interpreter.h"
 #include "platform/script/Parser.h"
 
+#include <ctime>
 
 namespace script {
 
 using namespace com;
+
+namespace {
+
+// A budget reads its clock every so many steps.
+constexpr quint64 kStepsPerReading = 256;
+
+qint64 threadProcessorNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+qint64 wallNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+StepBudget::StepBudget(quint64 steps, std::chrono::milliseconds t) : limit(steps), left(steps), time(t) { refill(); }
+
+void StepBudget::refill()
+{
+    left = limit;
+    overtime_ = false;
+    nextReading_ = limit > kStepsPerReading ? limit - kStepsPerReading : 0;
+    if (time.count() > 0) {
+        startCpu_ = threadProcessorNanoseconds();
+        usedAtReading_ = 0;
+        wallAtReading_ = wallNanoseconds();
+    }
+}
+
+bool StepBudget::inTime()
+{
+    nextReading_ = left > kStepsPerReading ? left - kStepsPerReading : 0;
+    if (time.count() <= 0)
+        return true;
+    const qint64 allowed = std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+    // A thread cannot have used more processor time than the wall clock shows passing, and the
+    // processor clock costs far more to read: it is read once the wall clock leaves that open.
+    const qint64 wall = wallNanoseconds();
+    if (usedAtReading_ + (wall - wallAtReading_) < allowed)
+        return true;
+    usedAtReading_ = threadProcessorNanoseconds() - startCpu_;
+    wallAtReading_ = wall;
+    if (usedAtReading_ < allowed)
+        return true;
+    left = 0;
+    overtime_ = true;
+    return false;
+}
+
+RuntimeError StepBudget::stopError() const
+{
+    const QString text = overtime_
+        ? QStringLiteral("The script was stopped: it ran longer than %1 seconds.").arg(double(time.count()) / 1000)
+        : QStringLiteral("The script was stopped: it ran more than %1 steps.").arg(limit);
+    return RuntimeError(qint32(E_ABORT), E_ABORT, text, runtimeErrorSource());
+}
 
 struct Engine::Private {
     explicit Private(ScriptSite &s) : site(s), interpreter(s) {}

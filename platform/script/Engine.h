@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QWidget;
@@ -35,14 +36,19 @@ struct ItemInfo {
     const com::CoClassInfo *classInfo = nullptr;
 };
 
-// The steps (statements and loop turns) that script code may take before it is stopped with an
-// error that On Error Resume Next cannot pass over. One budget may be shared by several engines,
-// so that code cannot outrun it by handing work to another engine; its holder refills it.
+// The steps (statements and loop turns) and the time that script code may take before it is
+// stopped with an error that On Error Resume Next cannot pass over. One budget may be shared by
+// several engines, so that code cannot outrun it by handing work to another engine; its holder
+// refills it. The time is the processor time of the thread that runs the code, from the refill on:
+// a message box waiting for the user takes none of it. The clock is read every so many steps, and
+// as they go by built-ins whose own work may be long (a regular expression's search), so that
+// neither slow calls nor a long built-in outrun it.
 struct StepBudget {
-    explicit StepBudget(quint64 steps) : limit(steps), left(steps) {}
-    void refill() { left = limit; }
-    // Draws steps for work done outside the engines (starting another one); a budget that cannot
-    // pay is spent, so that the code that asked stops at its next step.
+    // `time` zero: the steps alone bound the code.
+    explicit StepBudget(quint64 steps, std::chrono::milliseconds time = std::chrono::milliseconds::zero());
+    void refill();
+    // Draws steps; a budget that cannot pay, or whose time is up, is spent, so that the code that
+    // asked stops at its next step.
     bool take(quint64 steps)
     {
         if (left < steps) {
@@ -50,10 +56,24 @@ struct StepBudget {
             return false;
         }
         left -= steps;
-        return true;
+        return left >= nextReading_ || inTime();
     }
+    // Reads the clock: false, and the budget spent, once the time is up.
+    bool inTime();
+    // The error that stops code whose budget is spent: "The script was stopped: it ran more than
+    // 1000 steps." or "... longer than 5 seconds."
+    RuntimeError stopError() const;
+
     quint64 limit;
     quint64 left;
+    std::chrono::milliseconds time;
+
+private:
+    quint64 nextReading_ = 0; // `left` at which the clock is read next
+    bool overtime_ = false;
+    qint64 startCpu_ = 0;      // the thread's processor time at the refill, in nanoseconds
+    qint64 usedAtReading_ = 0; // of the time, at the last reading of the processor clock
+    qint64 wallAtReading_ = 0; // the wall clock then
 };
 
 // The host's side of an engine.

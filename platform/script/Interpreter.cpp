@@ -442,9 +442,7 @@ void Interpreter::draw(quint64 steps)
 {
     if (!budget_ || budget_->take(steps))
         return;
-    RuntimeError stopped(qint32(E_ABORT), E_ABORT,
-                         QStringLiteral("The script was stopped: it ran more than %1 steps.").arg(budget_->limit),
-                         runtimeErrorSource());
+    RuntimeError stopped = budget_->stopError();
     if (statement_)
         position(stopped, *statement_);
     throw BudgetSpent{stopped.error()};

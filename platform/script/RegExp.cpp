@@ -1,9 +1,16 @@
 #include "platform/script/RegExp.h"
 
 #include "platform/com/TypeInfo.h"
-#include "platform/script/Errors.h"
+#include "platform/script/Ast.h"
+#include "platform/script/Engine.h"
+#include "platform/script/Values.h"
 
-#include <QRegularExpression>
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace script {
 
@@ -11,12 +18,45 @@ using namespace com;
 
 namespace {
 
+// The longest pattern compiled: far beyond what a person writes, short enough that compiling it
+// takes a few milliseconds.
+constexpr qsizetype kMaxPatternLength = 10000;
+// The work of one try at a place of the text (PCRE2's own default, which the search had before it
+// was metered), the memory for the places it may go back to, and the stack of compiled matching.
+constexpr quint32 kMatchLimit = 10'000'000;
+constexpr quint32 kHeapLimitKiB = 64 * 1024;
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMost = 1024 * 1024;
+// The compiled patterns a thread keeps, the most recently used ones: a report's helper function
+// that makes a RegExp on each call compiles its pattern once.
+constexpr std::size_t kKeptPatterns = 16;
+
+// What the work costs of a step budget. Compiling (a base and each character of the pattern),
+// every find, and every so many places of the text tried; a try that reaches the limit of its
+// work has taken about as long as a hundred thousand statements. Every few places tried the
+// budget's clock is read too, so that a search that goes on for long stops within its time.
+constexpr quint64 kStepsPerCompile = 100;
+constexpr quint64 kStepsPerPatternCharacter = 8;
+constexpr quint64 kStepsPerFind = 1;
+constexpr quint64 kPlacesPerStep = 16;
+constexpr quint64 kStepsPerLimitReached = 100'000;
+
 // A member's failure with one of the language's errors.
-HResult raise(ExcepInfo *excep, int number)
+HResult raise(ExcepInfo *excep, const ScriptError &error)
 {
     if (excep)
-        *excep = ExcepInfo{scodeOf(number), runtimeErrorSource(), errorText(number), -1};
+        *excep = ExcepInfo{error.scode, error.source, error.description, -1};
     return DISP_E_EXCEPTION;
+}
+
+HResult raise(ExcepInfo *excep, int number) { return raise(excep, RuntimeError(number).error()); }
+
+// Draws steps and reads the budget's clock: a RegExp's calls and finds may each take long enough
+// that the reading a statement's step makes now and then would come too late.
+void draw(StepBudget *budget, quint64 steps)
+{
+    if (budget && !(budget->take(steps) && budget->inTime()))
+        throw budget->stopError();
 }
 
 bool isPut(quint16 flags) { return (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0; }
@@ -140,11 +180,16 @@ const Members &subMatchesMembers()
 class MatchObject final : public Dispatch, public std::enable_shared_from_this<MatchObject> {
 public:
     enum : DispId { Value = DISPID_VALUE, FirstIndex = 1, Length = 2, SubMatches = 3 };
-    explicit MatchObject(const QRegularExpressionMatch &m)
-        : value_(m.captured(0)), firstIndex_(qint32(m.capturedStart(0)))
+    // `found`: the start and end of the find and of each of its `groups` (PCRE2_UNSET for a group
+    // that took no part).
+    MatchObject(QStringView subject, const PCRE2_SIZE *found, int groups)
+        : value_(subject.mid(qsizetype(found[0]), qsizetype(found[1] - found[0])).toString()), firstIndex_(qint32(found[0]))
     {
-        for (int i = 1; i <= m.lastCapturedIndex() || i <= m.regularExpression().captureCount(); ++i)
-            groups_.append(m.capturedStart(i) < 0 ? Variant() : Variant(m.captured(i)));
+        groups_.reserve(groups);
+        for (int i = 1; i <= groups; ++i) {
+            const PCRE2_SIZE start = found[2 * i], end = found[2 * i + 1];
+            groups_.append(start == PCRE2_UNSET ? Variant() : Variant(subject.mid(qsizetype(start), qsizetype(end - start)).toString()));
+        }
     }
 
     std::shared_ptr<void> queryInterface(const Iid &iid) override
@@ -193,36 +238,241 @@ private:
     QList<Variant> groups_;
 };
 
-// JavaScript's "$" ends the text only (or a line, in Multiline); PCRE's also matches before a
-// last line break. Outside character classes an unescaped "$" is written as that.
-QString translatePattern(const QString &pattern, bool multiline)
-{
-    if (multiline || !pattern.contains(u'$'))
-        return pattern;
-    QString out;
-    bool inClass = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == u'\\' && i + 1 < pattern.size()) {
-            out += c;
-            out += pattern[++i];
-            continue;
-        }
-        if (c == u'[')
-            inClass = true;
-        else if (c == u']')
-            inClass = false;
-        if (c == u'$' && !inClass)
-            out += QStringLiteral("(?![\\s\\S])");
-        else
-            out += c;
+// A pattern compiled for a search: read as JavaScript reads it (\uXXXX, "$" at the very end of
+// the text unless Multiline), and led by a callout that meters the search at each place it tries.
+class CompiledPattern {
+    using Code = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
+
+public:
+    explicit CompiledPattern(Code code) : code_(std::move(code))
+    {
+        pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups_);
     }
-    return out;
+
+    // Error 5017 for a faulty pattern, and at once for one longer than kMaxPatternLength; the
+    // work of compiling drawn on the budget.
+    static std::shared_ptr<const CompiledPattern> compile(const QString &pattern, bool ignoreCase, bool multiline,
+                                                          StepBudget *budget)
+    {
+        if (pattern.size() > kMaxPatternLength)
+            throw RuntimeError(errc::RegExpSyntax, scodeOf(errc::RegExpSyntax),
+                               QStringLiteral("%1: a pattern may have at most %2 characters")
+                                   .arg(errorText(errc::RegExpSyntax))
+                                   .arg(kMaxPatternLength),
+                               runtimeErrorSource());
+        draw(budget, kStepsPerCompile + quint64(pattern.size()) * kStepsPerPatternCharacter);
+        const quint32 options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_NEVER_BACKSLASH_C | PCRE2_DOLLAR_ENDONLY |
+                                (ignoreCase ? PCRE2_CASELESS : 0) | (multiline ? PCRE2_MULTILINE : 0);
+        // The pattern is checked on its own first: inside the group that the callout leads, an
+        // unbalanced ")" of its own would close that group and pass.
+        if (!compiled(pattern, options))
+            throw RuntimeError(errc::RegExpSyntax);
+        Code code = compiled(QStringLiteral("(?C)(?:") + pattern + QStringLiteral("\\E)"), options);
+        if (!code)
+            throw RuntimeError(errc::RegExpSyntax);
+        // Without the compiler for this machine the search runs interpreted, within the same limits.
+        pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+        return std::make_shared<const CompiledPattern>(std::move(code));
+    }
+
+    pcre2_code *code() const { return code_.get(); }
+    int groups() const { return int(groups_); }
+
+private:
+    static Code compiled(const QString &text, quint32 options)
+    {
+        int error = 0;
+        PCRE2_SIZE at = 0;
+        return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()), options, &error,
+                                  &at, nullptr),
+                    &pcre2_code_free);
+    }
+
+    Code code_;
+    quint32 groups_ = 0;
+};
+
+using Compiled = std::shared_ptr<const CompiledPattern>;
+
+// The patterns a thread compiled last, by their text and flags.
+class KeptPatterns {
+public:
+    Compiled find(const QString &pattern, bool ignoreCase, bool multiline)
+    {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->ignoreCase == ignoreCase && it->multiline == multiline && it->pattern == pattern) {
+                std::rotate(it, it + 1, kept_.end()); // the most recently used last
+                return kept_.back().compiled;
+            }
+        }
+        return nullptr;
+    }
+    void keep(const QString &pattern, bool ignoreCase, bool multiline, Compiled compiled)
+    {
+        if (kept_.size() >= kKeptPatterns)
+            kept_.erase(kept_.begin());
+        kept_.push_back(Kept{pattern, ignoreCase, multiline, std::move(compiled)});
+    }
+
+private:
+    struct Kept {
+        QString pattern;
+        bool ignoreCase;
+        bool multiline;
+        Compiled compiled;
+    };
+    std::vector<Kept> kept_;
+};
+
+// How far a search has come: its callout counts the places tried and draws on the budget.
+struct Progress {
+    StepBudget *budget = nullptr;
+    quint64 places = 0;
+    bool stopped = false; // the budget was spent or its time is up
+};
+
+int onPlaceTried(pcre2_callout_block *, void *data)
+{
+    auto &progress = *static_cast<Progress *>(data);
+    if (++progress.places % kPlacesPerStep != 0 || !progress.budget)
+        return 0;
+    if (progress.budget->take(1) && progress.budget->inTime())
+        return 0;
+    progress.stopped = true;
+    return PCRE2_ERROR_CALLOUT;
+}
+
+// What the searches of one thread share: the match context with the limits of the work and the
+// callout, and the stack of compiled matching.
+class Matcher {
+public:
+    Matcher() : context_(pcre2_match_context_create(nullptr)), stack_(pcre2_jit_stack_create(kJitStackStart, kJitStackMost, nullptr))
+    {
+        if (!context_)
+            throw std::bad_alloc();
+        pcre2_set_match_limit(context_, kMatchLimit);
+        pcre2_set_depth_limit(context_, kMatchLimit);
+        pcre2_set_heap_limit(context_, kHeapLimitKiB);
+        if (stack_)
+            pcre2_jit_stack_assign(context_, nullptr, stack_);
+    }
+    ~Matcher()
+    {
+        if (stack_)
+            pcre2_jit_stack_free(stack_);
+        pcre2_match_context_free(context_);
+    }
+    Matcher(const Matcher &) = delete;
+    Matcher &operator=(const Matcher &) = delete;
+
+    pcre2_match_context *context(Progress &progress)
+    {
+        pcre2_set_callout(context_, &onPlaceTried, &progress);
+        return context_;
+    }
+
+private:
+    pcre2_match_context *context_;
+    pcre2_jit_stack *stack_;
+};
+
+struct ThreadState {
+    Matcher matcher;
+    KeptPatterns kept;
+};
+
+ThreadState &threadState()
+{
+    thread_local ThreadState state;
+    return state;
+}
+
+// A search that could not finish: the budget spent, or the work of one try past its limit.
+[[noreturn]] void searchFailed(int code, const Progress &progress)
+{
+    if (progress.stopped)
+        throw progress.budget->stopError();
+    switch (code) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+        draw(progress.budget, kStepsPerLimitReached);
+        throw RuntimeError(errc::OutOfStack, scodeOf(errc::OutOfStack),
+                           QStringLiteral("%1: the pattern goes back too often on this text").arg(errorText(errc::OutOfStack)),
+                           runtimeErrorSource());
+    case PCRE2_ERROR_NOMEMORY: throw std::bad_alloc();
+    default: {
+        PCRE2_UCHAR text[256] = {};
+        pcre2_get_error_message(code, text, std::size(text));
+        throw RuntimeError(errc::InternalError, scodeOf(errc::InternalError),
+                           QStringLiteral("Internal error: %1").arg(QString::fromUtf16(reinterpret_cast<const char16_t *>(text))),
+                           runtimeErrorSource());
+    }
+    }
+}
+
+// The finds in the subject, left to right (the first only unless `all`), each handed to `found`
+// with the start and end of the find and of its groups. After an empty find the search goes on
+// one character later, as JavaScript's does.
+template <class Found>
+void search(const CompiledPattern &pattern, QStringView subject, bool all, StepBudget *budget, Found &&found)
+{
+    // PCRE2 reads well-formed UTF-16 only: a lone surrogate is read as U+FFFD, in a copy of the
+    // same length, so that the places of the finds hold for the subject itself.
+    QString wellFormed;
+    QStringView text = subject;
+    if (!subject.isValidUtf16()) {
+        wellFormed = subject.toString();
+        for (qsizetype i = 0; i < wellFormed.size(); ++i) {
+            const QChar c = wellFormed[i];
+            if (c.isHighSurrogate() && i + 1 < wellFormed.size() && wellFormed[i + 1].isLowSurrogate())
+                ++i;
+            else if (c.isSurrogate())
+                wellFormed[i] = QChar::ReplacementCharacter;
+        }
+        text = wellFormed;
+    }
+    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(pattern.code(), nullptr), &pcre2_match_data_free);
+    if (!data)
+        throw std::bad_alloc();
+    Progress progress{budget};
+    pcre2_match_context *context = threadState().matcher.context(progress);
+    qsizetype offset = 0;
+    while (offset <= text.size()) {
+        const int code = pcre2_match(pattern.code(), reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()),
+                                     PCRE2_SIZE(offset), PCRE2_NO_UTF_CHECK, data.get(), context);
+        if (code == PCRE2_ERROR_NOMATCH)
+            break;
+        if (code < 0)
+            searchFailed(code, progress);
+        draw(budget, kStepsPerFind);
+        const PCRE2_SIZE *at = pcre2_get_ovector_pointer(data.get());
+        found(at);
+        if (!all)
+            break;
+        const qsizetype end = qsizetype(at[1]);
+        if (end > qsizetype(at[0]))
+            offset = end;
+        else
+            offset = end + (end + 1 < text.size() && text[end].isHighSurrogate() && text[end + 1].isLowSurrogate() ? 2 : 1);
+    }
+}
+
+// Adds to a text that Replace makes, within the limit of a text: a replacement that grows with
+// its subject stops there instead of taking the memory first.
+void append(QString &out, QStringView piece)
+{
+    checkTextLength(out.size() + piece.size());
+    out += piece;
 }
 
 class RegExpObject final : public Dispatch, public std::enable_shared_from_this<RegExpObject> {
 public:
     enum : DispId { Pattern = 1, IgnoreCase, Global, Multiline, Execute, Test, Replace };
+
+    explicit RegExpObject(std::shared_ptr<StepBudget> budget) : budget_(std::move(budget)) {}
 
     std::shared_ptr<void> queryInterface(const Iid &iid) override
     {
@@ -247,28 +497,21 @@ public:
             return DISP_E_MEMBERNOTFOUND;
         if (args.size() != (id == Replace ? 2u : 1u))
             return DISP_E_BADPARAMCOUNT;
-        QString subject;
-        if (!textOf(args[0], subject))
+        QString subject, with;
+        if (!textOf(args[0], subject) || (id == Replace && !textOf(args[1], with)))
             return DISP_E_TYPEMISMATCH;
-        QRegularExpression re(translatePattern(pattern_, multiline_),
-                              (ignoreCase_ ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption) |
-                                  (multiline_ ? QRegularExpression::MultilineOption : QRegularExpression::NoPatternOption));
-        if (!re.isValid())
-            return raise(excep, errc::RegExpSyntax);
-        const QList<QRegularExpressionMatch> found = matches(re, subject, id != Test && global_);
         Variant value;
-        if (id == Test) {
-            value = Variant(!found.isEmpty());
-        } else if (id == Execute) {
-            QList<Variant> items;
-            for (const QRegularExpressionMatch &m : found)
-                items.append(Variant(DispatchPtr(std::make_shared<MatchObject>(m))));
-            value = Variant(DispatchPtr(std::make_shared<ItemList>(matchesMembers(), std::move(items))));
-        } else {
-            QString with;
-            if (!textOf(args[1], with))
-                return DISP_E_TYPEMISMATCH;
-            value = Variant(replaced(subject, found, with, re.captureCount()));
+        try {
+            draw(budget_.get(), 1);
+            const CompiledPattern &pattern = compiled();
+            if (id == Test)
+                value = Variant(test(pattern, subject));
+            else if (id == Execute)
+                value = execute(pattern, subject);
+            else
+                value = Variant(replace(pattern, subject, with));
+        } catch (const RuntimeError &e) {
+            return raise(excep, e.error());
         }
         if (result)
             *result = std::move(value);
@@ -323,82 +566,108 @@ private:
         }
     }
 
-    // The finds, left to right; after an empty find the search goes on one character later, as
-    // JavaScript's does.
-    static QList<QRegularExpressionMatch> matches(const QRegularExpression &re, const QString &subject, bool all)
+    // The pattern with the flags as they are now: the object's own while they stay the same, one
+    // the thread keeps, or compiled (and paid for) anew.
+    const CompiledPattern &compiled()
     {
-        QList<QRegularExpressionMatch> found;
-        qsizetype offset = 0;
-        while (offset <= subject.size()) {
-            const QRegularExpressionMatch m = re.match(subject, offset);
-            if (!m.hasMatch())
-                break;
-            found.append(m);
-            if (!all)
-                break;
-            offset = m.capturedEnd(0) > m.capturedStart(0) ? m.capturedEnd(0) : m.capturedEnd(0) + 1;
+        if (compiled_ && compiledPattern_ == pattern_ && compiledIgnoreCase_ == ignoreCase_ && compiledMultiline_ == multiline_)
+            return *compiled_;
+        KeptPatterns &kept = threadState().kept;
+        Compiled pattern = kept.find(pattern_, ignoreCase_, multiline_);
+        if (!pattern) {
+            pattern = CompiledPattern::compile(pattern_, ignoreCase_, multiline_, budget_.get());
+            kept.keep(pattern_, ignoreCase_, multiline_, pattern);
         }
+        compiled_ = std::move(pattern);
+        compiledPattern_ = pattern_;
+        compiledIgnoreCase_ = ignoreCase_;
+        compiledMultiline_ = multiline_;
+        return *compiled_;
+    }
+
+    bool test(const CompiledPattern &pattern, const QString &subject)
+    {
+        bool found = false;
+        search(pattern, subject, false, budget_.get(), [&](const PCRE2_SIZE *) { found = true; });
         return found;
     }
 
-    // The replacement text of one find: $1..$99 its groups, $& the find, $` and $' the text before
-    // and after it, $$ a dollar sign; any other "$" stands for itself.
-    static QString expand(const QString &with, const QRegularExpressionMatch &m, const QString &subject, int groups)
+    Variant execute(const CompiledPattern &pattern, const QString &subject)
+    {
+        QList<Variant> items;
+        search(pattern, subject, global_, budget_.get(), [&](const PCRE2_SIZE *at) {
+            if (items.size() >= kMaxArrayElements)
+                throw RuntimeError(errc::OutOfMemory);
+            items.append(Variant(DispatchPtr(std::make_shared<MatchObject>(subject, at, pattern.groups()))));
+        });
+        return Variant(DispatchPtr(std::make_shared<ItemList>(matchesMembers(), std::move(items))));
+    }
+
+    QString replace(const CompiledPattern &pattern, const QString &subject, const QString &with)
     {
         QString out;
+        qsizetype last = 0;
+        search(pattern, subject, global_, budget_.get(), [&](const PCRE2_SIZE *at) {
+            append(out, QStringView(subject).mid(last, qsizetype(at[0]) - last));
+            expand(out, with, at, subject, pattern.groups());
+            last = qsizetype(at[1]);
+        });
+        append(out, QStringView(subject).mid(last));
+        return out;
+    }
+
+    // The replacement text of one find, added to `out`: $1..$99 its groups, $& the find, $` and $'
+    // the text before and after it, $$ a dollar sign; any other "$" stands for itself.
+    static void expand(QString &out, const QString &with, const PCRE2_SIZE *at, QStringView subject, int groups)
+    {
+        const auto part = [&](int group) {
+            const PCRE2_SIZE start = at[2 * group], end = at[2 * group + 1];
+            return start == PCRE2_UNSET ? QStringView() : subject.mid(qsizetype(start), qsizetype(end - start));
+        };
         for (qsizetype i = 0; i < with.size(); ++i) {
             const QChar c = with[i];
             if (c != u'$' || i + 1 >= with.size()) {
-                out += c;
+                append(out, QStringView(&c, 1));
                 continue;
             }
             const QChar next = with[i + 1];
             if (next == u'$') {
-                out += u'$';
+                append(out, u"$");
             } else if (next == u'&') {
-                out += m.captured(0);
+                append(out, part(0));
             } else if (next == u'`') {
-                out += subject.left(m.capturedStart(0));
+                append(out, subject.left(qsizetype(at[0])));
             } else if (next == u'\'') {
-                out += subject.mid(m.capturedEnd(0));
+                append(out, subject.mid(qsizetype(at[1])));
             } else if (next.isDigit() && next != u'0' && next.digitValue() <= groups) {
                 int n = next.digitValue();
                 if (i + 2 < with.size() && with[i + 2].isDigit() && n * 10 + with[i + 2].digitValue() <= groups) {
                     n = n * 10 + with[i + 2].digitValue();
                     ++i;
                 }
-                out += m.captured(n);
+                append(out, part(n));
             } else {
-                out += c;
+                append(out, QStringView(&c, 1));
                 continue;
             }
             ++i;
         }
-        return out;
     }
 
-    static QString replaced(const QString &subject, const QList<QRegularExpressionMatch> &found, const QString &with,
-                            int groups)
-    {
-        QString out;
-        qsizetype last = 0;
-        for (const QRegularExpressionMatch &m : found) {
-            out += QStringView(subject).mid(last, m.capturedStart(0) - last);
-            out += expand(with, m, subject, groups);
-            last = m.capturedEnd(0);
-        }
-        out += QStringView(subject).mid(last);
-        return out;
-    }
-
+    std::shared_ptr<StepBudget> budget_;
     QString pattern_;
     bool ignoreCase_ = false;
     bool global_ = false;
     bool multiline_ = false;
+    // The pattern compiled last, with the text and flags it was compiled for.
+    Compiled compiled_;
+    QString compiledPattern_;
+    bool compiledIgnoreCase_ = false;
+    bool compiledMultiline_ = false;
 };
 
 } // namespace
 
-DispatchPtr newRegExp() { return std::make_shared<RegExpObject>(); }
+DispatchPtr newRegExp(std::shared_ptr<StepBudget> budget) { return std::make_shared<RegExpObject>(std::move(budget)); }
 
 } // namespace script

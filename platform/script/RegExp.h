@@ -6,8 +6,13 @@
 
 #include "platform/com/Dispatch.h"
 
+#include <memory>
+
 namespace script {
 
-com::DispatchPtr newRegExp();
+struct StepBudget;
+
+// `budget`: what the object's work draws on (that of the code that makes it); null for no bound.
+com::DispatchPtr newRegExp(std::shared_ptr<StepBudget> budget);
 
 } // namespace script

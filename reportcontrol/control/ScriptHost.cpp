@@ -156,7 +156,7 @@ private:
 };
 
 ScriptHost::ScriptHost(CVorlynCtrl &control)
-    : m_control(control), m_untrustedBudget(std::make_shared<script::StepBudget>(kUntrustedStepBudget))
+    : m_control(control), m_untrustedBudget(std::make_shared<script::StepBudget>(kUntrustedStepBudget, kUntrustedTime))
 {
 }
 

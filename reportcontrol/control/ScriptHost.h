@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     // until no untrusted code runs any more, whatever engines it spreads over: then it is stopped
     // with an error. A report's own script fills a few thousand cells in a fraction of it.
     static constexpr quint64 kUntrustedStepBudget = 1'000'000;
+    // The processor time it may take over that, whatever the steps cost: calls into the control
+    // and built-ins whose work the steps cannot foresee (a regular expression's search) stop there.
+    static constexpr std::chrono::milliseconds kUntrustedTime{5000};
     // What a new engine started by untrusted code costs of that budget: making one takes about
     // as long as a hundred statements.
     static constexpr quint64 kStepsPerEngine = 100;

@@ -1,7 +1,7 @@
 // libFuzzer target: any text is parsed and, when it parses, run, with the named item "Sheet" (an
 // object that answers every member by handing back its first argument, and writes its by-reference
-// arguments) and MsgBox and InputBox answered. A step budget ends endless code, as it ends the
-// code of a report from an address. Nothing a script does may crash, hang, overflow the stack or
+// arguments) and MsgBox and InputBox answered. A budget of steps and time ends endless code, as it
+// ends the code of a report from an address. Nothing a script does may crash, hang, overflow the stack or
 // take the memory of the process.
 #include "platform/script/Engine.h"
 #include "platform/ui/Ui.h"
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     Site site;
     script::Engine engine(site);
-    engine.setStepBudget(std::make_shared<script::StepBudget>(20000));
+    // A second of the processor, well within the fuzzer's time for one input.
+    engine.setStepBudget(std::make_shared<script::StepBudget>(20000, std::chrono::milliseconds(1000)));
     engine.addNamedItem(QStringLiteral("Sheet"), script::ItemVisible | script::ItemIsSource);
     engine.parseScriptText(text);
     engine.setState(script::ScriptState::Started);

@@ -77,6 +77,10 @@ TEST(Builtins, Text)
         {"Len(Space(4194305))", nullptr, 7},
         {"Len(String(4194305, \"x\"))", nullptr, 7},
         {"Len(Replace(Space(2048), \" \", Space(2049)))", nullptr, 7},
+        // Characters that lengthen as they change case, as many as fit, and one more.
+        {"Len(UCase(String(2097152, ChrW(223)))), Len(LCase(String(2097152, ChrW(304)))), UCase(ChrW(223) & \"a\")",
+         "Long:4194304,Long:4194304,String:SSA"},
+        {"Len(UCase(String(2097153, ChrW(223))))", nullptr, 7},
         {"Len(Space(4194304) & \"x\")", nullptr, 7},
         {"Len(Space(4194304) + \"x\")", nullptr, 7},
         {"UBound(Split(Space(1048575)))", "Long:1048575"},

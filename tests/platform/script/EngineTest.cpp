@@ -306,6 +306,63 @@ TEST(Engine, AStepBudgetStopsEndlessCodeAndIsSharedByTheEnginesThatDrawOnIt)
     EXPECT_EQ(free.output(), QStringLiteral("Integer:5001"));
 }
 
+// What the budget stopped, by its error's text; empty when the script ran to its end.
+QString stoppedBy(const std::shared_ptr<script::StepBudget> &budget, const QString &code)
+{
+    budget->refill();
+    Site site;
+    Engine engine(site);
+    engine.addNamedItem(QStringLiteral("Out"), script::ItemVisible);
+    engine.setStepBudget(budget);
+    engine.parseScriptText(code);
+    engine.setState(ScriptState::Started);
+    if (site.errors.empty())
+        return {};
+    EXPECT_EQ(site.errors.size(), 1u) << code.toStdString();
+    EXPECT_EQ(site.errors.front().scode, com::E_ABORT) << site.errors.front().description.toStdString();
+    return site.errors.front().description;
+}
+
+// A RegExp's work draws on the budget as it goes, not as one call: each find, compiling a pattern
+// (once while it stays the same, also for a RegExp made anew in each call), and a try at a place
+// of the text that goes back too often; one that stops short of that limit each time is stopped
+// by the budget's time, inside the one call if it runs that long.
+TEST(Engine, ARegExpsWorkDrawsOnTheStepBudgetAndItsTime)
+{
+    const auto budget = std::make_shared<script::StepBudget>(100'000);
+    const QString steps = QStringLiteral("The script was stopped: it ran more than 100000 steps.");
+    const struct {
+        const char *script;
+        bool stopped;
+    } cases[] = {
+        {"Set re = New RegExp : re.Pattern = \"a\" : re.Global = True : n = re.Execute(String(200000, \"a\")).Count", true},
+        {"Set re = New RegExp : re.Pattern = \"a\" : re.Global = True : s = re.Replace(String(200000, \"a\"), \"b\")", true},
+        {"Set re = New RegExp : re.Pattern = \"a\" : re.Global = True : n = re.Execute(String(2000, \"a\")).Count", false},
+        // Twenty patterns of 2000 characters in turn: each is compiled again every time.
+        {"Set re = New RegExp\nFor i = 1 To 200\n  re.Pattern = String(2000, \"a\") & (i Mod 20)\n  x = re.Test(\"a\")\nNext", true},
+        // One pattern of 2000 characters, in a thousand RegExps: compiled once.
+        {"p = String(2000, \"a\")\nFunction T(s)\n  Set re = New RegExp\n  re.Pattern = p\n  T = re.Test(s)\nEnd Function\n"
+         "For i = 1 To 1000 : x = T(\"a\") : Next",
+         false},
+        {"Set re = New RegExp : re.Pattern = \"^(a+)+$\"\nOn Error Resume Next\nDo : x = re.Test(String(40, \"a\") & \"!\") : Loop", true},
+    };
+    for (const auto &k : cases) {
+        const QString stop = stoppedBy(budget, QString::fromUtf8(k.script));
+        EXPECT_EQ(stop, k.stopped ? steps : QString()) << k.script;
+    }
+
+    // Each try stops short of the limit, and one call would go on for seconds.
+    const auto timed = std::make_shared<script::StepBudget>(quint64(1) << 60, std::chrono::milliseconds(50));
+    const QString time = QStringLiteral("The script was stopped: it ran longer than 0.05 seconds.");
+    EXPECT_EQ(stoppedBy(timed, QStringLiteral("On Error Resume Next\nDo : Loop")), time);
+    EXPECT_EQ(stoppedBy(timed, QStringLiteral("Set re = New RegExp : re.Pattern = \"(a+)+$\"\n"
+                                              "x = re.Test(Replace(Space(5000), \" \", String(18, \"a\") & \"!\"))")),
+              time);
+    EXPECT_EQ(stoppedBy(timed, QStringLiteral("Set re = New RegExp : re.Pattern = \"^(a+)+$\"\n"
+                                              "On Error Resume Next\nDo : x = re.Test(String(21, \"a\") & \"!\") : Loop")),
+              time);
+}
+
 TEST(Engine, AnObjectTheScriptMadeRunsAsTheScriptsCodeWhenTheHostCallsIt)
 {
     ScriptRun run(QStringLiteral("Class Label\n"

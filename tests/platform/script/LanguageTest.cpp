@@ -813,6 +813,27 @@ Out.Print re.Test("x" & vbLf & "ab"), re.IgnoreCase, re.Multiline, re.Global, re
          "String:-a-b-c-,Long:4"},
         {"a faulty pattern", "Set re = New RegExp\nre.Pattern = \"(\"\nOut.Print re.Test(\"x\")", "", 5017, 2, 0},
         {"an item beyond the matches", "Set re = New RegExp\nre.Pattern = \"a\"\nOut.Print re.Execute(\"a\")(1)", "", 5, 2, 0},
+        {"a pattern of up to 10000 characters",
+         "Set re = New RegExp\nre.Pattern = String(10000, \"a\")\nOut.Print re.Test(String(10000, \"a\"))\n"
+         "re.Pattern = re.Pattern & \"a\"\nOut.Print re.Test(\"a\")",
+         "Boolean:True", 5017, 4, 0, "Syntax error in regular expression: a pattern may have at most 10000 characters"},
+        {"a try that goes back too often",
+         "Set re = New RegExp\nre.Pattern = \"^(a+)+$\"\nOut.Print re.Test(String(21, \"a\") & \"!\")\n"
+         "Out.Print re.Test(String(40, \"a\") & \"!\")",
+         "Boolean:False", 28, 3, 0, "Out of stack space: the pattern goes back too often on this text"},
+        {"the text Replace makes stops at the cap as it grows",
+         "Set re = New RegExp\nre.Global = True\nOut.Print Len(re.Replace(Space(2048), \"$'\"))\n"
+         "Out.Print Len(re.Replace(Space(4096), \"$'\"))",
+         "Long:2100224", 7, 3, 0},
+        {"\\u escapes, a lone surrogate, and empty finds beside a pair", R"vbs(Set re = New RegExp
+re.Pattern = "\u0041\x42"
+Out.Print re.Test("AB")
+re.Pattern = "b"
+Out.Print re.Execute(ChrW(&HD800) & "b")(0).FirstIndex
+re.Pattern = "x*" : re.Global = True
+r = re.Replace("a" & ChrW(&HD83D) & ChrW(&HDE00), "-")
+Out.Print Len(r), AscW(Mid(r, 4, 1)), Right(r, 1))vbs",
+         "Boolean:True|Long:1|Long:6,Integer:-10179,String:-"},
         {"a class of the script's own named RegExp comes first", "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nOut.Print TypeName(r)",
          "String:RegExp"},
     };

@@ -819,6 +819,42 @@ TEST(Scripted, AnEndlessUntrustedScriptEndsWithItsError)
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
+// A report from an address whose RegExp would keep the host busy for hours: a pattern that goes
+// back too often on its text, in a loop that passes over its errors, a pattern of 30 000
+// characters, and a Replace whose text grows with the square of its subject. Each ends with its
+// error at once, and the host goes on.
+TEST(Scripted, AnUntrustedScriptsRegExpEndsWithItsError)
+{
+    const QString stopped = QStringLiteral("The script was stopped: it ran more than 1000000 steps.\nSrc: Microsoft VBScript runtime error\nLine:");
+    const struct {
+        const char *script;
+        QString shown; // how the message starts
+    } cases[] = {
+        {"Set re = New RegExp : re.Pattern = \"^(a+)+$\"\nOn Error Resume Next\nDo : SetCell 1, 1, re.Test(String(40, \"a\") & \"!\") : Loop",
+         stopped},
+        {"Set re = New RegExp : re.Pattern = String(30000, \"a\")\nSetCell 1, 1, re.Test(\"a\")",
+         QStringLiteral("Syntax error in regular expression: a pattern may have at most 10000 characters\nSrc: Microsoft VBScript "
+                        "runtime error\nLine:1 Error:5017 ")},
+        {"Set re = New RegExp : re.Global = True\nSetCell 1, 1, Len(re.Replace(Space(65536), \"$`\"))",
+         QStringLiteral("Out of memory\nSrc: Microsoft VBScript runtime error\nLine:1 Error:7 ")},
+    };
+    testing_support::MessageRecorder recorder;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.script);
+        recorder.clear();
+        AddressReport report(QString::fromUtf8(k.script));
+        Control c;
+        ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+        c.put(QStringLiteral("RunStartScript"), Variant(true));
+        const QStringList shown = recorder.messageTexts();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.front().startsWith(k.shown)) << shown.front().toStdString();
+        EXPECT_EQ(cell(c, 1, 1), QString());
+        EXPECT_TRUE(run(c, QStringLiteral("SetCell 3, 1, 1 + 1")));
+        EXPECT_EQ(cell(c, 3, 1), QStringLiteral("2"));
+    }
+}
+
 // Scripts that would overrun the stack of the program that hosts the control: chains of one
 // operator, of members and of indexes as long as a text can make them, arrays nested three hundred
 // thousand deep, and engines each started by the one before from the deepest point it reaches.
