@@ -247,7 +247,8 @@ void SettlementWindow::amountEntered()
         return;
     case O::ChangeOffer:
         lblZk_->setText(money(settlement_->discount()));
-        lblZl_->setText(money(settlement_->cashChange(settlement_->offer())));
+        // The cash paid out, a multiple of 5 yuan, as the plain number the cashier counts out.
+        lblZl_->setText(settlement_->cashChange(settlement_->offer()).toString());
         lblZx_->show();
         txtZx_->setText(money(settlement_->offer()));
         txtZx_->show();
@@ -288,36 +289,66 @@ void SettlementWindow::changeEntered()
         return;
     }
     lblZl_->setText(money(settlement_->cashChange(stored)));
+    BillCommit commit(session_, *settlement_);
     std::optional<QString> card;
     if (stored != db::Currency()) {
-        card = askChangeCard();
+        card = storeChange(commit, stored);
         if (!card)
             return;
     }
-    BillCommit commit(session_, *settlement_);
     this->commit(commit, card, stored);
 }
 
-std::optional<QString> SettlementWindow::askChangeCard()
+std::optional<QString> SettlementWindow::storeChange(BillCommit &commit, db::Currency stored)
+{
+    const std::optional<MemberCard> card = askChangeCard();
+    if (!card)
+        return std::nullopt;
+    commit.hook = hook_;
+    std::optional<db::Currency> balance;
+    try {
+        balance = commit.storeChange(card->number, stored);
+    } catch (const db::Error &e) {
+        if (e.number() == db::jet::DiskOrNetworkError) // the server went away since the card was found
+            say(QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
+        else
+            showSettlementError(this, std::current_exception());
+        return std::nullopt;
+    } catch (const std::exception &) {
+        showSettlementError(this, std::current_exception());
+        return std::nullopt;
+    }
+    if (!balance) { // voided, or its stored value switched off, since it was found
+        say(QStringLiteral("无此一卡通卡号或该卡未开通此项功能！"));
+        return std::nullopt;
+    }
+    lblLj_->setText(money(*balance));
+    lblKh_->setText(card->number);
+    lbl_Zp_->setText(QStringLiteral("本次："));
+    lblZp_->setText(money(stored));
+    lblBz_->setText(card->note);
+    say(QStringLiteral("储值成功"));
+    showCardPanel();
+    return card->number;
+}
+
+std::optional<MemberCard> SettlementWindow::askChangeCard()
 {
     say(QStringLiteral("正在测试网络状态……"));
     TillSettings.CurrentDataPath = FindDataPath();
-    if (!isServer(TillSettings.CurrentDataPath)) {
+    // A till that works on its own folder has no card's server either.
+    if (!isServer(TillSettings.CurrentDataPath) || isStationFolder(TillSettings.CurrentDataPath)) {
         say(QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
         return std::nullopt;
     }
     say(QStringLiteral("网络连通！"));
-    const std::optional<MemberCard> card = askCard(
+    return askCard(
         [this] {
             return ui::inputBox(this, QStringLiteral("请输入[一卡通储值号]或[刷卡]："), QStringLiteral("一卡通储值累计"))
                 .value_or(QString())
                 .trimmed();
         },
         findStoredValueCard, QStringLiteral("无此一卡通卡号或该卡未开通此项功能！"));
-    if (!card)
-        return std::nullopt;
-    lblBz_->setText(card->note);
-    return card->number;
 }
 
 std::optional<MemberCard> SettlementWindow::askCard(const std::function<QString()> &ask,
@@ -438,17 +469,6 @@ void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeC
         lblZp_->setText(result.pointsBalance ? pointsGift(station, *result.pointsBalance) : welcomeText());
         lblBz_->setText(pointsNote_);
         showCardPanel();
-    }
-    if (result.storedToCard != db::Currency()) {
-        // A balance the server has not booked yet (busy, or gone since the bill was written) is
-        // not shown: the change goes on the card with the next send.
-        lblLj_->setText(result.changeBalance ? money(*result.changeBalance) : QString());
-        lblKh_->setText(*changeCard);
-        lbl_Zp_->setText(QStringLiteral("本次："));
-        lblZp_->setText(money(stored));
-        showCardPanel();
-    } else if (changeCard) {
-        lblZl_->setText(money(settlement_->change()));
     }
     lblMess_->setText(result.transferNote.isEmpty() ? QStringLiteral("欢迎下次光临") : result.transferNote);
     tickCount_ = 0;

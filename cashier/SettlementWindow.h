@@ -58,7 +58,10 @@ private:
     void payByCard();
     // Asks for the points card; the number, or nothing.
     std::optional<QString> askPointsCard(BillCommit &commit);
-    std::optional<QString> askChangeCard();
+    // Asks for the card the change goes onto and books it there (Enter in txtZx); the card, or
+    // nothing when the change is not booked (the message says why).
+    std::optional<QString> storeChange(BillCommit &commit, db::Currency stored);
+    std::optional<MemberCard> askChangeCard();
     // Asks for a card number until a card valid today is found (or the answer is blank) in the Mis
     // of CurrentDataPath; `unknown` is the message for a number without such a card.
     std::optional<MemberCard> askCard(const std::function<QString()> &ask,

@@ -67,8 +67,10 @@ BillCommit::CardPayment BillCommit::payByStoredValueCard(const QString &number, 
     case CardLookup::Found:
         break;
     }
-    // A charge an earlier try left on this bill goes back before the card is charged again.
+    // A charge or change on a card that an earlier try left on this bill goes back before the card
+    // is charged again.
     undoCardCharge(server, session_.station(), TillSettings.BillNumber);
+    undoChangeBooking(server, session_.station(), TillSettings.BillNumber);
     const db::Currency charged =
         chargeCard(server, session_.station(), card.number, settlement_.cardAmount(), TillSettings.BillNumber, hook);
     settlement_.cardPaid(charged);
@@ -109,18 +111,49 @@ void BillCommit::addBillPromotionGifts(db::Database &station)
                      TillSettings.WarehouseCode, BillWindow.Number});
 }
 
-bool BillCommit::writeBill(const Request &request)
+std::optional<db::Currency> BillCommit::storeChange(const QString &card, db::Currency amount)
+{
+    // A till that works on its own folder has no card's server.
+    if (!isServer(TillSettings.CurrentDataPath) || isStationFolder(TillSettings.CurrentDataPath))
+        throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("The till works on its own folder: no card's server."));
+    db::Database server = openServer(TillSettings.CurrentDataPath);
+    // Noted before the server books it: a till that stops after the server's commit finds the note.
+    noteChangeBooking(session_.station(), card, amount, TillSettings.BillNumber);
+    step(CommitStep::ChangeNoted);
+    const std::optional<db::Currency> balance = bookChange(server, card, amount, TillSettings.BillNumber);
+    if (balance) {
+        changeStored_ = true;
+        step(CommitStep::ChangeStored);
+    }
+    return balance;
+}
+
+bool BillCommit::takeBackEarlierBookings()
+{
+    db::Database &station = session_.station();
+    const QString &number = TillSettings.BillNumber;
+    const bool charge = settlement_.category() != 2 && chargePending(station, number);
+    const bool change = !changeStored_ && changePending(station, number);
+    if (!charge && !change)
+        return true;
+    TillSettings.CurrentDataPath = FindDataPath();
+    if (!isServer(TillSettings.CurrentDataPath)) {
+        tell({charge ? QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再结帐！")
+                     : QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再结帐！"),
+              QStringLiteral("收银管理")});
+        return false;
+    }
+    db::Database server = openMisIn(TillSettings.CurrentDataPath);
+    if (charge)
+        undoCardCharge(server, station, number);
+    if (change)
+        undoChangeBooking(server, station, number);
+    return true;
+}
+
+void BillCommit::writeBill(const Request &request)
 {
     const Settlement::Header h = settlement_.header();
-    // Change goes on a card only while the card's server answers; the bill notes it in the station,
-    // and the send that follows books it on the server under the bill's key. No transaction spans
-    // the station's file and the server's, whose paths differ from one PC to another.
-    const bool changeToCard = request.changeCard && request.storedChange != db::Currency();
-    if (changeToCard) {
-        if (isStationFolder(TillSettings.CurrentDataPath))
-            throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("The till works on its own folder: no card's server."));
-        openServer(TillSettings.CurrentDataPath);
-    }
     db::Database &station = session_.station();
     db::Transaction t(station);
     if (GiftWindow.Running)
@@ -146,15 +179,14 @@ bool BillCommit::writeBill(const Request &request)
                     {TillSettings.BusinessDate, TillSettings.BillNumber});
     if (request.pointsCard)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
-    if (changeToCard)
-        noteChange(station, *request.changeCard, request.storedChange, TillSettings.BillNumber);
+    // The change booked on a card is the settled bill's from now on.
+    settleChangeNote(station, TillSettings.BillNumber);
     // What earlier rounds found on the server goes into the same write of the station.
     const ServerHolds noted = session_.unnoted();
     noteOnStation(station, noted);
     t.commit();
     markedNow_ = !noted.bills.empty();
     session_.unnoted() = {};
-    return changeToCard;
 }
 
 namespace {
@@ -194,30 +226,13 @@ BillCommit::Result BillCommit::commit(const Request &request)
     db::Database &station = session_.station();
     const bool byCard = settlement_.category() == 2;
     try {
-        // A card charge an earlier try noted on this bill goes back before it is settled otherwise.
-        if (!byCard && chargePending(station, TillSettings.BillNumber)) {
-            TillSettings.CurrentDataPath = FindDataPath();
-            if (!isServer(TillSettings.CurrentDataPath)) {
-                tell({QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再结帐！"), QStringLiteral("收银管理")});
-                return r;
-            }
-            db::Database server = openMisIn(TillSettings.CurrentDataPath);
-            undoCardCharge(server, station, TillSettings.BillNumber);
-        }
-        try {
-            if (writeBill(request))
-                r.storedToCard = request.storedChange;
-        } catch (const db::Error &e) {
-            // The card's server cannot be reached: the bill is settled without the top-up and the
-            // cashier gives the change back in cash, as the box says. Nothing of the first try stays.
-            if (!request.changeCard || e.number() != db::jet::DiskOrNetworkError)
-                throw;
-            tell({QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"), QStringLiteral("收银管理")});
-            Request inCash = request;
-            inCash.changeCard.reset();
-            inCash.storedChange = db::Currency();
-            writeBill(inCash);
-        }
+        // A card charge or change on a card an earlier try left on this bill goes back before it
+        // is settled otherwise.
+        if (!takeBackEarlierBookings())
+            return r;
+        writeBill(request);
+        if (changeStored_ && request.changeCard)
+            r.storedToCard = request.storedChange;
     } catch (const std::exception &) {
         const std::exception_ptr failure = std::current_exception();
         if (byCard) {
@@ -250,7 +265,6 @@ BillCommit::Result BillCommit::commit(const Request &request)
             report.failure = e; // a share that does not answer is asked once, not once for each use
         }
         r.pointsBalance = report.pointsBalance;
-        r.changeBalance = report.changeBalance;
         held = report.held;
         session_.unnoted().add(held);
         if (report.serverBusy)

@@ -2,13 +2,13 @@
 // card that pays the bill, the points card and the change put on a card. The settlement window
 // drives it and shows what it tells; it opens no window itself.
 //
-// The order keeps the money safe: a card is charged only after the bill notes the charge, so that
-// a bill that does not commit gives it back; gift lines, the header, the settled lines, the points
-// record and the change put on a card are written in one transaction (over the station and the
-// server when there is change for a card), together with the marks of what earlier rounds found on
-// the server; then the drawer, one transaction on the server with the waiting points and a few of
-// the settled bills it lacks (BillTransfer.h), one on Misb with the second copy and the receipt,
-// each of which can fail without undoing the sale. So a commit writes each file once.
+// The order keeps the money safe: a card is charged, and change is put on a card, only after the
+// bill notes it, so that a bill that does not commit gives it back (or books only the difference
+// when it is settled again); gift lines, the header, the settled lines and the points record are
+// written in one transaction of the station, together with the marks of what earlier rounds found
+// on the server; then the drawer, one transaction on the server with the waiting points and a few
+// of the settled bills it lacks (BillTransfer.h), one on Misb with the second copy and the
+// receipt, each of which can fail without undoing the sale. No transaction spans two files.
 #pragma once
 
 #include "cashier/model/BillTransfer.h"
@@ -43,23 +43,31 @@ public:
     // the card with its new balance. A database failure goes to the caller.
     CardPayment payByStoredValueCard(const QString &number, const QString &password, MemberCard &card);
 
+    // ---- change put on a stored-value card, at Enter in txtZx (CurrentDataPath is the server)
+    // Books `amount` of the bill's change on `card` on the server, the bill noting it first (see
+    // bookChange): settled again, the bill moves only the difference. Returns the card's new
+    // balance; none, booking nothing, when the server holds no stored-value card of the number. A
+    // database failure goes to the caller, the bill staying open.
+    std::optional<db::Currency> storeChange(const QString &card, db::Currency amount);
+
     // ---- the commit
     struct Request {
         QString methodEntry;                // the chosen lstJsfs entry
         std::optional<QString> pointsCard;  // the points card given, if any
-        std::optional<QString> changeCard;  // the card the change goes onto, if any
-        db::Currency storedChange;          // the part of the change that goes onto it
+        std::optional<QString> changeCard;  // the card storeChange put the change onto, if any
+        db::Currency storedChange;          // the part of the change it put there
     };
     struct Result {
         bool committed = false;
         std::optional<db::Currency> pointsBalance; // the points card's balance, when the server booked it now
-        std::optional<db::Currency> changeBalance; // the change card's balance, when the server booked the change now
-        db::Currency storedToCard;                 // the change noted for the card (booked now or with a later send)
+        db::Currency storedToCard;                 // the change put on the card
         QString transferNote;                      // a word on bills left for later, for the message line
     };
-    // Writes the settled bill and does what follows. A failure before the bill is written is told
-    // (and a card charge given back): nothing is settled and the cashier may try again. A failure
-    // after it is told and the rest goes on.
+    // Writes the settled bill and does what follows. A card charge or change on a card that an
+    // earlier try left on the bill, and that this settlement does not take up, is given back first
+    // (the server must answer for that). A failure before the bill is written is told (and a card
+    // charge given back): nothing is settled and the cashier may try again. A failure after it is
+    // told and the rest goes on.
     Result commit(const Request &request);
 
     // Whether the running bill promotion gives this bill its gifts; they then take the place of
@@ -69,8 +77,10 @@ public:
     db::Currency points() const;
 
 private:
-    // Whether the bill noted change for a card.
-    bool writeBill(const Request &request);
+    void writeBill(const Request &request);
+    // Gives back what an earlier try left booked on the bill's cards; false, told, when the server
+    // cannot be reached for it.
+    bool takeBackEarlierBookings();
     void addGiftPromotionLines(db::Database &station);
     void addBillPromotionGifts(db::Database &station);
     void printReceipt(const Request &request, db::Currency storedToCard);
@@ -79,7 +89,8 @@ private:
     BillSession &session_;
     Settlement &settlement_;
     bool billGifts_ = false;
-    bool markedNow_ = false; // the bill's write marked bills the server took earlier
+    bool markedNow_ = false;    // the bill's write marked bills the server took earlier
+    bool changeStored_ = false; // storeChange booked the bill's change
 };
 
 // "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement tells a failure.

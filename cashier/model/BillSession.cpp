@@ -551,7 +551,7 @@ void BillSession::voidLine()
         return;
     }
     const LineState line = currentLine();
-    if (lines_.recordCount() == 1 && !takeBackCardCharge())
+    if (lines_.recordCount() == 1 && !takeBackCardBookings())
         return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单【") + line.name +
                       QStringLiteral("】被作废！！！金额：") + line.amount.toString(),
@@ -589,7 +589,7 @@ void BillSession::voidBill()
         say(QStringLiteral("对不起，你没有帐单作废权！！！"), Tone::Refused);
         return;
     }
-    if (!takeBackCardCharge())
+    if (!takeBackCardBookings())
         return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！合计：") +
                       total_.toFixed(2),
@@ -606,18 +606,23 @@ void BillSession::voidBill()
     startNewBill(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！"));
 }
 
-bool BillSession::takeBackCardCharge()
+bool BillSession::takeBackCardBookings()
 {
     try {
-        if (!chargePending(station_, TillSettings.BillNumber))
+        const bool charge = chargePending(station_, TillSettings.BillNumber);
+        const bool change = changePending(station_, TillSettings.BillNumber);
+        if (!charge && !change)
             return true;
         TillSettings.CurrentDataPath = FindDataPath();
         if (isServer(TillSettings.CurrentDataPath)) {
             db::Database server = openMisIn(TillSettings.CurrentDataPath);
             undoCardCharge(server, station_, TillSettings.BillNumber);
+            undoChangeBooking(server, station_, TillSettings.BillNumber);
             return true;
         }
-        say(QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再作废！"), Tone::Refused);
+        say(charge ? QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再作废！")
+                   : QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再作废！"),
+            Tone::Refused);
     } catch (...) {
         say(QStringLiteral("未知错误！错误信息") + errorDetail(std::current_exception()), Tone::Refused);
     }

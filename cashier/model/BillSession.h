@@ -189,9 +189,9 @@ private:
     void bindHeader();
     void startNewBill(const QString &doneMessage);
     void removeUnsettled(const QString &number);
-    // Gives back a card charge noted on the open bill before it goes; false (with the refusal in the
-    // message line) when the server cannot be reached to do so.
-    bool takeBackCardCharge();
+    // Gives back a card charge or change on a card noted on the open bill before it goes; false
+    // (with the refusal in the message line) when the server cannot be reached to do so.
+    bool takeBackCardBookings();
     void showTotalInWords();
     Tell teller();
     void setTotal(db::Currency total);

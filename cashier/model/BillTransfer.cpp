@@ -28,12 +28,7 @@ struct Refusal {
 // A bill of another day than the business date is named with its date.
 void logRefusal(db::Database &station, const Refusal &r)
 {
-    const QString bill = r.bill.date == TillSettings.BusinessDate ? r.bill.number : r.bill.date + QLatin1Char('-') + r.bill.number;
-    const QString text = QStringLiteral("【") + bill + QStringLiteral("】帐单结转被服务器拒绝：") + errorDetail(r.error);
-    if (station.scalar(QStringLiteral("select count(*) from 操作日志 where 操作日期=? and 摘要=?"),
-                       {TillSettings.BusinessDate, text})
-            .toInt() == 0)
-        WriteOperationLog(station, text);
+    WriteOperationLogOnce(station, QStringLiteral("【") + loggedBill(r.bill.date, r.bill.number) + QStringLiteral("】帐单结转被服务器拒绝：") + errorDetail(r.error));
 }
 
 // The refusals are logged once the server's transaction is over: until then it reads the station's
@@ -120,7 +115,7 @@ void ServerHolds::add(const ServerHolds &more)
         if (std::find(bills.begin(), bills.end(), b) == bills.end())
             bills.push_back(b);
     for (auto [to, from] : {std::pair{&points, &more.points}, std::pair{&change, &more.change}})
-        for (const CardBillKey &k : *from)
+        for (const BookedRow &k : *from)
             if (std::find(to->begin(), to->end(), k) == to->end())
                 to->push_back(k);
 }
@@ -167,13 +162,19 @@ TransferReport sendToServer(db::Database &server, db::Database &station, int lim
         copyBills(server, station.path(), bills, report, refusals);
         t.commit();
         report.held.change = change.booked;
-        report.changeBalance = change.balance;
         report.held.points = points.booked;
         report.pointsBalance = points.balance;
+        report.notesRefused = change.refused;
+        report.notesRefused.insert(report.notesRefused.end(), points.refused.begin(), points.refused.end());
     } catch (const db::Error &e) {
         report = failed(e);
     }
     logRefusals(station, refusals);
+    try {
+        logRefusedNotes(station, report.notesRefused);
+    } catch (const db::Error &) {
+        // The rows stay waiting all the same; the next round logs them.
+    }
     if (!report.held.change.empty())
         passStep(hook, CommitStep::ChangeStored);
     if (!report.held.points.empty())

@@ -33,8 +33,8 @@ struct BillKey {
 // What the server holds of the station's that the station has yet to note.
 struct ServerHolds {
     std::vector<BillKey> bills;    // bills the server holds, not yet marked transferred in the station
-    std::vector<CardBillKey> points; // points records the server holds, still in the station
-    std::vector<CardBillKey> change; // change on cards the server holds, still in the station
+    std::vector<BookedRow> points; // points records the server holds, still in the station
+    std::vector<BookedRow> change; // change on cards (of an older version) the server holds, still in the station
     bool empty() const { return bills.empty() && points.empty() && change.empty(); }
     void add(const ServerHolds &more);
 };
@@ -59,7 +59,7 @@ struct TransferReport {
     std::optional<db::Error> failure;    // the server or the station could not be used
     ServerHolds held;                    // what the server holds now that the station has not noted
     std::optional<db::Currency> pointsBalance; // the balance of the card of the bill `first`, booked now
-    std::optional<db::Currency> changeBalance; // the balance of the card the bill `first` put change on, booked now
+    std::vector<RefusedNote> notesRefused;     // rows of the station asking for a booking that were refused
 };
 
 // How many bills and points records a commit takes to the server at most: the one just settled
@@ -67,12 +67,13 @@ struct TransferReport {
 // the next settlements and at the day closing, each one once, and holds no cashier up.
 constexpr int BillsPerCommit = 8;
 
-// One round of a commit, in one transaction on `server`: the change and points records waiting in
-// `station` and the settled bills it has not marked transferred, at most `limit` of each (-1: all), the bill
-// `first` (of the business date) before the others. A bill or record the server refuses (a value
-// it does not take) is logged once in the station's 操作日志 and left waiting, holding up no other;
-// a busy or unreachable server takes nothing. The station is only read. Never throws for a
-// database failure: the report says what happened.
+// One round of a commit, in one transaction on `server`: the change (of an older version) and
+// points records waiting in `station` and the settled bills it has not marked transferred, at most
+// `limit` of each (-1: all), the bill `first` (of the business date) before the others. A bill the
+// server refuses (a value it does not take), or a record refused by its checks (see
+// bookWaitingOnServer), is logged once a day in the station's 操作日志 and left waiting, holding
+// up no other; a busy or unreachable server takes nothing. The station is only read. Never throws
+// for a database failure: the report says what happened.
 TransferReport sendToServer(db::Database &server, db::Database &station, int limit, const QString &first = {},
                             const StepHook &hook = {});
 

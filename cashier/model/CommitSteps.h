@@ -9,9 +9,11 @@ namespace till {
 enum class CommitStep {
     ChargeNoted,  // the bill's header says what the card is about to be charged
     CardCharged,  // the server has charged the stored-value card
-    BillWritten,  // gift lines, header, settled lines, the points record and the change for a card
-                  // are in the station
-    ChangeStored, // the server holds the change the station noted for a card (the station notes it later)
+    ChangeNoted,  // the open bill notes the change it is about to put on a card
+    ChangeStored, // the server holds the change on the card under the bill's key (the bill is still
+                  // open), or the change an older version left waiting in the station (the
+                  // station forgets it later)
+    BillWritten,  // gift lines, header, settled lines and the points record are in the station
     PointsBooked, // the server holds the points waiting on the station (the station notes it later)
     BillCopied,   // the server holds a copy of the bill (in the same transaction as the points)
     BillMarked,   // the station marks transferred the bills the server took (with the next bill's

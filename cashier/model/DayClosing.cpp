@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace till {
 namespace {
 
@@ -61,15 +63,14 @@ void updateSiteInUse(db::Database &server)
                    {TillSite.Code, TillSite.Name, TillOperator.Code, TillOperator.Name, TillSite.Info, TillSite.Code});
 }
 
-QStringList bookStationPoints(db::Database &server, db::Database &station)
+std::vector<RefusedNote> bookStationPoints(db::Database &server, db::Database &station, const QString &oldest)
 {
-    bookWaiting(server, station, Waiting::Change);
-    bookWaiting(server, station, Waiting::Points);
-    QStringList unknown;
-    db::Recordset left = station.openRecordset(QStringLiteral("select distinct 卡号 from 一卡通积分信息 order by 卡号"));
-    for (; !left.eof(); left.moveNext())
-        unknown << left.value(QStringLiteral("卡号")).toString();
-    return unknown;
+    std::vector<RefusedNote> refused = bookWaiting(server, station, Waiting::Change).refused;
+    for (std::vector<RefusedNote> more : {bookWaiting(server, station, Waiting::Points).refused,
+                                          giveBackUnsettledChange(server, station, oldest)})
+        refused.insert(refused.end(), more.begin(), more.end());
+    logRefusedNotes(station, refused);
+    return refused;
 }
 
 void dropShiftTables(db::Database &station)
@@ -167,6 +168,31 @@ void compactStation()
 
 namespace {
 
+// The rows the closing did not book: a points card the server does not know as the closing has
+// always said it, card by card; every other row, with its reason, in one message.
+void tellRefusedNotes(const std::vector<RefusedNote> &refused, const Tell &tell)
+{
+    QStringList unknown, others;
+    for (const RefusedNote &r : refused) {
+        if (r.unknownCard && r.table == QStringLiteral("一卡通积分信息")) {
+            if (!unknown.contains(r.card))
+                unknown << r.card;
+        } else {
+            others << refusalText(r);
+        }
+    }
+    std::sort(unknown.begin(), unknown.end());
+    for (const QString &card : unknown)
+        tell({QStringLiteral("无卡号为[") + card + QStringLiteral("']的积分信息！\r\n\r\n该信息不能记帐！"), QStringLiteral("【下班操作】")});
+    constexpr qsizetype Shown = 10;
+    if (others.isEmpty())
+        return;
+    QString text = QStringLiteral("以下一卡通信息不能记帐，仍留在本机，详见操作日志：\r\n\r\n") + others.mid(0, Shown).join(QStringLiteral("\r\n"));
+    if (others.size() > Shown)
+        text += QStringLiteral("\r\n……共%1条").arg(others.size());
+    tell({text, QStringLiteral("【下班操作】")});
+}
+
 // What the copy of the bills could not do, as the failure the closing stops with.
 void requireAllSent(const TransferReport &sent)
 {
@@ -204,9 +230,7 @@ void closeDayOnline(const QString &found, const QString &day, const std::functio
     done(6, 65);
 
     if (!ownFile)
-        for (const QString &card : bookStationPoints(server, station))
-            tell({QStringLiteral("无卡号为[") + card + QStringLiteral("']的积分信息！\r\n\r\n该信息不能记帐！"),
-                  QStringLiteral("【下班操作】")});
+        tellRefusedNotes(bookStationPoints(server, station, oldest), tell);
     done(7, 75);
 
     dropShiftTables(station);

@@ -1,10 +1,11 @@
 // The steps of a till's day closing that move data: the log and the card points to the server, the
 // till's row of sites in use, the old bills, the next business date, and the backup and
 // compaction of the station's files. (The bills go over through transferSettledBills.) Each step
-// can be run again after a failure or a stop: what spans two files commits in one transaction over
-// both, or goes one bill at a time and only once.
+// can be run again after a failure or a stop: each commits in one file at a time, in an order a
+// rerun completes, and what goes to the server goes once under its bill's key.
 #pragma once
 
+#include "cashier/model/CardBookings.h"
 #include "cashier/model/Notice.h"
 
 #include <QString>
@@ -31,9 +32,11 @@ void moveOperationLog(db::Database &server, db::Database &station);
 // Writes the till's site, name and operator into its row of the server's 网络使用状态.
 void updateSiteInUse(db::Database &server);
 
-// Books the change and the points waiting in the station on the server (once per bill however often
-// it is run) and returns the cards the server does not know, whose points stay in the station.
-QStringList bookStationPoints(db::Database &server, db::Database &station);
+// Books the change (of an older version) and the points waiting in the station on the server (once
+// per bill however often it is run), and gives back the change booked for bills never settled of
+// the dates after `oldest` (see giveBackUnsettledChange). Returns the rows refused, with their
+// reasons (a card the server does not know among them): they stay in the station, and are logged.
+std::vector<RefusedNote> bookStationPoints(db::Database &server, db::Database &station, const QString &oldest);
 
 // Drops the shift report's work tables that an older program may have left in the station file.
 void dropShiftTables(db::Database &station);

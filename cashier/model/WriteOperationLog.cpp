@@ -22,11 +22,30 @@ void WriteOperationLog(const QString &text, const Tell &tell)
     }
 }
 
+namespace {
+
+QString logText(const QString &text) { return helpers::CutToWidth(text, 255); }
+
+} // namespace
+
 void WriteOperationLog(db::Database &mis, const QString &text)
 {
     mis.execute(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values (?,?,?,?,?)"),
                 {TillSettings.BusinessDate, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), TillSite.Code,
-                 TillOperator.Code, helpers::CutToWidth(text, 255)});
+                 TillOperator.Code, logText(text)});
+}
+
+QString loggedBill(const QString &date, const QString &number)
+{
+    return date == TillSettings.BusinessDate ? number : date + QLatin1Char('-') + number;
+}
+
+void WriteOperationLogOnce(db::Database &mis, const QString &text)
+{
+    if (mis.scalar(QStringLiteral("select count(*) from 操作日志 where 操作日期=? and POS_ID=? and 摘要=?"),
+                   {TillSettings.BusinessDate, TillSite.Code, logText(text)})
+            .toInt() == 0)
+        WriteOperationLog(mis, text);
 }
 
 } // namespace till

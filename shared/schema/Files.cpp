@@ -42,7 +42,7 @@ FileSchema serverMis()
     append(f.tables, {stock(), stockLimits(), shortageList()});
     append(f.tables, stockBills());
     append(f.tables, {dailyIncome(), dailyCost(), discountsGiven(), dayChart(), yearChart()});
-    append(f.tables, {serverCards(), topUps(), cardPurchases(), cardPoints(), changeBooked(), pointsGifts()});
+    append(f.tables, {serverCards(), topUps(), cardPurchases(), cardPoints(), changeBooked(), cardMerges(), pointsGifts()});
     append(f.tables, promotions());
     return f;
 }
@@ -60,7 +60,7 @@ FileSchema stationMis()
     // The till's own: discount cards, bills and log, and what it writes when it is offline or
     // works stand-alone (points, sites in use, its business date).
     append(f.tables, {discountCards(), stationBillHeaders(), stationBillLines(), operationLog(), cardPoints(),
-                      changeWaiting(), sitesInUse(), tillDates()});
+                      changeWaiting(), changePending(), sitesInUse(), tillDates()});
     // Saved queries the till reads its promotion gifts through, as if they were tables.
     f.views = {
         {"赠品促销赠品库", "select 促销时间,购买商品,编码,品名,规格,单位,成本,单价1,单价2,单价3,单价4,品种类别,"
@@ -129,6 +129,33 @@ const db::TableDef *findTable(FileKind kind, const QString &table)
         if (t.name == table)
             return &t;
     return nullptr;
+}
+
+void ensureTable(db::Database &db, FileKind kind, const QString &table)
+{
+    const db::TableDef *def = findTable(kind, table);
+    if (!def)
+        throw db::Error(db::jet::TableNotFound, QStringLiteral("A file of this kind has no table %1.").arg(table));
+    if (!db.tableExists(table)) {
+        db::createTable(db, *def);
+        return;
+    }
+    QStringList present;
+    for (const db::ColumnInfo &c : db.columns(table))
+        present << c.name;
+    for (const db::ColumnDef &c : def->columns) {
+        if (present.contains(c.name, Qt::CaseInsensitive))
+            continue;
+        // The later columns of a table are texts and amounts.
+        QString type;
+        if (c.type == db::ColumnType::Text)
+            type = QStringLiteral("text(%1)").arg(c.width);
+        else if (c.type == db::ColumnType::Currency)
+            type = QStringLiteral("currency");
+        else
+            throw db::Error(db::jet::SyntaxError, QStringLiteral("The column %1 cannot be added to %2.").arg(c.name, table));
+        db.execute(QStringLiteral("alter table %1 add column %2 %3").arg(table, c.name, type));
+    }
 }
 
 void createFile(FileKind kind, const QString &path, const InstallSettings &settings)

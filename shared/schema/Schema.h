@@ -54,6 +54,11 @@ struct InstallSettings {
 // pre-existing rows. Refuses an existing file: db::Error 3204, nothing touched.
 void createFile(FileKind kind, const QString &path, const InstallSettings &settings = {});
 
+// Brings a table of the kind into `db` as this version lays it out, where a file of an earlier
+// version lacks it: the table is created when it is missing, and the columns it lacks are added
+// (empty) to it. Inside the caller's transaction when there is one.
+void ensureTable(db::Database &db, FileKind kind, const QString &table);
+
 // Lays out in `db` the tables (with their keys) and views of a new file of the kind, without rows.
 void layOut(db::Database &db, FileKind kind);
 // A database in memory laid out as a new file of the kind: what a file of the kind that comes from

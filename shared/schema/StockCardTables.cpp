@@ -154,12 +154,27 @@ db::TableDef changeWaiting()
     return cardBillRecord("一卡通找零信息");
 }
 
+db::TableDef changePending()
+{
+    return cardBillRecord("一卡通找零预记");
+}
+
 db::TableDef changeBooked()
 {
-    // The key a till books a bill's change onto a card under: the server holds a row for each bill
-    // whose change it put on a card, so that a booking run again after a stop puts it on once.
-    return table("找零转储记录", {text("POS_ID", Site), text("记帐日期", Date), text("序号", BillNumber)},
+    // The key a till books a bill's change onto a card under, with the card and the amount the
+    // server holds booked for it: a booking run again after a stop, or a bill settled again with
+    // other lines, moves only the difference, and a bill that is not settled gives back exactly
+    // what it put on. A key of an older version has no card and no amount: booked whole.
+    return table("找零转储记录",
+                 {text("POS_ID", Site), text("记帐日期", Date), text("序号", BillNumber), text("卡号", CardNumber),
+                  currency("金额")},
                  {"POS_ID", "记帐日期", "序号"});
+}
+
+db::TableDef cardMerges()
+{
+    // What a merge leaves behind for the bookings still on their way from the tills to an old card.
+    return table("一卡通合并记录", {text("原卡号", CardNumber), text("新卡号", CardNumber)}, {}, {{"原卡号"}});
 }
 
 db::TableDef pointsGifts()

@@ -64,8 +64,10 @@ db::TableDef stationCards();
 db::TableDef topUps();
 db::TableDef cardPurchases();
 db::TableDef cardPoints();
-db::TableDef changeWaiting(); // the till's change put on cards, waiting for the server
-db::TableDef changeBooked();  // the server's key of the change a till put on a card
+db::TableDef changeWaiting(); // change put on cards that an older till left waiting for the server
+db::TableDef changePending(); // the till's note of the change it is booking on the server for an open bill
+db::TableDef changeBooked();  // the server's key of the change a till put on a card, with the amount
+db::TableDef cardMerges();    // the server's record of which card each merged card went into
 db::TableDef pointsGifts();
 std::vector<db::TableDef> promotions(); // the schedule and the four goods tables
 db::TableDef discountCards();

@@ -59,7 +59,11 @@ BillCommit::Result CommitShop::settle(BillSession &session, const Payment &p, co
     } else if (outcome != Settlement::Outcome::Commit && outcome != Settlement::Outcome::ChangeOffer) {
         return {};
     }
-    return commit.commit({entry, p.pointsCard, p.changeCard, *db::Currency::parse(QString::fromLatin1(p.stored))});
+    // Change for a card goes onto it before the bill is written, as Enter in txtZx books it.
+    const db::Currency stored = *db::Currency::parse(QString::fromLatin1(p.stored));
+    if (p.changeCard && stored != db::Currency() && !commit.storeChange(*p.changeCard, stored))
+        return {};
+    return commit.commit({entry, p.pointsCard, p.changeCard, stored});
 }
 
 BillCommit::Result CommitShop::sellAndSettle(BillSession &session, const Payment &payment, const StepHook &hook)
@@ -107,13 +111,30 @@ void CommitShop::expectConsistent() const
         << "one purchase for each bill the card paid";
     const db::Currency paidByCard =
         stationValue(QStringLiteral("select sum(实收) from 帐单头库 where 结帐=True and 统计类别='2'")).toCurrency();
-    // Change put on the card: once for each bill that noted it, whether the station still holds
-    // the note (booked or not yet) or has forgotten it once booked.
-    const db::Currency storedChange =
-        serverValue(QStringLiteral("select sum(充值金额) from 一卡通充值信息 where 卡号='8001' and 备注='找零余额转入'")).toCurrency();
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额转入'")).toInt(),
-              serverValue(QStringLiteral("select count(*) from 找零转储记录")).toInt())
-        << "one top-up for each bill's change";
+    // Change put on the card: what each bill's key holds, its top-ups adding up to it; a key holds
+    // change only for a bill the till settled, or one still open that notes it.
+    const db::Currency storedChange = serverValue(QStringLiteral("select sum(金额) from 找零转储记录 where 卡号='8001'")).toCurrency();
+    EXPECT_EQ(serverValue(QStringLiteral("select sum(充值金额) from 一卡通充值信息 where 卡号='8001' and 备注 in "
+                                         "('找零余额转入','找零余额退回')"))
+                  .toCurrency(),
+              storedChange)
+        << "the top-ups of the change add up to what the bills' keys hold";
+    db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
+    for (db::Recordset rs = server.openRecordset(QStringLiteral("select 记帐日期,序号 from 找零转储记录 where 金额<>0")); !rs.eof();
+         rs.moveNext()) {
+        const QString date = rs.value(QStringLiteral("记帐日期")).toString(), number = rs.value(QStringLiteral("序号")).toString();
+        const db::Value settled = stationValue(QStringLiteral("select 结帐 from 帐单头库 where 记帐日期=? and 序号=?"), {date, number});
+        EXPECT_TRUE(settled.toBool() ||
+                    (!settled.isNull() &&
+                     stationValue(QStringLiteral("select count(*) from 一卡通找零预记 where 记帐日期=? and 序号=?"), {date, number}).toInt() == 1))
+            << "change on a card for bill " << number.toStdString() << ", neither settled nor noted";
+    }
+    for (db::Recordset rs = mis.openRecordset(QStringLiteral("select 记帐日期,序号 from 一卡通找零预记")); !rs.eof(); rs.moveNext())
+        EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and 序号=? and 结帐=False"),
+                               {rs.value(QStringLiteral("记帐日期")), rs.value(QStringLiteral("序号"))})
+                      .toInt(),
+                  1)
+            << "a note of change on a card left for bill " << rs.value(QStringLiteral("序号")).toString().toStdString();
     for (db::Recordset rs = mis.openRecordset(QStringLiteral("select POS_ID,记帐日期,序号 from 一卡通找零信息")); !rs.eof(); rs.moveNext())
         EXPECT_EQ(onServer("找零转储记录", rs.value(QStringLiteral("POS_ID")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),
                            rs.value(QStringLiteral("序号")).toString()),

@@ -8,6 +8,8 @@
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillDatabase.h"
 #include "cashier/model/TillSettings.h"
+#include "cashier/model/DayClosing.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "platform/db/Files.h"
 #include "tests/cashier/CommitShop.h"
 #include "tests/support/BalanceCases.h"
@@ -381,16 +383,20 @@ TEST_F(CommitTest, AStopAfterAnyStepLeavesTillAndServerConsistentOnceStartedAgai
     struct Case {
         CommitStep step;
         int method;
+        bool change = false; // cash with 3.50 of the change onto card 8001
     } cases[] = {
         {CommitStep::ChargeNoted, 1},  {CommitStep::CardCharged, 1},  {CommitStep::BillWritten, 1},
         {CommitStep::BillCopied, 1},   {CommitStep::BillMarked, 1},   {CommitStep::BackupCopied, 1},
         {CommitStep::Printed, 1},      {CommitStep::BillWritten, 0},  {CommitStep::PointsBooked, 0},
-        {CommitStep::BillCopied, 0},   {CommitStep::BillMarked, 0},
+        {CommitStep::BillCopied, 0},   {CommitStep::BillMarked, 0},   {CommitStep::ChangeNoted, 0, true},
+        {CommitStep::ChangeStored, 0, true}, {CommitStep::BillWritten, 0, true}, {CommitStep::BillCopied, 0, true},
     };
     for (const Case &c : cases) {
         SetUp();
-        SCOPED_TRACE(testing::Message() << "step " << int(c.step) << " method " << c.method);
-        const Payment pay{c.method, "0", c.method == 0 ? std::optional<QString>(QStringLiteral("8001")) : std::nullopt};
+        SCOPED_TRACE(testing::Message() << "step " << int(c.step) << " method " << c.method << " change " << c.change);
+        // 43.50 handed over for 30.00 or 10.00 leaves 13.50 or 33.50: 3.50 of it is offered for a card.
+        const Payment pay = c.change ? Payment{0, "43.5", std::nullopt, QStringLiteral("8001"), "3.5"}
+                                     : Payment{c.method, "0", c.method == 0 ? std::optional<QString>(QStringLiteral("8001")) : std::nullopt};
         {
             auto session = openSession();
             ASSERT_TRUE(sellAndSettle(*session, pay).committed);
@@ -420,59 +426,178 @@ TEST_F(CommitTest, AStopAfterAnyStepLeavesTillAndServerConsistentOnceStartedAgai
     }
 }
 
-// The bill notes its change for the card; the send that follows books it on the server under the
-// bill's key. A till stopped between the two books it with its next send, once; a till whose server
-// is gone when the bill is written pays the change in cash.
-TEST_F(CommitTest, ChangeOnACardIsBookedOnceWithItsBillOrNotAtAll)
+// Change for a card is booked on the server at the offer, under the bill's key, before the bill is
+// written. A till stopped in between leaves the bill open with its change on the card: settled
+// again, with other lines or all in cash, the bill moves only the difference; voided, it gives the
+// change back. Neither happens while the server cannot be reached.
+TEST_F(CommitTest, ChangeOnACardIsBookedAtTheOfferAndSettledAgainOrGivenBack)
 {
-    const Payment changeToCard{0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"};
-    const auto expectCard = [&](const char *balance, int topUps) {
+    const auto expectCard = [&](const char *balance, const QString &number, const char *keyHolds) {
         EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money(balance));
-        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额转入'")).toInt(), topUps);
+        EXPECT_EQ(serverValue(QStringLiteral("select 金额 from 找零转储记录 where POS_ID='01' and 记帐日期=? and 序号=?"),
+                              {QString::fromLatin1(BusinessDay), number})
+                      .toCurrency(),
+                  money(keyHolds));
     };
-    const auto stopAt = [&](CommitStep step) {
+    const auto topUps = [&] {
+        QStringList rows;
+        for (db::Recordset rs = db::Database::open(data() + QStringLiteral("/Mis"))
+                                    .openRecordset(QStringLiteral("select 充值金额,备注 from 一卡通充值信息 where 卡号='8001' order by rowid"));
+             !rs.eof(); rs.moveNext())
+            rows << rs.value(0).toCurrency().toFixed(2) + QLatin1Char(' ') + rs.value(1).toString();
+        return rows;
+    };
+    const auto cutOnceBooked = [&](const char *typed, const char *stored) {
         auto session = openSession();
         session->enterGoods(QString::fromLatin1(goods::Cola));
-        EXPECT_THROW(settle(*session, changeToCard, [&](CommitStep s) {
-                         if (s == step)
+        EXPECT_THROW(settle(*session, {0, typed, std::nullopt, QStringLiteral("8001"), stored}, [](CommitStep s) {
+                         if (s == CommitStep::ChangeStored)
                              throw Crash{};
                      }),
                      Crash);
     };
-    // The till stops the moment the bill is written: the change waits in the station.
-    stopAt(CommitStep::BillWritten);
-    expectCard("30", 0);
-    EXPECT_EQ(stationValue(QStringLiteral("select 合计 from 一卡通找零信息 where 序号='0001'")).toCurrency(), money("3.5"));
-    // Then once the server has booked the next bill's change, before the station forgets it: both
-    // are on the card, once each.
-    stopAt(CommitStep::ChangeStored);
-    expectCard("37", 2);
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零信息")).toInt(), 2);
+    const auto unplugged = dir_.filePath(QStringLiteral("unplugged"));
 
-    // The server's folder is gone when the bill is written: the cashier is told to give the change
-    // in cash, and the bill is settled without it.
-    auto session = openSession();
-    session->enterGoods(QString::fromLatin1(goods::Cola));
-    const QString away = data() + QStringLiteral(".away");
-    ASSERT_TRUE(QDir().rename(data(), away));
-    const BillCommit::Result r = settle(*session, changeToCard);
-    ASSERT_TRUE(QDir().rename(away, data()));
-    EXPECT_TRUE(r.committed);
-    EXPECT_EQ(r.storedToCard, db::Currency());
-    EXPECT_EQ(recorder_.messageTexts().front(), QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=True")).toInt(), 3);
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单头库 where 结帐=False")).toInt(), 0);
-    expectCard("37", 2);
-    // The bill follows at the next commit, with no top-up; the station forgets the change booked.
-    auto next = openSession();
-    next->enterGoods(QString::fromLatin1(goods::Cola));
-    ASSERT_TRUE(settle(*next, {0, "23.5"}).committed);
-    expectCard("37", 2);
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 4);
-    ASSERT_TRUE(sellAndSettle(*next, {}).committed);
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零信息")).toInt(), 0);
-    expectCard("37", 2);
+    // Bill 0001, 10.00 due, 23.50 handed over: 3.50 goes onto card 8001; the till stops there.
+    cutOnceBooked("23.5", "3.5");
+    expectCard("33.5", QStringLiteral("0001"), "3.5");
+    EXPECT_EQ(header("结帐", "0001").toBool(), false);
+    EXPECT_EQ(stationValue(QStringLiteral("select 合计 from 一卡通找零预记 where 序号='0001'")).toCurrency(), money("3.5"));
+    // Settled again with a line more: 40.00 due, 52.20 handed over, 2.20 for the card: 1.30 goes back.
+    {
+        auto session = openSession();
+        session->recall(1);
+        session->enterGoods(QString::fromLatin1(goods::WaterCase));
+        const BillCommit::Result r = settle(*session, {0, "52.2", std::nullopt, QStringLiteral("8001"), "2.2"});
+        ASSERT_TRUE(r.committed);
+        EXPECT_EQ(r.storedToCard, money("2.2"));
+    }
+    expectCard("32.2", QStringLiteral("0001"), "2.2");
+    EXPECT_EQ(topUps(), QStringList({"3.50 找零余额转入", "-1.30 找零余额退回"}));
+    EXPECT_EQ(header("结帐", "0001").toBool(), true);
+
+    // Bill 0002 stops once booked and is settled again all in cash: not while the server is away.
+    cutOnceBooked("23.5", "3.5");
+    {
+        auto session = openSession();
+        session->recall(1);
+        TillSettings.DataPath = unplugged;
+        EXPECT_FALSE(settle(*session, {0, "20"}).committed);
+        EXPECT_EQ(recorder_.messageTexts().back(), QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再结帐！"));
+        expectCard("35.7", QStringLiteral("0002"), "3.5");
+        TillSettings.DataPath = data();
+        ASSERT_TRUE(settle(*session, {0, "20"}).committed);
+    }
+    expectCard("32.2", QStringLiteral("0002"), "0");
+
+    // Bill 0003 stops once booked and is voided: not while the server is away.
+    cutOnceBooked("23.5", "3.5");
+    {
+        auto session = openSession();
+        session->recall(1);
+        TillSettings.DataPath = unplugged;
+        session->voidBill();
+        EXPECT_EQ(lineCount(QStringLiteral("0003")), 1);
+        EXPECT_EQ(session->message(), QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再作废！"));
+        TillSettings.DataPath = data();
+        session->voidBill();
+        EXPECT_EQ(lineCount(QStringLiteral("0003")), 0);
+    }
+    expectCard("32.2", QStringLiteral("0003"), "0");
+    EXPECT_EQ(topUps(), QStringList({"3.50 找零余额转入", "-1.30 找零余额退回", "3.50 找零余额转入", "-3.50 找零余额退回",
+                                     "3.50 找零余额转入", "-3.50 找零余额退回"}));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 操作日志 where 摘要='【0003】找零转储退回[卡号:8001][金额:3.50]'")).toInt(), 1);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0);
+
+    // The server's folder gone at the offer: nothing is booked, the bill stays open.
+    {
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        const QString away = data() + QStringLiteral(".away");
+        ASSERT_TRUE(QDir().rename(data(), away));
+        Settlement s(1, session->settlementLines(), {false, {}, {}, {}, false, true});
+        ASSERT_EQ(s.enter(money("23.5")), Settlement::Outcome::ChangeOffer);
+        BillCommit commit(*session, s);
+        EXPECT_THROW(commit.storeChange(QStringLiteral("8001"), money("3.5")), db::Error);
+        ASSERT_TRUE(QDir().rename(away, data()));
+    }
+    expectCard("32.2", QStringLiteral("0004"), "0");
     expectConsistent();
+}
+
+// The back office merges a card between the till's stop and the bill's next settlement: the change
+// the bill put on the old card is on the new one, and settling or voiding the bill moves it there.
+TEST_F(CommitTest, ChangeLeftOnACardMergedMeanwhileFollowsItsCard)
+{
+    onServer(QStringLiteral("update 一卡通信息 set 有效期='2003-12-31' where 卡号='8002'"));
+    onServer(QStringLiteral("insert into 一卡通信息 (卡号,有效期,储值,积分,储值余额,积分余额) values ('8004','2003-12-31',True,False,0,0)"));
+    const auto balance = [&](const char *card) {
+        return serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card}).toCurrency();
+    };
+    const auto cutOnceBooked = [&](const char *card) {
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        EXPECT_THROW(settle(*session, {0, "23.5", std::nullopt, QString::fromLatin1(card), "3.5"}, [](CommitStep s) {
+                         if (s == CommitStep::ChangeStored)
+                             throw Crash{};
+                     }),
+                     Crash);
+    };
+    db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
+    cutOnceBooked("8001");
+    ASSERT_TRUE(cards::mergeCards(server, QStringLiteral("8001"), QStringLiteral("8002")));
+    EXPECT_EQ(balance("8002"), money("133.5"));
+    {
+        auto session = openSession();
+        session->recall(1);
+        ASSERT_TRUE(settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8002"), "3.5"}).committed);
+    }
+    EXPECT_EQ(balance("8002"), money("133.5")) << "the change is on the card already";
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 卡号='8002'")).toInt(), 1);
+
+    cutOnceBooked("8002");
+    ASSERT_TRUE(cards::mergeCards(server, QStringLiteral("8002"), QStringLiteral("8004")));
+    EXPECT_EQ(balance("8004"), money("137"));
+    {
+        auto session = openSession();
+        session->recall(1);
+        session->voidBill();
+        EXPECT_EQ(lineCount(QStringLiteral("0002")), 0);
+    }
+    EXPECT_EQ(balance("8004"), money("133.5")) << "given back from the card it went into";
+    EXPECT_EQ(serverValue(QStringLiteral("select sum(充值金额) from 一卡通充值信息 where 卡号='8004'")).toCurrency(), money("3.5"));
+}
+
+// A bill that leaves the till without being settled or voided (a file put back from a copy) keeps
+// no change on a card past the day closing: the closing gives back what its key holds, whether the
+// till still notes it or not.
+TEST_F(CommitTest, TheDayClosingGivesBackTheChangeOfABillNeverSettled)
+{
+    for (const char *number : {"0001", "0002"}) {
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        EXPECT_THROW(settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"}, [](CommitStep s) {
+                         if (s == CommitStep::ChangeStored)
+                             throw Crash{};
+                     }),
+                     Crash)
+            << number;
+        session->park();
+    }
+    ASSERT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("37"));
+    // Both bills leave the station; the note of one of them leaves as well.
+    onStation(QStringLiteral("delete from 帐单库"));
+    onStation(QStringLiteral("delete from 帐单头库"));
+    onStation(QStringLiteral("delete from 一卡通找零预记 where 序号='0002'"));
+    for (int run = 0; run < 2; ++run) {
+        db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
+        db::Database station = openStation();
+        EXPECT_TRUE(bookStationPoints(server, station, QStringLiteral("2003-05-13")).empty());
+        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30")) << run;
+    }
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 找零转储记录 where 金额<>0")).toInt(), 0);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额退回'")).toInt(), 2);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0);
 }
 
 // Every card balance the till books is summed in Currency and written as the sum: exact to the cent
@@ -503,13 +628,13 @@ TEST_F(CommitTest, EveryCardBalanceIsSummedInCurrencyOrRefused)
              chargeCard(server, station, card, cent, bill);
          },
          [&](const QString &) { undoCardCharge(server, station, bill); }},
-        {"change put on the card", "储值余额", false, [&] { onStation(QStringLiteral("delete from 一卡通找零信息")); },
-         [&](const QString &number) {
-             noteChange(station, card, cent, number);
-             bookWaitingOnServer(server, station, Waiting::Change, number);
-         }},
+        {"change put on the card", "储值余额", false, {}, [&](const QString &number) { bookChange(server, card, cent, number); }},
         {"points booked", "积分余额", false, [&] { onStation(QStringLiteral("delete from 一卡通积分信息")); },
          [&](const QString &number) {
+             // A settled cash bill that earns the points.
+             onStation(QStringLiteral("insert into 帐单头库 (记帐日期,序号,统计类别,结帐) values (?,?,'1',True)"), {BusinessDay, number});
+             onStation(QStringLiteral("insert into 帐单库 (记帐日期,序号,编码,小计,优惠小计,积分统计,结帐) values (?,?,?,10,10,True,True)"),
+                       {BusinessDay, number, goods::Cola});
              recordPoints(station, card, cent, number);
              bookWaitingOnServer(server, station, Waiting::Points, number);
          }},

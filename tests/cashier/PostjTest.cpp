@@ -60,7 +60,7 @@ protected:
             ASSERT_TRUE(sellAndSettle(*session, {}).committed);
         }
         onStation(QStringLiteral("insert into 一卡通积分信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) values "
-                                 "('8001','2003-05-19','09:00','01','0031',12,'1001')"));
+                                 "('8001','2003-05-19','09:00','01','0001',10,'1001')"));
         for (const char *text : {"【Tillora：前台收银】登录成功！", "断网销售"})
             onStation(QStringLiteral("insert into 操作日志 (操作日期,操作时间,POS_ID,操作员,摘要) values "
                                      "('2003-05-20','10:00:00','01','1001',?)"),
@@ -74,8 +74,8 @@ protected:
             const QString header = QStringLiteral("insert into 帐单头库 (记帐日期,记帐时间,序号,合计,实收,结算方式,统计类别,操作员,结帐,结转) "
                                                   "values (?,'09:00',?,10,10,'01','1','1001',True,?)");
             const QString line = QStringLiteral("insert into 帐单库 (记帐日期,记帐时间,序号,编码,单价,优惠价,数量,小计,优惠小计,"
-                                                "销售类别,操作员,仓库编码,结帐,结转) values (?,'09:00',?,'100001',10,10,1,10,10,"
-                                                "'零','1001','01',True,?)");
+                                                "销售类别,操作员,仓库编码,积分统计,结帐,结转) values (?,'09:00',?,'100001',10,10,1,10,"
+                                                "10,'零','1001','01',True,True,?)");
             onStation(header, row);
             onStation(line, row);
             misb.execute(header, row);
@@ -128,8 +128,8 @@ protected:
         for (const char *text : {"【Tillora：前台收银】登录成功！", "断网销售"})
             EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 操作日志 where 摘要=?"), {QString::fromUtf8(text)}).toInt(), 1)
                 << text;
-        // Points: the day's 30 and yesterday's 12, once.
-        EXPECT_EQ(serverValue(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("132"));
+        // Points: the day's 30 and yesterday's 10, once.
+        EXPECT_EQ(serverValue(QStringLiteral("select 积分余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("130"));
         EXPECT_EQ(serverValue(QStringLiteral("select 站点名称 || 操作员 || 操作员姓名 || 站点信息 from 网络使用状态 where 编码='01'"))
                       .toString(),
                   QStringLiteral("收银机011001李明前台收银"));
@@ -390,9 +390,18 @@ TEST_F(DayEnd, ABillSoldOfflineAfterTheClosingReachesTheServerOnceWhateverItsDat
 
 TEST_F(DayEnd, PointsOfACardTheServerDoesNotKnowStayOnTheTillAndTheOthersAreBooked)
 {
+    // Three bills settled while the server was away; a card its points were noted for is unknown
+    // there.
+    {
+        TillSettings.CurrentDataPath = station();
+        auto session = openSession();
+        for (int bill = 0; bill < 3; ++bill)
+            ASSERT_TRUE(sellAndSettle(*session, {}).committed);
+        TillSettings.CurrentDataPath = data();
+    }
     onStation(QStringLiteral("insert into 一卡通积分信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) values "
-                             "('8999','2003-05-20','11:00','01','0007',5,'1001'),('8003','2003-05-20','11:30','01','0008',7,'1001'),"
-                             "('8999','2003-05-20','12:00','01','0009',6,'1001')"));
+                             "('8999','2003-05-20','11:00','01','0001',5,'1001'),('8003','2003-05-20','11:30','01','0002',7,'1001'),"
+                             "('8999','2003-05-20','12:00','01','0003',6,'1001')"));
     auto window = closeDay();
     EXPECT_EQ(recorder_.messageTexts(),
               QStringList({QStringLiteral("无卡号为[8999']的积分信息！\r\n\r\n该信息不能记帐！"),

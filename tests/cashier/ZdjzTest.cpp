@@ -5,6 +5,7 @@
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
 #include "cashier/Zdjz.h"
+#include "cashier/SettlementWindow.h"
 #include "tests/cashier/CommitShop.h"
 
 #include <QLabel>
@@ -168,33 +169,71 @@ TEST_F(ZdjzTest, TheStoredValueCardPaysThroughItsDialogAndShowsItsBalance)
     expectConsistent();
 }
 
-TEST_F(ZdjzTest, ChangeGoesOntoACardOnlyUpToTheOffer)
+// The offer shows the cash paid out as the plain number the cashier counts out; Enter in txtZx
+// books the change on the card on the server at once, shows the new balance and "储值成功", and then
+// the bill is written.
+TEST_F(ZdjzTest, ChangeGoesOntoACardAtTheOfferOnlyUpToIt)
 {
     TillSettings.ChangeToCard = true;
+    TillSettings.PointsCardEnabled = QStringLiteral("N");
+    struct Case {
+        const char *typed, *offer, *cash;
+    } offers[] = {{"23.5", "3.50", "10"}, {"18.2", "3.20", "5"}};
+    for (const Case &c : offers) {
+        SCOPED_TRACE(c.typed);
+        auto window = openWindow();
+        sell(window.get(), goods::Cola);
+        settleBy(*window, [&](QDialog *zdjz) {
+            settleWith(zdjz, QString::fromLatin1(c.typed));
+            auto *txtZx = zdjz->findChild<QLineEdit *>(QStringLiteral("txtZx"));
+            EXPECT_TRUE(txtZx->isVisible());
+            EXPECT_EQ(txtZx->text(), QString::fromLatin1(c.offer));
+            EXPECT_EQ(text(zdjz, "lblZl"), QString::fromLatin1(c.cash));
+            click(zdjz, "cmdExit");
+            return zdjz->result();
+        });
+    }
+
     auto window = openWindow();
     sell(window.get(), goods::Cola);
+    QString sayingAsTheBillIsWritten;
     settleBy(*window, [&](QDialog *zdjz) {
+        static_cast<SettlementWindow *>(zdjz)->setStepHook([&](CommitStep s) {
+            if (s == CommitStep::BillWritten)
+                sayingAsTheBillIsWritten = text(zdjz, "lblMess");
+        });
         settleWith(zdjz, QStringLiteral("23.5"));
-        auto *txtZx = zdjz->findChild<QLineEdit *>(QStringLiteral("txtZx"));
-        EXPECT_TRUE(txtZx->isVisible());
-        EXPECT_EQ(txtZx->text(), QStringLiteral("3.50"));
-        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
         type(zdjz, "txtZx", QStringLiteral("13.5"));
         pressEnter(zdjz, "txtZx");
         EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("转储金额输入错误！"));
+        // The server away at the offer: nothing is booked and the bill waits.
+        TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
         type(zdjz, "txtZx", QStringLiteral("3.5"));
+        pressEnter(zdjz, "txtZx");
+        EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
+        EXPECT_FALSE(static_cast<SettlementWindow *>(zdjz)->committed());
+        TillSettings.DataPath = data();
         recorder_.answerInput(QStringLiteral("9999"));
         recorder_.answerInput(QStringLiteral("8001"));
         pressEnter(zdjz, "txtZx");
+        EXPECT_EQ(text(zdjz, "lblKh"), QStringLiteral("8001"));
+        EXPECT_EQ(text(zdjz, "lbl_Zp"), QStringLiteral("本次："));
         EXPECT_EQ(text(zdjz, "lblZp"), QStringLiteral("3.50"));
         EXPECT_EQ(text(zdjz, "lblLj"), QStringLiteral("33.50"));
+        EXPECT_EQ(text(zdjz, "lblBz"), QStringLiteral("老顾客"));
         EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
+        EXPECT_EQ(zdjz->findChild<QLineEdit *>(QStringLiteral("txtSs"))->text(), QStringLiteral("23.50"));
+        EXPECT_EQ(zdjz->width(), 10185 / 15);
+        EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("欢迎下次光临"));
         click(zdjz, "cmdExit");
         return zdjz->result();
     });
+    EXPECT_EQ(sayingAsTheBillIsWritten, QStringLiteral("储值成功"));
     EXPECT_EQ(recorder_.inputs().size(), 2u);
+    EXPECT_EQ(header("结帐", "0003").toBool(), true);
     EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
               *db::Currency::parse(QStringLiteral("33.5")));
+    expectConsistent();
 }
 
 TEST_F(ZdjzTest, ThePointsCardIsAskedForAndItsGiftShown)

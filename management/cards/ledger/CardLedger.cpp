@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
 #include "shared/TextWidth.h"
+#include "shared/schema/Schema.h"
 
 #include <QSet>
 
@@ -151,6 +152,15 @@ bool mergeCards(db::Database &mis, const QString &oldCard, const QString &newCar
         step(hook);
         mis.execute(QStringLiteral("update %1 set 卡号 = ? where 卡号 = ?").arg(QString::fromUtf8(records)), {newCard, oldCard});
     }
+    // The change the tills have booked on the old card is given back from the new one when its bill
+    // is not settled; what a till still has on its way to the old card goes onto the new one.
+    const QString changeKeys = QStringLiteral("找零转储记录"), merges = QStringLiteral("一卡通合并记录");
+    step(hook);
+    schema::ensureTable(mis, schema::FileKind::ServerMis, changeKeys);
+    mis.execute(QStringLiteral("update %1 set 卡号 = ? where 卡号 = ?").arg(changeKeys), {newCard, oldCard});
+    step(hook);
+    schema::ensureTable(mis, schema::FileKind::ServerMis, merges);
+    mis.execute(QStringLiteral("insert into %1 (原卡号,新卡号) values (?,?)").arg(merges), {oldCard, newCard});
     step(hook);
     mis.execute(QStringLiteral("delete from 一卡通信息 where 卡号 = ?"), {oldCard});
     step(hook);

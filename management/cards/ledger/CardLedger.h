@@ -70,8 +70,9 @@ BatchOutcome issueBatch(db::Database &mis, const QStringList &numbers, const Car
 
 // ---- Merge and void
 
-// Moves the old card's point, top-up and purchase records to the new card, adds the old card's
-// balances to the new card's and deletes the old card, in one transaction. False, changing nothing,
+// Moves the old card's point, top-up and purchase records and the change the tills booked on it to
+// the new card, notes which card the old one went into (for bookings still on their way from a
+// till), adds the old card's balances to the new card's and deletes the old card, in one transaction. False, changing nothing,
 // when either card is gone; Overflow (6), changing nothing, when a balance of the new card would go
 // past what an amount holds (see db::addToAmount).
 bool mergeCards(db::Database &mis, const QString &oldCard, const QString &newCard, const StepHook &hook = {});

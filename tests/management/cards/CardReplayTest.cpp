@@ -114,6 +114,15 @@ protected:
         return it->first;
     }
 
+    // A cash bill of the till, settled, whose one line earns `points`: what the till books points for.
+    void settledBill(const QString &number, db::Currency points)
+    {
+        station_.execute("insert into 帐单头库 (记帐日期,序号,统计类别,结帐) values (?,?,'1',True)",
+                         {till::TillSettings.BusinessDate, number});
+        station_.execute("insert into 帐单库 (记帐日期,序号,编码,小计,优惠小计,积分统计,结帐) values (?,?,'100001',?,?,True,True)",
+                         {till::TillSettings.BusinessDate, number, points, points});
+    }
+
     QString nextBill()
     {
         // Four digits a day: a new business date every 9000 bills.
@@ -194,6 +203,7 @@ TEST_F(CardReplayTest, EveryBalanceIsTheLedgersAfterEachStepAlsoWhenAStepIsCutOf
                     const db::Currency x = amount(40);
                     const QString bill = nextBill();
                     step = "points " + x.toString().toStdString() + " for " + card.toStdString();
+                    settledBill(bill, x);
                     till::recordPoints(station_, card, x, bill);
                     bool booked = false;
                     const auto book = [&] {
