@@ -211,12 +211,15 @@ void Yktczgl::book()
         // changed since the card was shown.
         if (txtKh_->text() != found_ && !lookUp())
             return;
-        const std::optional<db::Currency> amount = cards::topUpAmount(txtCze_->text());
-        if (!amount) {
-            forms::refuse(this, QStringLiteral("充值金额输入错误！\r\n\r\n请输入大于零的金额"), txtCze_, ui::boxTitle(YktczglTitle));
+        const std::variant<db::Currency, cards::AmountRefusal> typed = cards::topUpAmount(txtCze_->text());
+        if (const auto *refusal = std::get_if<cards::AmountRefusal>(&typed)) {
+            const QString reason = *refusal == cards::AmountRefusal::BeyondRange ? QStringLiteral("充值金额超出了金额的范围")
+                                                                                 : QStringLiteral("请输入大于零的金额");
+            forms::refuse(this, QStringLiteral("充值金额输入错误！\r\n\r\n") + reason, txtCze_, ui::boxTitle(YktczglTitle));
             return;
         }
-        const cards::TopUp topUp{found_, *amount, txtBz_->text(), AppInfo.BusinessDate,
+        const db::Currency amount = std::get<db::Currency>(typed);
+        const cards::TopUp topUp{found_, amount, txtBz_->text(), AppInfo.BusinessDate,
                                  QTime::currentTime().toString(QStringLiteral("hh:mm")), CurrentOperator.Code};
         const std::optional<db::Currency> balance =
             cards::bookTopUp(datCz_->database(), topUp, [](db::Database &mis, const QString &text) { WriteLog(mis, text); });
@@ -232,7 +235,7 @@ void Yktczgl::book()
         datCz_->refresh();
         rs.moveLast();
         information(QStringLiteral("本次充值成功！\r\n\r\n请放入纸张打印充值回单！"), YktczglTitle);
-        if (!printReceipt(txtKh_->text(), *amount, *balance))
+        if (!printReceipt(txtKh_->text(), amount, *balance))
             ui::message(this, QStringLiteral("充值回单打印失败！\r\n\r\n本次充值已记帐，请勿重复充值。"), ui::boxTitle(YktczglTitle),
                         ui::Buttons::Ok, ui::Icon::Warning);
     } catch (const db::Error &e) {

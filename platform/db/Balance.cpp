@@ -22,7 +22,7 @@ std::optional<Currency> addToAmount(Database &db, const QString &table, const QS
         return std::nullopt; // no row
     const Currency amount = stored.toCurrency() + change;
     if (!storedExactly(amount))
-        throw Error(jet::Overflow, QStringLiteral("The amount %1 has more digits than a stored amount keeps.").arg(amount.toString()));
+        throw Error(jet::Overflow, QStringLiteral("溢出：金额 %1 的位数多于%2中“%3”能存下的位数，未作更改。").arg(amount.toString(), table, column));
     Params values{amount};
     values.insert(values.end(), params.begin(), params.end());
     // Written only over a number (or nothing): a text such as 'NaN' or '12abc', or bytes, would read as
@@ -31,7 +31,7 @@ std::optional<Currency> addToAmount(Database &db, const QString &table, const QS
                        + QStringLiteral(") and typeof(") + column + QStringLiteral(") in ('integer','real','null')"),
                    values)
         == 0)
-        throw Error(jet::TypeMismatch, QStringLiteral("The stored amount %1 is no number.").arg(column));
+        throw Error(jet::TypeMismatch, QStringLiteral("数据类型不匹配：%1中“%2”存的金额不是数字，未作更改。").arg(table, column));
     t.commit();
     return amount;
 }

@@ -622,8 +622,7 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
                             ? QStringLiteral("数据库“%1”已被其他用户打开。").arg(absolutePath)
                             : QStringLiteral("数据库“%1”已被其他用户以独占方式打开。").arg(absolutePath));
         if (r == UseLock::Result::Unavailable && kind == UseLock::Kind::Exclusive)
-            throw Error(jet::InUse, QStringLiteral("无法独占数据库“%1”：这里不能写它的锁文件。")
-                                        .arg(absolutePath));
+            throw noLockFileError(jet::InUse, absolutePath);
         if (r == UseLock::Result::Blocked)
             throw c->lock.blockedError(absolutePath);
     }

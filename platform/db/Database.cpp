@@ -100,7 +100,7 @@ Database Database::create(const QString &path)
     const int fd = ::open(QFile::encodeName(abs).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
     if (fd < 0) {
         if (errno == EEXIST)
-            throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(abs));
+            throw databaseExistsError(abs);
         const int err = errno;
         const int number = err == ENOSPC ? jet::DiskFull : jet::PermissionDenied;
         throw Error(number, failureMessage(number, QStringLiteral("无法创建数据库“%1”").arg(abs), QString::fromLocal8Bit(std::strerror(err))));

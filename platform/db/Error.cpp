@@ -46,4 +46,11 @@ Error inUseError(int jetNumber, const QString &database)
     return Error(jetNumber, QStringLiteral("数据库“%1”正被其他程序使用。").arg(database));
 }
 
+Error noLockFileError(int jetNumber, const QString &database)
+{
+    return Error(jetNumber, QStringLiteral("无法独占数据库“%1”：这里不能写它的锁文件。").arg(database));
+}
+
+Error databaseExistsError(const QString &path) { return Error(jet::DatabaseExists, QStringLiteral("数据库“%1”已存在。").arg(path)); }
+
 } // namespace db

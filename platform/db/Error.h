@@ -91,5 +91,7 @@ QString failureMessage(int jetNumber, const QString &what, const QString &cause)
 Error badPathError(const QString &folder);                  // 3044: the folder is out of reach
 Error badFileNameError(const QString &path);                // 52
 Error inUseError(int jetNumber, const QString &database);   // the file is in use by another program
+Error noLockFileError(int jetNumber, const QString &database); // the file cannot be had alone: no lock file here
+Error databaseExistsError(const QString &path);             // 3204: a new database's name is taken
 
 } // namespace db

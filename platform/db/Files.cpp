@@ -161,7 +161,7 @@ public:
         }
         if (rc != 0) {
             if (!replace && errno == EEXIST)
-                throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(target));
+                throw databaseExistsError(target);
             throw fileError(errno, QStringLiteral("无法将“%1”改名为“%2”").arg(path_, target));
         }
         committed_ = true;
@@ -192,7 +192,7 @@ void takeExclusive(UseLock &lock, const QString &path, int inUseNumber, bool cre
         throw inUseError(inUseNumber, path);
     case UseLock::Result::Unavailable:
         if (create)
-            throw Error(inUseNumber, QStringLiteral("The database '%1' cannot be had exclusively: its lock file cannot be written here.").arg(path));
+            throw noLockFileError(inUseNumber, path);
         return; // no lock file and none wanted: no connection of the layer uses the file
     case UseLock::Result::Blocked:
         throw lock.blockedError(path); // only a shared lock is blocked; kept for the switch's sake
@@ -360,7 +360,7 @@ void compactDatabase(const QString &from, const QString &to, const CompactionHoo
     checkNewFile(target);
     struct stat st {};
     if (::lstat(QFile::encodeName(target).constData(), &st) == 0) // a link counts, wherever it points
-        throw Error(jet::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(target));
+        throw databaseExistsError(target);
     checkDatabaseFile(source);
     UseLock lock;
     takeExclusive(lock, source, jet::InUse);

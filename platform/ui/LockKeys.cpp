@@ -85,7 +85,11 @@ void KeyEventLocks::see(const QKeyEvent &event)
 
 bool KeyEventLocks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+    // A key event from the desktop enters the program at its window, which hands the same event on
+    // to the focus widget and, while no one takes it, up that widget's parents; this filter sees
+    // every hand-over. Only the window's copy is counted: a second look at a lock key's release
+    // would set the lock again from the modifiers it carries from before the key.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType())
         see(*static_cast<QKeyEvent *>(event));
     return QObject::eventFilter(watched, event);
 }

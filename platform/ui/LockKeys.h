@@ -48,6 +48,7 @@ std::optional<LockStates> keyEventLocks(const QString &platformName, quint32 nat
 // Lock that turns it off still says locked: a lock key's own press and release are read for the
 // change they make, as the desktop's keyboard layer makes it. A press locks the key (a locked key
 // stays locked while it is held); its release unlocks it when it was locked before that press.
+// Installed as an event filter, it counts each key event once, where it reaches its window.
 class KeyEventLocks : public QObject {
 public:
     explicit KeyEventLocks(QString platformName, QObject *parent = nullptr);

@@ -12,10 +12,14 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 
 namespace ui {
 namespace {
@@ -85,6 +89,24 @@ public:
         }
     }
 };
+
+// Qt sizes the columns of its file list for English texts, so that the Chinese type and date (and
+// their headings) are cut: each column takes the width of its heading and entries as they load, and
+// the dialog widens, as far as the screen allows, whenever the list would have to scroll sideways
+// (also when the window's new size reaches the list a moment later, still short of them).
+void fitFileColumns(QFileDialog &dialog, QTreeView &list)
+{
+    QHeaderView *header = list.header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QObject::connect(list.horizontalScrollBar(), &QScrollBar::rangeChanged, &dialog, [&dialog, &list] {
+        const int missing = list.header()->length() - list.viewport()->width();
+        const QScreen *screen = dialog.screen();
+        const int widest = screen ? screen->availableGeometry().width() : dialog.width() + missing;
+        if (missing > 0 && dialog.width() < widest)
+            dialog.resize(std::min(dialog.width() + missing, widest), dialog.height());
+    });
+}
 
 class RealResponder final : public Responder {
 public:
@@ -200,6 +222,10 @@ void prepareFileDialog(QFileDialog &dialog, const FileRequest &request)
     // Qt's own dialog, not the desktop's: it speaks the programs' language whatever the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new LocalFileColumns(&dialog));
+    // The list with its columns, whatever view a user left the dialog in last time.
+    dialog.setViewMode(QFileDialog::Detail);
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        fitFileColumns(dialog, *list);
     dialog.setWindowTitle(request.caption);
     dialog.setDirectory(request.directory);
     switch (request.mode) {

@@ -78,7 +78,8 @@ QList<Button> buttonsOf(Buttons buttons);
 void prepareMessageBox(QMessageBox &box, const Message &message);
 
 // Fills a file dialog as the application shows it: Qt's own dialog for the request's mode, folder
-// and filter, with its sizes, types and dates in the programs' language.
+// and filter, with its sizes, types and dates in the programs' language, each column of its file
+// list as wide as its heading and entries.
 void prepareFileDialog(QFileDialog &dialog, const FileRequest &request);
 
 // Fills an input box as the application shows it: prompt, title, default text and the Chinese

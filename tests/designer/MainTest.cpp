@@ -524,9 +524,12 @@ TEST_F(Main, TheLockKeyPanelsShowWhereAnySourceTellsTheirState)
 
 // Where only the key events tell the locks, each event carrying the modifiers from before it (as
 // X11 sends them: Lock 0x2, Mod2 0x10), the panel follows the lock key itself: CAPS goes as the
-// key that turns Caps Lock off comes up, though its release still says locked.
+// key that turns Caps Lock off comes up, though its release still says locked. The keys come as
+// the desktop's do, to the window, which hands each on to the grid that has the focus.
 TEST_F(Main, TheLockPanelsFollowALockKeysPressAndRelease)
 {
+    clickCell(2, 2);
+    ASSERT_TRUE(vorlyn().isAncestorOf(main->focusWidget()));
     ui::KeyEventLocks keys(QStringLiteral("xcb"));
     qApp->installEventFilter(&keys);
     ui::setLockSources({[] { return ui::LockStates{}; }, [&] { return keys.states(); }});
@@ -543,7 +546,7 @@ TEST_F(Main, TheLockPanelsFollowALockKeysPressAndRelease)
     };
     for (const auto &step : steps) {
         QKeyEvent event(step.press ? QEvent::KeyPress : QEvent::KeyRelease, step.key, Qt::NoModifier, 66, 0, step.carried);
-        QApplication::sendEvent(main.get(), &event);
+        QApplication::sendEvent(main->windowHandle(), &event);
         QApplication::processEvents();
         EXPECT_EQ(panel(*main, 6), QString::fromLatin1(step.caps)) << step.key << (step.press ? " down" : " up");
         EXPECT_EQ(panel(*main, 7), QString::fromLatin1(step.num)) << step.key << (step.press ? " down" : " up");

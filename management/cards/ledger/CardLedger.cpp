@@ -7,6 +7,7 @@
 #include "shared/TextWidth.h"
 #include "shared/schema/Schema.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -241,15 +242,21 @@ bool changeCardPassword(db::Database &mis, const QString &card, const QString &o
 
 // ---- Top-up
 
-std::optional<db::Currency> topUpAmount(const QString &typed)
+std::variant<db::Currency, AmountRefusal> topUpAmount(const QString &typed)
 {
-    const std::optional<db::Currency> parsed = db::Currency::parse(typed.trimmed());
-    if (!parsed)
-        return std::nullopt;
+    const QString text = typed.trimmed();
+    const std::optional<db::Currency> parsed = db::Currency::parse(text);
+    if (!parsed) {
+        // A plain decimal number without a minus that is no amount can only be too large for one.
+        static const QRegularExpression positiveDecimal(QStringLiteral(R"(^\+?([0-9]+\.?[0-9]*|\.[0-9]+)$)"));
+        if (positiveDecimal.match(text).hasMatch())
+            return AmountRefusal::BeyondRange;
+        return AmountRefusal::NotAboveZero;
+    }
     const std::optional<db::Currency> amount = db::Currency::parse(parsed->toFixed(2));
     if (!amount || *amount <= db::Currency())
-        return std::nullopt;
-    return amount;
+        return AmountRefusal::NotAboveZero;
+    return *amount;
 }
 
 std::optional<db::Currency> bookTopUp(db::Database &mis, const TopUp &topUp, const LogWriter &log, const StepHook &hook)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace db {
 class Database;
@@ -118,9 +119,15 @@ struct TopUp {
     QString operatorCode;
 };
 
+// Why a typed top-up amount is refused.
+enum class AmountRefusal {
+    NotAboveZero, // no plain decimal number, or one not above 0.00
+    BeyondRange,  // a plain decimal number past the range of a currency value
+};
+
 // "0.00" of an amount typed for a top-up: the text as a plain decimal number rounded to two
-// decimals; nothing for a text that is no such number or not above 0.00.
-std::optional<db::Currency> topUpAmount(const QString &typed);
+// decimals; else why it is refused.
+std::variant<db::Currency, AmountRefusal> topUpAmount(const QString &typed);
 
 // Adds the amount to the stored-value card's 储值余额, records the top-up and logs
 // "一卡通充值管理：[<卡号>][<amount>]", in one transaction. Returns the card's new balance, or

@@ -306,7 +306,7 @@ void TablePainter::paint(QPainter &painter, const QRect &clip, const PaintOption
                     if (options.printing)
                         continue;
                     const TableCell *master = table_.masterOf(*cell);
-                    if (rowShown(master->row()) && colShown(master->col()))
+                    if (cellShown(master->row(), master->col()))
                         continue;
                     if (r != std::max(master->row(), rows.first) || c != std::max(master->col(), cols.first))
                         continue;

@@ -85,6 +85,8 @@ public:
     bool areaRect(int row, int col, QRect &rect) const;
     bool rowShown(int row) const;
     bool colShown(int col) const;
+    // Whether the cell shows: its row and its column lie in bands.
+    bool cellShown(int row, int col) const { return rowShown(row) && colShown(col); }
 
     // The pieces of one cell.
     void drawRulerCell(QPainter &painter, int row, int col, const QRect &rect, bool printing) const;

@@ -216,6 +216,9 @@ public:
     TableLayout clientLayout(CellPos lead, CellPos last) const;
     // The painter's geometry over the bands as the client area is scrolled now.
     TablePainter scrolledGeometry() const;
+    // The painter over the client area's bands as it is scrolled now, to the last row and column
+    // it shows: what the next paint will show, before that paint has come.
+    TablePainter clientNow() const;
     QFont fontFor(const CellFontRecord &record);
     QFont defaultFont();
     void drawSizingLine(QPainter &painter);

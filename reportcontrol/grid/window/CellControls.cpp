@@ -112,22 +112,12 @@ void CTableCtrl::SetCellButtonsEnabled(bool enabled)
 
 namespace {
 
-// Whether the cell shows in the client area as it is scrolled now.
-bool showsNow(CTableCtrl &grid, int row, int col)
-{
-    const GridLayout g(grid.table());
-    const CellPos lead = grid.TopLeftScrollCell();
-    const CellPos last = grid.BottomRightVisible(lead.row, lead.col);
-    const bool rowIn = row < g.frozenRowEnd() || (row >= lead.row + g.notScrollRows && row <= last.row);
-    const bool colIn = col < g.frozenColEnd() || (col >= lead.col + g.notScrollCols && col <= last.col);
-    return rowIn && colIn;
-}
-
-// Shows the button at its cell's top left (or hides it when the cell is out of view).
-void follow(CTableCtrl &grid, CInCellButton &button, const TableCell &cell)
+// Shows the button at its cell's top left (or hides it when the cell is out of the client area as
+// `now` shows it: scrolled already, though not yet painted).
+void follow(CTableCtrl &grid, CInCellButton &button, const TableCell &cell, const TablePainter &now)
 {
     QRect rect;
-    if (!showsNow(grid, cell.row(), cell.col()) || !grid.CellRect(cell.row(), cell.col(), rect)) {
+    if (!now.cellShown(cell.row(), cell.col()) || !grid.CellRect(cell.row(), cell.col(), rect)) {
         button.HideButton();
         return;
     }
@@ -144,10 +134,11 @@ void CTableCtrl::RepositionCellControls()
     if (!d->hasWindow())
         return;
     d->dropFreedCellControls();
+    const TablePainter now = d->clientNow();
     for (const QPointer<QWidget> &control : std::as_const(d->inCellControls))
         if (CInCellButton *button = asButton(control))
             if (const TableCell *cell = d->table.cellById(button->Cell()))
-                follow(*this, *button, *cell);
+                follow(*this, *button, *cell, now);
 }
 
 void CTableCtrlPrivate::dropFreedCellControls()
@@ -176,6 +167,7 @@ void CTableCtrlPrivate::scrollInCellControls(Qt::Orientation orientation, Scroll
         return;
     const GridLayout g(table);
     dropFreedCellControls();
+    const TablePainter now = clientNow();
     for (const QPointer<QWidget> &control : std::as_const(inCellControls)) {
         CInCellButton *button = asButton(control);
         const TableCell *cell = button ? table.cellById(button->Cell()) : nullptr;
@@ -183,7 +175,7 @@ void CTableCtrlPrivate::scrollInCellControls(Qt::Orientation orientation, Scroll
             continue;
         // Buttons in the frozen rows (columns) stay where they are.
         if (vertical ? cell->row() > g.notScrollRows : cell->col() > g.notScrollCols)
-            follow(*q, *button, *cell);
+            follow(*q, *button, *cell, now);
     }
 }
 

@@ -83,6 +83,12 @@ TablePainter CTableCtrlPrivate::scrolledGeometry() const
     return TablePainter(table, q->Art(), clientLayout(lead, {g.rows - 1, g.cols - 1}));
 }
 
+TablePainter CTableCtrlPrivate::clientNow() const
+{
+    const CellPos lead = q->TopLeftScrollCell();
+    return TablePainter(table, q->Art(), clientLayout(lead, q->BottomRightVisible(lead.row, lead.col)));
+}
+
 bool CTableCtrl::CellOrigin(int row, int col, QPoint &origin) const
 {
     auto lock = Lock();
@@ -189,8 +195,7 @@ bool CTableCtrl::IsCellInView(int row, int col) const
     // The ruler and non-scrolling rows and columns are always in view; the scrolled ones when the
     // last paint showed them.
     const VisibleRange &v = d->m_visible;
-    const TablePainter shown(d->table, *d, d->clientLayout({v.leadRow, v.leadCol}, {v.lastRow, v.lastCol}));
-    return shown.rowShown(row) && shown.colShown(col);
+    return TablePainter(d->table, *d, d->clientLayout({v.leadRow, v.leadCol}, {v.lastRow, v.lastCol})).cellShown(row, col);
 }
 
 void CTableCtrl::EnsureCellVisible(int row, int col)

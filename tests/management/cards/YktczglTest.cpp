@@ -76,13 +76,28 @@ TEST_F(YktczglTest, ATopUpIsBookedLoggedAndItsReceiptPrintedAtOnce)
     EXPECT_TRUE(control<QWidget>(form.get(), "cmdYqk(0)")->isVisible());
 }
 
-TEST_F(YktczglTest, AnAmountThatIsNoNumberAboveZeroBooksNothing)
+// An amount that is no number above zero, or one past the range of an amount, is refused with its own
+// reason and books nothing.
+TEST_F(YktczglTest, AnAmountThatIsNoNumberAboveZeroOrTooLargeBooksNothingAndSaysWhy)
 {
     std::unique_ptr<QDialog> form = open();
+    const char *aboveZero = "充值金额输入错误！\r\n\r\n请输入大于零的金额";
+    const char *tooLarge = "充值金额输入错误！\r\n\r\n充值金额超出了金额的范围";
     const struct {
         const char *typed;
         const char *balance; // afterwards
-    } cases[] = {{"", "50.00"}, {"abc", "50.00"}, {"-5", "50.00"}, {"0", "50.00"}, {"0.004", "50.00"}, {"12.345", "62.35"}};
+        const char *refusal = nullptr;
+    } cases[] = {{"", "50.00", aboveZero},
+                 {"abc", "50.00", aboveZero},
+                 {"-5", "50.00", aboveZero},
+                 {"0", "50.00", aboveZero},
+                 {"0.004", "50.00", aboveZero},
+                 {"-99999999999999999999", "50.00", aboveZero},
+                 {"1e20", "50.00", aboveZero},
+                 {"１２", "50.00", aboveZero},
+                 {"1000000000000000", "50.00", tooLarge},
+                 {"+99999999999999999999.5", "50.00", tooLarge},
+                 {"12.345", "62.35"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         recorder_.clear();
@@ -91,8 +106,8 @@ TEST_F(YktczglTest, AnAmountThatIsNoNumberAboveZeroBooksNothing)
         control<QLineEdit>(form.get(), "txtCze")->setText(QString::fromUtf8(c.typed));
         click(form.get(), "cmdYqk(1)");
         EXPECT_EQ(balances("600001"), QString::fromUtf8(c.balance) + "/0.00");
-        if (QString::fromUtf8(c.balance) == "50.00") {
-            EXPECT_EQ(recorder_.lastMessage(), "充值金额输入错误！\r\n\r\n请输入大于零的金额");
+        if (c.refusal) {
+            EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(c.refusal));
             EXPECT_EQ(focused(*form), "txtCze");
             EXPECT_TRUE(topUps("600001").isEmpty());
             click(form.get(), "cmdYqk(2)");

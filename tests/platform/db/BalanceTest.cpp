@@ -59,7 +59,16 @@ TEST(Balance, ABookingAddsToANumberAndRefusesWhatIsNoNumber)
             EXPECT_EQ(mis.scalar(QStringLiteral("select 单价1 from 商品信息")).toCurrency(), *db::Currency::parse(QString::fromLatin1(c.after)));
             continue;
         }
-        EXPECT_EQ(dbtest::errorOf([&] { book(); }), c.error);
+        try {
+            book();
+            ADD_FAILURE() << "booked";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.number(), c.error);
+            // The words the user reads in the booking's message box.
+            if (c.error == db::jet::TypeMismatch) {
+                EXPECT_EQ(e.message(), QStringLiteral("数据类型不匹配：商品信息中“单价1”存的金额不是数字，未作更改。"));
+            }
+        }
         EXPECT_EQ(stored(), before) << "nothing written";
     }
 }

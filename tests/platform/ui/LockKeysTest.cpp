@@ -3,10 +3,14 @@
 // lock key's own press and release change.
 #include "platform/ui/LockKeys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +167,59 @@ TEST(LockKeys, ALockKeysPressAndReleaseChangeTheStateTheKeyEventsTell)
     ui::KeyEventLocks offscreen(QStringLiteral("offscreen"));
     offscreen.see(QKeyEvent(QEvent::KeyPress, caps, Qt::NoModifier, 66, 0, 0x0));
     EXPECT_EQ(offscreen.states(), LockStates{});
+}
+
+// Installed for the whole program, the source sees a key event at the window it reaches, then at
+// the focus widget and at each parent the event goes on to while no one takes it (a line edit
+// leaves a lock key to its parents), every time with the same carried modifiers. Counted once, a
+// lock key's release that turns the lock off leaves it off.
+TEST(LockKeys, AKeyEventHandedFromTheWindowToTheFocusWidgetCountsOnce)
+{
+    QWidget window;
+    auto *frame = new QWidget(&window);
+    auto *edit = new QLineEdit(frame);
+    (new QVBoxLayout(frame))->addWidget(edit);
+    (new QVBoxLayout(&window))->addWidget(frame);
+    window.show();
+    edit->setFocus();
+    ASSERT_EQ(window.focusWidget(), edit);
+
+    ui::KeyEventLocks source(QStringLiteral("xcb"));
+    qApp->installEventFilter(&source);
+    int copies = 0; // what any filter of the program sees of one key
+    struct Counter : QObject {
+        int &n;
+        explicit Counter(int &n) : n(n) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            n += e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+            return false;
+        }
+    } counter(copies);
+    qApp->installEventFilter(&counter);
+
+    const bool press = true, release = false;
+    const struct {
+        bool press;
+        Qt::Key key;
+        quint32 carried;
+        LockStates after;
+    } steps[] = {
+        {press, Qt::Key_CapsLock, 0x10, {true, true}},   {release, Qt::Key_CapsLock, 0x12, {true, true}},
+        {press, Qt::Key_CapsLock, 0x12, {true, true}},   {release, Qt::Key_CapsLock, 0x12, {false, true}},
+        {press, Qt::Key_NumLock, 0x10, {false, true}},   {release, Qt::Key_NumLock, 0x10, {false, false}},
+        {press, Qt::Key_A, 0x0, {false, false}},         {release, Qt::Key_A, 0x0, {false, false}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto &step = steps[i];
+        QKeyEvent event(step.press ? QEvent::KeyPress : QEvent::KeyRelease, step.key, Qt::NoModifier, 66, 0, step.carried);
+        copies = 0;
+        QApplication::sendEvent(window.windowHandle(), &event);
+        EXPECT_EQ(source.states(), step.after) << "step " << i;
+        EXPECT_GT(copies, 1) << "step " << i << " went to the window only";
+    }
+    qApp->removeEventFilter(&counter);
+    qApp->removeEventFilter(&source);
 }
 
 } // namespace
