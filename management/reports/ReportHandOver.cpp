@@ -1,11 +1,8 @@
 #include "management/reports/ReportHandOver.h"
 
 #include "management/records/Globals.h"
-#include "management/reports/templates/TemplateName.h"
 #include "platform/com/ControlHost.h"
 #include "reportcontrol/interface/VorlynDispIds.h"
-
-#include <QFileInfo>
 
 #include <span>
 
@@ -34,14 +31,7 @@ QString queryConnectionString() { return jetConnection(AppInfo.ProgramFolder + Q
 
 QString misConnectionString() { return jetConnection(AppInfo.DataPath + QStringLiteral("/Mis")); }
 
-QString templatePath(const QString &file)
-{
-    const QString folder = AppInfo.ProgramFolder + QStringLiteral("/Report/");
-    if (QFileInfo::exists(folder + file))
-        return folder + file;
-    const QStringList found = filesNamed(QDir(folder), file);
-    return folder + (found.isEmpty() ? file : found.front());
-}
+QString templatePath(const QString &file) { return AppInfo.ProgramFolder + QStringLiteral("/Report/") + file; }
 
 Headings Headings::current() { return {AppInfo.UserName, CurrentOperator.Name, AppInfo.BusinessDate}; }
 

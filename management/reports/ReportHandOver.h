@@ -27,8 +27,7 @@ namespace reports {
 // tables in the program folder's Query, or the main database at the data path.
 QString queryConnectionString();
 QString misConnectionString();
-// The template's path: the program folder's Report folder and the file name, or the name of the
-// file there that bears it but for the case of its letters.
+// The template's path: the program folder's Report folder and the file name.
 QString templatePath(const QString &file);
 
 // The values of the heading aliases "单位名称", "制表" and "制表日期": the shop's name, the logged-in

@@ -22,8 +22,7 @@ class ControlHost;
 
 namespace stock {
 
-// The template file of a kind's bills, in the Report folder ("商品入库单.vo"), which the shipped
-// "商品入库单.vO" answers: the case of the letters does not count there (reports::templatePath).
+// The template file of a kind's bills, in the Report folder ("商品入库单.vo").
 QString billTemplate(BillKind kind);
 // The SELECT of a bill's lines with their goods' names, units and retail price.
 QString billPrintSelect(BillKind kind, const BillKey &bill);

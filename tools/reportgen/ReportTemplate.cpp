@@ -224,8 +224,8 @@ TemplateDescription parseDescription(const QString &text, const QString &source)
         if (key == QLatin1String("file")) {
             expect(2, 2);
             d.file = words[1];
-            if (!d.file.endsWith(QLatin1String(".vO")))
-                throw DescriptionError(lineError(source, line, QStringLiteral("a template file ends in .vO")));
+            if (!d.file.endsWith(QLatin1String(".vO")) && !d.file.endsWith(QLatin1String(".vo")))
+                throw DescriptionError(lineError(source, line, QStringLiteral("a template file ends in .vO or .vo")));
         } else if (key == QLatin1String("title")) {
             expect(2, 2);
             d.title = words[1];

@@ -10,7 +10,7 @@
 //
 // A description, line by line (a line starting with '#' is a comment; words are separated by blanks):
 //
-//   file    商品销售汇总表.vO        the file name, ending in .vO
+//   file    商品销售汇总表.vO        the file name, extension as written (.vO, or .vo for bills)
 //   title   商品销售汇总表           the title above the table
 //   paper   A4 portrait            A4 or A3, portrait or landscape
 //   column  数量小计 销售数量 90 0.000 sum

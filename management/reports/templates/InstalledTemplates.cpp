@@ -1,5 +1,4 @@
 #include "management/reports/templates/InstalledTemplates.h"
-#include "management/reports/templates/TemplateName.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,18 +45,12 @@ QStringList installTemplates(const QString &reportFolder)
 {
     if (!QDir().mkpath(reportFolder))
         throw std::runtime_error("cannot create the folder " + reportFolder.toStdString());
-    const QDir folder(reportFolder);
     QStringList written;
     for (const QString &name : templateNames()) {
-        const QString path = folder.filePath(name);
+        const QString path = QDir(reportFolder).filePath(name);
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(templateFile(name)) < 0 || !out.commit())
             throw std::runtime_error("cannot write " + path.toStdString());
-        // The template replaces one of its name in other letters too (an older "商品入库单.vo"),
-        // which would otherwise still be opened by a form that asks for that spelling.
-        for (const QString &other : filesNamed(folder, name))
-            if (other != name && !QFile::remove(folder.filePath(other)))
-                throw std::runtime_error("cannot remove " + folder.filePath(other).toStdString());
         written << path;
     }
     return written;

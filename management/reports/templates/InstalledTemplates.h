@@ -10,9 +10,8 @@ namespace reports {
 QStringList templateNames();
 // The bytes of one template; empty for a name that is not one of them.
 QByteArray templateFile(const QString &name);
-// Writes every template into the folder (made when missing), replacing files of the same names,
-// whatever the case of their letters; returns the paths written. std::runtime_error names the file
-// that could not be written or replaced.
+// Writes every template into the folder (made when missing), replacing files of the same names;
+// returns the paths written. std::runtime_error names the file that could not be written.
 QStringList installTemplates(const QString &reportFolder);
 
 } // namespace reports

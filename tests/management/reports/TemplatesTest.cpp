@@ -21,7 +21,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace testing_support;
 
@@ -75,9 +74,9 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
         {"库存报警明细表.vO", {columns(mis, stock::alarmSelect({}))}},
         {"滞销商品明细表.vO", {columns(query, Zxspcx2::reportSelect())}},
         {"商品信息明细表.vO", {columns(mis, Spcxdy2::reportSelect({}))}},
-        {"商品入库单.vO", bill({"供货单位", "入库仓库", "入库类别", "采购", "验收"})},
-        {"商品出库单.vO", bill({"供货单位", "出库仓库", "出库类别", "经办"})},
-        {"商品调拨单.vO", bill({"调出仓库", "调入仓库", "调拨类别", "经办"})},
+        {"商品入库单.vo", bill({"供货单位", "入库仓库", "入库类别", "采购", "验收"})},
+        {"商品出库单.vo", bill({"供货单位", "出库仓库", "出库类别", "经办"})},
+        {"商品调拨单.vo", bill({"调出仓库", "调入仓库", "调拨类别", "经办"})},
         {"一卡通充值明细表.vO",
          {columns(mis, topUpSelect({"2003-01-01", "2003-12-31", "", 0, 0})), {"制表人", "制表日期", "单位名称"}}},
         {"营业收入明细表.vO", {columns(mis, reports::incomeDetailSelect(true))}},
@@ -113,7 +112,7 @@ TEST_F(TemplatesTest, EveryShippedTemplateOpensWithItsAliasesAndTheColumnsOfItsS
         for (qint16 i = 0; i < control.call(QStringLiteral("GetFieldCount")).i2(); ++i)
             bound << control.call(QStringLiteral("GetFieldName"), {com::Variant(i)}).bstr();
         EXPECT_EQ(bound, expected.fields);
-        if (expected.fields == billFields) {
+        if (name.endsWith(QLatin1String(".vo"))) {
             for (const QString &field : std::as_const(bound))
                 EXPECT_TRUE(lineColumns.contains(field)) << field.toStdString() << " is no column of the bill's lines";
         }
@@ -142,29 +141,6 @@ TEST(TemplateDescriptions, TheDescriptionsGiveTheShippedBytesAgain)
     EXPECT_EQ(made, 21);
 }
 
-// Installed into a folder of an older install, each template replaces the file of its name in
-// other letters too: the forms that find it whatever the case would open the old one first.
-TEST(InstalledTemplates, AnInstallReplacesATemplateOfItsNameInOtherLetters)
-{
-    QTemporaryDir dir;
-    const QDir report(dir.filePath(QStringLiteral("Report")));
-    ASSERT_TRUE(report.mkpath(QStringLiteral(".")));
-    const std::pair<const char *, QByteArray> older[] = {{"商品入库单.vo", "old"}, {"自制报表.vo", "own"}};
-    for (const auto &[name, bytes] : older) {
-        QFile file(report.filePath(QString::fromUtf8(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    reports::installTemplates(report.path());
-    QStringList expected = reports::templateNames();
-    expected << QStringLiteral("自制报表.vo"); // a template of the shop's own stays
-    expected.sort();
-    EXPECT_EQ(report.entryList(QDir::Files, QDir::Name), expected);
-    QFile shipped(report.filePath(QStringLiteral("商品入库单.vO")));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    EXPECT_EQ(shipped.readAll(), reports::templateFile(QStringLiteral("商品入库单.vO")));
-}
-
 TEST(TemplateDescriptions, AFaultyLineIsNamed)
 {
     const QString good = QStringLiteral(
@@ -172,8 +148,7 @@ TEST(TemplateDescriptions, AFaultyLineIsNamed)
         "column 编码 编码 100 text\ncolumn 品名 品名 200 text\ncolumn 数量 数量 100 0.000 sum\ncolumn 金额 金额 100 #,##0.00 sum\n");
     EXPECT_NO_THROW(reportgen::parseDescription(good, QStringLiteral("日报.txt")));
     const std::pair<const char *, const char *> faults[] = {
-        {"file 日报.xls\n", "日报.txt:1: a template file ends in .vO"},
-        {"file 日报.vo\n", "日报.txt:1: a template file ends in .vO"},
+        {"file 日报.xls\n", "日报.txt:1: a template file ends in .vO or .vo"},
         {"paper Letter portrait\n", "日报.txt:1: the paper is A4 or A3"},
         {"column 单价 单价 wide 0.00\n", "日报.txt:1: the width is a number of pixels from 8 to 1000"},
         {"column 单价 单价 80 0.0000\n", "日报.txt:1: unknown format \"0.0000\""},
@@ -199,7 +174,7 @@ TEST(TemplateDescriptions, AListingsOwnCellsStandAboveItsTable)
 {
     // A bill: three cells of its own, two to a row, and no shop, date or operator cells.
     const reportgen::TemplateDescription d = reportgen::parseDescription(
-        QStringLiteral("file 单.vO\ntitle 单\npaper A4 portrait\nheadings none\nalias 供货单位 供货单位\nalias 记帐日期 入库日期\n"
+        QStringLiteral("file 单.vo\ntitle 单\npaper A4 portrait\nheadings none\nalias 供货单位 供货单位\nalias 记帐日期 入库日期\n"
                        "alias 制单 制单\ncolumn 编码 编码 100 text\ncolumn 品名 品名 200 text\ncolumn 数量 数量 100 0.000 sum\n"
                        "column 金额 金额 100 #,##0.00 sum\n"),
         QStringLiteral("单.txt"));
