@@ -17,7 +17,9 @@
 namespace till {
 namespace {
 
-const QString PassTitle = QStringLiteral("【修改密码】");
+namespace pass {
+const QString Title = QStringLiteral("【修改密码】");
+} // namespace pass
 
 } // namespace
 
@@ -66,7 +68,7 @@ bool Pass::openOperators()
     }
 }
 
-void Pass::warn(const QString &text) { ui::message(this, text, PassTitle, ui::Buttons::Ok, ui::Icon::Warning); }
+void Pass::warn(const QString &text) { ui::message(this, text, pass::Title, ui::Buttons::Ok, ui::Icon::Warning); }
 
 void Pass::ok()
 {
@@ -110,7 +112,7 @@ void Pass::ok()
             warn(QStringLiteral("服务器上的密码已修改，本机操作员表未能更新：\r\n\r\n错误信息") + errorDetail(e));
         }
     }
-    ui::message(this, QStringLiteral("密码修改成功！"), PassTitle, ui::Buttons::Ok, ui::Icon::Information);
+    ui::message(this, QStringLiteral("密码修改成功！"), pass::Title, ui::Buttons::Ok, ui::Icon::Information);
     accept();
 }
 

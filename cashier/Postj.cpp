@@ -25,7 +25,9 @@
 namespace till {
 namespace {
 
-const QString PostjTitle = QStringLiteral("【下班操作】");
+namespace postj {
+const QString Title = QStringLiteral("【下班操作】");
+} // namespace postj
 
 const char *const Steps[] = {"结转信息查询", "记操作日志",   "测试网络状态",       "结转帐单明细", "结转帐单信息",
                              "结转操作日志", "更新网络使用状态", "结转友情卡记帐信息", "删除临时数据", "删除冗余明细",
@@ -33,7 +35,7 @@ const char *const Steps[] = {"结转信息查询", "记操作日志",   "测试�
 
 void inform(QWidget *parent, const QString &text)
 {
-    ui::message(parent, text, PostjTitle, ui::Buttons::Ok, ui::Icon::Information);
+    ui::message(parent, text, postj::Title, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 // A frame of the window with its etched shadow.
@@ -154,12 +156,12 @@ void Postj::closeDay()
             // Nothing is sent and the date stays: the closing runs again once the server is there.
             ui::message(this,
                         QStringLiteral("网络已被断开，当前销售不能传至后台服务器，请于次日营业结束后继续进行此项操作！！！"),
-                        PostjTitle, ui::Buttons::Ok, ui::Icon::Warning);
+                        postj::Title, ui::Buttons::Ok, ui::Icon::Warning);
             Bar_->setValue(Bar_->value() + 10);
         }
     } catch (...) {
         ui::message(this, QStringLiteral("未知错误：\r\n错误信息") + errorDetail(std::current_exception()),
-                    PostjTitle, ui::Buttons::Ok, ui::Icon::Warning);
+                    postj::Title, ui::Buttons::Ok, ui::Icon::Warning);
         cmdOk_[1]->setEnabled(true);
         cmdOk_[1]->setFocus();
         return;

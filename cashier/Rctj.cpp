@@ -23,11 +23,13 @@
 namespace till {
 namespace {
 
-const QString RctjTitle = QStringLiteral("【统计报表】");
+namespace rctj {
+const QString Title = QStringLiteral("【统计报表】");
+} // namespace rctj
 
 void informStatistics(QWidget *parent, const QString &text)
 {
-    ui::message(parent, text, RctjTitle, ui::Buttons::Ok, ui::Icon::Information);
+    ui::message(parent, text, rctj::Title, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 struct Slip {

@@ -106,10 +106,11 @@ set(SHOP_TEST_OPTIMIZATION $<$<CONFIG:RelWithDebInfo,Release>:-O0> $<$<CONFIG:Re
 # precompiled header (a few hundred megabytes, half a second to a second of processor time) and
 # instantiates the templates of Qt, the standard library and the test framework once for eight
 # files instead of once for each, which halves the build. The files of one target therefore share
-# their names at file scope: no two of them define a file-local function, type or constant of one
-# name (the compiler refuses most such pairs; the test Build.NoTwoFilesOfATargetDefineOneFunctionName
-# the functions it would take as overloads), and a helper two of them need lives in a header of the
-# target. GCC's warning on types of an anonymous namespace used from an included file does not apply
+# their names at file scope: a name two of them need lives in a header of the target, a file's own
+# names in a namespace of that file (named after it), never behind a prefix of the file's name, and
+# no two files define a function, type or constant of one name (the test
+# Build.EachFileScopeNameBelongsToOneFileOfItsTarget: the compiler would refuse such a pair only
+# while a batch holds both, and would take a function of the other file as an overload). GCC's warning on types of an anonymous namespace used from an included file does not apply
 # to the files a batch includes.
 function(shop_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

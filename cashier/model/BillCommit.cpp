@@ -4,6 +4,7 @@
 #include "cashier/model/BillTransfer.h"
 #include "cashier/model/PromotionWindow.h"
 #include "cashier/model/ReceiptPrinter.h"
+#include "cashier/model/RecordTime.h"
 #include "cashier/model/TillDatabase.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillPrinter.h"
@@ -11,14 +12,11 @@
 #include "platform/db/Recordset.h"
 
 #include <QFileInfo>
-#include <QTime>
 
 #include <cmath>
 
 namespace till {
 namespace {
-
-QString billTime() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
 
 bool presettled() { return !TillSettings.PrintEnabled && TillSettings.PresettleWhenUnprinted; }
 
@@ -100,14 +98,14 @@ void BillCommit::addGiftPromotionLines(db::Database &station)
     }
     for (const Earned &e : earned)
         station.execute(QString::fromUtf8(GiftLineInsert).arg(e.sets) + QStringLiteral("赠品促销赠品库 where 促销时间=? and 购买商品=?"),
-                        {TillSettings.BusinessDate, billTime(), TillSettings.BillNumber, TillOperator.Code,
+                        {TillSettings.BusinessDate, recordTime(), TillSettings.BillNumber, TillOperator.Code,
                          TillSettings.WarehouseCode, GiftWindow.Number, e.code});
 }
 
 void BillCommit::addBillPromotionGifts(db::Database &station)
 {
     station.execute(QString::fromUtf8(GiftLineInsert).arg(1) + QStringLiteral("帐单促销赠品库 where 促销时间=?"),
-                    {TillSettings.BusinessDate, billTime(), TillSettings.BillNumber, TillOperator.Code,
+                    {TillSettings.BusinessDate, recordTime(), TillSettings.BillNumber, TillOperator.Code,
                      TillSettings.WarehouseCode, BillWindow.Number});
 }
 

@@ -1,5 +1,6 @@
 #include "cashier/model/CardBookings.h"
 
+#include "cashier/model/RecordTime.h"
 #include "cashier/model/TillDatabase.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillSettings.h"
@@ -10,15 +11,12 @@
 #include "platform/secret/Password.h"
 #include "shared/schema/Schema.h"
 
-#include <QTime>
 
 #include <algorithm>
 #include <cmath>
 
 namespace till {
 namespace {
-
-QString bookingTime() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
 
 CardLookup lookUp(db::Database &mis, const QString &sql, const QString &number, const QString &balance, MemberCard &card)
 {
@@ -79,7 +77,7 @@ db::Currency chargeCard(db::Database &server, db::Database &station, const QStri
     db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, -charged);
     server.execute(QStringLiteral("insert into 一卡通购物信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
                                   "values (?,?,?,?,?,?,?)"),
-                   {card, TillSettings.BusinessDate, bookingTime(), TillSite.Code, number, amount, TillOperator.Code});
+                   {card, TillSettings.BusinessDate, recordTime(), TillSite.Code, number, amount, TillOperator.Code});
     t.commit();
     passStep(hook, CommitStep::CardCharged);
     return charged;
@@ -123,7 +121,7 @@ namespace {
 void insertCardRecord(db::Database &station, const QString &table, const QString &card, db::Currency amount, const QString &number)
 {
     station.execute(QStringLiteral("insert into %1 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) values (?,?,?,?,?,?,?)").arg(table),
-                    {card, TillSettings.BusinessDate, bookingTime(), TillSite.Code, number, amount, TillOperator.Code});
+                    {card, TillSettings.BusinessDate, recordTime(), TillSite.Code, number, amount, TillOperator.Code});
 }
 
 const QString PointsTable = QStringLiteral("一卡通积分信息");
@@ -236,7 +234,7 @@ CardFound findCardNow(db::Database &server, const QString &card, const QString &
 struct TopUpRow {
     QString date, time, operatorCode;
 };
-TopUpRow topUpNow() { return {TillSettings.BusinessDate, bookingTime(), TillOperator.Code}; }
+TopUpRow topUpNow() { return {TillSettings.BusinessDate, recordTime(), TillOperator.Code}; }
 
 // Adds `amount` (less than 0: takes it off) to the stored value of `card` (meeting `kind`) and
 // writes its top-up; the new balance, or none, writing nothing, when no such card is there.

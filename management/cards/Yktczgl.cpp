@@ -34,7 +34,9 @@ using forms::named;
 
 namespace {
 
-const QString YktczglTitle = QStringLiteral("一卡通充值管理");
+namespace yktczgl {
+const QString Title = QStringLiteral("一卡通充值管理");
+} // namespace yktczgl
 const QString FindTitle = QStringLiteral("一卡通充值查询");
 const QString Receipt = QStringLiteral("一卡通充值回单.vO");
 
@@ -55,7 +57,7 @@ QButtonGroup *options(const QString &array, const QStringList &captions, int cho
 Yktczgl::Yktczgl(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Yktczgl"));
-    setWindowTitle(YktczglTitle);
+    setWindowTitle(yktczgl::Title);
 
     datCz_ = new forms::DataGrid(QStringLiteral("datCz"), QStringLiteral("grdYqk"), this);
     datCz_->setColumns({QStringLiteral("卡号"), QStringLiteral("记帐日期"), QStringLiteral("记帐时间"), QStringLiteral("充值金额"),
@@ -189,7 +191,7 @@ bool Yktczgl::lookUp()
         found_.clear();
         for (QLineEdit *b : {txtXm_, txtDz_, txtLxfs_, txtFkrq_, txtYxq_, txtYe_})
             b->clear();
-        forms::refuse(this, QStringLiteral("无此一卡通卡号！"), txtKh_, YktczglTitle, ui::Icon::Information);
+        forms::refuse(this, QStringLiteral("无此一卡通卡号！"), txtKh_, yktczgl::Title, ui::Icon::Information);
         return false;
     }
     // The number as the card bears it, which the booking and the receipt carry.
@@ -215,7 +217,7 @@ void Yktczgl::book()
         if (const auto *refusal = std::get_if<cards::AmountRefusal>(&typed)) {
             const QString reason = *refusal == cards::AmountRefusal::BeyondRange ? QStringLiteral("充值金额超出了金额的范围")
                                                                                  : QStringLiteral("请输入大于零的金额");
-            forms::refuse(this, QStringLiteral("充值金额输入错误！\r\n\r\n") + reason, txtCze_, ui::boxTitle(YktczglTitle));
+            forms::refuse(this, QStringLiteral("充值金额输入错误！\r\n\r\n") + reason, txtCze_, ui::boxTitle(yktczgl::Title));
             return;
         }
         const db::Currency amount = std::get<db::Currency>(typed);
@@ -234,16 +236,16 @@ void Yktczgl::book()
         rs.requery();
         datCz_->refresh();
         rs.moveLast();
-        information(QStringLiteral("本次充值成功！\r\n\r\n请放入纸张打印充值回单！"), YktczglTitle);
+        information(QStringLiteral("本次充值成功！\r\n\r\n请放入纸张打印充值回单！"), yktczgl::Title);
         if (!printReceipt(txtKh_->text(), amount, *balance))
-            ui::message(this, QStringLiteral("充值回单打印失败！\r\n\r\n本次充值已记帐，请勿重复充值。"), ui::boxTitle(YktczglTitle),
+            ui::message(this, QStringLiteral("充值回单打印失败！\r\n\r\n本次充值已记帐，请勿重复充值。"), ui::boxTitle(yktczgl::Title),
                         ui::Buttons::Ok, ui::Icon::Warning);
     } catch (const db::Error &e) {
         if (e.number() == db::jet::Overflow) {
-            forms::refuse(this, QStringLiteral("充值后的储值余额超出了金额的范围，不能充值！"), txtCze_, ui::boxTitle(YktczglTitle));
+            forms::refuse(this, QStringLiteral("充值后的储值余额超出了金额的范围，不能充值！"), txtCze_, ui::boxTitle(yktczgl::Title));
             return;
         }
-        ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息") + e.detail(), ui::boxTitle(YktczglTitle), ui::Buttons::Ok,
+        ui::message(this, QStringLiteral("未知错误！\r\n\r\n错误信息") + e.detail(), ui::boxTitle(yktczgl::Title), ui::Buttons::Ok,
                     ui::Icon::Warning);
         return;
     }

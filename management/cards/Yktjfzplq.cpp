@@ -23,7 +23,9 @@ using forms::named;
 
 namespace {
 
-const QString YktjfzplqTitle = QStringLiteral("积分赠品领取管理");
+namespace yktjfzplq {
+const QString Title = QStringLiteral("积分赠品领取管理");
+} // namespace yktjfzplq
 const QString ShowPoints = QStringLiteral("购物明细(&L)");
 const QString HidePoints = QStringLiteral("关闭明细(&C)");
 
@@ -32,7 +34,7 @@ const QString HidePoints = QStringLiteral("关闭明细(&C)");
 Yktjfzplq::Yktjfzplq(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Yktjfzplq"));
-    setWindowTitle(YktjfzplqTitle);
+    setWindowTitle(yktjfzplq::Title);
 
     datZplq_ = new forms::DataGrid(QStringLiteral("datZplq"), QStringLiteral("grdZplq"), this);
     datZplq_->setColumns({QStringLiteral("卡号"), QStringLiteral("发放日期"), QStringLiteral("有效期"), QStringLiteral("积分余额"),
@@ -111,7 +113,7 @@ Yktjfzplq::Yktjfzplq(QWidget *parent) : QDialog(parent)
     browse();
 }
 
-void Yktjfzplq::information(const QString &text) { ui::message(this, text, YktjfzplqTitle, ui::Buttons::Ok, ui::Icon::Information); }
+void Yktjfzplq::information(const QString &text) { ui::message(this, text, yktjfzplq::Title, ui::Buttons::Ok, ui::Icon::Information); }
 
 void Yktjfzplq::followCard()
 {
@@ -232,7 +234,7 @@ void Yktjfzplq::togglePoints()
 
 void Yktjfzplq::find()
 {
-    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入一卡通卡号："), YktjfzplqTitle);
+    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入一卡通卡号："), yktjfzplq::Title);
     if (answer && !answer->trimmed().isEmpty()) {
         try {
             if (!datZplq_->recordset().findFirst(QStringLiteral("卡号 = ?"), {answer->trimmed()}))

@@ -49,7 +49,9 @@ const std::array<TableGroup, 13> &tableGroups()
     return groups;
 }
 
-const QString SjwhTitle = QStringLiteral("【数据维护】");
+namespace sjwh {
+const QString Title = QStringLiteral("【数据维护】");
+} // namespace sjwh
 
 // The window's picture: a database drum.
 QPixmap databasePicture()
@@ -152,8 +154,8 @@ void Sjwh::clear()
         const QString text = e.isInUse()
             ? QStringLiteral("数据库正在被其它程序所使用，请稍候进行压缩操作！")
             : QStringLiteral("操作不能正常进行！\r\n\r\n错误信息") + e.detail();
-        ui::message(this, text, SjwhTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, text, sjwh::Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    ui::message(this, QStringLiteral("【Lumora管理系统】数据维护完毕！"), SjwhTitle, ui::Buttons::Ok, ui::Icon::Information);
+    ui::message(this, QStringLiteral("【Lumora管理系统】数据维护完毕！"), sjwh::Title, ui::Buttons::Ok, ui::Icon::Information);
 }

@@ -20,7 +20,9 @@
 
 namespace {
 
-const QString StartupTitle = QStringLiteral("【Lumora管理系统】");
+namespace startup {
+const QString Title = QStringLiteral("【Lumora管理系统】");
+} // namespace startup
 
 void inform(const QString &text, const QString &title)
 {
@@ -33,9 +35,9 @@ void reportFailure(int number, const QString &description)
     if (number == db::jet::BadPath || number == db::jet::BadFileName)
         inform(QStringLiteral("网络连接错误！\r\n\r\n不能登录系统！"), QStringLiteral("警告："));
     else if (number == db::jet::UnrecognizedFormat)
-        inform(QStringLiteral("数据库格式错误，请用备份数据库进行替换！"), StartupTitle);
+        inform(QStringLiteral("数据库格式错误，请用备份数据库进行替换！"), startup::Title);
     else
-        inform(ui::unexpectedErrorText(number, description), StartupTitle);
+        inform(ui::unexpectedErrorText(number, description), startup::Title);
 }
 
 QString parameter(db::Database &mis, const QString &code)
@@ -78,7 +80,7 @@ bool readShop()
     if (!businessDate) {
         inform(QStringLiteral("系统参数[XTDATE]的营业日期[") + storedDate
                    + QStringLiteral("]无效，请改正后重新运行！\r\n\r\n日期格式[yyyy-mm-dd]"),
-               StartupTitle);
+               startup::Title);
         return false;
     }
     AppInfo.BusinessDate = *businessDate;
@@ -90,11 +92,11 @@ bool readShop()
 
     db::Recordset site = mis.openRecordset(QStringLiteral("select * from 网络站点 where 编码 = ?"), {SiteInfo.Code});
     if (site.eof()) {
-        inform(QStringLiteral("当前站点未定义，请定义好后重新运行！"), StartupTitle);
+        inform(QStringLiteral("当前站点未定义，请定义好后重新运行！"), startup::Title);
         return false;
     }
     if (!site.value(QStringLiteral("启用")).toBool()) {
-        inform(QStringLiteral("当前站点未启用，请开启后运行！"), StartupTitle);
+        inform(QStringLiteral("当前站点未启用，请开启后运行！"), startup::Title);
         return false;
     }
     SiteInfo.Name = site.value(QStringLiteral("站点名称")).toString();
@@ -110,7 +112,7 @@ std::unique_ptr<LumoraSession> startLumora(const StartupOptions &options)
     auto session = std::make_unique<LumoraSession>();
     session->runningCopy = std::make_unique<shell::SingleInstance>(QStringLiteral("lumora"), options.lockFolder);
     if (!session->runningCopy->acquire()) {
-        inform(QStringLiteral("Lumora管理系统正在运行！"), StartupTitle);
+        inform(QStringLiteral("Lumora管理系统正在运行！"), startup::Title);
         return nullptr;
     }
 

@@ -29,7 +29,9 @@ using forms::named;
 
 namespace {
 
-const QString UserTitle = QStringLiteral("操作员管理");
+namespace user {
+const QString Title = QStringLiteral("操作员管理");
+} // namespace user
 const QString OperatorCode = QStringLiteral("操作员");
 const QString OperatorName = QStringLiteral("姓名");
 const QString Password = QStringLiteral("密码");
@@ -39,7 +41,7 @@ const QString Password = QStringLiteral("密码");
 User::User(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("User"));
-    setWindowTitle(UserTitle);
+    setWindowTitle(user::Title);
 
     const forms::MaintenanceParts parts = forms::buildMaintenance(
         this, {QStringLiteral("datUser"), QStringLiteral("grdUser"), QStringLiteral("fraWhy"), QStringLiteral("cmdUser"),

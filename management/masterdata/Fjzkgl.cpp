@@ -23,7 +23,9 @@ using forms::named;
 namespace {
 
 // This form's boxes bear its caption as their title, without the brackets of the other forms.
-const QString FjzkglTitle = QStringLiteral("分级折扣管理");
+namespace fjzkgl {
+const QString Title = QStringLiteral("分级折扣管理");
+} // namespace fjzkgl
 
 // The amount in the box when it holds a number and nothing else.
 std::optional<double> amountIn(const QLineEdit *box)
@@ -44,7 +46,7 @@ bool positive(const QLineEdit *box)
 Fjzkgl::Fjzkgl(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Fjzkgl"));
-    setWindowTitle(FjzkglTitle);
+    setWindowTitle(fjzkgl::Title);
 
     auto *fraCx = named<QFrame>(QStringLiteral("fraCx"), this);
     fraCx->setFrameShape(QFrame::StyledPanel);
@@ -88,7 +90,7 @@ Fjzkgl::Fjzkgl(QWidget *parent) : QDialog(parent)
     // The tiers of the operator on show: added from the three boxes, voided at once, no log row.
     tiers_ = new forms::EntryList({datZk, cmdAdd, cmdVoid}, this);
     tiers_->setRows(QStringLiteral("分级折扣"), {QStringLiteral("操作员")}, QStringLiteral("折扣级别"));
-    tiers_->checks().setTitle(FjzkglTitle);
+    tiers_->checks().setTitle(fjzkgl::Title);
     tiers_->checks().setIcon(ui::Icon::Information);
     tiers_->checks().setErrorIcon(ui::Icon::Warning);
     tiers_->checks().setErrorText(

@@ -27,8 +27,6 @@ using forms::named;
 
 namespace {
 
-const QString SctmcxxCode = QStringLiteral("编码");
-const QString SctmcxxSupplierName = QStringLiteral("供应商名称");
 
 } // namespace
 
@@ -81,8 +79,8 @@ Sctmcxx::Sctmcxx(QWidget *parent) : QDialog(parent)
     names.okIndex = 1;
     names.closeIndex = 2;
     names.errorTitle = windowTitle();
-    fraGys_ = new forms::PickList(names, QStringLiteral("select 编码,供应商名称 from 供应商信息"), SctmcxxSupplierName,
-                                  {QStringLiteral("编码"), SctmcxxSupplierName}, this);
+    fraGys_ = new forms::PickList(names, QStringLiteral("select 编码,供应商名称 from 供应商信息"), QStringLiteral("供应商名称"),
+                                  {QStringLiteral("编码"), QStringLiteral("供应商名称")}, this);
     QPalette teal = fraGys_->palette();
     teal.setColor(QPalette::Window, QColor(0, 128, 128));
     fraGys_->setPalette(teal);
@@ -100,7 +98,7 @@ Sctmcxx::Sctmcxx(QWidget *parent) : QDialog(parent)
     {
         db::Database db = openMis();
         for (db::Recordset rs = db.openRecordset(QStringLiteral("select * from 品种类别 order by 编码")); !rs.eof(); rs.moveNext())
-            cboPzlb_->addItem(rs.value(SctmcxxCode).toString() + QLatin1Char(' ') + rs.value(QStringLiteral("类别名称")).toString());
+            cboPzlb_->addItem(rs.value(QStringLiteral("编码")).toString() + QLatin1Char(' ') + rs.value(QStringLiteral("类别名称")).toString());
     }
     cboPzlb_->setCurrentIndex(0);
     fraGys_->load();
@@ -131,8 +129,8 @@ void Sctmcxx::openScaleTable()
 void Sctmcxx::supplierPicked()
 {
     db::Recordset &suppliers = fraGys_->list()->recordset();
-    supplier_ = suppliers.value(SctmcxxCode).toString();
-    txtGys_->setText(suppliers.value(SctmcxxSupplierName).toString());
+    supplier_ = suppliers.value(QStringLiteral("编码")).toString();
+    txtGys_->setText(suppliers.value(QStringLiteral("供应商名称")).toString());
     closeSuppliers();
     if (fraGys_->list()->recordset().isOpen())
         fraGys_->list()->recordset().findFirst(QStringLiteral("编码 = ?"), {supplier_});

@@ -31,8 +31,9 @@ using forms::named;
 namespace {
 
 const QString Caption = QStringLiteral("条码称信息管理");
-const QString Sctmcxx2Title = ui::boxTitle(Caption);
-const QString Sctmcxx2Code = QStringLiteral("编码");
+namespace sctmcxx2 {
+const QString Title = ui::boxTitle(Caption);
+} // namespace sctmcxx2
 
 } // namespace
 
@@ -78,7 +79,7 @@ QGroupBox *Sctmcxx2::buildGoodsList()
 {
     auto *goodsFrame = new QGroupBox(QStringLiteral("商品信息"), this);
     datSpxx_ = new forms::DataGrid(QStringLiteral("datSpxx"), QStringLiteral("grdSpxx"), this);
-    datSpxx_->setColumns({Sctmcxx2Code, QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("单价1"),
+    datSpxx_->setColumns({QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("单价1"),
                           QStringLiteral("品种类别")},
                          {QStringLiteral("编  码"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"),
                           QStringLiteral("单价"), QStringLiteral("类别")});
@@ -91,9 +92,9 @@ QGroupBox *Sctmcxx2::buildScaleList()
 {
     auto *scaleFrame = new QGroupBox(QStringLiteral("条码称信息"), this);
     datFb_ = new forms::DataGrid(QStringLiteral("datFb"), QStringLiteral("grdFb"), this);
-    datFb_->setColumns({Sctmcxx2Code, QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("保质期"), QStringLiteral("称重标志"),
+    datFb_->setColumns({QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("保质期"), QStringLiteral("称重标志"),
                         QStringLiteral("商品部门"), QStringLiteral("商品数量"), QStringLiteral("单位编号")},
-                       {Sctmcxx2Code, QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("保质期"), QStringLiteral("称重标志"),
+                       {QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("保质期"), QStringLiteral("称重标志"),
                         QStringLiteral("商品部门"), QStringLiteral("商品数量"), QStringLiteral("单位编号")});
     datFb_->setColumnFormat(2, forms::ColumnFormat::Fixed2);
     (new QVBoxLayout(scaleFrame))->addWidget(datFb_->grid());
@@ -238,7 +239,7 @@ void Sctmcxx2::openLists(const ScaleCriteria &criteria)
         cmdCopyOne_->hide();
 }
 
-void Sctmcxx2::message(const QString &text) { ui::message(this, text, Sctmcxx2Title, ui::Buttons::Ok, ui::Icon::Information); }
+void Sctmcxx2::message(const QString &text) { ui::message(this, text, sctmcxx2::Title, ui::Buttons::Ok, ui::Icon::Information); }
 
 void Sctmcxx2::columnTicked(scale::Column column, bool ticked)
 {
@@ -281,7 +282,7 @@ void Sctmcxx2::insertCurrentGoods()
     datFb_->database().execute(
         QStringLiteral("insert into 商品信息 (编码,品名,单价,保质期,称重标志,商品部门,商品数量,单位编号) "
                        "values (?,?,?,?,?,?,?,?)"),
-        {goods.value(Sctmcxx2Code), goods.value(QStringLiteral("品名")),
+        {goods.value(QStringLiteral("编码")), goods.value(QStringLiteral("品名")),
          scale::scalePrice(goods.value(QStringLiteral("单价1")), optFen_->isChecked()), cut(txtBzq_), cut(txtCsfs_),
          cut(txtBm_), cut(txtSl_), cut(txtDw_)});
 }
@@ -298,7 +299,7 @@ void Sctmcxx2::showScaleGoods()
 
 void Sctmcxx2::findAsked()
 {
-    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入商品编码："), Sctmcxx2Title);
+    const std::optional<QString> answer = ui::inputBox(this, QStringLiteral("请输入商品编码："), sctmcxx2::Title);
     const QString wanted = answer.value_or(QString()).trimmed();
     if (!wanted.isEmpty() && datSpxx_->recordset().isOpen()) {
         try {
@@ -316,7 +317,7 @@ void Sctmcxx2::copyOne()
     if (!presetsGiven(true) || !datSpxx_->hasCurrentRow())
         return;
     try {
-        const db::Value code = datSpxx_->recordset().value(Sctmcxx2Code);
+        const db::Value code = datSpxx_->recordset().value(QStringLiteral("编码"));
         if (datFb_->database().scalar(QStringLiteral("select count(*) from 商品信息 where 编码 = ?"), {code}).toInt() > 0)
             return message(QStringLiteral("该商品已转入。"));
         insertCurrentGoods();
@@ -331,7 +332,7 @@ void Sctmcxx2::copyRange()
     if (!presetsGiven(false))
         return;
     const std::optional<QString> answer =
-        ui::inputBox(this, QStringLiteral("请输入商品编码段：\r\n\r\n如：010001-010050"), Sctmcxx2Title);
+        ui::inputBox(this, QStringLiteral("请输入商品编码段：\r\n\r\n如：010001-010050"), sctmcxx2::Title);
     const QString range = answer.value_or(QString()).trimmed();
     if (range.isEmpty())
         return;
@@ -347,8 +348,8 @@ void Sctmcxx2::copyRange()
         // The whole range or nothing: a goods copied again replaces its row.
         db::Database &scaleDb = datFb_->database();
         db::Transaction transaction(scaleDb);
-        for (; !goods.eof() && goods.value(Sctmcxx2Code).toString().compare(last, Qt::CaseInsensitive) <= 0; goods.moveNext()) {
-            scaleDb.execute(QStringLiteral("delete from 商品信息 where 编码 = ?"), {goods.value(Sctmcxx2Code)});
+        for (; !goods.eof() && goods.value(QStringLiteral("编码")).toString().compare(last, Qt::CaseInsensitive) <= 0; goods.moveNext()) {
+            scaleDb.execute(QStringLiteral("delete from 商品信息 where 编码 = ?"), {goods.value(QStringLiteral("编码"))});
             insertCurrentGoods();
         }
         transaction.commit();

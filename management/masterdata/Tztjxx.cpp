@@ -21,7 +21,9 @@ using forms::named;
 
 namespace {
 
-const QString TztjxxTitle = QStringLiteral("调整统计信息");
+namespace tztjxx {
+const QString Title = QStringLiteral("调整统计信息");
+} // namespace tztjxx
 
 // A box that shows a column of the goods and cannot be changed here.
 QLineEdit *shownOnly(const QString &name)
@@ -37,7 +39,7 @@ QLineEdit *shownOnly(const QString &name)
 Tztjxx::Tztjxx(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tztjxx"));
-    setWindowTitle(TztjxxTitle);
+    setWindowTitle(tztjxx::Title);
 
     datSpxx_ = new forms::DataGrid(QStringLiteral("datSpxx"), QStringLiteral("grdSpxx"), this);
     datSpxx_->setColumns({QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("品名"), QStringLiteral("规格"),
@@ -132,4 +134,4 @@ void Tztjxx::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void Tztjxx::findAsked() { AskForGoods(this, datSpxx_, QStringLiteral("请输入商品编（条）码："), TztjxxTitle); }
+void Tztjxx::findAsked() { AskForGoods(this, datSpxx_, QStringLiteral("请输入商品编（条）码："), tztjxx::Title); }

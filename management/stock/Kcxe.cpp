@@ -23,7 +23,6 @@ using forms::numberIn;
 namespace {
 
 const QString Title = QStringLiteral("库存限额管理");
-const QString KcxeCode = QStringLiteral("编码");
 // The goods a shop keeps limits for: those that keep their own stock.
 const QString StockGoodsFilter = QStringLiteral("编码 = 库存编码 and 库存统计 = True");
 const QString GoodsColumns = QStringLiteral("select 编码,品名2,规格,单位 from 商品信息");
@@ -42,7 +41,7 @@ Kcxe::Kcxe(QWidget *parent) : QDialog(parent)
     datKcxe_ = parts.list;
     parts.remove->setText(QStringLiteral("删除(&D)"));
     auto *cmdFind = named<QPushButton>(QStringLiteral("cmdKcxe(5)"), QStringLiteral("商品查询(&L)"), this);
-    datKcxe_->setColumns({KcxeCode, QStringLiteral("品名2"), QStringLiteral("规格"), QStringLiteral("单位"),
+    datKcxe_->setColumns({QStringLiteral("编码"), QStringLiteral("品名2"), QStringLiteral("规格"), QStringLiteral("单位"),
                           QStringLiteral("最高库存量"), QStringLiteral("最低库存量")},
                          {QStringLiteral("编码"), QStringLiteral("品种名称"), QStringLiteral("规格"), QStringLiteral("单位"),
                           QStringLiteral("最高库存"), QStringLiteral("最低库存")});
@@ -74,13 +73,13 @@ Kcxe::Kcxe(QWidget *parent) : QDialog(parent)
     forms::maintenanceLook(this, parts.frame, true);
     resize(680, 520);
 
-    fraTm_ = new stock::GoodsMatches({KcxeCode, QStringLiteral("品名2"), QStringLiteral("规格"), QStringLiteral("单位")},
+    fraTm_ = new stock::GoodsMatches({QStringLiteral("编码"), QStringLiteral("品名2"), QStringLiteral("规格"), QStringLiteral("单位")},
                                      {QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位")},
                                      this);
     fraTm_->move(helpers::TwipsToPixels(1440, this), helpers::TwipsToPixels(1560, this));
     fraSpxx_ = new stock::GoodsBrowser({QStringLiteral("select 编码,品名2,规格,单位,品种类别 from 商品信息"), StockGoodsFilter,
                                         StockGoodsFilter},
-                                       {KcxeCode, QStringLiteral("品名2"), QStringLiteral("规格"), QStringLiteral("单位")},
+                                       {QStringLiteral("编码"), QStringLiteral("品名2"), QStringLiteral("规格"), QStringLiteral("单位")},
                                        {QStringLiteral("编码"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位")},
                                        this);
     fraSpxx_->move(helpers::TwipsToPixels(1560, this), helpers::TwipsToPixels(1560, this));
@@ -132,7 +131,7 @@ void Kcxe::buildEditor()
     using Kind = helpers::KeyFilter::Kind;
     forms::RecordEditor &e = *editor_;
     e.setFocusesListAfterVoid(true);
-    e.text(txtBm_, KcxeCode).filter(Kind::Lookup).onEnter([this] {
+    e.text(txtBm_, QStringLiteral("编码")).filter(Kind::Lookup).onEnter([this] {
         if (!txtBm_->text().isEmpty())
             lookUp();
         return false; // the look-up moves the focus itself
@@ -220,7 +219,7 @@ void Kcxe::lookUp()
             if (count == 0)
                 return notFound(QStringLiteral("无助记码为【%1】的商品！").arg(typed));
             if (count == 1)
-                return takeCode(found.value(KcxeCode).toString());
+                return takeCode(found.value(QStringLiteral("编码")).toString());
             return fraTm_->showRows(sql, params);
         }
         takeCode(typed);
@@ -243,7 +242,7 @@ void Kcxe::takeCode(const QString &code)
 
 void Kcxe::selectGoods()
 {
-    selected_ = StockGoods{stockGoods_.value(KcxeCode).toString(), stockGoods_.value(QStringLiteral("品种类别")).toString()};
+    selected_ = StockGoods{stockGoods_.value(QStringLiteral("编码")).toString(), stockGoods_.value(QStringLiteral("品种类别")).toString()};
     txtBm_->setText(selected_->code);
     txtPzmc_->setText(stockGoods_.value(QStringLiteral("品名2")).toString());
     txtGg_->setText(stockGoods_.value(QStringLiteral("规格")).toString());

@@ -19,7 +19,9 @@
 using forms::named;
 
 namespace {
-const QString DownloadTitle = QStringLiteral("【建立上报盘】");
+namespace download {
+const QString Title = QStringLiteral("【建立上报盘】");
+} // namespace download
 }
 
 Download::Download(QWidget *parent) : QDialog(parent), txtDate_(named<QLineEdit>(QStringLiteral("txtDate")))
@@ -63,7 +65,7 @@ void Download::build()
     dateLeft();
     const QString date = txtDate_->text().trimmed();
     if (date.isEmpty()) {
-        ui::message(this, QStringLiteral("请输入建立上报盘的日期！"), DownloadTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, QStringLiteral("请输入建立上报盘的日期！"), download::Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     storeops::DiskBuild result;
@@ -75,9 +77,9 @@ void Download::build()
         return;
     }
     if (result == storeops::DiskBuild::DayIncomplete) {
-        ui::message(this, QStringLiteral("上一营业日信息不全，不能建立上报盘！"), DownloadTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, QStringLiteral("上一营业日信息不全，不能建立上报盘！"), download::Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     disk_->refreshFiles();
-    ui::message(this, QStringLiteral("上报盘建立完毕！"), DownloadTitle, ui::Buttons::Ok, ui::Icon::Information);
+    ui::message(this, QStringLiteral("上报盘建立完毕！"), download::Title, ui::Buttons::Ok, ui::Icon::Information);
 }

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString LoadTitle = QStringLiteral("【接收上报盘】");
+namespace load {
+const QString Title = QStringLiteral("【接收上报盘】");
+} // namespace load
 }
 
 Load::Load(QWidget *parent) : QDialog(parent)
@@ -46,9 +48,9 @@ void Load::read()
         storeops::tellDiskFailure(this, e, false);
         return;
     } catch (const storeops::BadReportDisk &e) {
-        ui::message(this, QStringLiteral("所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[%1]").arg(e.reason()), LoadTitle,
+        ui::message(this, QStringLiteral("所选文件不是有效的上报盘，不能接收！\r\n\r\n错误信息：[%1]").arg(e.reason()), load::Title,
                     ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    ui::message(this, QStringLiteral("接收上报盘完毕！"), LoadTitle, ui::Buttons::Ok, ui::Icon::Information);
+    ui::message(this, QStringLiteral("接收上报盘完毕！"), load::Title, ui::Buttons::Ok, ui::Icon::Information);
 }

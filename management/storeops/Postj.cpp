@@ -23,7 +23,9 @@ using forms::named;
 
 namespace {
 
-const QString PostjTitle = QStringLiteral("【每日销售记帐】");
+namespace postj {
+const QString Title = QStringLiteral("【每日销售记帐】");
+} // namespace postj
 
 // The check list in its two columns, top to bottom: box index and caption.
 const std::pair<int, const char *> LeftColumn[] = {{1, "记操作日志"},     {3, "当日销售记帐"}, {4, "设置库存状态"},
@@ -105,7 +107,7 @@ void Postj::reject()
 
 void Postj::tellOpenTill(const QString &code, const QString &info)
 {
-    ui::message(this, QStringLiteral("收银机[%1][%2]未进行下班操作！\r\n\r\n不能进行当日销售记帐！").arg(code, info), PostjTitle,
+    ui::message(this, QStringLiteral("收银机[%1][%2]未进行下班操作！\r\n\r\n不能进行当日销售记帐！").arg(code, info), postj::Title,
                 ui::Buttons::Ok, ui::Icon::Information);
 }
 
@@ -113,7 +115,7 @@ void Postj::tellFailure(const db::Error &error)
 {
     const QString text = error.isInUse() ? QStringLiteral("数据库正在被使用，请稍候进行此项操作或跳过数据备份！")
                                          : QStringLiteral("系统错误：\r\n\r\n错误信息：") + error.detail();
-    ui::message(this, text, PostjTitle, ui::Buttons::Ok, ui::Icon::Warning);
+    ui::message(this, text, postj::Title, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 void Postj::tick(int box)
@@ -143,7 +145,7 @@ void Postj::post()
         tellFailure(e);
         return;
     }
-    if (ui::message(this, QStringLiteral("请确认是否需要做记帐前的【数据备份】?"), PostjTitle, ui::Buttons::YesNo, ui::Icon::Question)
+    if (ui::message(this, QStringLiteral("请确认是否需要做记帐前的【数据备份】?"), postj::Title, ui::Buttons::YesNo, ui::Icon::Question)
         == ui::Button::Yes) {
         BackupDatabase(this);
         try {
@@ -181,7 +183,7 @@ void Postj::post()
             ui::message(this,
                         QStringLiteral("系统营业日期已改为【%1】，【%2】的销售不能再次记帐！\r\n\r\n请退出Lumora管理系统并重新登录。")
                             .arg(report.storedDate, day),
-                        PostjTitle, ui::Buttons::Ok, ui::Icon::Information);
+                        postj::Title, ui::Buttons::Ok, ui::Icon::Information);
         lblJz_->setText(QStringLiteral("注意：记帐，请按[记帐]按钮，退出，请按[退出]按钮。"));
         cmdOk_->show();
         cmdCancel_->show();

@@ -25,7 +25,9 @@ using namespace storeops::modem;
 
 namespace {
 
-const QString RemotfsTitle = QStringLiteral("【远程数据发送】");
+namespace remotfs {
+const QString Title = QStringLiteral("【远程数据发送】");
+} // namespace remotfs
 
 } // namespace
 
@@ -130,7 +132,7 @@ void Remotfs::onLineEvent(serial::LineEvent event)
     if (serial::endsLine(event))
         showButtons({Test, Exit}); // the port is closed: a new call starts with a new test
     else if (event == serial::LineEvent::Break)
-        ui::message(this, sender_->unread(), RemotfsTitle, ui::Buttons::Ok, ui::Icon::None);
+        ui::message(this, sender_->unread(), remotfs::Title, ui::Buttons::Ok, ui::Icon::None);
 }
 
 void Remotfs::test()
@@ -148,7 +150,7 @@ void Remotfs::test()
             text = QStringLiteral("未知错误：\r\n\r\n错误信息[%1][%2]").arg(refusal->number).arg(refusal->message);
             break;
         }
-        ui::message(this, text, RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, text, remotfs::Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     line_->start();
@@ -162,7 +164,7 @@ void Remotfs::test()
 void Remotfs::dial()
 {
     if (txtTel_->text().trimmed().isEmpty()) {
-        ui::message(this, QStringLiteral("请输入接收主机电话号码！"), RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, QStringLiteral("请输入接收主机电话号码！"), remotfs::Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     QCoreApplication::processEvents();
@@ -176,7 +178,7 @@ void Remotfs::send()
     dateLeft();
     const QString date = txtDate_->text().trimmed();
     if (date.isEmpty()) {
-        ui::message(this, QStringLiteral("请输入需上报信息的日期！"), RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, QStringLiteral("请输入需上报信息的日期！"), remotfs::Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     PreparedDay prepared;
@@ -192,7 +194,7 @@ void Remotfs::send()
                     r.kind == DayRefusal::Kind::Incomplete
                         ? QStringLiteral("上一营业日信息不全，不能进行发送！")
                         : QStringLiteral("%1[%2]的%3%4，不能进行发送！").arg(r.table, r.row, r.field, r.reason),
-                    RemotfsTitle, ui::Buttons::Ok, ui::Icon::Warning);
+                    remotfs::Title, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     cmdRemot_[Send]->setEnabled(false);
