@@ -49,6 +49,8 @@ QString refusalText(storeops::TillRefusal why)
         return QStringLiteral("销售点【%1】的数据库须先由销售点自己的程序打开恢复，不能收发数据！\r\n\r\n错误信息：[%2]");
     case Why::SameFile:
         return QStringLiteral("销售点【%1】的数据库与其它数据库是同一个文件，不能收发数据！\r\n\r\n错误信息：[%2]");
+    case Why::NotTheFile:
+        return QStringLiteral("销售点【%1】的数据库文件异常，不能收发数据！\r\n\r\n错误信息：[%2]");
     case Why::Damaged:
         return QStringLiteral("销售点【%1】的数据库已损坏或不是本系统的数据库，不能收发数据！\r\n\r\n错误信息：[%2]");
     case Why::Failed:
