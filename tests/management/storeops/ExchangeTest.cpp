@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -87,9 +88,32 @@ protected:
 
     QString message(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess"))->text(); }
 
+    // The box that closes a receive which passed over tills, naming them (the message line, which
+    // says the same, lies on the send's tab).
+    static QString receiveMissed(const char *names)
+    {
+        return QStringLiteral("对不起，销售点%1的销售数据没有接收成功！！！").arg(QString::fromUtf8(names));
+    }
+    // What a window shows once a receive that passed over `names` ended: the message line, the box
+    // that closes the run last, the bar at its end and the last progress box unticked. Returns the
+    // boxes the run showed before.
+    QStringList closedPassingOver(QDialog *form, const char *names) const
+    {
+        const QString missed = receiveMissed(names);
+        EXPECT_EQ(message(form), missed);
+        EXPECT_EQ(control<QProgressBar>(form, QStringLiteral("Bar1"))->value(), 100);
+        EXPECT_FALSE(control<QCheckBox>(form, QStringLiteral("chkPos(3)"))->isChecked());
+        QStringList boxes = recorder_.messageTexts();
+        EXPECT_EQ(boxes.value(boxes.size() - 1), missed);
+        EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【网络数据收发】"));
+        if (!boxes.isEmpty())
+            boxes.removeLast();
+        return boxes;
+    }
+
     // Runs the send of the categories, or the receive, from a new window, which ends with till 02
-    // passed over.
-    void runPassingOverTill02(bool sending)
+    // passed over. Returns the boxes shown for the tills.
+    QStringList runPassingOverTill02(bool sending)
     {
         recorder_.clear();
         auto form = openSjfs();
@@ -97,10 +121,10 @@ protected:
             control<QCheckBox>(form.get(), QStringLiteral("chkPos2(2)"))->setChecked(true);
             send(form.get());
             EXPECT_EQ(message(form.get()), QStringLiteral("对不起，您有部分收银机没有接收成功！！！"));
-        } else {
-            receive(form.get());
-            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！"));
+            return recorder_.messageTexts();
         }
+        receive(form.get());
+        return closedPassingOver(form.get(), "【收银机02】");
     }
 
     // A run on the shop's business day, as the window starts one.
@@ -263,11 +287,10 @@ TEST_F(ExchangeTest, AnUnreachableTillIsNamedAndTheTillsAfterItAreStillServed)
         recorder_.clear();
         auto form = openSjfs();
         receive(form.get());
-        EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("销售点【收银机02】网络已被断开或销售点网络地址设置错误！！！")})
+        EXPECT_EQ(closedPassingOver(form.get(), "【收银机02】"),
+                  QStringList{QStringLiteral("销售点【收银机02】网络已被断开或销售点网络地址设置错误！！！")})
             << c.what;
         EXPECT_EQ(recorder_.messages().at(0).title, QStringLiteral("【网络数据收发】"));
-        EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！")) << c.what;
-        EXPECT_FALSE(control<QCheckBox>(form.get(), QStringLiteral("chkPos(3)"))->isChecked());
         EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
                   (QList<QStringList>{{"01", "1"}, {"03", "3"}}))
             << c.what;
@@ -322,7 +345,7 @@ TEST_F(ExchangeTest, ATillWhoseMisHoldsMoreThanOursIsNamedAndPassedOver)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
         runForeignSql(tillMis(1), QString::fromUtf8(k.plant));
-        runPassingOverTill02(k.sending);
+        const QStringList boxes = runPassingOverTill02(k.sending);
         if (k.sending) {
             EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select * from 品种类别 order by 1")),
                       shop_.rows(QStringLiteral("select 编码,类别名称 from 品种类别 order by 1")));
@@ -332,9 +355,8 @@ TEST_F(ExchangeTest, ATillWhoseMisHoldsMoreThanOursIsNamedAndPassedOver)
                       (QList<QStringList>{{"01", "1"}, {"03", "3"}}));
             EXPECT_EQ(shop_.rows(QStringLiteral("select count(*) from 操作日志 where POS_ID='02'")), (QList<QStringList>{{"0"}}));
         }
-        EXPECT_EQ(recorder_.messageTexts(),
-                  QStringList{QStringLiteral("销售点【收银机02】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%1]")
-                                  .arg(QString::fromUtf8(k.reason))});
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("销售点【收银机02】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%1]")
+                                         .arg(QString::fromUtf8(k.reason))});
         runForeignSql(tillMis(1), QString::fromUtf8(k.undo));
         EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 痕迹")), (QList<QStringList>{{"0"}}));
         EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
@@ -452,8 +474,7 @@ TEST_F(ExchangeTest, ATillWithAJournalBesideItsMisIsPassedOverAndWhatItNamesStay
             f.write("kept");
         }
         plantJournalNaming(tillMis(1), k.named);
-        runPassingOverTill02(k.sending);
-        EXPECT_EQ(recorder_.messageTexts(), QStringList{refused});
+        EXPECT_EQ(runPassingOverTill02(k.sending), QStringList{refused});
         EXPECT_TRUE(QFile::exists(k.named));
         EXPECT_TRUE(QFile::exists(journal));
         // Read past the journal: the till's own program would play it back (and delete what it names).
@@ -615,7 +636,10 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
         recorder_.clear();
         auto form = openSjfs();
         receive(form.get());
-        EXPECT_EQ(recorder_.messageTexts(), k.message.isEmpty() ? QStringList() : QStringList{k.message});
+        if (k.message.isEmpty())
+            EXPECT_TRUE(recorder_.messageTexts().isEmpty());
+        else
+            EXPECT_EQ(closedPassingOver(form.get(), "【收银机02】"), QStringList{k.message});
         QList<QStringList> expected{{"01", "1", "1"}};
         expected << k.till02;
         expected << QStringList{"03", "3", "1"};
@@ -645,20 +669,24 @@ TEST_F(ExchangeTest, ATillWhoseMisIsAnotherFileIsRefused)
         const char *what;
         std::function<void()> make;
         QStringList messages;
+        const char *missed;
         QList<QStringList> bills;
     } cases[] = {
         {"till 01 a link to till 02's",
          [&] { ASSERT_TRUE(QFile::link(tillMis(1), tillMis(0))); },
          {same.arg(QStringLiteral("收银机01"), QStringLiteral("与销售点【收银机02】的数据库是同一个文件"))},
+         "【收银机01】",
          {{"02", "2"}, {"03", "3"}}},
         {"till 01 a link to the server's",
          [&] { ASSERT_TRUE(QFile::link(shop_.misPath(), tillMis(0))); },
          {same.arg(QStringLiteral("收银机01"), QStringLiteral("与服务器的数据库是同一个文件"))},
+         "【收银机01】",
          {{"02", "2"}, {"03", "3"}}},
         {"till 01 a hard link to till 02's",
          [&] { ASSERT_EQ(::link(QFile::encodeName(tillMis(1)).constData(), QFile::encodeName(tillMis(0)).constData()), 0); },
          {same.arg(QStringLiteral("收银机01"), QStringLiteral("与销售点【收银机02】的数据库是同一个文件")),
           same.arg(QStringLiteral("收银机02"), QStringLiteral("与销售点【收银机01】的数据库是同一个文件"))},
+         "【收银机01】【收银机02】",
          {{"03", "3"}}},
     };
     for (const auto &k : cases) {
@@ -669,7 +697,7 @@ TEST_F(ExchangeTest, ATillWhoseMisIsAnotherFileIsRefused)
         recorder_.clear();
         auto form = openSjfs();
         receive(form.get());
-        EXPECT_EQ(recorder_.messageTexts(), k.messages);
+        EXPECT_EQ(closedPassingOver(form.get(), k.missed), k.messages);
         EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")), k.bills);
     }
     QFile::remove(tillMis(0));
@@ -726,7 +754,8 @@ TEST_F(ExchangeTest, ASecondPressDuringARunIsRefused)
     again.form = form.get();
     receive(form.get());
     EXPECT_TRUE(again.enabledDuringBox.isEmpty()) << again.enabledDuringBox.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(recorder_.messages().size(), 1u); // one run, one box for the unreachable till
+    // One run: one box for the unreachable till, one that closes the run.
+    EXPECT_EQ(closedPassingOver(form.get(), "【收银机01】"), QStringList{QStringLiteral("销售点【收银机01】网络已被断开或销售点网络地址设置错误！！！")});
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库")), (QList<QStringList>{{"02", "2"}}));
     EXPECT_TRUE(control<QPushButton>(form.get(), QStringLiteral("cmdOk1"))->isEnabled());
 }
