@@ -44,6 +44,9 @@ public:
     // What stood under the name when it was resolved (a link itself, not what it names).
     FileIdentity identity() const;
     bool isLink() const;
+    // Whether the path reached the file through a link: the name itself, or a folder on the way to
+    // it, as they stood when it was resolved.
+    bool throughLink() const;
 
     const std::shared_ptr<const ForeignPlace> &place() const { return place_; }
 

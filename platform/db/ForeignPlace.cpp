@@ -4,12 +4,14 @@
 #include "platform/db/Files.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -96,6 +98,12 @@ ForeignFile ForeignFile::resolve(const QString &path)
             throw badPathError(place->folderPath);
         throw fileError(errno, QStringLiteral("无法打开文件夹“%1”").arg(place->folderPath));
     }
+    // The path of the folder that was opened, as the system keeps it for the descriptor; its path
+    // looked up again where that is not to be had.
+    const QByteArray held = QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(place->folder));
+    char real[PATH_MAX + 1] = {};
+    const ssize_t length = ::readlink(held.constData(), real, PATH_MAX);
+    place->realFolder = length > 0 ? QFile::decodeName(QByteArray(real, int(length))) : QFileInfo(place->folderPath).canonicalFilePath();
     if (::fstatat(place->folder, place->name.constData(), &place->found, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             throw Error(jet::CannotFindFile, QStringLiteral("找不到文件“%1”。").arg(abs));
@@ -124,6 +132,11 @@ FileIdentity ForeignFile::identity() const
 bool ForeignFile::isLink() const
 {
     return place_ && S_ISLNK(place_->found.st_mode);
+}
+
+bool ForeignFile::throughLink() const
+{
+    return place_ && (isLink() || place_->realFolder != QDir::cleanPath(place_->folderPath));
 }
 
 std::optional<ForeignRefusal> foreignRefusal(const Error &e)

@@ -20,6 +20,7 @@ struct ForeignPlace {
 
     QString path;       // absolute
     QString folderPath; // the folder as it was named when it was opened
+    QString realFolder; // the folder that was opened, by its path without links
     QByteArray name;    // the file's name in the folder
     int folder = -1;    // the folder, opened once
     struct stat found {}; // what stood under the name, a link not followed

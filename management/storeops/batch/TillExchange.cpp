@@ -6,9 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "shared/schema/Schema.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -115,10 +113,7 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
         mises.push_back(reachableMis(till, run.probeMs));
         ids.push_back(mises.back() ? fileId(*mises.back()) : std::nullopt);
     }
-    const auto throughLink = [&](size_t i) {
-        const QFileInfo mis(mises[i]->path());
-        return mis.canonicalFilePath() != QDir::cleanPath(mis.absoluteFilePath());
-    };
+    const auto throughLink = [&](size_t i) { return mises[i]->throughLink(); };
     const std::optional<db::FileIdentity> serverId = fileId(serverMisOf(run));
     const auto sameFile = [&](size_t i) -> QString {
         if (!ids[i])
