@@ -229,8 +229,11 @@ int openBeside(const ForeignPlace &place, const QByteArray &name, ForeignRole ro
         return -1;
     }
     const bool same = creating ? true : identityOf(after) == identityOf(before);
-    if (isPlainFile(after) && same && (!expected || identityOf(after) == *expected))
+    if (isPlainFile(after) && same && (!expected || identityOf(after) == *expected)) {
+        // The file it should be: read and written as SQLite's own layer does, waiting for its I/O.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return fd;
+    }
     if (S_ISREG(after.st_mode) && (!same || (expected && identityOf(after) != *expected)))
         refusal = replaced(role, name);
     else
