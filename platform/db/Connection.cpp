@@ -956,6 +956,7 @@ Statement::Statement(Connection &c, const QString &sql) : c_(&c), sql_(sql)
     if (!s_) {
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
+        forgetForeignRefusal(); // preparing reads the schema
         const int rc = sqlite3_prepare_v3(c.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s_, &tail);
         if (rc != SQLITE_OK) {
             Error e = sqliteError(c.db, rc);

@@ -316,6 +316,7 @@ void copyFrom(const std::shared_ptr<Connection> &source, const QString &sourcePa
     }
     TempFile temp(copyingName(target));
     sqlite3 *dest = nullptr;
+    forgetForeignRefusal(); // the copy reads the source: what its layer refuses is the copy's reason
     int rc = sqlite3_open_v2(QFile::encodeName(temp.path()).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *b = sqlite3_backup_init(dest, "main", source->db, "main");
