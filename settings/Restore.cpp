@@ -52,19 +52,29 @@ void emptyBills(db::Database &db, const QString &where = {}, const db::Params &p
     db.execute(QStringLiteral("delete from 帐单头库") + where, params);
 }
 
+// The foreign file layer refused the server's Mis: the reason it names, and which.
+bool refusedElsewhere(const db::Error &e, ServerDay &day)
+{
+    const std::optional<db::ForeignRefusal> why = db::foreignRefusal(e);
+    if (!why)
+        return false;
+    day.refusal = e.message();
+    day.why = *why == db::ForeignRefusal::Unfinished ? ServerDay::Why::Unfinished : ServerDay::Why::NotTheFile;
+    return true;
+}
+
 // Reads the server's Mis on `d` as data only: true when it may be read; otherwise the reason to
-// refuse it is in `day`: the tables a restore reads hold more than the server's layout, or its
-// file was left unfinished by another program (the layer refuses it wherever it meets that).
-bool readServerFile(db::Database &d, const QString &serverMis, const db::Database &layout, ServerDay &day)
+// refuse it is in `day`: the tables a restore reads hold more than the server's layout, or the
+// foreign file layer refused the file (wherever it meets what it refuses).
+bool readServerFile(db::Database &d, const db::ForeignFile &serverMis, const db::Database &layout, ServerDay &day)
 {
     try {
         day.refusal = exchange::codeInStationFile(
             d, serverMis, {QStringLiteral("收银日期信息"), QStringLiteral("帐单库"), QStringLiteral("帐单头库")}, layout);
+        day.why = ServerDay::Why::OwnCode;
     } catch (const db::Error &e) {
-        if (e.number() != db::jet::UnfinishedElsewhere)
+        if (!refusedElsewhere(e, day))
             throw;
-        day.refusal = exchange::unfinishedReason(serverMis);
-        day.unfinished = true;
     }
     return day.refusal.isEmpty();
 }
@@ -100,7 +110,8 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
     // A dead share answers in time instead of freezing the dialog.
     if (!db::folderReachable(db::resolvePath(serverPath), ServerProbeMs))
         throw db::badPathError(serverPath);
-    const QString serverMis = serverPath + QStringLiteral("\\Mis");
+    // Resolved once: both connections below read that one file.
+    const db::ForeignFile serverMis = db::ForeignFile::resolve(serverPath + QStringLiteral("\\Mis"));
     const db::Database layout = schema::layoutInMemory(schema::FileKind::ServerMis);
     ServerDay day;
     {
@@ -108,10 +119,8 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
         try {
             server = db::Database::openForeign(serverMis, db::OpenMode::ReadOnly);
         } catch (const db::Error &e) {
-            if (e.number() != db::jet::UnfinishedElsewhere)
+            if (!refusedElsewhere(e, day))
                 throw;
-            day.refusal = exchange::unfinishedReason(serverMis);
-            day.unfinished = true;
             return day;
         }
         if (!readServerFile(server, serverMis, layout, day))
@@ -142,13 +151,13 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
                                         "成本小计,销售类别,操作员,积分统计,库存统计,结帐,帐单预结,结转,仓库编码) "
                                         "select 记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,"
                                         "销售类别,操作员,积分统计,库存统计,True,帐单预结,True,仓库编码 from 帐单库") +
-                             inFile(serverMis) + QStringLiteral("where 记帐日期 = ? and POS_ID = ?"),
+                             inFile(serverMis.path()) + QStringLiteral("where 记帐日期 = ? and POS_ID = ?"),
                          {day.date, site});
         restored.execute(QStringLiteral("insert into 帐单头库 (记帐日期,记帐时间,序号,会员单位,一卡通,优惠级别,合计,折扣,实收,"
                                         "分担金额,营业外收入,结算方式,统计类别,操作员,结帐,帐单预结,结转) "
                                         "select 记帐日期,记帐时间,序号,会员单位,一卡通,优惠级别,合计,折扣,实收,分担金额,"
                                         "营业外收入,结算方式,统计类别,操作员,True,帐单预结,True from 帐单头库") +
-                             inFile(serverMis) + QStringLiteral("where 记帐日期 = ? and POS_ID = ?"),
+                             inFile(serverMis.path()) + QStringLiteral("where 记帐日期 = ? and POS_ID = ?"),
                          {day.date, site});
         refill.commit();
     }
@@ -224,8 +233,17 @@ void Restore::restore()
             const QString path = txtPath_->text().trimmed();
             const ServerDay day = restoreFromServer(path, txtPos_->text().trimmed());
             if (!day.refusal.isEmpty()) {
-                const QString text = day.unfinished ? QStringLiteral("服务器【%1】的数据库须先由Lumora管理系统打开恢复，不能恢复数据！")
-                                                    : QStringLiteral("服务器【%1】的数据库带有自己的代码，不能恢复数据！");
+                const QString text = [&] {
+                    switch (day.why) {
+                    case ServerDay::Why::Unfinished:
+                        return QStringLiteral("服务器【%1】的数据库须先由Lumora管理系统打开恢复，不能恢复数据！");
+                    case ServerDay::Why::NotTheFile:
+                        return QStringLiteral("服务器【%1】的数据库文件异常，不能恢复数据！");
+                    case ServerDay::Why::OwnCode:
+                        break;
+                    }
+                    return QStringLiteral("服务器【%1】的数据库带有自己的代码，不能恢复数据！");
+                }();
                 ui::message(this, (text + QStringLiteral("\r\n\r\n错误信息：[%2]")).arg(path, day.refusal), ProgramBoxTitle,
                             ui::Buttons::Ok, ui::Icon::Warning);
                 return;

@@ -25,11 +25,17 @@ private:
 };
 
 // What a restore from the server found there: a file that holds more than the server's Mis of this
-// system, or one left by its own program in a state only that program puts right (the reason to
-// refuse it), no business date of the till, or its date.
+// system, one left by its own program in a state only that program puts right, or something else
+// than that one plain file (the reason to refuse it), no business date of the till, or its date.
 struct ServerDay {
+    enum class Why {
+        OwnCode,    // its tables hold more than this system lays out
+        Unfinished, // a journal or log beside the file, or its WAL mode
+        NotTheFile, // a link, a pipe, a folder or a second hard link where the file or one beside it
+                    // should be, or the file was replaced during the restore
+    };
     QString refusal;
-    bool unfinished = false; // refused for a journal or log beside the file, or its WAL mode
+    Why why = Why::OwnCode;
     bool found = false;
     QString date; // "yyyy-mm-dd"
 };
@@ -41,9 +47,11 @@ struct ServerDay {
 // Mis_bak with the bills of Misb, whatever their date and state. Needs Mis_bak and Misb.
 void restoreFromStation();
 // Reads till `site`'s business date from the server's Mis in `serverPath`, a typed folder, as data
-// only and without recovering anything of it (db::Database::openForeign): without a row, when its
-// tables hold more than this system lays out (a view or a trigger, an index or a definition of its
-// own), or when a journal or a log lies beside it that no live program holds, nothing is touched. Otherwise Mis_bak with its bills of that date
+// only and without recovering anything of it (db::Database::openForeign), resolved once for the
+// restore: without a row, when its tables hold more than this system lays out (a view or a trigger,
+// an index or a definition of its own), when a journal or a log lies beside it that no live program
+// holds, or when anything but that one regular file stands under its name or one beside it, nothing
+// is touched. Otherwise Mis_bak with its bills of that date
 // replaced by the server's bills of the till (settled and sent), and Misb rebuilt from them. Needs
 // Mis_bak and Misb_bak.
 ServerDay restoreFromServer(const QString &serverPath, const QString &site);

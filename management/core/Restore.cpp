@@ -6,17 +6,19 @@
 #include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WaitCursor.h"
-#include "shared/schema/Exchange.h"
 
 #include <QFileInfo>
 
 namespace {
 
-QString restoreFailure(const db::Error &e, const QString &source)
+QString restoreFailure(const db::Error &e)
 {
     switch (e.number()) {
     case db::jet::UnfinishedElsewhere:
-        return QStringLiteral("源数据文件须先由写它的程序打开恢复，不能恢复！\r\n\r\n错误信息：[%1]").arg(exchange::unfinishedReason(source));
+        // The foreign file layer's refusal names what it found.
+        if (db::foreignRefusal(e) == db::ForeignRefusal::NotTheFile)
+            return QStringLiteral("源数据文件异常，不能恢复！\r\n\r\n错误信息：[%1]").arg(e.message());
+        return QStringLiteral("源数据文件须先由写它的程序打开恢复，不能恢复！\r\n\r\n错误信息：[%1]").arg(e.message());
     case db::jet::FileNotFound:
     case db::jet::CannotFindFile:
         return QStringLiteral("系统找不到指定的文件，请确认文件是否存在！");
@@ -47,7 +49,8 @@ bool Restore::copy()
     const QString target = misPath();
     try {
         ui::WaitCursor wait;
-        if (!QFileInfo(source).isFile())
+        // Anything else under the name (a folder, a pipe) is refused by the copy with what it is.
+        if (!QFileInfo::exists(source))
             throw db::Error(db::jet::FileNotFound, QStringLiteral("File not found"));
         // Replacing the file under a till that is writing to it would lose or corrupt its work:
         // the copy goes back only while nobody has the main database open.
@@ -57,7 +60,7 @@ bool Restore::copy()
         // program, and is not played back here (it may name any file, which that would delete).
         db::copyDatabase(source, target, db::Source::Foreign);
     } catch (const db::Error &e) {
-        ui::message(this, restoreFailure(e, source), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok, ui::Icon::Warning);
+        ui::message(this, restoreFailure(e), QStringLiteral("【数据文件恢复】"), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
     return true;

@@ -49,6 +49,8 @@ QString refusalText(storeops::TillRefusal why)
         return QStringLiteral("销售点【%1】的数据库须先由销售点自己的程序打开恢复，不能收发数据！\r\n\r\n错误信息：[%2]");
     case Why::SameFile:
         return QStringLiteral("销售点【%1】的数据库与其它数据库是同一个文件，不能收发数据！\r\n\r\n错误信息：[%2]");
+    case Why::NotTheFile:
+        return QStringLiteral("销售点【%1】的数据库文件异常，不能收发数据！\r\n\r\n错误信息：[%2]");
     case Why::Damaged:
         return QStringLiteral("销售点【%1】的数据库已损坏或不是本系统的数据库，不能收发数据！\r\n\r\n错误信息：[%2]");
     case Why::Failed:
@@ -225,7 +227,15 @@ void Sjfs::receive()
     cmdCancel0_->setFocus();
     setRunning(true);
     const storeops::ExchangeReport report = storeops::receiveFromTills(runFor(txtShop1_));
+    // The run ends when its last box is answered: no press meanwhile starts another.
+    closeReceive(report);
     setRunning(false);
+    if (report.outcome == storeops::ExchangeReport::Outcome::Done)
+        cmdCancel0_->setFocus();
+}
+
+void Sjfs::closeReceive(const storeops::ExchangeReport &report)
+{
     using Outcome = storeops::ExchangeReport::Outcome;
     switch (report.outcome) {
     case Outcome::NoTills:
@@ -241,9 +251,13 @@ void Sjfs::receive()
     if (report.missed.empty()) {
         chkPos_.value(3)->setChecked(true);
         lblMess_->setText(QStringLiteral("网络数据接收完成！"));
-    } else {
-        // A till whose bills did not come is named: its sales are missing from the day.
-        lblMess_->setText(QStringLiteral("对不起，销售点%1的销售数据没有接收成功！！！").arg(tillNames(report.missed)));
+        return;
     }
-    cmdCancel0_->setFocus();
+    // A till whose bills did not come is named: its sales are missing from the day. The message line
+    // lies on the send's tab, so the receive's tab closes the run with the same words in a box; the
+    // bar shows every till was gone through, the tills named aside.
+    const QString missed = QStringLiteral("对不起，销售点%1的销售数据没有接收成功！！！").arg(tillNames(report.missed));
+    lblMess_->setText(missed);
+    bar1_->setValue(100);
+    ui::message(this, missed, Title, ui::Buttons::Ok, ui::Icon::Warning);
 }

@@ -12,6 +12,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace storeops {
+struct ExchangeReport;
 struct ExchangeRun;
 struct ExchangeTill;
 struct RefusedTill;
@@ -28,6 +29,9 @@ public:
 private:
     void send();
     void receive();
+    // What the window shows once a receive ended: its message line, the last progress box or the box
+    // naming the tills passed over, or why nothing was done.
+    void closeReceive(const storeops::ExchangeReport &report);
     // The run's view: names, progress and the unreachable tills' boxes.
     storeops::ExchangeRun runFor(QLineEdit *nameBox);
     void setRunning(bool running);

@@ -1,6 +1,7 @@
 #include "platform/db/Connection_p.h"
 
 #include "platform/db/Files.h"
+#include "platform/db/ForeignPlace_p.h"
 #include "platform/db/Functions_p.h"
 
 #include <QDir>
@@ -58,6 +59,13 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
             return Result::Conflict;
         return Result::Unavailable;
     }
+    if (hold(fd, kind))
+        return Result::Held;
+    return errno == EAGAIN || errno == EACCES || kind == Kind::Exclusive ? Result::Conflict : Result::Unavailable;
+}
+
+bool UseLock::hold(int fd, Kind kind)
+{
     struct flock fl {};
     fl.l_type = kind == Kind::Shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -65,11 +73,41 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
     fl.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
         fd_ = fd;
-        return Result::Held;
+        return true;
     }
     const int err = errno;
-    ::close(fd);
-    return err == EAGAIN || err == EACCES || kind == Kind::Exclusive ? Result::Conflict : Result::Unavailable;
+    ::close(fd); // a lock file: it holds no lock of a database
+    errno = err;
+    return false;
+}
+
+std::optional<Error> UseLock::acquireBeside(const ForeignPlace &place)
+{
+    release();
+    const QByteArray name = place.name + QByteArrayLiteral("-lock");
+    lockPath_ = place.folderPath + QLatin1Char('/') + QFile::decodeName(name);
+    std::optional<Error> refused;
+    int fd = openBeside(place, name, ForeignRole::Lock, O_RDWR, 0, nullptr, refused);
+    if (fd < 0 && !refused && errno == ENOENT) {
+        fd = openBeside(place, name, ForeignRole::Lock, O_RDWR | O_CREAT | O_EXCL, FileMode, nullptr, refused);
+        if (fd >= 0)
+            ::fchmod(fd, FileMode); // whatever the umask: the shop's other accounts (the group) take it too
+        else if (!refused && errno == EEXIST)
+            fd = openBeside(place, name, ForeignRole::Lock, O_RDWR, 0, nullptr, refused);
+    }
+    if (fd < 0 && !refused && errno != ENOENT)
+        fd = openBeside(place, name, ForeignRole::Lock, O_RDONLY, 0, nullptr, refused); // a read lock needs no more
+    if (refused)
+        return refused;
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt; // none there and none can be made: nobody can take it exclusively either
+        blockedErrno_ = errno;
+        return blockedError(place.path);
+    }
+    if (!hold(fd, Kind::Shared) && (errno == EAGAIN || errno == EACCES))
+        return Error(jet::InUse, QStringLiteral("数据库“%1”已被其他用户以独占方式打开。").arg(place.path));
+    return std::nullopt;
 }
 
 Error UseLock::blockedError(const QString &databasePath) const
@@ -159,9 +197,10 @@ int jetNumberFor(int extendedCode, const QString &message)
 Error sqliteError(sqlite3 *db, int rc)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    if ((extended & 0xFF) == SQLITE_CANTOPEN)
-        if (std::optional<Error> refused = takeForeignRefusal())
-            return *refused;
+    // What the foreign file layer refused during the call is why it failed, whatever SQLite made
+    // of the refusal (an open it could not make, a journal it took to be hot and could not lock).
+    if (std::optional<Error> refused = takeForeignRefusal())
+        return *refused;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int number = jetNumberFor(extended, message);
     return Error(number, failureMessage(number, QString(), message), extended);
@@ -499,6 +538,7 @@ void Connection::close()
 
 void Connection::exec(const QString &sql)
 {
+    forgetForeignRefusal();
     char *err = nullptr;
     const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
     doneWaiting();
@@ -511,30 +551,88 @@ void Connection::exec(const QString &sql)
     }
 }
 
-QString Connection::schemaFor(const QString &fileSpec, bool foreignFile)
+namespace {
+
+// The identity of the file a path names now (a link followed), if any.
+std::optional<FileIdentity> identityAt(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
+// A file reached as this system's own may have had a journal played back already.
+Error ownAlready(const QString &path)
+{
+    return Error(jet::General, QStringLiteral("数据库“%1”已在此作为本系统的文件打开；别处的文件须先作为别处的文件打开（openForeign），再读其中的数据。")
+                                   .arg(path));
+}
+
+void detach(Connection &c, const QString &alias)
+{
+    try {
+        c.exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
+    } catch (const Error &) {
+    }
+}
+
+// What a database file's first bytes say, read through SQLite's open of it (never a descriptor of
+// ours): a database in rollback or in WAL mode, or no database.
+enum class FileStart { NoDatabase, Rollback, Wal };
+
+FileStart fileStart(sqlite3 *h, const char *schema)
+{
+    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    sqlite3_file *file = nullptr;
+    unsigned char start[20] = {};
+    if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xRead(file, start, sizeof start, 0) != SQLITE_OK || std::memcmp(start, header, sizeof header) != 0)
+        return FileStart::NoDatabase;
+    // The file format's write and read versions: 2 in WAL mode.
+    return start[18] == 2 || start[19] == 2 ? FileStart::Wal : FileStart::Rollback;
+}
+
+// A file from elsewhere, just opened or attached under `schema`, is a database in rollback mode.
+void checkForeignStart(sqlite3 *h, const char *schema, const QString &path)
+{
+    switch (fileStart(h, schema)) {
+    case FileStart::NoDatabase:
+        throw Error(jet::UnrecognizedFormat, QStringLiteral("无法识别的数据库格式：“%1”不是数据库文件。").arg(path));
+    case FileStart::Wal:
+        throw unfinishedRefusal(QStringLiteral("数据库为预写日志(WAL)模式"));
+    case FileStart::Rollback:
+        break;
+    }
+}
+
+} // namespace
+
+QString Connection::schemaFor(const QString &fileSpec)
 {
     const QString abs = absolutePath(fileSpec);
-    const QString canonicalSelf = QFileInfo(path).canonicalFilePath();
+    // A file from elsewhere is named by the path it was resolved under and reached through that
+    // resolution alone: the path is not looked up again, whatever stands under it now.
+    if (place && abs == place->path)
+        return QStringLiteral("main");
+    for (const std::shared_ptr<const ForeignPlace> &p : resolved)
+        if (p->path == abs)
+            return schemaForForeign(p);
     QString canonical = QFileInfo(abs).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = abs;
-    // A file reached as this system's own may have had a journal played back already.
-    const auto ownAlready = [&] {
-        return Error(jet::General, QStringLiteral("The database '%1' is open here as this system's own file; a file from another "
-                                                  "station is opened as one (openForeign) before anything of it is read.")
-                                       .arg(abs));
-    };
-    if (canonical == canonicalSelf || abs == path) {
-        if (foreignFile && !foreign)
-            throw ownAlready();
+    if (!place && (canonical == QFileInfo(path).canonicalFilePath() || abs == path))
         return QStringLiteral("main");
-    }
-    for (const Attached &a : attached) {
-        if (a.path != canonical)
-            continue;
-        if (foreignFile && !a.foreign)
-            throw ownAlready();
-        return a.alias;
+    for (const Attached &a : attached)
+        if (!a.place && a.path == canonical)
+            return a.alias;
+    // Another name of a file this connection reads from elsewhere (a link to it) names no file of
+    // ours: attached by that name, it would be reached past the foreign file layer.
+    if (const std::optional<FileIdentity> id = identityAt(abs)) {
+        const bool elsewhere = (place && place->identity() == *id)
+                               || std::any_of(resolved.begin(), resolved.end(), [&](const auto &p) { return p->identity() == *id; });
+        if (elsewhere)
+            throw Error(jet::General, QStringLiteral("“%1”是此处从别处读取的文件，不能再作为本系统的文件打开。").arg(abs));
     }
     checkExistingFile(abs, jet::CannotFindFile);
     if (attached.size() >= 9 && sqlite3_get_autocommit(handle())) {
@@ -552,24 +650,86 @@ QString Connection::schemaFor(const QString &fileSpec, bool foreignFile)
     const QString alias = QStringLiteral("file%1").arg(++aliasCounter);
     Statement st(*this, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteIdentifier(alias)));
     // An attached file takes the file layer of the connection's own file unless its name says
-    // another: a file from another station the foreign one, a file of ours beside a foreign
-    // connection's file SQLite's own.
-    if (foreignFile || foreign) {
-        const char *vfs = foreignFile ? foreignVfsName() : sqlite3_vfs_find(nullptr)->zName;
+    // another: a file of ours beside a foreign connection's file SQLite's own.
+    if (place)
         st.bind(1, Value(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(canonical, "/")) + QStringLiteral("?vfs=")
-                         + QString::fromLatin1(vfs)));
-    } else {
+                         + QString::fromLatin1(sqlite3_vfs_find(nullptr)->zName)));
+    else
         st.bind(1, Value(canonical));
-    }
     st.run();
     // A file that SQLite attached without complaint may still be no database: read its schema.
     try {
         exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
     } catch (...) {
-        exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
+        detach(*this, alias);
         throw;
     }
-    attached.push_back({canonical, alias, std::move(fileLock), fileVersion(canonical), foreignFile});
+    attached.push_back({canonical, alias, std::move(fileLock), fileVersion(canonical), nullptr});
+    return alias;
+}
+
+QString Connection::schemaForForeign(const ForeignFile &file)
+{
+    return schemaForForeign(file.place());
+}
+
+QString Connection::schemaForForeign(const std::shared_ptr<const ForeignPlace> &p)
+{
+    if (!p)
+        throw Error(jet::InvalidArgument, QStringLiteral("没有给出别处的文件。"));
+    // The same resolution, or another of the same path that found the same file.
+    const auto same = [&](const std::shared_ptr<const ForeignPlace> &q) {
+        if (q == p)
+            return true;
+        if (!q || q->path != p->path)
+            return false;
+        if (q->identity() != p->identity())
+            throw replaced(ForeignRole::Database, p->name); // one path names one file for the connection's life
+        return true;
+    };
+    if (same(place))
+        return QStringLiteral("main");
+    for (const Attached &a : attached)
+        if (same(a.place))
+            return a.alias;
+    for (const std::shared_ptr<const ForeignPlace> &q : resolved)
+        same(q); // detached to make room: attached again below, if it is the same file
+    // Reached here as this system's own file already.
+    if (!place && identityAt(path) == p->identity())
+        throw ownAlready(p->path);
+    for (const Attached &a : attached)
+        if (!a.place && identityAt(a.path) == p->identity())
+            throw ownAlready(p->path);
+    return attachForeign(p);
+}
+
+QString Connection::attachForeign(const std::shared_ptr<const ForeignPlace> &file)
+{
+    if (attached.size() >= 9 && sqlite3_get_autocommit(handle())) {
+        exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(attached.front().alias)));
+        attached.erase(attached.begin());
+    }
+    const QString alias = QStringLiteral("file%1").arg(++aliasCounter);
+    {
+        Statement st(*this, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteIdentifier(alias)));
+        st.bind(1, Value(file->uri()));
+        st.run();
+    }
+    // Nothing of it is read before it is known to be a database, and no lock file is made beside
+    // one that is not.
+    auto fileLock = std::make_unique<UseLock>();
+    try {
+        checkForeignStart(db, alias.toUtf8().constData(), file->path);
+        if (std::optional<Error> refused = fileLock->acquireBeside(*file))
+            throw *refused;
+        exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
+    } catch (...) {
+        detach(*this, alias);
+        throw;
+    }
+    attached.push_back({file->path, alias, std::move(fileLock), fileVersion(file->path), file});
+    if (std::find(resolved.begin(), resolved.end(), file) == resolved.end())
+        resolved.push_back(file);
     return alias;
 }
 
@@ -603,14 +763,46 @@ bool rollBackCutOffCommit(const QString &absolutePath)
 
 } // namespace
 
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags,
-                                           bool foreign)
+namespace {
+
+// What every connection does once its handle is open: the busy handler, the layer's functions, the
+// schema read (which fails for a file that is no database), the journal mode and pragmas. Own: a
+// read-only connection to a file of ours puts back a commit that was cut off.
+void startConnection(const std::shared_ptr<Connection> &c, sqlite3 *h, const QString &fileKey)
+{
+    c->db = h;
+    c->version = fileVersion(fileKey);
+    c->queue = fileQueue(fileKey);
+    sqlite3_busy_handler(h, waitForLock, c.get());
+    registerFunctions(h);
+    sqlite3_create_function_v2(h, "shop_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, c.get(), nullptr, gatherKey, keysGathered, nullptr);
+    try {
+        c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Error &e) {
+        if (c->place || c->mode != OpenMode::ReadOnly || e.sqliteCode() != SQLITE_READONLY_ROLLBACK || !rollBackCutOffCommit(c->path))
+            throw;
+        c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+    if (c->mode != OpenMode::ReadOnly) {
+        // A rollback journal works on a shared network folder; WAL needs shared memory on one host.
+        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    c->exec(QStringLiteral("PRAGMA recursive_triggers=OFF; PRAGMA foreign_keys=OFF"));
+}
+
+// A connection belongs to one thread (see Database.h): SQLite need not lock it on every call. Names
+// of attached files may be URIs, which name the file layer (the own file's path is absolute, never
+// a URI).
+constexpr int OpenFlags = SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+
+} // namespace
+
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags)
 {
     auto c = std::make_shared<Connection>();
     c->path = absolutePath;
     c->folder = QFileInfo(absolutePath).absolutePath();
     c->mode = mode;
-    c->foreign = foreign;
     if (!create)
         checkDatabaseFile(absolutePath);
     if (lock != LockUse::None) {
@@ -630,12 +822,8 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *h = nullptr;
-    // A connection belongs to one thread (see Database.h): SQLite need not lock it on every call.
-    // Names of attached files may be URIs, which name the file layer (the own file's path is
-    // absolute, never a URI).
-    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h,
-                                   flags | extraFlags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
-                                   foreign ? foreignVfsName() : nullptr);
+    forgetForeignRefusal();
+    const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &h, flags | extraFlags | OpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         Error e = sqliteError(h, rc);
         const QString said = QString::fromUtf8(sqlite3_errmsg(h));
@@ -645,25 +833,41 @@ std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode
             throw Error(jet::PermissionDenied, failureMessage(jet::PermissionDenied, QString(), said), e.sqliteCode());
         throw e;
     }
+    startConnection(c, h, absolutePath);
+    return c;
+}
+
+std::shared_ptr<Connection> openForeignConnection(const ForeignFile &file, OpenMode mode)
+{
+    const std::shared_ptr<const ForeignPlace> &place = file.place();
+    if (!place)
+        throw Error(jet::InvalidArgument, QStringLiteral("没有给出别处的文件。"));
+    auto c = std::make_shared<Connection>();
+    c->path = place->path;
+    c->folder = place->folderPath;
+    c->mode = mode;
+    c->place = place;
+    sqlite3 *h = nullptr;
+    forgetForeignRefusal();
+    const int rc = sqlite3_open_v2(place->uri().toUtf8().constData(), &h,
+                                   (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | OpenFlags, foreignVfsName());
+    if (rc != SQLITE_OK) {
+        Error e = sqliteError(h, rc);
+        sqlite3_close_v2(h);
+        throw e;
+    }
+    // Nothing of it is read before it is known to be a database, and no lock file is made beside
+    // one that is not.
     c->db = h;
-    c->version = fileVersion(absolutePath);
-    c->queue = fileQueue(absolutePath);
-    sqlite3_busy_handler(h, waitForLock, c.get());
-    registerFunctions(h);
-    sqlite3_create_function_v2(h, "shop_keys", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, c.get(), nullptr, gatherKey, keysGathered, nullptr);
-    // The schema read fails here for a file that is no database.
     try {
-        c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const Error &e) {
-        if (foreign || mode != OpenMode::ReadOnly || e.sqliteCode() != SQLITE_READONLY_ROLLBACK || !rollBackCutOffCommit(absolutePath))
-            throw;
-        c->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        checkForeignStart(h, "main", place->path);
+        if (std::optional<Error> refused = c->lock.acquireBeside(*place))
+            throw *refused;
+    } catch (...) {
+        c->close();
+        throw;
     }
-    if (mode != OpenMode::ReadOnly) {
-        // A rollback journal works on a shared network folder; WAL needs shared memory on one host.
-        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    }
-    c->exec(QStringLiteral("PRAGMA recursive_triggers=OFF; PRAGMA foreign_keys=OFF"));
+    startConnection(c, h, place->path);
     return c;
 }
 
@@ -751,6 +955,7 @@ Statement::Statement(Connection &c, const QString &sql) : c_(&c), sql_(sql)
     if (!s_) {
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
+        forgetForeignRefusal(); // preparing reads the schema
         const int rc = sqlite3_prepare_v3(c.handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s_, &tail);
         if (rc != SQLITE_OK) {
             Error e = sqliteError(c.db, rc);
@@ -876,6 +1081,7 @@ void Statement::bindAll(const Params &params, int first)
 
 bool Statement::step()
 {
+    forgetForeignRefusal();
     const int rc = sqlite3_step(s_);
     c_->doneWaiting();
     noticeReprepare();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/ForeignFile.h"
 #include "platform/db/JetSql_p.h"
 #include "platform/db/Types_p.h"
 
@@ -55,11 +56,20 @@ public:
     // Unavailable when no lock file exists and none can be made. `create` false: no lock file is
     // made where there is none (beside a file that is no database).
     Result acquire(const QString &databasePath, Kind kind, bool create = true);
+    // A shared lock on the lock file beside a file from elsewhere, opened by its name in the folder
+    // of the file's resolution as the foreign file layer opens a file: the error to throw when it
+    // cannot be had (InUse while it is held exclusively, Blocked's error, UnfinishedElsewhere when
+    // anything but one regular file with one link stands under its name); nothing when it is held
+    // or when no lock file can be had there (a read-only disk).
+    std::optional<Error> acquireBeside(const ForeignPlace &place);
     void release();
     // The error of an open refused because its lock file is Blocked, naming the lock file.
     Error blockedError(const QString &databasePath) const;
 
 private:
+    // Takes the lock on the lock file's first byte through `fd`, which it keeps; closes it when the
+    // lock cannot be had (errno tells why).
+    bool hold(int fd, Kind kind);
     int fd_ = -1;
     QString lockPath_;
     int blockedErrno_ = 0;
@@ -166,16 +176,19 @@ struct Connection {
     UseLock lock;
     FileVersion version;
     // The connection's own file is from another station (Database::openForeign): opened through
-    // the foreign file layer, which recovers nothing of it.
-    bool foreign = false;
+    // the foreign file layer, which recovers nothing of it, by the resolution of the run.
+    std::shared_ptr<const ForeignPlace> place;
     struct Attached {
-        QString path;
+        QString path; // the canonical path of a file of ours; the resolved path of one from elsewhere
         QString alias;
         std::unique_ptr<UseLock> lock;
         FileVersion version;
-        bool foreign = false; // attached through the foreign file layer (readAsData)
+        std::shared_ptr<const ForeignPlace> place; // attached through the foreign file layer (readAsData)
     };
     std::vector<Attached> attached;
+    // Every file from elsewhere attached on this connection, also after it was detached to make
+    // room: its path names it for the connection's life, and reaches it through its resolution.
+    std::vector<std::shared_ptr<const ForeignPlace>> resolved;
     int aliasCounter = 0;
     int transactionDepth = 0;
     int savepointCounter = 0;
@@ -233,9 +246,19 @@ struct Connection {
     // The schema name under which a database file is reachable from this connection: "main" for
     // its own file, otherwise an alias of an ATTACH made on first use and kept for the connection's
     // life (a DETACH is impossible inside a transaction). The path is resolved against the current
-    // folder. `foreign`: a file from another station, attached through the foreign file layer;
-    // General (3000) when the file is reached on this connection as this system's own already.
-    QString schemaFor(const QString &fileSpec, bool foreign = false);
+    // folder. A path that a file from elsewhere on this connection was resolved under names that
+    // file, without being looked up again; another name of such a file (a link to it) is refused
+    // (General, 3000).
+    QString schemaFor(const QString &fileSpec);
+    // The schema name of a file from elsewhere, attached through the foreign file layer by its
+    // resolution on first use. General (3000) when the file is reached on this connection as this
+    // system's own already; UnfinishedElsewhere (3734) when the connection reads another file
+    // under the same path.
+    QString schemaForForeign(const ForeignFile &file);
+
+private:
+    QString schemaForForeign(const std::shared_ptr<const ForeignPlace> &file);
+    QString attachForeign(const std::shared_ptr<const ForeignPlace> &file);
 };
 
 enum class LockUse { None, Shared, Exclusive };
@@ -243,17 +266,23 @@ enum class LockUse { None, Shared, Exclusive };
 // Opens (or creates) a connection to an absolute path that was checked to exist; configures the
 // journal, busy timeout and the layer's SQL functions. An existing file must be a database
 // (UnrecognizedFormat, 3343, before any lock file is made). extraFlags: more SQLITE_OPEN_ flags.
-// `foreign`: a file from another station, opened through the foreign file layer.
-std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags = 0,
-                                           bool foreign = false);
+std::shared_ptr<Connection> openConnection(const QString &absolutePath, OpenMode mode, LockUse lock, bool create, int extraFlags = 0);
+// Opens a connection to a file from elsewhere through the foreign file layer, by its resolution,
+// holding its use lock shared: UnrecognizedFormat (3343) for a file that is no database,
+// UnfinishedElsewhere (3734) for one in WAL mode or refused by the layer.
+std::shared_ptr<Connection> openForeignConnection(const ForeignFile &file, OpenMode mode);
 
 // The file layer through which files from another station, a disk or a typed folder are opened
-// (see ForeignVfs.cpp): SQLite's own, except that no journal or write-ahead log of such a file is
-// played back or deleted here; a file that has one (or is in WAL mode) is refused instead.
+// (see ForeignVfs.cpp): no journal or write-ahead log of such a file is played back or deleted
+// here, and its files are reached by the one resolution of the run, never by a path.
 const char *foreignVfsName();
-// What the foreign file layer refused last on this thread, taken once: the error to report in
-// place of SQLite's "unable to open database file" (UnfinishedElsewhere, 3734).
+// What the foreign file layer refused first on this thread since the last call began, taken once:
+// the error to report in place of SQLite's (UnfinishedElsewhere, 3734, or General for a file
+// opened past its resolution).
 std::optional<Error> takeForeignRefusal();
+// A call into SQLite begins: what the layer refused in an earlier one, which SQLite passed over, is
+// not this call's reason.
+void forgetForeignRefusal();
 // Whether a file starts as an SQLite database does.
 bool isDatabaseFile(const QString &absolute);
 void checkDatabaseFile(const QString &absolute);

@@ -81,13 +81,11 @@ Database Database::open(const QString &path, OpenMode mode)
     return Database(openConnection(abs, mode, lock, false));
 }
 
-Database Database::openForeign(const QString &path, OpenMode mode)
+Database Database::openForeign(const ForeignFile &file, OpenMode mode)
 {
-    const QString abs = absolutePath(path);
-    checkExistingFile(abs, jet::CannotFindFile);
     if (mode == OpenMode::Exclusive)
-        throw Error(jet::InvalidArgument, QStringLiteral("A file from another station is not opened exclusively: '%1'.").arg(abs));
-    return Database(openConnection(abs, mode, LockUse::Shared, false, 0, true));
+        throw Error(jet::InvalidArgument, QStringLiteral("别处的文件不能独占打开：“%1”。").arg(file.path()));
+    return Database(openForeignConnection(file, mode));
 }
 
 Database Database::create(const QString &path)

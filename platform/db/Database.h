@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/db/Error.h"
+#include "platform/db/ForeignFile.h"
 #include "platform/db/Value.h"
 
 #include <QString>
@@ -86,8 +87,12 @@ public:
     // write-ahead log beside it or WAL mode is refused, whenever it is met, with
     // UnfinishedElsewhere (3734); the program that left it recovers it when it next opens the file.
     // A live writer's journal is left to that writer, and what the file holds is read as it stands.
-    // The other errors are those of open. Read it through readAsData.
-    static Database openForeign(const QString &path, OpenMode mode = OpenMode::Shared);
+    // The file is reached by its resolution (see ForeignFile): a link, a pipe, a folder or a second
+    // hard link under its name or its journal's, log's or lock file's, or another file than the one
+    // resolved, is refused with UnfinishedElsewhere (3734) as well, with the reason. Errors besides:
+    // UnrecognizedFormat (3343) for no database, InUse (3356) while another program has it
+    // exclusively, CannotFindFile (3024) when it went away. Read it through readAsData.
+    static Database openForeign(const ForeignFile &file, OpenMode mode = OpenMode::Shared);
     // Creates a new, empty database file and opens it; DatabaseExists (3204) when the file exists
     // already, BadPath (3044) when its folder does not.
     static Database create(const QString &path);
@@ -144,13 +149,15 @@ public:
     // in their order; TableNotFound (3078) when it has none.
     std::vector<ColumnInfo> columns(const QString &table, const QString &file) const;
 
-    // Reads `file` (named as in "in '...'", or this connection's own file) as data that another
-    // station wrote, whose schema this system did not make. It is attached through the file layer
-    // of openForeign, and this connection's own file must have been opened so (General, 3000,
-    // when it is reached here as this system's own file already). From then on no trigger or view of any
-    // file runs on this connection (a statement that would read a view fails), the schemas' other
-    // expressions may call only the functions known to be harmless, and the layer rounds amounts
-    // and Yes/No values itself instead of leaving that to an older file's rounding triggers.
+    // Reads `file` (this connection's own file, or another, attached) as data that another station
+    // wrote, whose schema this system did not make. It is attached through the file layer of
+    // openForeign, by its resolution, and from then on "in '<its path>'" on this connection names it
+    // without the path being looked up again. This connection's own file must have been opened so
+    // (General, 3000, when it is reached here as this system's own already). From then on no
+    // trigger or view of any file runs on this connection (a statement that would read a view
+    // fails), the schemas' other expressions may call only the functions known to be harmless, and
+    // the layer rounds amounts and Yes/No values itself instead of leaving that to an older file's
+    // rounding triggers.
     //
     // `layout` holds the tables as this system lays them out (a fresh layout, see inMemory). Of
     // each of `tables` the file may hold what the layout's table of that name holds, or less (a
@@ -160,7 +167,7 @@ public:
     // one of `tables` (the layer's own rounding and counting triggers aside), a view in the place
     // of one, an index or a definition that the layout lacks. Such a file is to be refused.
     // Nothing for a file of plain data. A table that the layout does not hold is not compared.
-    std::optional<ForeignCode> readAsData(const QString &file, const QStringList &tables, const Database &layout);
+    std::optional<ForeignCode> readAsData(const ForeignFile &file, const QStringList &tables, const Database &layout);
 
     // The private state; used by the layer's own classes.
     const std::shared_ptr<Connection> &connection() const { return c_; }

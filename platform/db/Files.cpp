@@ -300,27 +300,15 @@ QStringList cutCopyLeftovers(const QString &to)
     return {copying, copying + QStringLiteral("-journal")};
 }
 
-void copyDatabase(const QString &from, const QString &to, Source source)
-{
-    const QString sourcePath = absolutePath(from);
-    const QString target = absolutePath(to);
-    checkExistingFile(sourcePath, jet::FileNotFound);
-    checkNewFile(target);
-    checkDatabaseFile(sourcePath);
-    UseLock targetLock;
-    if (QFileInfo::exists(target))
-        takeExclusive(targetLock, target, jet::PermissionDenied, isDatabaseFile(target));
-    UseLock sourceLock;
-    const UseLock::Result locked = sourceLock.acquire(sourcePath, UseLock::Kind::Shared);
-    if (locked == UseLock::Result::Conflict)
-        throw inUseError(jet::PermissionDenied, sourcePath);
-    if (locked == UseLock::Result::Blocked)
-        throw sourceLock.blockedError(sourcePath);
+namespace {
 
-    auto src = openConnection(sourcePath, OpenMode::Shared, LockUse::None, false, 0, source == Source::Foreign);
+// Copies the database `source` has open, in one read transaction, into `target` (whose use lock the
+// caller holds exclusively where it exists).
+void copyFrom(const std::shared_ptr<Connection> &source, const QString &sourcePath, const QString &target)
+{
     try {
         // A read transaction: the copy is the database as it was at one moment.
-        src->exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master"));
+        source->exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master"));
     } catch (const Error &e) {
         if (e.number() == jet::RecordLocked)
             throw inUseError(jet::PermissionDenied, sourcePath);
@@ -328,9 +316,10 @@ void copyDatabase(const QString &from, const QString &to, Source source)
     }
     TempFile temp(copyingName(target));
     sqlite3 *dest = nullptr;
+    forgetForeignRefusal(); // the copy reads the source: what its layer refuses is the copy's reason
     int rc = sqlite3_open_v2(QFile::encodeName(temp.path()).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_backup *b = sqlite3_backup_init(dest, "main", src->db, "main");
+        sqlite3_backup *b = sqlite3_backup_init(dest, "main", source->db, "main");
         if (!b) {
             rc = sqlite3_errcode(dest);
         } else {
@@ -342,14 +331,54 @@ void copyDatabase(const QString &from, const QString &to, Source source)
     if (rc != SQLITE_OK) {
         Error e = sqliteError(dest, rc);
         sqlite3_close_v2(dest);
-        src->close();
+        source->close();
         throw e;
     }
     sqlite3_close_v2(dest);
-    src->close();
+    source->close();
     // A journal left by a crash belongs to the file being replaced, never to the copy.
     removeFile(target + QStringLiteral("-journal"));
     temp.commit(target, true);
+}
+
+void lockTarget(UseLock &targetLock, const QString &target)
+{
+    checkNewFile(target);
+    if (QFileInfo::exists(target))
+        takeExclusive(targetLock, target, jet::PermissionDenied, isDatabaseFile(target));
+}
+
+} // namespace
+
+void copyDatabase(const QString &from, const QString &to, Source source)
+{
+    if (source == Source::Foreign) {
+        copyDatabase(ForeignFile::resolve(from), to);
+        return;
+    }
+    const QString sourcePath = absolutePath(from);
+    const QString target = absolutePath(to);
+    checkExistingFile(sourcePath, jet::FileNotFound);
+    checkNewFile(target);
+    checkDatabaseFile(sourcePath);
+    UseLock targetLock;
+    lockTarget(targetLock, target);
+    UseLock sourceLock;
+    const UseLock::Result locked = sourceLock.acquire(sourcePath, UseLock::Kind::Shared);
+    if (locked == UseLock::Result::Conflict)
+        throw inUseError(jet::PermissionDenied, sourcePath);
+    if (locked == UseLock::Result::Blocked)
+        throw sourceLock.blockedError(sourcePath);
+    copyFrom(openConnection(sourcePath, OpenMode::Shared, LockUse::None, false), sourcePath, target);
+}
+
+void copyDatabase(const ForeignFile &from, const QString &to)
+{
+    const QString target = absolutePath(to);
+    UseLock targetLock;
+    lockTarget(targetLock, target);
+    // Opened only to be read: a copy writes nothing of its source.
+    copyFrom(openForeignConnection(from, OpenMode::ReadOnly), from.path(), target);
 }
 
 void compactDatabase(const QString &from, const QString &to, const CompactionHook &hook)

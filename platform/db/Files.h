@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/db/Error.h"
+#include "platform/db/ForeignFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,11 +34,14 @@ bool canOpenExclusive(const QString &path);
 // FileNotFound (53) for a missing source, BadPath (3044) for a missing folder, PermissionDenied
 // (70) when `to` is open elsewhere (a restore over a database in use) or the source stays locked,
 // DiskFull (61), UnrecognizedFormat (3343) when the source is no database.
-// A Foreign source (a file from another station, a disk or a typed folder) is read as
-// Database::openForeign reads it: a journal beside it is never played back, and one SQLite would
-// play back (or WAL mode, or a log beside it) is refused with UnfinishedElsewhere (3734).
+// A Foreign source (a file from another station, a disk or a typed folder) is resolved once for the
+// copy and read as Database::openForeign reads it: a journal beside it is never played back, and one
+// SQLite would play back (or WAL mode, or a log beside it, or anything but the one regular file
+// resolved) is refused with UnfinishedElsewhere (3734); InUse (3356) while another program has it
+// exclusively.
 enum class Source { Ours, Foreign };
 void copyDatabase(const QString &from, const QString &to, Source source = Source::Ours);
+void copyDatabase(const ForeignFile &from, const QString &to);
 // What a copy to `to` that was cut off (a kill, a power cut) leaves beside it: the file it was being
 // written under and that file's journal. A later copy to `to` removes them first.
 QStringList cutCopyLeftovers(const QString &to);

@@ -188,11 +188,11 @@ std::optional<ForeignCode> indexAdds(Connection &c, const QString &schema, Conne
 
 } // namespace
 
-std::optional<ForeignCode> Database::readAsData(const QString &file, const QStringList &tables, const Database &layout)
+std::optional<ForeignCode> Database::readAsData(const ForeignFile &file, const QStringList &tables, const Database &layout)
 {
     Connection &c = live(c_);
     Connection &reference = live(layout.c_);
-    const QString schema = c.schemaFor(file, true);
+    const QString schema = c.schemaForForeign(file);
     keepToData(c);
     {
         Statement st(c, QStringLiteral("SELECT type, name, tbl_name FROM %1.sqlite_master WHERE type IN ('trigger', 'view') ORDER BY rowid")

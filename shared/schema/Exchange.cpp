@@ -3,7 +3,6 @@
 #include "platform/db/Error.h"
 #include "platform/db/Files.h"
 
-#include <QFileInfo>
 
 namespace exchange {
 
@@ -80,7 +79,7 @@ const char *const CopyHeaders =
 
 } // namespace
 
-QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables, const db::Database &layout)
+QString codeInStationFile(db::Database &d, const db::ForeignFile &file, const QStringList &tables, const db::Database &layout)
 {
     const std::optional<db::ForeignCode> code = d.readAsData(file, tables, layout);
     if (!code)
@@ -98,18 +97,6 @@ QString codeInStationFile(db::Database &d, const QString &file, const QStringLis
     if (code->name == code->table)
         return QStringLiteral("数据表[%1]的定义不是本系统的").arg(code->table);
     return QStringLiteral("数据表[%1]带有本系统没有的定义[%2]").arg(code->table, code->name);
-}
-
-QString unfinishedReason(const QString &file)
-{
-    // Looked at by name only: a descriptor of a file SQLite may hold is never opened here.
-    const QString path = db::resolvePath(file);
-    const QString name = QFileInfo(path).fileName();
-    if (QFileInfo::exists(path + QStringLiteral("-journal")))
-        return QStringLiteral("数据库旁有未完成写入的日志文件[%1-journal]").arg(name);
-    if (QFileInfo::exists(path + QStringLiteral("-wal")))
-        return QStringLiteral("数据库旁有预写日志文件[%1-wal]").arg(name);
-    return QStringLiteral("数据库为预写日志(WAL)模式");
 }
 
 QStringList tillTables()

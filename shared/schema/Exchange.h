@@ -25,13 +25,7 @@ QString inFile(const QString &path);
 // them (see db::Database::readAsData). The reason to refuse it, in the operator's words, when it
 // carries more than that layout: a trigger on one of `tables` or a view in the place of one, an
 // index or a definition of its own; empty for a file of plain data.
-QString codeInStationFile(db::Database &d, const QString &file, const QStringList &tables, const db::Database &layout);
-
-// Why a file from another station is not read now, in the operator's words, when the database
-// layer refused it with UnfinishedElsewhere (3734): the journal of an unfinished write or the
-// write-ahead log that lies beside it, or its WAL mode. Its own program puts it right when it next
-// opens it.
-QString unfinishedReason(const QString &file);
+QString codeInStationFile(db::Database &d, const db::ForeignFile &file, const QStringList &tables, const db::Database &layout);
 
 // The tables of a till's Mis that the exchange writes or reads: the master tables of every group
 // and the till's bills and log.

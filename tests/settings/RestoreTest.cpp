@@ -252,3 +252,42 @@ TEST_F(RestoreTest, FromAServerWithAJournalBesideItsMisNothingIsRestoredOrDelete
     restore(true, server, QStringLiteral("01"));
     EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(Success));
 }
+
+// The server's Mis swapped over and over for a link to a decoy, whose journal names the station's
+// own Mis, while the restore from the server runs again and again: each restore reads the server's
+// file it resolved, or is refused with what it found there; the decoy is never read nor its journal
+// played back, and the station's files are whole after each.
+TEST_F(RestoreTest, AServerMisSwappedForALinkIsReadWholeOrRefused)
+{
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+    addServerBill("01", "2003-05-20", "0001", "010001");
+    const QString server = dir_.filePath(QStringLiteral("server")), decoy = dir_.filePath(QStringLiteral("decoy"));
+    ASSERT_TRUE(QDir().mkpath(server));
+    db::copyDatabase(data() + QStringLiteral("/Mis"), server + QStringLiteral("/Mis"));
+    db::copyDatabase(server + QStringLiteral("/Mis"), decoy);
+    {
+        db::Database d = db::Database::open(decoy);
+        d.execute(QStringLiteral("update 帐单头库 set 序号 = '0666'"));
+        d.execute(QStringLiteral("update 帐单库 set 序号 = '0666'"));
+    }
+    testing_support::plantJournalNaming(decoy, stationFile(QStringLiteral("Mis")));
+    const QByteArray decoyBytes = testing_support::bytesOf(decoy);
+    ASSERT_TRUE(QFile::link(decoy, server + QStringLiteral("/Mis-other")));
+    const QString refused = QStringLiteral("服务器【%1】的数据库文件异常，不能恢复数据！\r\n\r\n错误信息：[数据库文件[Mis]%2]").arg(server);
+    const QStringList said = {QString::fromUtf8(Success), refused.arg(QStringLiteral("是符号链接")),
+                              refused.arg(QStringLiteral("在使用期间被换成了另一个文件"))};
+    {
+        testing_support::NameSwapper swapper(server + QStringLiteral("/Mis"), server + QStringLiteral("/Mis-other"));
+        for (int r = 0; r < 8; ++r) {
+            restore(true, server, QStringLiteral("01"));
+            EXPECT_TRUE(said.contains(recorder_.lastMessage())) << recorder_.lastMessage().toStdString();
+            EXPECT_FALSE(billsIn(QStringLiteral("Mis")).join(QLatin1Char(' ')).contains(QStringLiteral("0666")));
+            EXPECT_FALSE(billsIn(QStringLiteral("Misb")).join(QLatin1Char(' ')).contains(QStringLiteral("0666")));
+        }
+        EXPECT_GT(swapper.swaps(), 0);
+    }
+    EXPECT_EQ(testing_support::bytesOf(decoy), decoyBytes);
+    EXPECT_TRUE(QFile::exists(decoy + QStringLiteral("-journal")));
+    restore(true, server, QStringLiteral("01"));
+    EXPECT_EQ(recorder_.lastMessage(), QString::fromUtf8(Success));
+}

@@ -4,8 +4,14 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -118,5 +124,55 @@ QByteArray chainOfStorages(quint32 entries, bool nested)
     return file;
 }
 
+
+NameSwapper::NameSwapper(const QString &first, const QString &second)
+    : first_(QFile::encodeName(first)), second_(QFile::encodeName(second))
+{
+    thread_ = std::thread([this] {
+        while (!stop_.load() && ::renameat2(AT_FDCWD, first_.constData(), AT_FDCWD, second_.constData(), RENAME_EXCHANGE) == 0)
+            ++swaps_;
+        if (swaps_.load() % 2 != 0)
+            ::renameat2(AT_FDCWD, first_.constData(), AT_FDCWD, second_.constData(), RENAME_EXCHANGE);
+    });
+}
+
+NameSwapper::~NameSwapper()
+{
+    stop_ = true;
+    thread_.join();
+}
+
+PlantedFifo::PlantedFifo(const QString &path) : path_(QFile::encodeName(path))
+{
+    if (::mkfifo(path_.constData(), 0660) != 0)
+        throw std::runtime_error("the pipe cannot be made");
+    fd_ = ::open(path_.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0 || watch_ < 0 || ::inotify_add_watch(watch_, path_.constData(), IN_OPEN) < 0)
+        throw std::runtime_error("the pipe cannot be watched");
+}
+
+PlantedFifo::~PlantedFifo()
+{
+    ::close(watch_);
+    ::close(fd_);
+    ::unlink(path_.constData());
+}
+
+bool PlantedFifo::opened()
+{
+    alignas(inotify_event) char events[4096];
+    while (::read(watch_, events, sizeof events) > 0)
+        opened_ = true;
+    return opened_;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<none>");
+    return f.readAll();
+}
 
 } // namespace testing_support

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <thread>
+
 namespace testing_support {
 
 // A compound file of 512-byte sectors whose directory is `entries` storages under the root, each
@@ -22,5 +25,46 @@ void runForeignSql(const QString &path, const QString &sql);
 // there, the name, its length and checksum, the magic). SQLite, playing it back, reads the file so
 // named as a list of journals, finds none that names it back, and deletes it.
 void plantJournalNaming(const QString &database, const QString &superJournal);
+
+// Swaps what stands under two names of one file system (a file and a link, a folder and a link to
+// another) over and over on a thread of its own, as an attacker on a share does, until it goes; then
+// each name holds what it held at the start. Either name always names one of the two. A swap that
+// fails (a name gone) ends the swapping.
+class NameSwapper {
+public:
+    NameSwapper(const QString &first, const QString &second);
+    ~NameSwapper();
+    NameSwapper(const NameSwapper &) = delete;
+    NameSwapper &operator=(const NameSwapper &) = delete;
+    int swaps() const { return swaps_.load(); }
+
+private:
+    QByteArray first_, second_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> swaps_{0};
+    std::thread thread_;
+};
+
+// A named pipe made under a name, kept open to be read and written here so that no open of it by
+// the code under test can wait (a fault shows as an open, not as a test that hangs), and watched for
+// opens by anyone else.
+class PlantedFifo {
+public:
+    explicit PlantedFifo(const QString &path);
+    ~PlantedFifo();
+    PlantedFifo(const PlantedFifo &) = delete;
+    PlantedFifo &operator=(const PlantedFifo &) = delete;
+    // Whether anything opened the pipe since it was made.
+    bool opened();
+
+private:
+    QByteArray path_;
+    int fd_ = -1;
+    int watch_ = -1;
+    bool opened_ = false;
+};
+
+// The bytes of a file, or "<none>" when there is no file by the name.
+QByteArray bytesOf(const QString &path);
 
 } // namespace testing_support

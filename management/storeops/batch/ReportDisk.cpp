@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace storeops {
@@ -129,8 +130,16 @@ DiskBuild buildReportDisk(const QString &serverMis, const QString &branch, const
 ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const std::function<void(const QString &)> &afterTable)
 {
     const QString path = db::resolvePath(diskPath);
-    if (!QFileInfo(path).isFile())
-        throw db::fileError(ENOENT, QStringLiteral("无法读取“%1”").arg(path));
+    // The disk is resolved once: every read of it below reaches that one file, by its name in the
+    // folder it was found in, through the foreign file layer.
+    db::ForeignFile file;
+    try {
+        file = db::ForeignFile::resolve(path);
+    } catch (const db::Error &e) {
+        if (e.number() == db::jet::CannotFindFile || e.number() == db::jet::BadPath)
+            throw db::fileError(ENOENT, QStringLiteral("无法读取“%1”").arg(path));
+        throw;
+    }
     // The tables of a disk, each held to a disk as this system builds one: a disk is read as data
     // only, and one that holds more (code or definitions of its own) is no disk this system made.
     QStringList read = {QStringLiteral("系统参数信息")};
@@ -143,23 +152,32 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
     ShopDay day;
     db::Database server = db::Database::open(serverMis);
     // A disk is made whole and then takes its name: a journal or a log beside it was left by
-    // another program, and is never played back here (see db::Database::openForeign).
-    const auto refuseUnfinished = [&](const db::Error &e) {
-        if (e.number() == db::jet::UnfinishedElsewhere)
-            throw BadReportDisk(exchange::unfinishedReason(path));
+    // another program, and is never played back here (see db::Database::openForeign); the layer's
+    // refusals name what they found.
+    const auto refuseForeign = [&](const db::Error &e) {
+        if (db::foreignRefusal(e))
+            throw BadReportDisk(e.message());
     };
-    if (QFileInfo(path).canonicalFilePath() == QFileInfo(db::resolvePath(serverMis)).canonicalFilePath())
+    // The head office's own Mis under another name (a hard link, or a link the layer would refuse).
+    const auto fileAt = [](const QString &at) -> std::optional<db::FileIdentity> {
+        struct stat st {};
+        if (::stat(QFile::encodeName(at).constData(), &st) != 0)
+            return std::nullopt;
+        return db::FileIdentity{st.st_dev, st.st_ino};
+    };
+    const std::optional<db::FileIdentity> serverFile = fileAt(server.path());
+    if (serverFile && (file.isLink() ? fileAt(path) : std::optional<db::FileIdentity>(file.identity())) == serverFile)
         throw BadReportDisk(QStringLiteral("上报盘与总店的数据库是同一个文件"));
     {
         db::Database disk;
         try {
-            disk = db::Database::openForeign(path, db::OpenMode::ReadOnly);
-            if (const QString code = exchange::codeInStationFile(disk, path, read, layout); !code.isEmpty())
+            disk = db::Database::openForeign(file, db::OpenMode::ReadOnly);
+            if (const QString code = exchange::codeInStationFile(disk, file, read, layout); !code.isEmpty())
                 throw BadReportDisk(code);
         } catch (const db::Error &e) {
             if (e.number() == db::jet::UnrecognizedFormat || e.number() == db::jet::Corrupt)
                 throw BadReportDisk(QStringLiteral("文件不是数据库"));
-            refuseUnfinished(e);
+            refuseForeign(e);
             throw;
         }
         if (!disk.tableExists(QStringLiteral("系统参数信息")))
@@ -181,17 +199,17 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
         if (const QString refusal = branchRefusal(server, day.branch, diskParameter(server, "FDBM")); !refusal.isEmpty())
             throw BadReportDisk(refusal);
     }
-    // The disk is read on the server's connection as data only as well.
+    // The disk is read on the server's connection as data only as well, by the same resolution.
     try {
-        if (const QString code = exchange::codeInStationFile(server, path, read, layout); !code.isEmpty())
+        if (const QString code = exchange::codeInStationFile(server, file, read, layout); !code.isEmpty())
             throw BadReportDisk(code);
     } catch (const db::Error &e) {
-        refuseUnfinished(e);
+        refuseForeign(e);
         throw;
     }
     // Only the disk's own shop-day goes in: a row of another shop or date on it is no part of it.
     const db::Params shopDay{day.branch, day.date};
-    const QString from = exchange::inFile(path);
+    const QString from = exchange::inFile(file.path());
     db::Transaction t(server);
     for (const char *name : DayTables) {
         server.execute(QStringLiteral("delete from %1").arg(table(name)) + DayFilter, shopDay);

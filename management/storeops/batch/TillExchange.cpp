@@ -6,9 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "shared/schema/Schema.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -19,9 +17,10 @@ namespace {
 
 QString serverMisOf(const ExchangeRun &run) { return run.dataFolder + QStringLiteral("/Mis"); }
 
-// The till's Mis when its folder answers in time and holds one; nothing for a till that cannot be
-// reached: a refused or dead share, or an unmounted one (an empty mount point).
-std::optional<QString> reachableMis(const ExchangeTill &till, int probeMs)
+// The till's Mis, resolved for the run, when its folder answers in time and something stands under
+// the name; nothing for a till that cannot be reached: a refused or dead share, or an unmounted one
+// (an empty mount point).
+std::optional<db::ForeignFile> reachableMis(const ExchangeTill &till, int probeMs)
 {
     QString folder;
     try {
@@ -31,10 +30,11 @@ std::optional<QString> reachableMis(const ExchangeTill &till, int probeMs)
     }
     if (folder.isEmpty() || !db::folderReachable(folder, probeMs))
         return std::nullopt;
-    const QString mis = folder + QStringLiteral("/Mis");
-    if (!QFileInfo(mis).isFile())
-        return std::nullopt;
-    return mis;
+    try {
+        return db::ForeignFile::resolve(folder + QStringLiteral("/Mis"));
+    } catch (const db::Error &) {
+        return std::nullopt; // the folder cannot be opened, or holds no Mis
+    }
 }
 
 // The errors of a file that went away between the probe and its use.
@@ -68,23 +68,24 @@ struct ServerFailed {
     db::Error error;
 };
 
-// The identity of a file, whatever path or link reaches it.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileId &o) const { return device == o.device && inode == o.inode; }
-};
-
-std::optional<FileId> fileId(const QString &path)
+// The identity of the file a path names, whatever link reaches it.
+std::optional<db::FileIdentity> fileId(const QString &path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
+    return db::FileIdentity{st.st_dev, st.st_ino};
 }
 
-// What a till's work goes through, with the till's Mis.
-using TillWork = std::function<void(const ExchangeTill &, const QString &tillMis)>;
+// The file a till's resolved Mis is: the one resolved, or what a link there names (only to tell
+// whose file it is; the layer refuses the link itself).
+std::optional<db::FileIdentity> fileId(const db::ForeignFile &mis)
+{
+    return mis.isLink() ? fileId(mis.path()) : std::optional<db::FileIdentity>(mis.identity());
+}
+
+// What a till's work goes through, with the till's Mis as resolved for the run.
+using TillWork = std::function<void(const ExchangeTill &, const db::ForeignFile &tillMis)>;
 
 ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
 {
@@ -101,30 +102,26 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
         result.outcome = ExchangeReport::Outcome::NoTills;
         return result;
     }
-    // Every till's file is known before the first is served: a till whose Mis is the server's or
-    // another till's (a link, the same folder under two addresses) would have that file's bills
-    // stored under its own code. Of two tills that share a file, the one that reaches it through
-    // a link is refused; when that cannot be told (a hard link, one folder under two addresses,
-    // links on both paths) both are.
-    std::vector<std::optional<QString>> mises;
-    std::vector<std::optional<FileId>> ids;
+    // Every till's file is resolved once, before the first is served, and reached by that
+    // resolution for the whole run. A till whose Mis is the server's or another till's (a link, the
+    // same folder under two addresses) would have that file's bills stored under its own code. Of
+    // two tills that share a file, the one that reaches it through a link is refused; when that
+    // cannot be told (a hard link, one folder under two addresses, links on both paths) both are.
+    std::vector<std::optional<db::ForeignFile>> mises;
+    std::vector<std::optional<db::FileIdentity>> ids;
     for (const ExchangeTill &till : tills) {
         mises.push_back(reachableMis(till, run.probeMs));
         ids.push_back(mises.back() ? fileId(*mises.back()) : std::nullopt);
     }
-    const auto throughLink = [&](size_t i) {
-        const QFileInfo mis(*mises[i]);
-        return mis.canonicalFilePath() != QDir::cleanPath(mis.absoluteFilePath());
-    };
-    const std::optional<FileId> serverId = fileId(serverMisOf(run));
+    const auto throughLink = [&](size_t i) { return mises[i]->throughLink(); };
+    const std::optional<db::FileIdentity> serverId = fileId(serverMisOf(run));
     const auto sameFile = [&](size_t i) -> QString {
-        const std::optional<FileId> id = fileId(*mises[i]); // as it is now, just before the work
-        if (!id)
+        if (!ids[i])
             return {};
-        if (id == serverId)
+        if (ids[i] == serverId)
             return QStringLiteral("与服务器的数据库是同一个文件");
         for (size_t j = 0; j < tills.size(); ++j)
-            if (j != i && ids[j] == id && (throughLink(i) || !throughLink(j)))
+            if (j != i && ids[j] == ids[i] && (throughLink(i) || !throughLink(j)))
                 return QStringLiteral("与销售点【%1】的数据库是同一个文件").arg(tills[j].name);
         return {};
     };
@@ -150,8 +147,10 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
             result.outcome = ExchangeReport::Outcome::Failed;
             return result;
         } catch (const db::Error &e) {
-            if (e.number() == db::jet::UnfinishedElsewhere)
-                refused = RefusedTill{till, TillRefusal::Unfinished, exchange::unfinishedReason(*mises[i])};
+            // The foreign file layer's refusals name what they found.
+            if (const std::optional<db::ForeignRefusal> why = db::foreignRefusal(e))
+                refused = RefusedTill{till, *why == db::ForeignRefusal::Unfinished ? TillRefusal::Unfinished : TillRefusal::NotTheFile,
+                                      e.message()};
             else
                 refused = RefusedTill{till, TillRefusal::Failed, e.detail()};
         }
@@ -186,7 +185,7 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
 }
 
 // Opens the till's database, through the layer's foreign file layer.
-db::Database openTill(const QString &mis)
+db::Database openTill(const db::ForeignFile &mis)
 {
     try {
         return db::Database::openForeign(mis);
@@ -196,11 +195,11 @@ db::Database openTill(const QString &mis)
 }
 
 // The names of the columns of a till's table; refused when the till has no such table.
-QStringList tillColumns(db::Database &d, const QString &mis, const QString &table)
+QStringList tillColumns(db::Database &d, const db::ForeignFile &mis, const QString &table)
 {
     QStringList names;
     try {
-        for (const db::ColumnInfo &c : d.columns(table, mis))
+        for (const db::ColumnInfo &c : d.columns(table, mis.path()))
             names << c.name;
     } catch (const db::Error &e) {
         if (e.number() == db::jet::TableNotFound)
@@ -214,7 +213,7 @@ QStringList tillColumns(db::Database &d, const QString &mis, const QString &tabl
 // refused when they hold more (code or definitions of their own, whose expressions would run in
 // this run's writes). Inside a transaction that has the till's file locked, what is checked is
 // what the transaction then uses.
-void checkTill(db::Database &d, const QString &mis, const QStringList &tables, const db::Database &layout)
+void checkTill(db::Database &d, const db::ForeignFile &mis, const QStringList &tables, const db::Database &layout)
 {
     QString code;
     try {
@@ -274,7 +273,7 @@ struct TillBills {
 
 const QString Headers = QStringLiteral("帐单头库"), Lines = QStringLiteral("帐单库"), Log = QStringLiteral("操作日志");
 
-TillBills checkTillBills(db::Database &d, const QString &mis, const db::Database &layout)
+TillBills checkTillBills(db::Database &d, const db::ForeignFile &mis, const db::Database &layout)
 {
     checkTill(d, mis, {Headers, Lines}, layout);
     TillBills bills{tillColumns(d, mis, Headers), tillColumns(d, mis, Lines)};
@@ -284,7 +283,7 @@ TillBills checkTillBills(db::Database &d, const QString &mis, const db::Database
 }
 
 // The till's log, checked as data and for the columns the move reads.
-void checkTillLog(db::Database &d, const QString &mis, const db::Database &layout)
+void checkTillLog(db::Database &d, const db::ForeignFile &mis, const db::Database &layout)
 {
     checkTill(d, mis, {Log}, layout);
     requireColumns(Log, tillColumns(d, mis, Log), {"操作日期", "操作时间", "POS_ID", "操作员", "摘要"});
@@ -374,7 +373,7 @@ QSet<QString> settledBills(db::Database &server, const QString &from, const QStr
 // took, in one transaction of the till's file on a connection of its own, which reads the till as
 // data only. Bills the till settled after the copy keep their mark for the next receive or the
 // till's own transfer.
-void markSent(const ExchangeRun &run, const QString &mis, const db::Database &layout, const QSet<QString> &numbers,
+void markSent(const ExchangeRun &run, const db::ForeignFile &mis, const db::Database &layout, const QSet<QString> &numbers,
               const exchange::LogBatch &log)
 {
     db::Database station = openTill(mis);
@@ -415,7 +414,7 @@ ExchangeReport sendToTills(const ExchangeRun &run)
 {
     const QString serverMis = serverMisOf(run);
     const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
-    return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
+    return forEachTill(run, [&](const ExchangeTill &till, const db::ForeignFile &mis) {
         db::Database station = openTill(mis);
         checkTill(station, mis, exchange::tillTables(), layout);
         report(run, ExchangeStep::TillOpened, till);
@@ -440,13 +439,14 @@ ExchangeReport sendToTills(const ExchangeRun &run)
 ExchangeReport receiveFromTills(const ExchangeRun &run)
 {
     const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
-    return forEachTill(run, [&](const ExchangeTill &till, const QString &mis) {
+    return forEachTill(run, [&](const ExchangeTill &till, const db::ForeignFile &mis) {
         progress(run, 0);
         // A connection of its own per till: the till's file is attached to it only while the till
         // is served, so the till's day end can compact its file afterwards.
         db::Database server = openServer(run);
         checkTill(server, mis, exchange::tillTables(), layout);
-        const QString from = exchange::inFile(mis);
+        // The till's file is attached by the check above; the in clauses name it by its resolved path.
+        const QString from = exchange::inFile(mis.path());
         const db::Params copy{run.branchCode, till.code, run.businessDate};
         report(run, ExchangeStep::TillOpened, till);
         progress(run, 5);
@@ -486,7 +486,7 @@ ExchangeReport receiveFromTills(const ExchangeRun &run)
         // before the till deletes them finds the note and copies them no second time. The till's
         // log is checked in that transaction, before it is read under the server's write lock.
         const exchange::LogBatch log =
-            exchange::copyLog(server, mis, till.code, [&](const QStringList &) { checkTillLog(server, mis, layout); });
+            exchange::copyLog(server, mis.path(), till.code, [&](const QStringList &) { checkTillLog(server, mis, layout); });
         report(run, ExchangeStep::LogCopied, till);
         progress(run, 85);
 

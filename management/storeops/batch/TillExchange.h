@@ -46,6 +46,8 @@ enum class TillRefusal {
     Unfinished, // a journal of an unfinished write or a write-ahead log lies beside its Mis, or the
                 // Mis is in WAL mode: its own program puts it right when it next opens it, and
                 // nothing of it is recovered here
+    NotTheFile, // a link, a pipe, a folder or a second hard link stands where its Mis, its journal,
+                // log or lock file should be, or its Mis was replaced since the run resolved it
     SameFile,   // its Mis is the server's, or the file of another till of the list (a link, the
                 // same file under two addresses): whose bills it holds cannot be told
     Damaged,    // its Mis is no database, is damaged, or lacks a table or a column the run needs
@@ -90,8 +92,9 @@ struct ExchangeReport {
     std::optional<db::Error> error;
 };
 
-// A till's Mis is a file from another station: it is opened through the database layer's foreign
-// file layer (db::Database::openForeign), which plays back no journal of it, and read as data
+// A till's Mis is a file from another station: it is resolved once for the run (db::ForeignFile)
+// and reached by that resolution alone, through the database layer's foreign file layer
+// (db::Database::openForeign, readAsData), which plays back no journal of it, and read as data
 // only: no trigger or view of it runs on the back office's connections, and a Mis whose tables
 // that move hold more than this system lays out (a trigger, a view in the place of a table, an
 // index, a column or a constraint of its own) is refused, as its expressions would be worked out

@@ -224,6 +224,49 @@ TEST_F(BackupRestoreTest, RestoreRefusesACopyWithAJournalBesideIt)
     EXPECT_TRUE(hasMark(shop_.misPath(), QStringLiteral("after the backup")));
 }
 
+// The day's copy swapped over and over for a link to a decoy copy, whose journal names the data
+// folder's Mis, while it is restored again and again: each restore puts back the copy it resolved,
+// or is refused with what it found there; the decoy is never read nor its journal played back, and
+// the data folder's Mis is whole after each.
+TEST_F(BackupRestoreTest, ACopySwappedForALinkIsRestoredWholeOrRefused)
+{
+    ASSERT_TRUE(BackupDatabase());
+    const QString decoy = shop_.backOfficeFolder() + QStringLiteral("/decoy");
+    ASSERT_TRUE(QFile::copy(copyPath(), decoy));
+    {
+        db::Database d = db::Database::open(decoy);
+        addMark(d, QStringLiteral("decoy"));
+    }
+    testing_support::plantJournalNaming(decoy, shop_.misPath());
+    const QByteArray decoyBytes = bytesOf(decoy);
+    ASSERT_TRUE(QFile::link(decoy, copyPath() + QStringLiteral("-other")));
+    const QString refused = QStringLiteral("源数据文件异常，不能恢复！\r\n\r\n错误信息：[数据库文件[Mis%1]%2]").arg(QString::fromLatin1(Today));
+    {
+        NameSwapper swapper(copyPath(), copyPath() + QStringLiteral("-other"));
+        for (int r = 0; r < 8; ++r) {
+            const QString mark = QStringLiteral("since the copy %1").arg(r);
+            {
+                db::Database db = shop_.mis();
+                addMark(db, mark);
+            }
+            recorder_.clear();
+            Restore form;
+            form.show();
+            click(&form, QStringLiteral("cmdRestore(0)"));
+            const QString said = recorder_.lastMessage();
+            if (said == QStringLiteral("数据文件恢复完毕！"))
+                EXPECT_FALSE(hasMark(shop_.misPath(), mark));
+            else
+                EXPECT_TRUE(said == refused.arg(QStringLiteral("是符号链接")) || said == refused.arg(QStringLiteral("在使用期间被换成了另一个文件")))
+                    << said.toStdString();
+            EXPECT_FALSE(hasMark(shop_.misPath(), QStringLiteral("decoy")));
+        }
+        EXPECT_GT(swapper.swaps(), 0);
+    }
+    EXPECT_EQ(bytesOf(decoy), decoyBytes);
+    EXPECT_TRUE(QFile::exists(decoy + QStringLiteral("-journal")));
+}
+
 TEST_F(BackupRestoreTest, RestoreRefusesWhileAnotherPcHasTheDatabaseOpen)
 {
     ASSERT_TRUE(BackupDatabase());

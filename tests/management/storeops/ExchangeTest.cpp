@@ -16,11 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QVariant>
 
+#include <optional>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -87,9 +89,32 @@ protected:
 
     QString message(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess"))->text(); }
 
+    // The box that closes a receive which passed over tills, naming them (the message line, which
+    // says the same, lies on the send's tab).
+    static QString receiveMissed(const char *names)
+    {
+        return QStringLiteral("对不起，销售点%1的销售数据没有接收成功！！！").arg(QString::fromUtf8(names));
+    }
+    // What a window shows once a receive that passed over `names` ended: the message line, the box
+    // that closes the run last, the bar at its end and the last progress box unticked. Returns the
+    // boxes the run showed before.
+    QStringList closedPassingOver(QDialog *form, const char *names) const
+    {
+        const QString missed = receiveMissed(names);
+        EXPECT_EQ(message(form), missed);
+        EXPECT_EQ(control<QProgressBar>(form, QStringLiteral("Bar1"))->value(), 100);
+        EXPECT_FALSE(control<QCheckBox>(form, QStringLiteral("chkPos(3)"))->isChecked());
+        QStringList boxes = recorder_.messageTexts();
+        EXPECT_EQ(boxes.value(boxes.size() - 1), missed);
+        EXPECT_EQ(recorder_.messages().back().title, QStringLiteral("【网络数据收发】"));
+        if (!boxes.isEmpty())
+            boxes.removeLast();
+        return boxes;
+    }
+
     // Runs the send of the categories, or the receive, from a new window, which ends with till 02
-    // passed over.
-    void runPassingOverTill02(bool sending)
+    // passed over. Returns the boxes shown for the tills.
+    QStringList runPassingOverTill02(bool sending)
     {
         recorder_.clear();
         auto form = openSjfs();
@@ -97,10 +122,10 @@ protected:
             control<QCheckBox>(form.get(), QStringLiteral("chkPos2(2)"))->setChecked(true);
             send(form.get());
             EXPECT_EQ(message(form.get()), QStringLiteral("对不起，您有部分收银机没有接收成功！！！"));
-        } else {
-            receive(form.get());
-            EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！"));
+            return recorder_.messageTexts();
         }
+        receive(form.get());
+        return closedPassingOver(form.get(), "【收银机02】");
     }
 
     // A run on the shop's business day, as the window starts one.
@@ -263,11 +288,10 @@ TEST_F(ExchangeTest, AnUnreachableTillIsNamedAndTheTillsAfterItAreStillServed)
         recorder_.clear();
         auto form = openSjfs();
         receive(form.get());
-        EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("销售点【收银机02】网络已被断开或销售点网络地址设置错误！！！")})
+        EXPECT_EQ(closedPassingOver(form.get(), "【收银机02】"),
+                  QStringList{QStringLiteral("销售点【收银机02】网络已被断开或销售点网络地址设置错误！！！")})
             << c.what;
         EXPECT_EQ(recorder_.messages().at(0).title, QStringLiteral("【网络数据收发】"));
-        EXPECT_EQ(message(form.get()), QStringLiteral("对不起，销售点【收银机02】的销售数据没有接收成功！！！")) << c.what;
-        EXPECT_FALSE(control<QCheckBox>(form.get(), QStringLiteral("chkPos(3)"))->isChecked());
         EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
                   (QList<QStringList>{{"01", "1"}, {"03", "3"}}))
             << c.what;
@@ -322,7 +346,7 @@ TEST_F(ExchangeTest, ATillWhoseMisHoldsMoreThanOursIsNamedAndPassedOver)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
         runForeignSql(tillMis(1), QString::fromUtf8(k.plant));
-        runPassingOverTill02(k.sending);
+        const QStringList boxes = runPassingOverTill02(k.sending);
         if (k.sending) {
             EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select * from 品种类别 order by 1")),
                       shop_.rows(QStringLiteral("select 编码,类别名称 from 品种类别 order by 1")));
@@ -332,9 +356,8 @@ TEST_F(ExchangeTest, ATillWhoseMisHoldsMoreThanOursIsNamedAndPassedOver)
                       (QList<QStringList>{{"01", "1"}, {"03", "3"}}));
             EXPECT_EQ(shop_.rows(QStringLiteral("select count(*) from 操作日志 where POS_ID='02'")), (QList<QStringList>{{"0"}}));
         }
-        EXPECT_EQ(recorder_.messageTexts(),
-                  QStringList{QStringLiteral("销售点【收银机02】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%1]")
-                                  .arg(QString::fromUtf8(k.reason))});
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("销售点【收银机02】的数据库带有自己的代码，不能收发数据！\r\n\r\n错误信息：[%1]")
+                                         .arg(QString::fromUtf8(k.reason))});
         runForeignSql(tillMis(1), QString::fromUtf8(k.undo));
         EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 痕迹")), (QList<QStringList>{{"0"}}));
         EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
@@ -452,8 +475,7 @@ TEST_F(ExchangeTest, ATillWithAJournalBesideItsMisIsPassedOverAndWhatItNamesStay
             f.write("kept");
         }
         plantJournalNaming(tillMis(1), k.named);
-        runPassingOverTill02(k.sending);
-        EXPECT_EQ(recorder_.messageTexts(), QStringList{refused});
+        EXPECT_EQ(runPassingOverTill02(k.sending), QStringList{refused});
         EXPECT_TRUE(QFile::exists(k.named));
         EXPECT_TRUE(QFile::exists(journal));
         // Read past the journal: the till's own program would play it back (and delete what it names).
@@ -615,7 +637,10 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
         recorder_.clear();
         auto form = openSjfs();
         receive(form.get());
-        EXPECT_EQ(recorder_.messageTexts(), k.message.isEmpty() ? QStringList() : QStringList{k.message});
+        if (k.message.isEmpty())
+            EXPECT_TRUE(recorder_.messageTexts().isEmpty());
+        else
+            EXPECT_EQ(closedPassingOver(form.get(), "【收银机02】"), QStringList{k.message});
         QList<QStringList> expected{{"01", "1", "1"}};
         expected << k.till02;
         expected << QStringList{"03", "3", "1"};
@@ -645,20 +670,24 @@ TEST_F(ExchangeTest, ATillWhoseMisIsAnotherFileIsRefused)
         const char *what;
         std::function<void()> make;
         QStringList messages;
+        const char *missed;
         QList<QStringList> bills;
     } cases[] = {
         {"till 01 a link to till 02's",
          [&] { ASSERT_TRUE(QFile::link(tillMis(1), tillMis(0))); },
          {same.arg(QStringLiteral("收银机01"), QStringLiteral("与销售点【收银机02】的数据库是同一个文件"))},
+         "【收银机01】",
          {{"02", "2"}, {"03", "3"}}},
         {"till 01 a link to the server's",
          [&] { ASSERT_TRUE(QFile::link(shop_.misPath(), tillMis(0))); },
          {same.arg(QStringLiteral("收银机01"), QStringLiteral("与服务器的数据库是同一个文件"))},
+         "【收银机01】",
          {{"02", "2"}, {"03", "3"}}},
         {"till 01 a hard link to till 02's",
          [&] { ASSERT_EQ(::link(QFile::encodeName(tillMis(1)).constData(), QFile::encodeName(tillMis(0)).constData()), 0); },
          {same.arg(QStringLiteral("收银机01"), QStringLiteral("与销售点【收银机02】的数据库是同一个文件")),
           same.arg(QStringLiteral("收银机02"), QStringLiteral("与销售点【收银机01】的数据库是同一个文件"))},
+         "【收银机01】【收银机02】",
          {{"03", "3"}}},
     };
     for (const auto &k : cases) {
@@ -669,7 +698,7 @@ TEST_F(ExchangeTest, ATillWhoseMisIsAnotherFileIsRefused)
         recorder_.clear();
         auto form = openSjfs();
         receive(form.get());
-        EXPECT_EQ(recorder_.messageTexts(), k.messages);
+        EXPECT_EQ(closedPassingOver(form.get(), k.missed), k.messages);
         EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")), k.bills);
     }
     QFile::remove(tillMis(0));
@@ -680,6 +709,179 @@ TEST_F(ExchangeTest, ATillWhoseMisIsAnotherFileIsRefused)
     EXPECT_TRUE(recorder_.messageTexts().isEmpty());
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
               (QList<QStringList>{{"01", "1"}, {"02", "2"}, {"03", "3"}}));
+}
+
+// A till's folder is the till's to fill: a pipe, a folder or a second name of a file outside may
+// stand where its Mis, its journal or its log should be. The till is refused with what was found, the
+// tills around it are served, the pipe is never opened (an open of it could wait for ever, the
+// server's write lock held), and the file outside is neither written nor deleted.
+TEST_F(ExchangeTest, AnythingButTheTillsOwnFileUnderItsNamesRefusesItWithWhatItIs)
+{
+    for (int i = 0; i < 3; ++i) {
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+        onTill(i, QStringLiteral("insert into 品种类别 values ('99','旧类别')"));
+    }
+    const QString outside = shop_.root() + QStringLiteral("/outside"), aside = shop_.root() + QStringLiteral("/aside");
+    const QByteArray kept("\0kept", 5);
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    enum class Plant { Pipe, Folder, SecondName };
+    const struct {
+        const char *name;
+        Plant plant;
+        const char *reason;
+    } cases[] = {
+        {"Mis", Plant::Pipe, "数据库文件[Mis]是命名管道(FIFO)"},
+        {"Mis", Plant::Folder, "数据库文件[Mis]是文件夹"},
+        {"Mis-journal", Plant::Pipe, "数据库旁的日志文件[Mis-journal]是命名管道(FIFO)"},
+        {"Mis-journal", Plant::Folder, "数据库旁的日志文件[Mis-journal]是文件夹"},
+        {"Mis-journal", Plant::SecondName, "数据库旁的日志文件[Mis-journal]另有硬链接（共2个名字）"},
+        {"Mis-wal", Plant::Pipe, "数据库旁的预写日志文件[Mis-wal]是命名管道(FIFO)"},
+        {"Mis-wal", Plant::Folder, "数据库旁的预写日志文件[Mis-wal]是文件夹"},
+    };
+    for (const auto &k : cases) {
+        const QString at = shop_.folders().tills[1] + QLatin1Char('/') + QString::fromUtf8(k.name);
+        for (const bool sending : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + " " + k.reason + (sending ? ", the send" : ", the receive"));
+            if (at == tillMis(1)) {
+                ASSERT_TRUE(QFile::rename(at, aside));
+            }
+            std::optional<PlantedFifo> pipe;
+            if (k.plant == Plant::Pipe)
+                pipe.emplace(at);
+            else if (k.plant == Plant::Folder)
+                ASSERT_TRUE(QDir().mkdir(at));
+            else
+                ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(at).constData()), 0);
+
+            EXPECT_EQ(runPassingOverTill02(sending),
+                      QStringList{QStringLiteral("销售点【收银机02】的数据库文件异常，不能收发数据！\r\n\r\n错误信息：[%1]").arg(QString::fromUtf8(k.reason))});
+            if (sending) {
+                for (int i : {0, 2})
+                    EXPECT_EQ(rowsIn(tillMis(i), QStringLiteral("select count(*) from 品种类别 where 编码='99'")), (QList<QStringList>{{"0"}}));
+            } else {
+                EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库 order by POS_ID")),
+                          (QList<QStringList>{{"01", "1"}, {"03", "3"}}));
+            }
+            if (pipe) {
+                EXPECT_FALSE(pipe->opened());
+            }
+            EXPECT_EQ(bytesOf(outside), kept);
+            pipe.reset();
+            QFile::remove(at);
+            QDir().rmdir(at);
+            if (at == tillMis(1)) {
+                ASSERT_TRUE(QFile::rename(aside, at));
+            }
+            EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 品种类别 where 编码='99'")), (QList<QStringList>{{"1"}}));
+            EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"False"}}));
+        }
+    }
+}
+
+// A pipe that comes as the journal of a till's Mis while the receive holds the server's write lock:
+// the till is refused with what was found as soon as its file is next read, no server write waits
+// for it, and the till after it is served.
+TEST_F(ExchangeTest, APipeThatComesDuringTheReceiveHoldsNoServerWriteUp)
+{
+    SKIP_UNDER_THREAD_SANITIZER_AS_IT_STARTS_ANOTHER_PROGRAM();
+    OtherWriter writer(shop_.misPath(), QStringLiteral("品种类别"), QStringLiteral("编码"));
+    for (int i = 0; i < 3; ++i)
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+    onTill(1, QStringLiteral("insert into 操作日志 values (?,'09:00:01','02','1002','登录')"), {Day});
+    std::optional<PlantedFifo> pipe;
+    std::vector<std::string> tried;
+    storeops::ExchangeRun run = runOfTheDay();
+    run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+        if (step == storeops::ExchangeStep::BillsDeleted && till.code == QStringLiteral("02"))
+            pipe.emplace(tillMis(1) + QStringLiteral("-journal"));
+        if (step == storeops::ExchangeStep::TillOpened && till.code == QStringLiteral("03"))
+            tried.push_back(writer.tryInsert(QStringLiteral("W1")));
+    };
+    const storeops::ExchangeReport report = storeops::receiveFromTills(run);
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].till.code, QStringLiteral("02"));
+    EXPECT_EQ(report.refused[0].why, storeops::TillRefusal::NotTheFile);
+    EXPECT_EQ(report.refused[0].reason, QStringLiteral("数据库旁的日志文件[Mis-journal]是命名管道(FIFO)"));
+    EXPECT_EQ(tried, std::vector<std::string>{"inserted"});
+    EXPECT_EQ(report.served.size(), 2u);
+    EXPECT_FALSE(pipe->opened());
+    pipe.reset();
+    // The till's bills were committed before the pipe was met; its log and its marks wait for the next run.
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
+    EXPECT_EQ(storeops::receiveFromTills(runOfTheDay()).served.size(), 3u);
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"True"}}));
+    EXPECT_TRUE(writer.finish());
+}
+
+// A till's Mis swapped over and over for a link to a decoy whose journal names a file outside, and
+// the till's folder swapped for a link to another till's, while receives and sends run. Each run
+// serves the till from the one file it resolved, or refuses it with what it found; the decoy is
+// never read nor written (its journal never played back), no till's bills are stored under another
+// till's code, and the other tills are served every time.
+TEST_F(ExchangeTest, ATillSwappedForALinkDuringTheRunsIsServedFromItsOwnFileOrRefused)
+{
+    for (int b = 1; b <= 4; ++b)
+        sell(0, Day, QStringLiteral("000%1").arg(b), 1, true);
+    for (int b = 1; b <= 3; ++b)
+        sell(1, Day, QStringLiteral("000%1").arg(b), 2, true);
+    sell(2, Day, QStringLiteral("0001"), 3, true);
+    const QString outside = shop_.root() + QStringLiteral("/notes.txt"), decoy = shop_.root() + QStringLiteral("/decoy/Mis");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    ASSERT_TRUE(QDir().mkpath(shop_.root() + QStringLiteral("/decoy")));
+    ASSERT_TRUE(QFile::copy(tillMis(0), decoy));
+    sellAtTill(decoy, Day, QStringLiteral("0099"), 99, true, db::Value(QString()));
+    plantJournalNaming(decoy, outside);
+    const QByteArray decoyBytes = bytesOf(decoy);
+    const QString folder = shop_.folders().tills[0];
+    ASSERT_TRUE(QFile::link(decoy, tillMis(0) + QStringLiteral("-other")));
+    ASSERT_TRUE(QFile::link(shop_.folders().tills[2], folder + QStringLiteral("-other")));
+    const QStringList reasons = {QStringLiteral("数据库文件[Mis]是符号链接"), QStringLiteral("数据库文件[Mis]在使用期间被换成了另一个文件"),
+                                 QStringLiteral("与销售点【收银机03】的数据库是同一个文件")};
+    const QString bills = QStringLiteral("select POS_ID,count(*),sum(合计) from 帐单头库 group by POS_ID order by POS_ID");
+    const struct {
+        const char *what;
+        QString first, second;
+    } swaps[] = {{"the Mis", tillMis(0), tillMis(0) + QStringLiteral("-other")}, {"the folder", folder, folder + QStringLiteral("-other")}};
+    for (const auto &k : swaps) {
+        SCOPED_TRACE(k.what);
+        int served = 0, refused = 0;
+        {
+            NameSwapper swapper(k.first, k.second);
+            for (int r = 0; r < 8; ++r) {
+                storeops::ExchangeRun run = runOfTheDay();
+                if (r % 3 == 2)
+                    run.groups = {exchange::Group::Categories};
+                const storeops::ExchangeReport report = r % 3 == 2 ? storeops::sendToTills(run) : storeops::receiveFromTills(run);
+                ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Done);
+                ASSERT_TRUE(report.missed.empty() || (report.missed.size() == 1 && report.missed[0].code == QStringLiteral("01")));
+                for (const storeops::RefusedTill &t : report.refused)
+                    EXPECT_TRUE(reasons.contains(t.reason)) << t.reason.toStdString();
+                (report.missed.empty() ? served : refused) += 1;
+                EXPECT_EQ(report.refused.size(), report.missed.size());
+                // Till 01's bills, when they came, are its own: never the decoy's, never till 03's.
+                const QList<QStringList> now = shop_.rows(bills);
+                EXPECT_TRUE(now.isEmpty() || now.first() == QStringList({"01", "4", "4"}) || now.first().first() == QStringLiteral("02"))
+                    << now.first().join(QLatin1Char(' ')).toStdString();
+                EXPECT_TRUE(now.contains(QStringList({"02", "3", "6"})) || r % 3 == 2);
+            }
+            EXPECT_GT(swapper.swaps(), 0);
+        }
+        EXPECT_EQ(served + refused, 8);
+        EXPECT_EQ(bytesOf(outside), QByteArray("kept"));
+        EXPECT_EQ(bytesOf(decoy), decoyBytes);
+        EXPECT_TRUE(QFile::exists(decoy + QStringLiteral("-journal")));
+    }
+    const storeops::ExchangeReport clean = storeops::receiveFromTills(runOfTheDay());
+    EXPECT_EQ(clean.served.size(), 3u);
+    EXPECT_EQ(shop_.rows(bills), (QList<QStringList>{{"01", "4", "4"}, {"02", "3", "6"}, {"03", "1", "3"}}));
 }
 
 // Another program writing the server's file when told, for the test of whose lock holds.
@@ -726,7 +928,8 @@ TEST_F(ExchangeTest, ASecondPressDuringARunIsRefused)
     again.form = form.get();
     receive(form.get());
     EXPECT_TRUE(again.enabledDuringBox.isEmpty()) << again.enabledDuringBox.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(recorder_.messages().size(), 1u); // one run, one box for the unreachable till
+    // One run: one box for the unreachable till, one that closes the run.
+    EXPECT_EQ(closedPassingOver(form.get(), "【收银机01】"), QStringList{QStringLiteral("销售点【收银机01】网络已被断开或销售点网络地址设置错误！！！")});
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,合计 from 帐单头库")), (QList<QStringList>{{"02", "2"}}));
     EXPECT_TRUE(control<QPushButton>(form.get(), QStringLiteral("cmdOk1"))->isEnabled());
 }

@@ -205,6 +205,39 @@ TEST_F(ReportDiskTest, ADiskWithAJournalBesideItIsRefusedAndWhatItNamesStays)
     EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("接收上报盘完毕！"));
 }
 
+// A disk's name swapped over and over for a link to a decoy disk, whose journal names the head
+// office's own Mis, while the disk is read again and again: each read takes the disk it resolved, or
+// refuses it with what it found there; the decoy is never read, its journal never played back, and
+// the head office holds the disk's day after every read.
+TEST_F(ReportDiskTest, ADiskSwappedForALinkWhileItIsReadIsTakenWholeOrRefused)
+{
+    ASSERT_EQ(storeops::buildReportDisk(shop_.misPath(), QStringLiteral("0001"), Day, diskPath()), storeops::DiskBuild::Built);
+    const QString decoy = diskFolder() + QStringLiteral("/decoy");
+    ASSERT_TRUE(QFile::copy(diskPath(), decoy));
+    runForeignSql(decoy, QStringLiteral("update 帐单头库 set 合计 = 合计 + 1000"));
+    plantJournalNaming(decoy, headMis());
+    const QByteArray decoyBytes = bytesOf(decoy);
+    ASSERT_TRUE(QFile::link(decoy, diskPath() + QStringLiteral("-other")));
+    storeops::readReportDisk(headMis(), diskPath());
+    const auto taken = dayTables(headMis());
+    const QStringList reasons = {QStringLiteral("数据库文件[Mis2003-05-19sb]是符号链接"),
+                                 QStringLiteral("数据库文件[Mis2003-05-19sb]在使用期间被换成了另一个文件")};
+    {
+        NameSwapper swapper(diskPath(), diskPath() + QStringLiteral("-other"));
+        for (int r = 0; r < 10; ++r) {
+            try {
+                storeops::readReportDisk(headMis(), diskPath());
+            } catch (const storeops::BadReportDisk &e) {
+                EXPECT_TRUE(reasons.contains(e.reason())) << e.reason().toStdString();
+            }
+            EXPECT_EQ(dayTables(headMis()), taken);
+        }
+        EXPECT_GT(swapper.swaps(), 0);
+    }
+    EXPECT_EQ(bytesOf(decoy), decoyBytes);
+    EXPECT_TRUE(QFile::exists(decoy + QStringLiteral("-journal")));
+}
+
 TEST_F(ReportDiskTest, AFaultAfterTheSecondTableLeavesTheHeadOfficeAsItWas)
 {
     ASSERT_EQ(storeops::buildReportDisk(shop_.misPath(), QStringLiteral("0001"), Day, diskPath()), storeops::DiskBuild::Built);

@@ -294,6 +294,7 @@ TEST_F(ShopSql, AFileFromAnotherStationIsReadAsDataOnly)
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(other);
+    const db::ForeignFile tillFile = db::ForeignFile::resolve(till);
 
     // The layout the till's tables are held to: the server's own.
     db::Database layout = db::Database::inMemory();
@@ -303,7 +304,7 @@ TEST_F(ShopSql, AFileFromAnotherStationIsReadAsDataOnly)
         QStringList names;
         for (const char *t : tables)
             names << QString::fromUtf8(t);
-        const std::optional<db::ForeignCode> code = server.readAsData(till, names, layout);
+        const std::optional<db::ForeignCode> code = server.readAsData(tillFile, names, layout);
         return code ? QStringLiteral("%1 %2 %3").arg(code->kind == db::ForeignCode::Kind::View ? QStringLiteral("view") : QStringLiteral("trigger"), code->name, code->table)
                     : QString();
     };
@@ -380,8 +381,9 @@ TEST_F(ShopSql, AFileFromAnotherStationMayHoldLessThanTheLayoutButNothingMore)
             sqlite3_close(other);
             ASSERT_EQ(rc, SQLITE_OK) << message;
         }
-        db::Database till = db::Database::openForeign(file);
-        const std::optional<db::ForeignCode> code = till.readAsData(file, {QStringLiteral("商品信息"), QStringLiteral("别的表")}, layout);
+        const db::ForeignFile foreign = db::ForeignFile::resolve(file);
+        db::Database till = db::Database::openForeign(foreign);
+        const std::optional<db::ForeignCode> code = till.readAsData(foreign, {QStringLiteral("商品信息"), QStringLiteral("别的表")}, layout);
         QString seen;
         if (code) {
             EXPECT_EQ(code->table, QStringLiteral("商品信息"));
