@@ -97,7 +97,7 @@ void restoreFromStation()
     db::copyDatabase(stationFile(QStringLiteral("Mis_bak")), mis);
     {
         db::Database restored = db::Database::open(mis);
-        db::Transaction refill(restored);
+        db::Transaction refill(restored, db::TransactionLocks::OwnFile);
         emptyBills(restored);
         copyBills(restored, stationFile(QStringLiteral("Misb")));
         refill.commit();
@@ -145,7 +145,7 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
         // Read as data on this connection too; the new files are not yet in place.
         if (!readServerFile(restored, serverMis, layout, day))
             return day;
-        db::Transaction refill(restored);
+        db::Transaction refill(restored, db::TransactionLocks::OwnFile);
         emptyBills(restored, QStringLiteral(" where 记帐日期 = ?"), {day.date});
         restored.execute(QStringLiteral("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
                                         "成本小计,销售类别,操作员,积分统计,库存统计,结帐,帐单预结,结转,仓库编码) "
@@ -164,7 +164,7 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
     {
         // Misb is again a copy of the station's bills.
         db::Database copy = db::Database::open(misb);
-        db::Transaction rebuild(copy);
+        db::Transaction rebuild(copy, db::TransactionLocks::OwnFile);
         emptyBills(copy);
         copyBills(copy, mis);
         rebuild.commit();

@@ -156,7 +156,7 @@ int copySettledBills(db::Database &server, const QString &stationMis, const Bill
 {
     const QString from = inFile(stationMis);
     const db::Params values{copy.branchCode, copy.siteCode, copy.businessDate};
-    db::Transaction t(server);
+    db::Transaction t(server, db::TransactionLocks::OwnFile);
     server.execute(QString::fromUtf8(CopyLines).arg(from), values);
     const int headers = server.execute(QString::fromUtf8(CopyHeaders).arg(from), values);
     t.commit();
@@ -169,7 +169,7 @@ BillCopyResult copySettledBill(db::Database &server, const QString &stationMis, 
     const QString from = inFile(stationMis);
     const QString oneBill = QStringLiteral(" and 序号=?");
     const db::Params values{copy.branchCode, copy.siteCode, copy.businessDate, number};
-    db::Transaction t(server);
+    db::Transaction t(server, db::TransactionLocks::OwnFile);
     const bool there = server
                            .scalar(QStringLiteral("select count(*) from 帐单头库 where 分店编码=? and 记帐日期=? and "
                                                   "POS_ID=? and 序号=?"),

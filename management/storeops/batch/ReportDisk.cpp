@@ -210,7 +210,7 @@ ShopDay readReportDisk(const QString &serverMis, const QString &diskPath, const 
     // Only the disk's own shop-day goes in: a row of another shop or date on it is no part of it.
     const db::Params shopDay{day.branch, day.date};
     const QString from = exchange::inFile(file.path());
-    db::Transaction t(server);
+    db::Transaction t(server, db::TransactionLocks::OwnFile);
     for (const char *name : DayTables) {
         server.execute(QStringLiteral("delete from %1").arg(table(name)) + DayFilter, shopDay);
         server.execute(QStringLiteral("insert into %1 select * from %1").arg(table(name)) + from + DayFilter, shopDay);
