@@ -31,7 +31,11 @@ public:
     static constexpr quint64 kUntrustedStepBudget = 1'000'000;
     // The processor time it may take over that, whatever the steps cost: calls into the control
     // and built-ins whose work the steps cannot foresee (a regular expression's search) stop there.
-    static constexpr std::chrono::milliseconds kUntrustedTime{5000};
+    // It lies well above what the whole budget of steps takes in ordinary statements (up to about
+    // three seconds here, for text built-ins in every step), so that code within its steps is not
+    // stopped on a slower PC, or in a build checked by the sanitizers, which runs it a few times
+    // slower.
+    static constexpr std::chrono::milliseconds kUntrustedTime{20'000};
     // What a new engine started by untrusted code costs of that budget: making one takes about
     // as long as a hundred statements.
     static constexpr quint64 kStepsPerEngine = 100;
