@@ -44,13 +44,15 @@ TEST(Stack, ChainsOfAnyLengthAreParsedRunAndFreed)
     const DeepScript cases[] = {
         {"60 000 additions through Eval", QStringLiteral("Out.Print Eval(\"1\" & Replace(Space(60000), \" \", \"+1\"))"),
          QStringLiteral("Long:60001")},
+        // Empty texts after the first: a chain of growing texts would copy them over and over,
+        // which says nothing of the stack and takes minutes under the sanitizers.
         {"& through Execute",
-         QStringLiteral("Execute \"x = \"\"a\"\"\" & Replace(Space(60000), \" \", \" & \"\"a\"\"\")\nOut.Print Len(x)"),
-         QStringLiteral("Long:60001")},
+         QStringLiteral("Execute \"x = \"\"a\"\"\" & Replace(Space(60000), \" \", \" & \"\"\"\"\")\nOut.Print x"),
+         QStringLiteral("String:a")},
         {"And through Execute", QStringLiteral("Execute \"x = True\" & Replace(Space(60000), \" \", \" And True\")\nOut.Print x"),
          QStringLiteral("Boolean:True")},
         {"inside parentheses and as an argument",
-         QStringLiteral("Out.Print Eval(\"Len((1\" & Replace(Space(60000), \" \", \" & 1\") & \"))\")"), QStringLiteral("Long:60001")},
+         QStringLiteral("Out.Print Eval(\"Len((1\" & Replace(Space(60000), \" \", \" + 1\") & \"))\")"), QStringLiteral("Long:5")},
         {"100 000 members", kLinks + QStringLiteral("Out.Print Eval(\"c\" & Replace(Space(100000), \" \", \".N\") & \" Is c\")"),
          QStringLiteral("Boolean:True")},
         {"100 000 indexes", kLinks + QStringLiteral("Out.Print Eval(\"c\" & Replace(Space(100000), \" \", \"(0)\") & \" Is c\")"),
