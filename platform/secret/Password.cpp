@@ -12,6 +12,7 @@ static_assert(HashLength == crypto_pwhash_STRBYTES - 1);
 namespace {
 
 std::atomic<std::uint64_t> verifications{0};
+std::atomic<Strength> operatorStrength{Strength::Operator};
 
 void ensureInitialised()
 {
@@ -27,6 +28,8 @@ QString hashPassword(const QString &password, Strength strength)
     ensureInitialised();
     unsigned long long opslimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     size_t memlimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (strength == Strength::Operator)
+        strength = operatorStrength.load();
     if (strength == Strength::Card) {
         opslimit = 2;
         memlimit = 1024 * 1024;
@@ -67,6 +70,8 @@ const QString &dummyHash(Strength strength)
     static const QString forCards = make(Strength::Card);
     return forCards;
 }
+
+Strength setOperatorHashStrength(Strength strength) { return operatorStrength.exchange(strength); }
 
 std::uint64_t verificationCount() { return verifications.load(); }
 

@@ -30,6 +30,12 @@ bool verifyPassword(const QString &hash, const QString &password);
 // refusing a wrong password and the answer's time does not tell which names exist.
 const QString &dummyHash(Strength strength);
 
+// Which limits hashPassword uses for Strength::Operator: their own, or the card's where it is
+// given Strength::Card. A test program lowers them at its start: nearly every test lays out a shop
+// whose operators' passwords are hashed, and 64 MiB of hashing each is most of what such a test
+// costs. A check reads the limits from the hash, so checks are the same. Returns the one before.
+Strength setOperatorHashStrength(Strength strength);
+
 // How many checks verifyPassword has run the hash function for, in this process: lets a test see
 // that the work was done without timing it.
 std::uint64_t verificationCount();

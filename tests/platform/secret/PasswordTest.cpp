@@ -54,10 +54,23 @@ TEST(Password, SomethingThatIsNoHashMatchesNothing)
 
 TEST(Password, CardHashesAreLighterThanOperatorHashes)
 {
+    // The test programs make operator hashes with the card's limits (TestMain.cpp); the products
+    // never lower them.
+    const Strength before = secret::setOperatorHashStrength(Strength::Operator);
     const QString card = secret::hashPassword("x", Strength::Card);
     const QString op = secret::hashPassword("x", Strength::Operator);
     EXPECT_TRUE(card.contains("m=1024,t=2,")) << card.toStdString();
-    EXPECT_FALSE(op.contains("m=1024,")) << op.toStdString();
+    EXPECT_TRUE(op.contains("m=65536,t=2,")) << op.toStdString();
+
+    // Lowered, an operator hash is a card's; a hash of either kind is checked by its own limits.
+    EXPECT_EQ(secret::setOperatorHashStrength(Strength::Card), Strength::Operator);
+    const QString light = secret::hashPassword("x", Strength::Operator);
+    secret::setOperatorHashStrength(before);
+    EXPECT_TRUE(light.contains("m=1024,t=2,")) << light.toStdString();
+    for (const QString &hash : {op, light}) {
+        EXPECT_TRUE(secret::verifyPassword(hash, "x"));
+        EXPECT_FALSE(secret::verifyPassword(hash, "y"));
+    }
 }
 
 TEST(Password, TheDummyHashMatchesNothingAndEveryCheckIsCounted)
