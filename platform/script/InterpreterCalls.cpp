@@ -111,8 +111,12 @@ Variant Interpreter::call(const Expr &callee, const std::vector<ExprPtr> &args, 
         return callValue(Variant(object), args, n.name);
     }
     case Ref::Kind::Builtin:
-        if (form == CallForm::Statement && r.builtin->conversion)
+        if (form == CallForm::Statement && r.builtin->conversion) {
+            // The conversion runs first: its own error (13, 94, 91) comes before the refusal of
+            // a conversion called as a statement.
+            callBuiltin(*r.builtin, args);
             throw RuntimeError(errc::UnsupportedType, n.name);
+        }
         if (!r.builtin->function) {
             if (!args.empty())
                 throw RuntimeError(errc::TypeMismatch, n.name);

@@ -270,8 +270,10 @@ private:
         return c == u'H' || c == u'h' || c == u'O' || c == u'o' || (c >= u'0' && c <= u'7');
     }
 
-    // &H1F, &O17, &17, read as 32 bits: an Integer where the value fits one, else a Long (&H8000 is
-    // 32768, &HFFFFFFFF is -1). A trailing & changes nothing.
+    // &H1F, &O17, &17. Up to &HFFFF a literal is read as 16 bits (&HFFFF is -1, &H8001 -32767),
+    // beyond as 32 bits (&HFFFFFFFF is -1); a trailing &, a Long's mark, reads it as 32 bits
+    // (&HFFFF& is 65535). It is an Integer where the value lies within -32767 to 32767, else a
+    // Long: &H8000 is the Long -32768, as the written -32768 is a Long.
     void readRadixNumber()
     {
         Token &t = push(TokenKind::Number);
@@ -293,9 +295,11 @@ private:
         const quint64 v = s_.mid(start, pos_ - start).toULongLong(&ok, base);
         if (!ok || v > 0xFFFFFFFFull)
             throw CompileError(errc::InvalidNumber, t.line, t.column);
-        if (pos_ < s_.size() && s_[pos_] == u'&')
+        const bool markedLong = pos_ < s_.size() && s_[pos_] == u'&';
+        if (markedLong)
             ++pos_;
-        t.value = integerValue(qint32(quint32(v)));
+        const qint32 value = v <= 0xFFFF && !markedLong ? qint32(qint16(quint16(v))) : qint32(quint32(v));
+        t.value = value == -32768 ? com::Variant(value) : integerValue(value);
     }
 
     void readWord()

@@ -376,11 +376,14 @@ std::optional<int> compareValues(const Variant &left, const Variant &right, bool
         // A text and a number (or Boolean or date): the number is the lesser, unless a side is a
         // constant written in the script. Beside a written number, Boolean or date the text is
         // read as one (a text that reads as none is a type mismatch); a written text beside a
-        // number compares with the number's text.
+        // number compares with the number's text, and so does one beside a written Boolean
+        // ("True", "False").
         const bool textConstant = lText ? leftConstant : rightConstant;
         const bool otherConstant = lText ? rightConstant : leftConstant;
         int c = 1;
-        if (otherConstant) {
+        if (textConstant && otherConstant && other.type() == VT_BOOL) {
+            c = compareTexts(text, other.boolean() ? QStringLiteral("True") : QStringLiteral("False"), textCompare);
+        } else if (otherConstant) {
             Variant read;
             if (other.type() == VT_BOOL) {
                 read = Variant(toBoolean(Variant(text)));
