@@ -44,6 +44,12 @@ struct ItemInfo {
 // as they go by built-ins whose own work may be long (a regular expression's search), so that
 // neither slow calls nor a long built-in outrun it.
 struct StepBudget {
+    // What reading or making a text or an array costs: one step for so many characters or
+    // elements. A budget of a million steps then reads or makes at most 128M characters and 8M
+    // elements.
+    static constexpr quint64 kCharactersPerStep = 128;
+    static constexpr quint64 kElementsPerStep = 8;
+
     // `time` zero: the steps alone bound the code.
     explicit StepBudget(quint64 steps, std::chrono::milliseconds time = std::chrono::milliseconds::zero());
     void refill();

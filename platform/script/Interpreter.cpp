@@ -7,16 +7,6 @@ namespace script {
 
 using namespace com;
 
-namespace {
-
-// What reading or making a text or an array costs of a step budget: one step for so many
-// characters or elements. A budget of a million steps then reads or makes at most 128M
-// characters and 8M elements.
-constexpr quint64 kCharactersPerStep = 128;
-constexpr quint64 kElementsPerStep = 8;
-
-} // namespace
-
 // Tells the site that script code runs for the lifetime of the object.
 class Interpreter::RunningScript {
 public:
@@ -454,7 +444,7 @@ void Interpreter::chargeSize(const Variant &value)
         return;
     const Variant &v = value.isByRef() ? value.deref() : value;
     if (v.type() == VT_BSTR)
-        draw(quint64(v.bstr().size()) / kCharactersPerStep);
+        draw(quint64(v.bstr().size()) / StepBudget::kCharactersPerStep);
     else if (v.isArray())
         chargeElements(v.array().items.size());
 }
@@ -462,7 +452,7 @@ void Interpreter::chargeSize(const Variant &value)
 void Interpreter::chargeElements(qsizetype elements)
 {
     if (budget_ && elements > 0)
-        draw(quint64(elements) / kElementsPerStep);
+        draw(quint64(elements) / StepBudget::kElementsPerStep);
 }
 
 void Interpreter::checkStack() const

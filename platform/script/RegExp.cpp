@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace script {
@@ -85,10 +86,103 @@ private:
     QHash<QString, DispId> byName_;
 };
 
-// Walks a list of values for For Each.
+// What one Execute found: the text it searched, kept once for all its finds, and where each find
+// and each of its groups start and end. The texts of the finds and groups are made only when the
+// script reads them, each time it does, and drawn on the budget by their length: kept whole,
+// finds inside a lookahead or nested groups would each hold a copy of the rest of the text.
+class Finds {
+public:
+    Finds(QString subject, int groups, std::shared_ptr<StepBudget> budget)
+        : subject_(std::move(subject)), groups_(groups), budget_(std::move(budget))
+    {
+        if (subject_.size() > std::numeric_limits<qint32>::max())
+            throw RuntimeError(errc::OutOfMemory); // places beyond FirstIndex's reach
+    }
+
+    // Keeps a find (`at`: the start and end of it and of each group, PCRE2_UNSET for a group that
+    // took no part). Error 7 once the finds would stand for more text in all than a text may hold
+    // (each find and group counts as one character at the least: its place is kept), or once
+    // there are more finds than an array may hold.
+    void add(const PCRE2_SIZE *at)
+    {
+        if (count() >= kMaxArrayElements)
+            throw RuntimeError(errc::OutOfMemory);
+        // The places kept draw on the budget as an array's elements do.
+        draw(budget_.get(), quint64(groups_) / StepBudget::kElementsPerStep);
+        for (int g = 0; g <= groups_; ++g) {
+            const PCRE2_SIZE start = at[2 * g], end = at[2 * g + 1];
+            standsFor_ += start == PCRE2_UNSET ? 1 : std::max<qsizetype>(1, qsizetype(end - start));
+            if (standsFor_ > kMaxTextLength)
+                throw RuntimeError(errc::OutOfMemory);
+        }
+        for (int g = 0; g <= groups_; ++g) {
+            const bool unset = at[2 * g] == PCRE2_UNSET;
+            places_.push_back(unset ? -1 : qint32(at[2 * g]));
+            places_.push_back(unset ? -1 : qint32(at[2 * g + 1]));
+        }
+    }
+
+    qsizetype count() const { return qsizetype(places_.size()) / (2 * (groups_ + 1)); }
+    int groups() const { return groups_; }
+    // Where a group of a find (0: the find itself) starts, from 0, and its length; -1 for a group
+    // that took no part.
+    qint32 start(qsizetype find, int group) const { return places_[place(find, group)]; }
+    qint32 length(qsizetype find, int group) const
+    {
+        const std::size_t at = place(find, group);
+        return places_[at] < 0 ? 0 : places_[at + 1] - places_[at];
+    }
+    // The text of a group of a find (0: the find itself), made now; Empty for a group that took
+    // no part. A budget that cannot pay for it is spent, and the code stops at its next step.
+    Variant text(qsizetype find, int group) const
+    {
+        const qint32 from = start(find, group);
+        if (from < 0)
+            return Variant();
+        const qint32 n = length(find, group);
+        if (budget_)
+            budget_->take(quint64(n) / StepBudget::kCharactersPerStep);
+        return Variant(subject_.mid(from, n));
+    }
+
+private:
+    std::size_t place(qsizetype find, int group) const { return std::size_t(find * (groups_ + 1) + group) * 2; }
+
+    QString subject_;
+    int groups_;
+    std::shared_ptr<StepBudget> budget_;
+    std::vector<qint32> places_;
+    qsizetype standsFor_ = 0; // the characters the finds stand for, in all
+};
+
+using FindsPtr = std::shared_ptr<const Finds>;
+
+// A list with Count, Item(i) (the default member) and an enumerator: Matches and SubMatches,
+// which make each item when it is asked for.
+class ItemList : public Dispatch, public std::enable_shared_from_this<ItemList> {
+public:
+    enum : DispId { Item = DISPID_VALUE, Count = 1 };
+    explicit ItemList(const Members &members) : members_(members) {}
+
+    virtual qsizetype count() const = 0;
+    virtual Variant item(qsizetype i) const = 0;
+
+    std::shared_ptr<void> queryInterface(const Iid &iid) override
+    {
+        return iid == Dispatch::iid() ? interfaceOf<Dispatch>(shared_from_this()) : nullptr;
+    }
+    HResult idOfName(const QString &name, DispId &id) override { return members_.idOfName(name, id); }
+    HResult invoke(DispId id, quint16 flags, std::span<const Variant> args, Variant *result, ExcepInfo *excep) override;
+    const InterfaceInfo *typeInfo() const override { return members_.info(); }
+
+private:
+    const Members &members_;
+};
+
+// Walks a list for For Each, making each item as it comes to it.
 class ListEnumerator final : public Dispatch, public EnumVariant, public std::enable_shared_from_this<ListEnumerator> {
 public:
-    explicit ListEnumerator(QList<Variant> items) : items_(std::move(items)) {}
+    explicit ListEnumerator(std::shared_ptr<const ItemList> list) : list_(std::move(list)) {}
     std::shared_ptr<void> queryInterface(const Iid &iid) override
     {
         if (iid == Dispatch::iid())
@@ -104,93 +198,71 @@ public:
     }
     bool next(Variant &item) override
     {
-        if (at_ >= items_.size())
+        if (at_ >= list_->count())
             return false;
-        item = items_[at_++];
+        item = list_->item(at_++);
         return true;
     }
     void reset() override { at_ = 0; }
 
 private:
-    QList<Variant> items_;
+    std::shared_ptr<const ItemList> list_;
     qsizetype at_ = 0;
 };
 
-// A list of values with Count, Item(i) (the default member) and an enumerator: Matches and
-// SubMatches.
-class ItemList final : public Dispatch, public std::enable_shared_from_this<ItemList> {
-public:
-    enum : DispId { Item = DISPID_VALUE, Count = 1 };
-    ItemList(const Members &members, QList<Variant> items) : members_(members), items_(std::move(items)) {}
+HResult ItemList::invoke(DispId id, quint16 flags, std::span<const Variant> args, Variant *result, ExcepInfo *excep)
+{
+    if (isPut(flags))
+        return DISP_E_MEMBERNOTFOUND;
+    Variant value;
+    switch (id) {
+    case Item: {
+        if (args.size() != 1)
+            return DISP_E_BADPARAMCOUNT;
+        Variant index;
+        if (failed(args[0].changeType(VT_I4, index)))
+            return DISP_E_TYPEMISMATCH;
+        if (index.i4() < 0 || index.i4() >= count())
+            return raise(excep, errc::InvalidCall);
+        value = item(index.i4());
+        break;
+    }
+    case Count:
+        if (!args.empty())
+            return DISP_E_BADPARAMCOUNT;
+        value = Variant(qint32(count()));
+        break;
+    case DISPID_NEWENUM: value = Variant(DispatchPtr(std::make_shared<ListEnumerator>(shared_from_this()))); break;
+    default: return DISP_E_MEMBERNOTFOUND;
+    }
+    if (result)
+        *result = std::move(value);
+    return S_OK;
+}
 
-    std::shared_ptr<void> queryInterface(const Iid &iid) override
-    {
-        return iid == Dispatch::iid() ? interfaceOf<Dispatch>(shared_from_this()) : nullptr;
-    }
-    HResult idOfName(const QString &name, DispId &id) override { return members_.idOfName(name, id); }
-    HResult invoke(DispId id, quint16 flags, std::span<const Variant> args, Variant *result, ExcepInfo *excep) override
-    {
-        if (isPut(flags))
-            return DISP_E_MEMBERNOTFOUND;
-        Variant value;
-        switch (id) {
-        case Item: {
-            if (args.size() != 1)
-                return DISP_E_BADPARAMCOUNT;
-            Variant index;
-            if (failed(args[0].changeType(VT_I4, index)))
-                return DISP_E_TYPEMISMATCH;
-            if (index.i4() < 0 || index.i4() >= items_.size())
-                return raise(excep, errc::InvalidCall);
-            value = items_[index.i4()];
-            break;
-        }
-        case Count:
-            if (!args.empty())
-                return DISP_E_BADPARAMCOUNT;
-            value = Variant(qint32(items_.size()));
-            break;
-        case DISPID_NEWENUM: value = Variant(DispatchPtr(std::make_shared<ListEnumerator>(items_))); break;
-        default: return DISP_E_MEMBERNOTFOUND;
-        }
-        if (result)
-            *result = std::move(value);
-        return S_OK;
-    }
-    const InterfaceInfo *typeInfo() const override { return members_.info(); }
+// The groups of one find.
+class GroupList final : public ItemList {
+public:
+    GroupList(FindsPtr finds, qsizetype find) : ItemList(members()), finds_(std::move(finds)), find_(find) {}
+    qsizetype count() const override { return finds_->groups(); }
+    Variant item(qsizetype i) const override { return finds_->text(find_, int(i) + 1); }
 
 private:
-    const Members &members_;
-    QList<Variant> items_;
+    static const Members &members()
+    {
+        static const Members m("ISubMatches", {{"Item", Item}, {"Count", Count}});
+        return m;
+    }
+
+    FindsPtr finds_;
+    qsizetype find_;
 };
-
-const Members &matchesMembers()
-{
-    static const Members members("IMatchCollection2", {{"Item", ItemList::Item}, {"Count", ItemList::Count}});
-    return members;
-}
-
-const Members &subMatchesMembers()
-{
-    static const Members members("ISubMatches", {{"Item", ItemList::Item}, {"Count", ItemList::Count}});
-    return members;
-}
 
 // One find: its text (the default member), where it starts (from 0), its length and its groups.
 class MatchObject final : public Dispatch, public std::enable_shared_from_this<MatchObject> {
 public:
     enum : DispId { Value = DISPID_VALUE, FirstIndex = 1, Length = 2, SubMatches = 3 };
-    // `found`: the start and end of the find and of each of its `groups` (PCRE2_UNSET for a group
-    // that took no part).
-    MatchObject(QStringView subject, const PCRE2_SIZE *found, int groups)
-        : value_(subject.mid(qsizetype(found[0]), qsizetype(found[1] - found[0])).toString()), firstIndex_(qint32(found[0]))
-    {
-        groups_.reserve(groups);
-        for (int i = 1; i <= groups; ++i) {
-            const PCRE2_SIZE start = found[2 * i], end = found[2 * i + 1];
-            groups_.append(start == PCRE2_UNSET ? Variant() : Variant(subject.mid(qsizetype(start), qsizetype(end - start)).toString()));
-        }
-    }
+    MatchObject(FindsPtr finds, qsizetype find) : finds_(std::move(finds)), find_(find) {}
 
     std::shared_ptr<void> queryInterface(const Iid &iid) override
     {
@@ -203,7 +275,7 @@ public:
             return DISP_E_MEMBERNOTFOUND;
         if (id == SubMatches) {
             // SubMatches(i) reads a group, as the default member of what SubMatches gives.
-            const auto groups = std::make_shared<ItemList>(subMatchesMembers(), groups_);
+            const auto groups = std::make_shared<GroupList>(finds_, find_);
             if (!args.empty())
                 return groups->invoke(ItemList::Item, flags, args, result, excep);
             if (result)
@@ -214,9 +286,9 @@ public:
             return DISP_E_BADPARAMCOUNT;
         Variant value;
         switch (id) {
-        case Value: value = Variant(value_); break;
-        case FirstIndex: value = Variant(firstIndex_); break;
-        case Length: value = Variant(qint32(value_.size())); break;
+        case Value: value = finds_->text(find_, 0); break;
+        case FirstIndex: value = Variant(finds_->start(find_, 0)); break;
+        case Length: value = Variant(finds_->length(find_, 0)); break;
         default: return DISP_E_MEMBERNOTFOUND;
         }
         if (result)
@@ -233,9 +305,25 @@ private:
         return m;
     }
 
-    QString value_;
-    qint32 firstIndex_;
-    QList<Variant> groups_;
+    FindsPtr finds_;
+    qsizetype find_;
+};
+
+// The finds of one Execute.
+class MatchList final : public ItemList {
+public:
+    explicit MatchList(FindsPtr finds) : ItemList(members()), finds_(std::move(finds)) {}
+    qsizetype count() const override { return finds_->count(); }
+    Variant item(qsizetype i) const override { return Variant(DispatchPtr(std::make_shared<MatchObject>(finds_, i))); }
+
+private:
+    static const Members &members()
+    {
+        static const Members m("IMatchCollection2", {{"Item", Item}, {"Count", Count}});
+        return m;
+    }
+
+    FindsPtr finds_;
 };
 
 // A pattern compiled for a search: read as JavaScript reads it (\uXXXX, "$" at the very end of
@@ -594,13 +682,9 @@ private:
 
     Variant execute(const CompiledPattern &pattern, const QString &subject)
     {
-        QList<Variant> items;
-        search(pattern, subject, global_, budget_.get(), [&](const PCRE2_SIZE *at) {
-            if (items.size() >= kMaxArrayElements)
-                throw RuntimeError(errc::OutOfMemory);
-            items.append(Variant(DispatchPtr(std::make_shared<MatchObject>(subject, at, pattern.groups()))));
-        });
-        return Variant(DispatchPtr(std::make_shared<ItemList>(matchesMembers(), std::move(items))));
+        auto finds = std::make_shared<Finds>(subject, pattern.groups(), budget_);
+        search(pattern, subject, global_, budget_.get(), [&](const PCRE2_SIZE *at) { finds->add(at); });
+        return Variant(DispatchPtr(std::make_shared<MatchList>(std::move(finds))));
     }
 
     QString replace(const CompiledPattern &pattern, const QString &subject, const QString &with)

@@ -323,10 +323,12 @@ QString stoppedBy(const std::shared_ptr<script::StepBudget> &budget, const QStri
     return site.errors.front().description;
 }
 
-// A RegExp's work draws on the budget as it goes, not as one call: each find, compiling a pattern
-// (once while it stays the same, also for a RegExp made anew in each call), and a try at a place
-// of the text that goes back too often; one that stops short of that limit each time is stopped
-// by the budget's time, inside the one call if it runs that long.
+// A RegExp's work draws on the budget as it goes, not as one call: each find and the places of its
+// groups that Execute keeps, compiling a pattern (once while it stays the same, also for a RegExp
+// made anew in each call), a try at a place of the text that goes back too often, and each text
+// of a find or group made when the script reads it, as a default value too; one that stops short
+// of that limit each time is stopped by the budget's time, inside the one call if it runs that
+// long.
 TEST(Engine, ARegExpsWorkDrawsOnTheStepBudgetAndItsTime)
 {
     const auto budget = std::make_shared<script::StepBudget>(100'000);
@@ -345,6 +347,16 @@ TEST(Engine, ARegExpsWorkDrawsOnTheStepBudgetAndItsTime)
          "For i = 1 To 1000 : x = T(\"a\") : Next",
          false},
         {"Set re = New RegExp : re.Pattern = \"^(a+)+$\"\nOn Error Resume Next\nDo : x = re.Test(String(40, \"a\") & \"!\") : Loop", true},
+        // 20 001 empty finds of 80 groups each.
+        {"Set re = New RegExp : re.Pattern = Replace(Space(80), \" \", \"(a?)\") : re.Global = True : n = re.Execute(Space(20000)).Count", true},
+        {"Set re = New RegExp : re.Pattern = Replace(Space(80), \" \", \"(a?)\") : re.Global = True : n = re.Execute(Space(2000)).Count", false},
+        // A find of 100 000 characters read as a default value a thousand times, or twenty.
+        {"Set re = New RegExp : re.Pattern = \"[\\s\\S]*\" : Set m = re.Execute(Space(100000))(0)\n"
+         "For i = 1 To 1000 : n = Len(m) : Next",
+         true},
+        {"Set re = New RegExp : re.Pattern = \"[\\s\\S]*\" : Set m = re.Execute(Space(100000))(0)\n"
+         "For i = 1 To 20 : n = Len(m) : Next",
+         false},
     };
     for (const auto &k : cases) {
         const QString stop = stoppedBy(budget, QString::fromUtf8(k.script));

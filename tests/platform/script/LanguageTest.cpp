@@ -850,6 +850,21 @@ Out.Print Len(r), AscW(Mid(r, 4, 1)), Right(r, 1))vbs",
          "Boolean:True|Long:1|Long:6,Integer:-10179,String:-"},
         {"a class of the script's own named RegExp comes first", "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nOut.Print TypeName(r)",
          "String:RegExp"},
+        {"a match reads the text Execute was given, whatever becomes of the variable", R"vbs(Set re = New RegExp
+re.Pattern = "(a)(x)?(b+)"
+s = "zabbz"
+Set m = re.Execute(s)(0)
+s = "changed"
+Out.Print m & "", m.FirstIndex, m.Length, m.SubMatches(0), IsEmpty(m.SubMatches(1)), m.SubMatches(2), m.SubMatches.Count)vbs",
+         "String:abb,Long:1,Long:3,String:a,Boolean:True,String:bb,Long:3"},
+        {"what the matches stand for is held to the longest text in all",
+         "Set re = New RegExp : re.Pattern = \"([\\s\\S]*)\"\nOut.Print Len(re.Execute(Space(2097152))(0).SubMatches(0))\n"
+         "n = re.Execute(Space(2097153)).Count",
+         "Long:2097152", 7, 2, 0},
+        {"groups in a lookahead stand for the rest of the text at each find",
+         "Set re = New RegExp : re.Pattern = \"(?=([\\s\\S]*))\" : re.Global = True\nOut.Print re.Execute(Space(2000)).Count\n"
+         "n = re.Execute(Space(5000)).Count",
+         "Long:2001", 7, 2, 0},
     };
     for (const Case &c : cases)
         check(c);

@@ -12,6 +12,7 @@
 #include "platform/com/Activation.h"
 #include "platform/text/Gbk.h"
 
+#include "tests/support/ChildTest.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfText.h"
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFile>
+#include <QProcess>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -852,6 +856,81 @@ TEST(Scripted, AnUntrustedScriptsRegExpEndsWithItsError)
         EXPECT_EQ(cell(c, 1, 1), QString());
         EXPECT_TRUE(run(c, QStringLiteral("SetCell 3, 1, 1 + 1")));
         EXPECT_EQ(cell(c, 3, 1), QStringLiteral("2"));
+    }
+}
+
+namespace {
+
+constexpr const char *kReportScriptVariable = "VORLYN_TEST_REPORT_SCRIPT";
+
+// The peak of this process's memory so far, in MB.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+// The child: runs the script the variable holds as the start script of a report from an address,
+// then says what it showed and how far the run raised the peak of its memory. Without the
+// sanitizers, whose memory this limit would take, a child that would take gigabytes fails at
+// 2 GB instead.
+TEST(ScriptedChild, DISABLED_RunsAReportFromAnAddress)
+{
+    const QByteArray script = qgetenv(kReportScriptVariable);
+    if (script.isEmpty())
+        GTEST_SKIP() << "runs only as the child of Scripted.UntrustedRegExpFindsStayWithinTheMemoryOfAText";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const rlimit data{rlim_t(2) << 30, rlim_t(2) << 30};
+    setrlimit(RLIMIT_DATA, &data);
+#endif
+    testing_support::MessageRecorder recorder;
+    AddressReport report(QString::fromUtf8(script));
+    Control c;
+    ASSERT_EQ(c.call(QStringLiteral("OpenDoc"), {Variant(report.address())}), Variant(true));
+    const long before = peakMegabytes();
+    c.put(QStringLiteral("RunStartScript"), Variant(true));
+    const long rise = peakMegabytes() - before;
+    std::printf("rise: %ld\nshown: %s\n", rise, qPrintable(recorder.messageTexts().join(u'|').replace(u'\n', u'|')));
+}
+
+// Finds whose groups would each hold the rest of the text: groups in a lookahead at each place of
+// a text, and 98 nested groups around the whole of a text of four million characters, five times
+// kept. A report from an address that makes them ends with "Out of memory" at once, the memory of
+// its host raised by a few MB (the text of the subject), not by gigabytes.
+TEST(Scripted, UntrustedRegExpFindsStayWithinTheMemoryOfAText)
+{
+    const char *scripts[] = {
+        "Set r = New RegExp : r.Pattern = \"(?=([\\s\\S]*))\" : r.Global = True\n"
+        "Set m = r.Execute(Space(100000))\nSetCell 1, 1, m.Count",
+        "Set r = New RegExp : r.Pattern = String(98, \"(\") & \"[\\s\\S]*\" & String(98, \")\")\nDim kept(4)\n"
+        "For i = 0 To 4 : Set kept(i) = r.Execute(Space(4000000)) : Next\nSetCell 1, 1, kept(4)(0).SubMatches(97)",
+    };
+    for (const char *script : scripts) {
+        SCOPED_TRACE(script);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kReportScriptVariable), QString::fromUtf8(script));
+        const QByteArray said = testing_support::runChild(child, "ScriptedChild.DISABLED_RunsAReportFromAnAddress", env);
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString() << child.readAllStandardError().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+        const QList<QByteArray> lines = said.split('\n');
+        const auto line = [&](const QByteArray &start) {
+            for (const QByteArray &l : lines) {
+                if (l.startsWith(start))
+                    return l.mid(start.size());
+            }
+            return QByteArray();
+        };
+        const QByteArray shown = line("shown: ");
+        EXPECT_TRUE(shown.startsWith("Out of memory|Src: Microsoft VBScript runtime error|") && shown.contains(" Error:7 "))
+            << said.toStdString();
+        bool measured = false;
+        const int rise = line("rise: ").toInt(&measured);
+        ASSERT_TRUE(measured) << said.toStdString();
+        EXPECT_LT(rise, 100) << "MB";
     }
 }
 
