@@ -28,8 +28,9 @@ public:
     virtual Variant evaluate(const QString &expression) = 0;
     // GetRef: an object whose default member calls the script's procedure of that name.
     virtual Variant procedureReference(const QString &name) = 0;
-    // CreateObject: a new object of a class of this system's registry, where the host allows it;
-    // any other class, and any class on another machine (`server`), is error 429 naming it.
+    // CreateObject: the language's own RegExp for "VBScript.RegExp"; a new object of a class of
+    // this system's registry, where the host allows it; any other class, and any class on another
+    // machine (`server`), is error 429 naming it.
     virtual Variant createObject(const QString &progId, const QString &server) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/script/Interpreter_p.h"
 
 #include "platform/com/Activation.h"
+#include "platform/script/RegExp.h"
 
 namespace script {
 
@@ -11,6 +12,10 @@ using namespace com;
 
 Variant Interpreter::createObject(const QString &progId, const QString &server)
 {
+    // The one Windows class that scripts make by name and the language has itself: its RegExp,
+    // for any code, as New RegExp is.
+    if (server.isEmpty() && progId.compare(QLatin1String("VBScript.RegExp"), Qt::CaseInsensitive) == 0)
+        return Variant(newRegExp(budget_));
     if (server.isEmpty() && site_.mayCreateObjects()) {
         const Registry registry;
         if (registry.clsidFromProgId(progId)) {

@@ -327,7 +327,8 @@ private:
 };
 
 // A pattern compiled for a search: read as JavaScript reads it (\uXXXX, "$" at the very end of
-// the text unless Multiline), and led by a callout that meters the search at each place it tries.
+// the text unless Multiline, then at each line's end), and led by a callout that meters the
+// search at each place it tries.
 class CompiledPattern {
     using Code = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
 
@@ -350,12 +351,13 @@ public:
                                runtimeErrorSource());
         draw(budget, kStepsPerCompile + quint64(pattern.size()) * kStepsPerPatternCharacter);
         const quint32 options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_NEVER_BACKSLASH_C | PCRE2_DOLLAR_ENDONLY |
-                                (ignoreCase ? PCRE2_CASELESS : 0) | (multiline ? PCRE2_MULTILINE : 0);
+                                (ignoreCase ? PCRE2_CASELESS : 0);
         // The pattern is checked on its own first: inside the group that the callout leads, an
         // unbalanced ")" of its own would close that group and pass.
         if (!compiled(pattern, options))
             throw RuntimeError(errc::RegExpSyntax);
-        Code code = compiled(QStringLiteral("(?C)(?:") + pattern + QStringLiteral("\\E)"), options);
+        Code code = compiled(QStringLiteral("(?C)(?:") + (multiline ? lineAnchored(pattern) : pattern) + QStringLiteral("\\E)"),
+                             options);
         if (!code)
             throw RuntimeError(errc::RegExpSyntax);
         // Without the compiler for this machine the search runs interpreted, within the same limits.
@@ -367,6 +369,83 @@ public:
     int groups() const { return int(groups_); }
 
 private:
+    // The pattern with its ^ and $ made to hold at the start and end of every line, as Multiline
+    // has them: after and before each LF and each CR (so also within CR LF, and after a line
+    // break that ends the text). PCRE2's own multiline mode knows one kind of line break, and
+    // its kinds for CR and LF alike would also keep "." from a CR. The pattern is a valid one:
+    // what is no anchor (an escape, a class, a quote, a comment, a verb or option) is copied.
+    static QString lineAnchored(const QString &pattern)
+    {
+        QString out;
+        out.reserve(pattern.size() + 32);
+        const qsizetype n = pattern.size();
+        const auto at = [&](qsizetype i) { return i < n ? pattern[i] : QChar(); };
+        // Copies from `i` up to and with the first `close` after `from`; returns the index after it.
+        const auto copyThrough = [&](qsizetype i, qsizetype from, QStringView close) {
+            const qsizetype end = pattern.indexOf(close, from);
+            const qsizetype stop = end < 0 ? n : end + close.size();
+            out += QStringView(pattern).mid(i, stop - i);
+            return stop;
+        };
+        bool inClass = false;
+        for (qsizetype i = 0; i < n;) {
+            const QChar c = pattern[i];
+            if (c == u'\\') {
+                const QChar next = at(i + 1);
+                if (next == u'Q')
+                    i = copyThrough(i, i + 2, u"\\E");
+                else if ((next == u'p' || next == u'P') && at(i + 2) == u'{')
+                    i = copyThrough(i, i + 3, u"}");
+                else {
+                    const qsizetype length = std::min<qsizetype>(n - i, next == u'c' ? 3 : 2); // \cX names one character
+                    out += QStringView(pattern).mid(i, length);
+                    i += length;
+                }
+                continue;
+            }
+            if (inClass) {
+                if (c == u'[' && (at(i + 1) == u':' || at(i + 1) == u'.' || at(i + 1) == u'=')) {
+                    const QChar kind[] = {at(i + 1), u']'};
+                    i = copyThrough(i, i + 2, QStringView(kind, 2));
+                    continue;
+                }
+                inClass = c != u']';
+                out += c;
+                ++i;
+                continue;
+            }
+            if (c == u'[') {
+                // A "]" at once (after a "^") stands for itself.
+                qsizetype j = i + 1;
+                if (at(j) == u'^')
+                    ++j;
+                if (at(j) == u']')
+                    ++j;
+                out += QStringView(pattern).mid(i, j - i);
+                i = j;
+                inClass = true;
+                continue;
+            }
+            if (c == u'(' && (at(i + 1) == u'*' || (at(i + 1) == u'?' && (at(i + 2) == u'#' || at(i + 2) == u'C')))) {
+                i = copyThrough(i, i + 1, u")"); // a verb, a comment, a callout
+                continue;
+            }
+            if (c == u'(' && at(i + 1) == u'?' && at(i + 2) == u'^') {
+                out += QStringView(pattern).mid(i, 3); // options reset: no anchor
+                i += 3;
+                continue;
+            }
+            if (c == u'^')
+                out += u"(?<![^\\n\\r])";
+            else if (c == u'$')
+                out += u"(?![^\\n\\r])";
+            else
+                out += c;
+            ++i;
+        }
+        return out;
+    }
+
     static Code compiled(const QString &text, quint32 options)
     {
         int error = 0;
@@ -586,7 +665,7 @@ public:
         if (args.size() != (id == Replace ? 2u : 1u))
             return DISP_E_BADPARAMCOUNT;
         QString subject, with;
-        if (!textOf(args[0], subject) || (id == Replace && !textOf(args[1], with)))
+        if (!textOf(args[0], subject) || (id == Replace && !replacementOf(args[1], with)))
             return DISP_E_TYPEMISMATCH;
         Variant value;
         try {
@@ -627,6 +706,16 @@ private:
         if (failed(value.changeType(VT_BSTR, t)))
             return false;
         out = t.bstr();
+        return true;
+    }
+
+    // A Boolean replacement is written as its number, "-1" or "0", as VBScript's Replace writes it.
+    static bool replacementOf(const Variant &v, QString &out)
+    {
+        const Variant value = v.deref();
+        if (value.type() != VT_BOOL)
+            return textOf(value, out);
+        out = value.boolean() ? QStringLiteral("-1") : QStringLiteral("0");
         return true;
     }
 

@@ -850,6 +850,27 @@ Out.Print Len(r), AscW(Mid(r, 4, 1)), Right(r, 1))vbs",
          "Boolean:True|Long:1|Long:6,Integer:-10179,String:-"},
         {"a class of the script's own named RegExp comes first", "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nOut.Print TypeName(r)",
          "String:RegExp"},
+        {"CreateObject(\"VBScript.RegExp\") makes one, in any case; another Windows class it does not",
+         "Set re = CreateObject(\"vbscript.REGEXP\") : re.Pattern = \"b+\"\nOut.Print TypeName(re), re.Execute(\"abbc\")(0).Value\n"
+         "Set re = CreateObject(\"VBScript.RegExp.5\")",
+         "String:IRegExp2,String:bb", 429, 2, 0, "ActiveX component can't create object: 'VBScript.RegExp.5'"},
+        {"Multiline ^ and $ hold at each LF and each CR, CR LF too; . still takes a CR", R"vbs(Set re = New RegExp
+re.Pattern = "\d+$" : re.Global = True
+Out.Print re.Execute("a 12" & vbCrLf & "b 34").Count
+re.Multiline = True
+Out.Print re.Execute("a 12" & vbCrLf & "b 34").Count, re.Execute("a 1" & vbCr & "b 2" & vbCr).Count
+Out.Print re.Replace("a" & vbCrLf & "b" & vbCr & "c" & vbLf, "<$&>") = "a" & vbCrLf & "b" & vbCr & "c" & vbLf
+re.Pattern = "^"
+Out.Print Replace(Replace(re.Replace("a" & vbCrLf & "b" & vbCr & "c" & vbLf, ">"), vbCr, "r"), vbLf, "n")
+re.Pattern = "$"
+Out.Print Replace(Replace(re.Replace("a" & vbCrLf & "b", "<"), vbCr, "r"), vbLf, "n")
+re.Pattern = "^x.y$"
+Out.Print re.Test("x" & vbCr & "y"), re.Test("x" & vbLf & "y")
+re.Pattern = "[$^]\$\^\Q^$\E(?#^)[^]$]$"
+Out.Print re.Test("^$^^$x"))vbs",
+         "Long:1|Long:2,Long:2|Boolean:True|String:>ar>n>br>cn>|String:a<r<nb<|Boolean:True,Boolean:False|Boolean:True"},
+        {"a Boolean replacement writes its number", "Set re = New RegExp : re.Pattern = \"-\"\nOut.Print re.Replace(\"a-b\", True), re.Replace(\"a-b\", False)",
+         "String:a-1b,String:a0b"},
         {"a match reads the text Execute was given, whatever becomes of the variable", R"vbs(Set re = New RegExp
 re.Pattern = "(a)(x)?(b+)"
 s = "zabbz"

@@ -903,7 +903,7 @@ TEST(ScriptedChild, DISABLED_RunsAReportFromAnAddress)
 TEST(Scripted, UntrustedRegExpFindsStayWithinTheMemoryOfAText)
 {
     const char *scripts[] = {
-        "Set r = New RegExp : r.Pattern = \"(?=([\\s\\S]*))\" : r.Global = True\n"
+        "Set r = CreateObject(\"VBScript.RegExp\") : r.Pattern = \"(?=([\\s\\S]*))\" : r.Global = True\n"
         "Set m = r.Execute(Space(100000))\nSetCell 1, 1, m.Count",
         "Set r = New RegExp : r.Pattern = String(98, \"(\") & \"[\\s\\S]*\" & String(98, \")\")\nDim kept(4)\n"
         "For i = 0 To 4 : Set kept(i) = r.Execute(Space(4000000)) : Next\nSetCell 1, 1, kept(4)(0).SubMatches(97)",
@@ -1005,7 +1005,8 @@ RunScript GetCell(2, 1))VB");
 
 // The host's own scripts make the classes of the system's registry by CreateObject. A report from an
 // address makes none, as its code reaches nothing outside the control (the classes' members write
-// files): 429 naming the class, as for a class the registry lacks.
+// files): 429 naming the class, as for a class the registry lacks. Both make the language's own
+// RegExp by its Windows name.
 TEST(Scripted, OnlyTheHostsScriptsCreateTheClassesOfTheRegistry)
 {
     QTemporaryDir dir;
@@ -1018,7 +1019,9 @@ TEST(Scripted, OnlyTheHostsScriptsCreateTheClassesOfTheRegistry)
                                           "SetCell 1, 2, k.Add(4)\n"
                                           "Err.Clear\n"
                                           "Set f = CreateObject(\"Scripting.FileSystemObject\")\n"
-                                          "SetCell 1, 3, Err.Description");
+                                          "SetCell 1, 3, Err.Description\n"
+                                          "Set re = CreateObject(\"VBScript.RegExp\") : re.Pattern = \"\\d+\"\n"
+                                          "SetCell 2, 1, re.Replace(\"a12\", \"#\")");
     const QString windowsClass = QStringLiteral("ActiveX component can't create object: 'Scripting.FileSystemObject'");
     {
         Control c;
@@ -1026,6 +1029,7 @@ TEST(Scripted, OnlyTheHostsScriptsCreateTheClassesOfTheRegistry)
         EXPECT_EQ(cell(c, 1, 1), QString());
         EXPECT_EQ(cell(c, 1, 2), QStringLiteral("4"));
         EXPECT_EQ(cell(c, 1, 3), windowsClass);
+        EXPECT_EQ(cell(c, 2, 1), QStringLiteral("a#"));
     }
     AddressReport report(script);
     Control c;
@@ -1034,6 +1038,7 @@ TEST(Scripted, OnlyTheHostsScriptsCreateTheClassesOfTheRegistry)
     EXPECT_EQ(cell(c, 1, 1), QStringLiteral("ActiveX component can't create object: 'Shop.Counter.1'"));
     EXPECT_EQ(cell(c, 1, 2), QString());
     EXPECT_EQ(cell(c, 1, 3), windowsClass);
+    EXPECT_EQ(cell(c, 2, 1), QStringLiteral("a#"));
     EXPECT_TRUE(recorder.messages().empty()) << recorder.lastMessage().toStdString();
 }
 
