@@ -314,7 +314,19 @@ class MatchList final : public ItemList {
 public:
     explicit MatchList(FindsPtr finds) : ItemList(members()), finds_(std::move(finds)) {}
     qsizetype count() const override { return finds_->count(); }
-    Variant item(qsizetype i) const override { return Variant(DispatchPtr(std::make_shared<MatchObject>(finds_, i))); }
+    // A find is one object for as long as the script holds it (`ms(0) Is ms(0)`), yet none is kept
+    // that the script let go: only a weak handle stays, and the object's memory goes with it.
+    Variant item(qsizetype i) const override
+    {
+        if (made_.empty())
+            made_.resize(std::size_t(count()));
+        std::shared_ptr<MatchObject> match = made_[std::size_t(i)].lock();
+        if (!match) {
+            match = std::shared_ptr<MatchObject>(new MatchObject(finds_, i));
+            made_[std::size_t(i)] = match;
+        }
+        return Variant(DispatchPtr(match));
+    }
 
 private:
     static const Members &members()
@@ -324,6 +336,7 @@ private:
     }
 
     FindsPtr finds_;
+    mutable std::vector<std::weak_ptr<MatchObject>> made_;
 };
 
 // A pattern compiled for a search: read as JavaScript reads it (\uXXXX, "$" at the very end of

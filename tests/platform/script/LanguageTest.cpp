@@ -800,13 +800,13 @@ re.Pattern = "(\d+)-(\d+)"
 re.Global = True
 Set ms = re.Execute("a 12-34 b 5-6")
 Out.Print ms.Count, ms(0).Value, ms(0).FirstIndex, ms(0).Length, ms.Item(1).SubMatches(1), ms(1).SubMatches.Count
-Out.Print TypeName(re), TypeName(ms), TypeName(ms(0)), ms(1) & ""
+Out.Print TypeName(re), TypeName(ms), TypeName(ms(0)), ms(1) & "", ms(0) Is ms(0), ms(0) Is ms(1)
 For Each m In ms
   For Each s In m.SubMatches
     Out.Print s
   Next
 Next)vbs",
-         "Long:2,String:12-34,Long:2,Long:5,String:6,Long:2|String:IRegExp2,String:IMatchCollection2,String:IMatch2,String:5-6|"
+         "Long:2,String:12-34,Long:2,Long:5,String:6,Long:2|String:IRegExp2,String:IMatchCollection2,String:IMatch2,String:5-6,Boolean:True,Boolean:False|"
          "String:12|String:34|String:5|String:6"},
         {"without Global the first match only", R"vbs(Set re = New RegExp
 re.Pattern = "b(x)?"
