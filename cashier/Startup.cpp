@@ -179,7 +179,7 @@ void checkSite(db::Database &station)
 // Online the server says the date; offline the cashier confirms it, if allowed to.
 void settleBusinessDate(Mainmenu *menu)
 {
-    TillSettings.CurrentDataPath = FindDataPath();
+    testNetwork();
     db::Database mis = openMisIn(TillSettings.CurrentDataPath);
     if (!isServer(TillSettings.CurrentDataPath)) {
         mis.close();
@@ -202,7 +202,11 @@ void settleBusinessDate(Mainmenu *menu)
 
 } // namespace
 
-TillSession::~TillSession() = default;
+TillSession::~TillSession()
+{
+    if (networkShownBefore)
+        showNetworkWith(std::move(*networkShownBefore));
+}
 
 db::Currency numberOf(const QString &text) { return db::Currency::fromDouble(text::leadingNumber(text)); }
 
@@ -267,8 +271,10 @@ std::unique_ptr<TillSession> startTillora(const TillStartOptions &options)
         menu.activateWindow();
         menu.setPanelText(8, QStringLiteral("技术支持：") + TillSettings.SupportText);
         menu.setPanelText(2, TillSettings.BusinessDate);
-        menu.setPanelText(6, isServer(TillSettings.CurrentDataPath) ? QStringLiteral("网络:连通")
-                                                                     : QStringLiteral("网络:断开"));
+        menu.showNetwork(isServer(TillSettings.CurrentDataPath));
+        // From here on the panel follows every test of the network: a till that lost the server
+        // (or found it again) shows so as it starts working that way.
+        session->networkShownBefore = showNetworkWith([&menu](bool online) { menu.showNetwork(online); });
     } catch (const Ended &) {
         return nullptr;
     } catch (...) {
