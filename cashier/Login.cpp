@@ -81,7 +81,7 @@ void Login::ok()
     if (occasion_ == Occasion::ChangeOfCashier)
         WriteOperationLog(loginLogText(), tellerFor(nullptr));
     else
-        TillSettings.CurrentDataPath = FindDataPath();
+        testNetwork();
     MarkSiteInUse();
     TillSettings.DayClosed = false;
     accept();

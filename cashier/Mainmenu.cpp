@@ -140,6 +140,11 @@ void Mainmenu::setPanelText(int panel, const QString &text)
         panels_[panel - 1]->setText(text);
 }
 
+void Mainmenu::showNetwork(bool online)
+{
+    setPanelText(6, online ? QStringLiteral("网络:连通") : QStringLiteral("网络:断开"));
+}
+
 void Mainmenu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

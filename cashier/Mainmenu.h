@@ -24,6 +24,8 @@ public:
     // Status panels 1 to 8.
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
+    // Panel 6: "网络:连通" while the till works on the server, "网络:断开" while it works offline.
+    void showNetwork(bool online);
 
     // The window the bill button opens for this screen layout: "Zdgl" or "Zdgl2".
     static QString billForm() { return till::billForm(); }

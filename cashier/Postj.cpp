@@ -144,7 +144,7 @@ void Postj::closeDay()
                           tellerFor(nullptr));
         tick(1, 10);
 
-        TillSettings.CurrentDataPath = FindDataPath();
+        testNetwork();
         if (isServer(TillSettings.CurrentDataPath)) {
             closeDayOnline(TillSettings.CurrentDataPath, date, [this](int box, int percent) {
                 // The menu shows the next date as soon as the day is closed.

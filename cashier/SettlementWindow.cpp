@@ -335,7 +335,7 @@ std::optional<QString> SettlementWindow::storeChange(BillCommit &commit, db::Cur
 std::optional<MemberCard> SettlementWindow::askChangeCard()
 {
     say(QStringLiteral("正在测试网络状态……"));
-    TillSettings.CurrentDataPath = FindDataPath();
+    testNetwork();
     // A till that works on its own folder has no card's server either.
     if (!isServer(TillSettings.CurrentDataPath) || isStationFolder(TillSettings.CurrentDataPath)) {
         say(QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
@@ -433,7 +433,7 @@ std::optional<QString> SettlementWindow::askPointsCard(BillCommit &commit)
         commit.points() < TillSettings.PointsMinimum)
         return std::nullopt;
     say(QStringLiteral("正在测试网络状态……"));
-    TillSettings.CurrentDataPath = FindDataPath();
+    testNetwork();
     const bool online = isServer(TillSettings.CurrentDataPath);
     say(online ? QStringLiteral("网络连通！") : QStringLiteral("网络中断，积分卡暂不统计！"));
     Yqk dialog(this);

@@ -2,6 +2,7 @@
 
 #include "cashier/model/BarcodeDevice.h"
 #include "cashier/Datesz.h"
+#include "cashier/model/DayClosing.h"
 #include "cashier/Login.h"
 #include "cashier/Mainmenu.h"
 #include "cashier/model/PriceScale.h"
@@ -25,7 +26,6 @@
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <cmath>
@@ -176,19 +176,10 @@ void checkSite(db::Database &station)
                 QStringLiteral("【定义网络站点】"), ui::Icon::Information);
 }
 
-// "2003-5-20", "2003/05/20" as "2003-05-20"; any other text as it is stored.
-QString dateOf(const QString &stored)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})"));
-    const QRegularExpressionMatch m = form.match(stored.trimmed());
-    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : stored.trimmed();
-}
-
 // Online the server says the date; offline the cashier confirms it, if allowed to.
 void settleBusinessDate(Mainmenu *menu)
 {
-    TillSettings.CurrentDataPath = FindDataPath();
+    testNetwork();
     db::Database mis = openMisIn(TillSettings.CurrentDataPath);
     if (!isServer(TillSettings.CurrentDataPath)) {
         mis.close();
@@ -206,12 +197,16 @@ void settleBusinessDate(Mainmenu *menu)
     db::Recordset date = mis.openRecordset(QStringLiteral("select * from 收银日期信息 where 编码 = ?"), {TillSite.Code});
     if (date.eof())
         endWith(QStringLiteral("当前销售点未进行Setvane，请重新定义！"), programTitle(), ui::Icon::Warning);
-    TillSettings.BusinessDate = dateOf(date.value(QStringLiteral("记帐日期")).toString());
+    TillSettings.BusinessDate = businessDateOf(date.value(QStringLiteral("记帐日期")).toString());
 }
 
 } // namespace
 
-TillSession::~TillSession() = default;
+TillSession::~TillSession()
+{
+    if (networkShownBefore)
+        showNetworkWith(std::move(*networkShownBefore));
+}
 
 db::Currency numberOf(const QString &text) { return db::Currency::fromDouble(text::leadingNumber(text)); }
 
@@ -276,8 +271,10 @@ std::unique_ptr<TillSession> startTillora(const TillStartOptions &options)
         menu.activateWindow();
         menu.setPanelText(8, QStringLiteral("技术支持：") + TillSettings.SupportText);
         menu.setPanelText(2, TillSettings.BusinessDate);
-        menu.setPanelText(6, isServer(TillSettings.CurrentDataPath) ? QStringLiteral("网络:连通")
-                                                                     : QStringLiteral("网络:断开"));
+        menu.showNetwork(isServer(TillSettings.CurrentDataPath));
+        // From here on the panel follows every test of the network: a till that lost the server
+        // (or found it again) shows so as it starts working that way.
+        session->networkShownBefore = showNetworkWith([&menu](bool online) { menu.showNetwork(online); });
     } catch (const Ended &) {
         return nullptr;
     } catch (...) {

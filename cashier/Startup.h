@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cashier/TillForms.h"
+#include "cashier/model/TillDatabase.h"
 #include "platform/db/Currency.h"
 
 #include <QSize>
@@ -30,6 +31,7 @@ struct TillStartOptions {
 struct TillSession {
     std::unique_ptr<shell::SingleInstance> runningCopy;
     std::unique_ptr<Mainmenu> menu;
+    std::optional<NetworkShown> networkShownBefore; // what heard the network's tests before the menu did
     ~TillSession();
 };
 

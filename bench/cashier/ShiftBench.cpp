@@ -5,7 +5,7 @@
 // The floor is the same statements in raw SQLite on one connection into plain temporary tables
 // (made once and emptied, where the window makes its tables afresh at each run): the group-by over
 // the day's headers, the joins with the payment methods, categories and goods, the sums of the
-// lines and the gift lines.
+// lines and the gift lines, the change the day's bills put onto cards.
 #include "bench/cashier/FloorRatio.h"
 #include "bench/cashier/RawSqlite.h"
 #include "bench/support/LaidOutShop.h"
@@ -51,6 +51,10 @@ void fillTheServer(const QString &file)
                 server.execute(QStringLiteral("insert into 帐单头库 (分店编码,记帐日期,POS_ID,序号,合计,折扣,实收,分担金额,营业外收入,"
                                               "结算方式,统计类别,操作员) values ('0001',?,?,?,50,1,49,0,0.5,?,?,?)"),
                                {QString::fromLatin1(date), site, number, method, method == QStringLiteral("01") ? QStringLiteral("1") : method.right(1), op});
+                // Every fifth bill, a cash bill, put 3.20 of its change onto a card.
+                if (bill % 5 == 0)
+                    server.execute(QStringLiteral("insert into 找零转储记录 (POS_ID,记帐日期,序号,卡号,金额) values (?,?,?,'8801',3.2)"),
+                                   {site, QString::fromLatin1(date), number});
                 for (int line = 0; line < LinesPerBill; ++line)
                     server.execute(QStringLiteral("insert into 帐单库 (分店编码,记帐日期,POS_ID,序号,编码,小计,销售类别,操作员) values "
                                                   "('0001',?,?,?,?,10,?,?)"),
@@ -73,13 +77,17 @@ public:
                   "create temp table 收入日报1 (统计类别 text, 类别名称 text, 小计 numeric);"
                   "create temp table 收入日报21 (品种类别 text, 合_计 numeric);"
                   "create temp table 收入日报2 (编码 text, 类别名称 text, 合计 numeric);"
-                  "create temp table 收入日报3 (折扣 numeric, 营业外收入 numeric, 销售赠品 numeric default 0);");
+                  "create temp table 收入日报3 (折扣 numeric, 营业外收入 numeric, 销售赠品 numeric default 0, 找零转储值 numeric default 0);");
         byMethod_ = raw_.prepare("insert into 交班审核1 select 结算方式,sum(实收 + 分担金额),sum(折扣),sum(营业外收入) "
                                  "from 帐单头库 where 帐单头库.记帐日期=?1 group by 结算方式");
         byCategory_ = raw_.prepare("insert into 收入日报21 select 品种类别,sum(小计) from 帐单库,商品信息 where 帐单库.编码 = "
                                    "商品信息.编码 and 帐单库.记帐日期=?1 group by 品种类别");
         gifts_ = raw_.prepare("update 收入日报3 set 销售赠品=coalesce((select sum(小计) from 帐单库 where 销售类别='送' and "
                               "帐单库.记帐日期=?1),0)");
+        changeOntoCards_ = raw_.prepare("update 收入日报3 set 找零转储值=coalesce((select sum(金额) from 找零转储记录 where "
+                                        "记帐日期=?1 and exists (select * from 帐单头库 where 帐单头库.POS_ID=找零转储记录.POS_ID and "
+                                        "帐单头库.记帐日期=找零转储记录.记帐日期 and 帐单头库.序号=找零转储记录.序号 and "
+                                        "帐单头库.记帐日期=?1)),0)");
     }
 
     void run(const char *date)
@@ -99,9 +107,11 @@ public:
                   "on 品种类别.编码 = 收入日报21.品种类别;"
                   "insert into 收入日报3 (折扣,营业外收入) select sum(折扣合计),sum(营业外合计) from 交班审核;");
         withDate(gifts_, date);
+        withDate(changeOntoCards_, date);
     }
 
     int paymentRows() { return raw_.count("select count(*) from temp.交班审核"); }
+    int changeOntoCards() { return raw_.count("select cast(round(找零转储值 * 100) as integer) from temp.收入日报3"); }
 
 private:
     static void withDate(sqlite3_stmt *st, const char *date)
@@ -112,7 +122,7 @@ private:
     }
 
     Raw raw_;
-    sqlite3_stmt *byMethod_, *byCategory_, *gifts_;
+    sqlite3_stmt *byMethod_, *byCategory_, *gifts_, *changeOntoCards_;
 };
 
 void ShiftStatistics(benchmark::State &state)
@@ -141,6 +151,10 @@ void ShiftStatistics(benchmark::State &state)
     // Both computed the same day: four payment methods with takings.
     if (mis.scalar(QStringLiteral("select count(*) from 交班审核")).toInt() != 4 || raw.paymentRows() != 4)
         state.SkipWithError("the statistics do not show the day's four payment methods");
+    // And the same change put onto cards: 2 000 bills of 3.20.
+    if (mis.scalar(QStringLiteral("select 找零转储值 from 收入日报3")).toCurrency() != db::Currency::fromWhole(6400) ||
+        raw.changeOntoCards() != 640000)
+        state.SkipWithError("the statistics do not show the day's change put onto cards");
     reportAgainstFloor(state, "statistics", model, floor);
 }
 

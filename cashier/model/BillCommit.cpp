@@ -53,7 +53,7 @@ bool BillCommit::billPromotionApplies() const
 
 BillCommit::CardPayment BillCommit::payByStoredValueCard(const QString &number, const QString &password, MemberCard &card)
 {
-    TillSettings.CurrentDataPath = FindDataPath();
+    testNetwork();
     if (!isServer(TillSettings.CurrentDataPath))
         return CardPayment::Offline;
     db::Database server = openMisIn(TillSettings.CurrentDataPath);
@@ -134,7 +134,7 @@ bool BillCommit::takeBackEarlierBookings()
     const bool change = !changeStored_ && changePending(station, number);
     if (!charge && !change)
         return true;
-    TillSettings.CurrentDataPath = FindDataPath();
+    testNetwork();
     if (!isServer(TillSettings.CurrentDataPath)) {
         tell({charge ? QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再结帐！")
                      : QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再结帐！"),

@@ -613,7 +613,7 @@ bool BillSession::takeBackCardBookings()
         const bool change = changePending(station_, TillSettings.BillNumber);
         if (!charge && !change)
             return true;
-        TillSettings.CurrentDataPath = FindDataPath();
+        testNetwork();
         if (isServer(TillSettings.CurrentDataPath)) {
             db::Database server = openMisIn(TillSettings.CurrentDataPath);
             undoCardCharge(server, station_, TillSettings.BillNumber);

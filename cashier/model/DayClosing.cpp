@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -93,8 +94,10 @@ void advanceBusinessDate(db::Database &server, const QString &stationMis, const 
 {
     // Each file in a transaction of its own (no commit spans the server's file and the till's, whose
     // paths other PCs do not share), the till's first: a closing cut between the two leaves the
-    // server on the day being closed, the till starts on that day again, and its next closing,
-    // which closes the server's date whatever the till's own row says (dayToClose), moves both on.
+    // server on the day being closed: a till that starts online starts on that day again, and its
+    // next closing, which closes the server's date whatever the till's own row says (dayToClose),
+    // moves both on; one that starts offline on its own date has its next closing finish the
+    // server's move (finishDateChange).
     if (!isStationFolder(server.folder())) {
         // The station's own row; the day it closed stays as it was until the closing is finished.
         db::Database station = db::Database::open(stationMis);
@@ -108,6 +111,30 @@ void advanceBusinessDate(db::Database &server, const QString &stationMis, const 
     // One statement, a transaction of the server's file alone: the till's file, which earlier steps
     // read through this connection, is neither written nor locked by it.
     server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
+}
+
+QString businessDateOf(const QString &stored)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})"));
+    const QRegularExpressionMatch m = form.match(stored.trimmed());
+    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : stored.trimmed();
+}
+
+void finishDateChange(db::Database &server, const QString &day)
+{
+    // The till's own file says the closing of `day` moved its date on to the business date. Cut
+    // between the till's write and the server's, the server still holds `day`: without this write
+    // the till would start on that day again and sell on a day it closed.
+    const QString held =
+        businessDateOf(server.scalar(QStringLiteral("select 记帐日期 from 收银日期信息 where 编码=?"), {TillSite.Code}).toString());
+    if (held == TillSettings.BusinessDate)
+        return;
+    if (held != day)
+        throw db::Error(db::jet::General, QStringLiteral("服务器上本机[%1]的记帐日期是【%2】，不是【%3】或【%4】，当前日期未能更新，"
+                                                         "请核对后再进行下班操作。")
+                                              .arg(TillSite.Code, held, day, TillSettings.BusinessDate));
+    server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {TillSettings.BusinessDate, TillSite.Code});
 }
 
 namespace {
@@ -241,10 +268,13 @@ void closeDayOnline(const QString &found, const QString &day, const std::functio
     station.close();
     done(9, 81);
 
-    // A closing that finishes a day whose closing moved the date on already leaves the date as it is.
+    // A closing that finishes a day whose closing moved the date on leaves the till's date as it
+    // is; the server's follows it unless it did already.
     if (day == TillSettings.BusinessDate) {
         advanceBusinessDate(server, stationMis, next);
         TillSettings.BusinessDate = next;
+    } else {
+        finishDateChange(server, day);
     }
     // The day is closed from here on, whatever fails later: a second closing would skip a day.
     TillSettings.DayClosed = true;

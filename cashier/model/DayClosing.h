@@ -47,10 +47,15 @@ void deleteOldBills(db::Database &station, const QString &oldest);
 
 // Sets the till's business date to `nextDate` in its row of 收银日期信息: 记帐日期 in the station's Mis
 // `stationMis` (so that an offline start knows the till's own date) and then on the server, each
-// file in a transaction of its own. Cut between the two, the server keeps the day being closed, and
-// the next closing closes it again and moves both on. The day closed (统计日期) follows when the
-// closing is finished (see finishDayClosing).
+// file in a transaction of its own. Cut between the two, the server keeps the day being closed: a
+// till that starts online takes that day again and its next closing moves both on; one that starts
+// offline on its own date has its next closing move the server on (finishDateChange). The day
+// closed (统计日期) follows when the closing is finished (see finishDayClosing).
 void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate);
+
+// The business date a stored 记帐日期 of 收银日期信息 gives: "2003-5-20" and "2003/05/20" as
+// "2003-05-20"; any other text as it is stored, without blanks around it.
+QString businessDateOf(const QString &stored);
 
 // The till's own dates as its last online day closing left them in the station: the business date
 // to sell on and the last day whose closing finished (empty before); none before a first closing.
@@ -62,11 +67,19 @@ struct TillDates {
 };
 std::optional<TillDates> ownTillDates(db::Database &station);
 
-// The day a closing completes: the business date, unless the closing that moved the date on to it
-// was cut off before it finished (during its backup or compaction) and nothing has been sold on
-// the new date since: then the day before, which a closing run again finishes without moving the
-// date on a second time.
+// The day a closing completes: the business date, unless the closing that moved the till's own date
+// on to it was cut off before it finished (before the server's date moved too, or during the backup
+// or compaction) and nothing has been sold on the new date since: then the day before, which a
+// closing run again finishes without moving the till's date on a second time (see
+// finishDateChange).
 QString dayToClose(db::Database &station);
+
+// Finishes on the server the change of date that the closing of `day` made in the till's own file:
+// the server's 记帐日期 of the till moves on to the business date when it still holds `day` (the
+// closing was cut between the two writes), and stays when it holds the business date already. A
+// server that holds any other date is refused (General, 3000, with both dates): the closing then
+// says it did not finish rather than leave the server on a day the till has closed.
+void finishDateChange(db::Database &server, const QString &day);
 
 // Copies Mis and Misb to Mis_bak and Misb_bak through the backup API (a copy replaces its file
 // only once it is whole).
@@ -80,8 +93,9 @@ void compactStation();
 // `found`: the bills the server lacks, the log, the site's row, the card points, the work tables,
 // the old bills and, when `day` is the business date, the next business date (BusinessDate set);
 // DayClosed is set. `done(box, percent)` follows each step with its box of the closing window (2 to
-// 11) and the progress (-1: as it was); a card the server does not know is told. A failure goes to
-// the caller, the steps done staying done.
+// 11) and the progress (-1: as it was); a card the server does not know is told. When `day` is the
+// day before the business date, the server's date is brought to the business date instead
+// (finishDateChange). A failure goes to the caller, the steps done staying done.
 void closeDayOnline(const QString &found, const QString &day, const std::function<void(int box, int percent)> &done,
                     const Tell &tell);
 

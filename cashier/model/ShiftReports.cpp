@@ -77,6 +77,26 @@ QStringList amountTable(db::Recordset &rows, const QString &heading, const QStri
     return out;
 }
 
+// The change the bills of the filter put onto stored-value cards: what the server holds booked
+// under each bill's key. The drawer holds it beside the takings, for the cash handed over paid the
+// whole bill. Nothing where the file keeps no such keys: a till's own file (offline, or a till that
+// is its own server, which puts no change onto cards), an older server's.
+db::Currency changeOntoCards(db::Database &mis, const Filter &headers)
+{
+    if (!mis.hasColumn(QStringLiteral("找零转储记录"), QStringLiteral("金额")) ||
+        !mis.hasColumn(QStringLiteral("帐单头库"), QStringLiteral("POS_ID")))
+        return {};
+    db::Params params = {headers.params.front()};
+    params.insert(params.end(), headers.params.begin(), headers.params.end());
+    const db::Value sum =
+        mis.scalar(QStringLiteral("select sum(金额) from 找零转储记录 where 记帐日期=? and exists (select * from 帐单头库 where "
+                                  "帐单头库.POS_ID=找零转储记录.POS_ID and 帐单头库.记帐日期=找零转储记录.记帐日期 and "
+                                  "帐单头库.序号=找零转储记录.序号 and") +
+                       headers.sql + QStringLiteral(")"),
+                   params);
+    return sum.isNull() ? db::Currency() : sum.toCurrency();
+}
+
 } // namespace
 
 bool hasUnsettledBill(db::Database &mis, const QString &date)
@@ -129,7 +149,8 @@ void buildShiftStatistics(db::Database &mis, const QString &date, const QString 
                                "from 交班审核"));
     const db::Value gifts = mis.scalar(QStringLiteral("select sum(小计) as 销售赠品 from 帐单库 where 销售类别='送' and") + lines.sql,
                                        lines.params);
-    mis.execute(QStringLiteral("update 收入日报3 set 销售赠品=?"), {gifts.isNull() ? db::Currency() : gifts.toCurrency()});
+    mis.execute(QStringLiteral("update 收入日报3 set 销售赠品=?,找零转储值=?"),
+                {gifts.isNull() ? db::Currency() : gifts.toCurrency(), changeOntoCards(mis, headers)});
     tell(progress, 100, 2);
     tell(progress, 100, 3);
 }
@@ -142,6 +163,9 @@ QStringList shiftAuditSlip(db::Database &mis, const QString &date, const QTime &
     QStringList out = title(date, QStringLiteral("交班审核"), printedAt) << rule();
     out += amountTable(rows, QStringLiteral("  币  种") + blanks(14) + QStringLiteral("金  额"), QStringLiteral("结算方式"),
                        QStringLiteral("合计"), 10, 8);
+    // Beside the takings, the change put onto cards, under the total's amount: the drawer holds
+    // both.
+    out << QStringLiteral("  找零转储值:") + blanks(7) + amount(mis.scalar(QStringLiteral("select 找零转储值 from 收入日报3")));
     return out + signature();
 }
 
@@ -161,6 +185,7 @@ QStringList incomeSlip(db::Database &mis, const QString &date, const QTime &prin
         out << QStringLiteral("  折    扣:") + amount(totals.value(QStringLiteral("折扣")));
         out << QStringLiteral("  营业外收入:") + amount(totals.value(QStringLiteral("营业外收入")));
         out << QStringLiteral("  销售赠品:") + amount(totals.value(QStringLiteral("销售赠品")));
+        out << QStringLiteral("  找零转储值:") + amount(totals.value(QStringLiteral("找零转储值")));
     }
     out << rule();
     return out + signature();

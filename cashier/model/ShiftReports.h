@@ -1,6 +1,7 @@
 // The shift statistics of a business date and the three slips a cashier hands over with: the
 // takings per payment method (交班审核), the income per currency kind and goods category with the
-// discounts, other income and gifts (收入日报), and the blank cash hand-in form (缴款报告).
+// discounts, other income and gifts (收入日报), both with the change the bills put onto cards, which
+// the drawer holds beside the takings, and the blank cash hand-in form (缴款报告).
 #pragma once
 
 #include <QString>

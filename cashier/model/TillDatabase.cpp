@@ -114,6 +114,23 @@ QString FindDataPath()
 
 bool isServer(const QString &found) { return found == TillSettings.DataPath; }
 
+namespace {
+
+// Set and called on the window's thread only.
+NetworkShown networkShown;
+
+} // namespace
+
+QString testNetwork()
+{
+    TillSettings.CurrentDataPath = FindDataPath();
+    if (networkShown)
+        networkShown(isServer(TillSettings.CurrentDataPath));
+    return TillSettings.CurrentDataPath;
+}
+
+NetworkShown showNetworkWith(NetworkShown shown) { return std::exchange(networkShown, std::move(shown)); }
+
 bool isStationFolder(const QString &folder)
 {
     // Compared as texts, without asking the file system: the folder may lie on a share that hangs.

@@ -30,6 +30,15 @@ using ServerFileCheck = std::function<bool(const QString &file)>;
 ServerFileCheck setServerFileCheck(ServerFileCheck check);
 // Whether a folder FindDataPath returned is the server's (the till is online).
 bool isServer(const QString &found);
+
+// A test of the network that decides how the till works from now on: FindDataPath's answer is kept
+// in CurrentDataPath, by which a settled bill is copied to the server (online) or waits on the till
+// (offline) until the next test. What showNetworkWith set hears each answer; returns the answer.
+QString testNetwork();
+// What hears whether each testNetwork found the server (the main menu's "网络:" panel, so that it
+// shows how the till works); returns the one it replaces. Set and called on the window's thread.
+using NetworkShown = std::function<void(bool online)>;
+NetworkShown showNetworkWith(NetworkShown shown);
 // Whether the Mis in the folder is the station's own file: a till whose data path names its program
 // folder works "online" against itself, and then has nothing to copy or move to a server.
 bool isStationFolder(const QString &folder);

@@ -12,7 +12,7 @@ namespace till {
 
 void WriteOperationLog(const QString &text, const Tell &tell)
 {
-    TillSettings.CurrentDataPath = FindDataPath();
+    testNetwork();
     try {
         db::Database mis = openMisIn(TillSettings.CurrentDataPath);
         WriteOperationLog(mis, text);

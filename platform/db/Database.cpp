@@ -261,6 +261,18 @@ std::vector<ColumnInfo> Database::columns(const QString &table) const
     return tableColumns(c, t.schema, t.table);
 }
 
+bool Database::hasColumn(const QString &table, const QString &column) const
+{
+    Connection &c = live(c_);
+    const ResolvedTable t = resolveTable(c, QStringLiteral("main"), table);
+    if (t.schema.isEmpty())
+        return false;
+    for (const ColumnInfo &info : tableColumns(c, t.schema, t.table))
+        if (info.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 std::vector<ColumnInfo> Database::columns(const QString &table, const QString &file) const
 {
     Connection &c = live(c_);

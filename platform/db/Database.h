@@ -145,6 +145,9 @@ public:
     QStringList tableNames() const;
     // The columns of a table or saved query in their order; TableNotFound (3078) when none.
     std::vector<ColumnInfo> columns(const QString &table) const;
+    // Whether the table or saved query has a column of the name (names compare without case, as
+    // Jet's do); false when there is no such table: an older file may lack either.
+    bool hasColumn(const QString &table, const QString &column) const;
     // The columns of a table of `file` (the connection's own file, or one named as in "in '...'")
     // in their order; TableNotFound (3078) when it has none.
     std::vector<ColumnInfo> columns(const QString &table, const QString &file) const;

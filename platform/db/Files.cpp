@@ -1,10 +1,10 @@
 #include "platform/db/Files.h"
 
 #include "platform/db/Connection_p.h"
+#include "platform/db/ForeignPlace_p.h"
 
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <fcntl.h>
 #include <map>
@@ -455,14 +456,35 @@ void compactInPlace(const QString &path, const QString &tempName, const Compacti
 
 namespace {
 
+// What stands under a name of the folder being swept, opened for reading.
+enum class Swept { Opened, Missing, Left };
+
+// Opens `name` in the folder being swept as the foreign file layer opens a file from elsewhere: no
+// link followed and nothing waited on (a pipe would hold the program's start for good), one regular
+// file with one link. What stands there otherwise is left as it is, and logged.
+Swept openSwept(const ForeignPlace &folder, const QByteArray &name, QFile &file)
+{
+    std::optional<Error> refusal;
+    const int fd = openBeside(folder, name, ForeignRole::Journal, O_RDONLY, 0, nullptr, refusal);
+    const int err = errno;
+    if (fd >= 0) {
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return Swept::Opened;
+        ::close(fd); // a journal or a super-journal: SQLite holds no lock on either
+    } else if (!refusal && err == ENOENT) {
+        return Swept::Missing;
+    }
+    const QString why = refusal ? refusal->message() : fd >= 0 ? file.errorString() : QString::fromLocal8Bit(std::strerror(err));
+    qWarning("stale super-journals of %s: %s is left as it is: %s", qPrintable(folder.folderPath),
+             qPrintable(QFile::decodeName(name)), qPrintable(why));
+    return Swept::Left;
+}
+
 // The name of the super-journal a rollback journal names at its end (SQLite's layout: the name,
 // its length and checksum as big-endian 32-bit numbers, the journal magic), or nothing.
-QByteArray superJournalNamed(const QString &journal)
+QByteArray superJournalNamed(QFile &f)
 {
     static const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     const qint64 size = f.size();
     if (size < 16 || !f.seek(size - 16))
         return {};
@@ -495,18 +517,28 @@ bool liesIn(const QByteArray &journal, const struct stat &here)
     return ::stat(folder.constData(), &there) == 0 && there.st_dev == here.st_dev && there.st_ino == here.st_ino;
 }
 
-// Whether a journal may still name the super-journal `file`: one of those it lists lies elsewhere,
-// where it cannot be read for certain, or one here names it. A journal here names it by the path
-// its writer saw: compared by the file's own name.
-bool mayBeNamed(const QFileInfo &file, const QByteArray &listed, const struct stat &here)
+// Whether a journal may still name the super-journal `name`: one of those it lists lies elsewhere,
+// where it cannot be read for certain, or one here names it, or stands here as something that is
+// not read (a link, a pipe, a file that cannot be opened). A journal here names it by the path its
+// writer saw: compared by the file's own name.
+bool mayBeNamed(const ForeignPlace &folder, const QByteArray &name, const QByteArray &listed, const struct stat &here)
 {
     for (const QByteArray &journal : listed.split('\0')) {
         if (journal.isEmpty())
             continue;
         if (!liesIn(journal, here))
             return true;
-        const QByteArray names = superJournalNamed(QFile::decodeName(journal));
-        if (!names.isEmpty() && QFileInfo(QFile::decodeName(names)).fileName() == file.fileName())
+        QFile f;
+        switch (openSwept(folder, QFile::encodeName(QFileInfo(QFile::decodeName(journal)).fileName()), f)) {
+        case Swept::Missing:
+            continue;
+        case Swept::Left:
+            return true;
+        case Swept::Opened:
+            break;
+        }
+        const QByteArray names = superJournalNamed(f);
+        if (!names.isEmpty() && QFileInfo(QFile::decodeName(names)).fileName() == QFile::decodeName(name))
             return true;
     }
     return false;
@@ -517,32 +549,43 @@ bool mayBeNamed(const QFileInfo &file, const QByteArray &listed, const struct st
 int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds)
 {
     static const QRegularExpression superJournal(QStringLiteral("-mj[0-9A-Fa-f]{8,9}$"));
-    int removed = 0;
-    QDir dir;
+    ForeignPlace swept;
     try {
-        dir.setPath(absolutePath(folder));
+        swept.folderPath = absolutePath(folder);
     } catch (const Error &) {
         return 0; // a path the share rule refuses: nothing of it is touched
     }
+    // The folder is opened once, and every name is looked at and opened in it.
+    swept.folder = ::open(QFile::encodeName(swept.folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat here {};
-    if (::stat(QFile::encodeName(dir.path()).constData(), &here) != 0)
+    if (swept.folder < 0 || ::fstat(swept.folder, &here) != 0)
         return 0;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!superJournal.match(file.fileName()).hasMatch() || file.isSymLink())
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    const QStringList names = QDir(swept.folderPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : names) {
+        if (!superJournal.match(entry).hasMatch())
             continue;
-        if (file.lastModified().toUTC().secsTo(now) < minimumAgeSeconds)
+        const QByteArray name = QFile::encodeName(entry);
+        struct stat found {};
+        if (::fstatat(swept.folder, name.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone meanwhile
+        if (isPlainFile(found) && now - found.st_mtime < minimumAgeSeconds)
             continue; // perhaps a commit under way
-        QFile f(file.filePath());
-        if (!f.open(QIODevice::ReadOnly))
+        QFile f;
+        if (openSwept(swept, name, f) != Swept::Opened)
             continue;
+        struct stat opened {};
+        const bool same = ::fstat(f.handle(), &opened) == 0 && identityOf(opened) == identityOf(found);
         const QByteArray listed = f.read(64 * 1024);
         f.close();
-        if (!mayBeNamed(file, listed, here) && QFile::remove(file.filePath()))
+        if (!same || mayBeNamed(swept, name, listed, here))
+            continue;
+        if (::unlinkat(swept.folder, name.constData(), 0) == 0)
             ++removed;
     }
     if (removed > 0)
-        syncPath(dir.path(), true);
+        syncPath(swept.folderPath, true);
     return removed;
 }
 

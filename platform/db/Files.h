@@ -76,8 +76,12 @@ void compactInPlace(const QString &path, const QString &tempName, const Compacti
 // commit under way on another PC is left alone. A journal listed in another folder (a till's, by the
 // path its writer saw) may name it still and cannot be read for certain from here: a folder of that
 // path is perhaps another one, or none, on this PC. Deleting a super-journal such a journal names
-// would make the cut commit stand as committed in that journal's file. Called when a program opens
-// the server's data folder; failures are ignored. Returns the number removed.
+// would make the cut commit stand as committed in that journal's file. The folder is opened once and
+// each name read in it as the foreign file layer reads a file from elsewhere: no link followed and
+// nothing waited on, a regular file with one link only; a super-journal or a journal it lists that
+// is anything else (a pipe, a link, a device, a second link) is left as it is, with the super-journal,
+// and logged. Called when a program opens the server's data folder; failures are ignored. Returns
+// the number removed.
 int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds = 600);
 
 // Whether a folder can be reached within msTimeout milliseconds; a folder on a dead network mount

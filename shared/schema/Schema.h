@@ -69,7 +69,8 @@ db::Database layoutInMemory(FileKind kind);
 // 收入日报2, 收入日报21, 收入日报3), made private to the connection: they are dropped if they
 // exist and created empty as temporary tables, which no other connection sees and which vanish
 // when the connection closes. Fill them with INSERT ... SELECT (not SELECT ... INTO, which would
-// make a shared table in the file); 收入日报3 already has its column 销售赠品, starting at 0.
+// make a shared table in the file); 收入日报3 already has its columns 销售赠品 and 找零转储值 (the
+// change put onto cards), starting at 0.
 void createShiftReportTables(db::Database &db);
 const std::vector<db::TableDef> &shiftReportTables();
 

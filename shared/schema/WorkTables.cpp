@@ -37,7 +37,9 @@ const std::vector<db::TableDef> &shiftReportTables()
         table("收入日报1", {text("统计类别", StatCategory), text("类别名称", 10), currency("小计")}),
         table("收入日报21", {text("品种类别", Category), currency("合_计")}),
         table("收入日报2", {text("编码", Category), text("类别名称", 16), currency("合计")}),
-        table("收入日报3", {currency("折扣"), currency("营业外收入"), currency("销售赠品")}),
+        // 找零转储值: the change the bills put onto stored-value cards, which the drawer holds beside
+        // the takings.
+        table("收入日报3", {currency("折扣"), currency("营业外收入"), currency("销售赠品"), currency("找零转储值")}),
     };
     return list;
 }

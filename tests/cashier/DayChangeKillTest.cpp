@@ -1,8 +1,9 @@
 // A till closing its day, killed (SIGKILL) at each change SQLite makes to the server's file or the
 // till's (a write, a truncation or a deletion, of a file or its journal), then taken up an hour
 // later: from the same folders; after the back office reached the data folder by another path;
-// after another till, which cannot reach this till's folder, started. The till starts again and
-// its cashier closes the day once more: the server and the till both hold the next day as the
+// after another till, which cannot reach this till's folder, started; by the till started offline
+// on the date it proposes, with nothing sold on it. The till starts again (online, but for the last)
+// and its cashier closes the day once more: the server and the till both hold the next day as the
 // till's business date, the day closed is the one that was being closed, both files pass SQLite's
 // integrity check, and no journal or super-journal is left in any folder.
 #include "cashier/model/DayClosing.h"
@@ -52,7 +53,7 @@ TEST(DayChangeKilledChild, DISABLED_ClosesTheDayUntilKilled)
 
 class DayChangeKilled : public TillShop {
 protected:
-    enum class View { Same, BackOfficeElsewhere, TillWithoutThisOne };
+    enum class View { Same, BackOfficeElsewhere, TillWithoutThisOne, TillStartedOffline };
     static constexpr const char *ClosedBefore = "2003-05-19";
     static constexpr const char *NextDay = "2003-05-21";
 
@@ -98,6 +99,7 @@ protected:
         const QString shop = QFileInfo(data()).path();
         switch (view) {
         case View::Same:
+        case View::TillStartedOffline:
             return;
         case View::BackOfficeElsewhere: {
             // The back office's start: the data folder swept, the server's file opened, under a
@@ -141,7 +143,22 @@ protected:
             return;
         recorder_.clear();
         queueStart();
-        auto till = start();
+        std::unique_ptr<TillSession> till;
+        if (view == View::TillStartedOffline) {
+            // The server is out of reach as the till starts: its cashier confirms the date the till
+            // proposes and sells nothing; the server is back for the closing.
+            const QString away = data() + QStringLiteral("-away");
+            ASSERT_TRUE(QDir().rename(data(), away));
+            recorder_.onModal([](QDialog *datesz) {
+                click(datesz, "cmdOK(0)");
+                return datesz->result();
+            });
+            till = start();
+            ASSERT_TRUE(QDir().rename(away, data()));
+            ASSERT_EQ(recorder_.modals().back().objectName, QStringLiteral("Datesz"));
+        } else {
+            till = start();
+        }
         ASSERT_NE(till, nullptr) << recorder_.lastMessage().toStdString();
         {
             Postj window;
@@ -184,7 +201,8 @@ TEST_F(DayChangeKilled, BothFilesMoveOnOneDayWhereverTheClosingIsCutAndWhoeverTa
         const QString kept = shop + QStringLiteral("-kept");
         testing_support::copyFolder(shop, kept);
         for (const auto &[view, name] : {std::pair{View::Same, "the same view"}, std::pair{View::BackOfficeElsewhere, "the back office by another path"},
-                                         std::pair{View::TillWithoutThisOne, "another till, without this one's folder"}}) {
+                                         std::pair{View::TillWithoutThisOne, "another till, without this one's folder"},
+                                         std::pair{View::TillStartedOffline, "the till started offline on its own date"}}) {
             ASSERT_TRUE(QDir(shop).removeRecursively());
             testing_support::copyFolder(kept, shop);
             takeUpAndExpect(view, at + ", " + name);

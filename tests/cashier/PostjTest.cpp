@@ -329,6 +329,44 @@ TEST_F(DayEnd, AClosingKilledAfterTheDateMovedIsFinishedWithoutClosingAnotherDay
     }
 }
 
+// A closing cut between the till's write of the next date and the server's; the till started
+// offline on its own (next) date and sold nothing. The next closing finishes the day it was closing
+// and moves the server on (from a date stored in another form as well); a server that holds another
+// date stops it with both dates, and the closing stays unfinished.
+TEST_F(DayEnd, AClosingCutBetweenItsTwoDatesMovesTheServerOnOrSaysItDidNot)
+{
+    const struct Case {
+        const char *serverHolds;
+        bool finished;
+    } cases[] = {{"2003/5/20", true}, {"2003-05-25", false}};
+    for (const Case &c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.serverHolds);
+        sellTheDay();
+        onStation(QStringLiteral("delete from 收银日期信息"));
+        onStation(QStringLiteral("insert into 收银日期信息 (编码,站点名称,站点信息,记帐日期,统计日期) values "
+                                 "('01','收银机01','前台收银','2003-05-21','2003-05-19')"));
+        onServer(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码='01'"), {QString::fromLatin1(c.serverHolds)});
+        TillSettings.BusinessDate = QStringLiteral("2003-05-21"); // as the cashier confirmed it offline
+        recorder_.clear();
+        auto window = closeDay();
+        const QString own = stationValue(QStringLiteral("select 记帐日期 || ' ' || 统计日期 from 收银日期信息 where 编码='01'")).toString();
+        if (c.finished) {
+            EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("下班操作完成，当前营业结束！\r\n\r\n请按回车键，退出下班操作！"));
+            expectDayClosed();
+            EXPECT_EQ(own, QStringLiteral("2003-05-21 2003-05-20"));
+            continue;
+        }
+        EXPECT_EQ(recorder_.lastMessage(),
+                  QStringLiteral("未知错误：\r\n错误信息[3000][服务器上本机[01]的记帐日期是【2003-05-25】，不是【2003-05-20】或"
+                                 "【2003-05-21】，当前日期未能更新，请核对后再进行下班操作。]"));
+        EXPECT_FALSE(TillSettings.DayClosed);
+        EXPECT_EQ(serverDate(), QStringLiteral("2003-05-25"));
+        EXPECT_EQ(own, QStringLiteral("2003-05-21 2003-05-19")) << "the closing is not finished";
+        EXPECT_FALSE(QFile::exists(station() + QStringLiteral("/Mis_bak")));
+    }
+}
+
 TEST_F(DayEnd, ABillSoldOfflineAfterTheClosingReachesTheServerOnceWhateverItsDate)
 {
     {

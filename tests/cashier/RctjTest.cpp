@@ -91,6 +91,11 @@ protected:
         };
         for (const Bill &b : day)
             addToServer(b);
+        // Change the bills put onto cards: this till's cash bill and the other till's; a bill voided
+        // since and the day before count for nothing.
+        onServer(QStringLiteral("insert into 找零转储记录 (POS_ID,记帐日期,序号,卡号,金额) values ('01','2003-05-20','0001','8801',3.2),"
+                                "('02','2003-05-20','0001','8802',1.5),('01','2003-05-20','0005','8801',2),"
+                                "('01','2003-05-19','0009','8801',4)"));
     }
 
     std::unique_ptr<Rctj> open()
@@ -135,7 +140,8 @@ TEST_F(ShiftDay, TheTakingsOfEveryTillPerPaymentMethodAndTheSlipsAsPrinted)
                                           QStringLiteral("  储值卡               30.00"),
                                           QStringLiteral("  信用卡               40.00"),
                                           QStringLiteral("  会员签单             25.00"), Rule,
-                                          QStringLiteral("  合  计:             155.00"), Rule, QStringLiteral("  操作员:")} +
+                                          QStringLiteral("  合  计:             155.00"), Rule,
+                                          QStringLiteral("  找零转储值:           4.70"), QStringLiteral("  操作员:")} +
                               sixEmpty();
     EXPECT_EQ(printed(), audit);
     QByteArray bytes;
@@ -162,7 +168,8 @@ TEST_F(ShiftDay, TheTakingsOfEveryTillPerPaymentMethodAndTheSlipsAsPrinted)
                                       QStringLiteral("  日用                     0.00"), Rule,
                                       QStringLiteral("  合  计:                158.00"), Rule,
                                       QStringLiteral("  折    扣:    2.00"), QStringLiteral("  营业外收入:    2.00"),
-                                      QStringLiteral("  销售赠品:    3.00"), Rule, QStringLiteral("  操作员:")}) +
+                                      QStringLiteral("  销售赠品:    3.00"), QStringLiteral("  找零转储值:    4.70"), Rule,
+                                      QStringLiteral("  操作员:")}) +
                              sixEmpty());
     EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("收入日报打印完成！"));
 
@@ -170,6 +177,36 @@ TEST_F(ShiftDay, TheTakingsOfEveryTillPerPaymentMethodAndTheSlipsAsPrinted)
     printer_.clear();
     click(window.get(), "cmdJb(0)");
     EXPECT_EQ(printed(), audit);
+}
+
+// A cash bill of 10.00 paid with 13.20, the change of 3.20 put onto a card as the settlement offers
+// it: the drawer holds 13.20, 现金 stays the takings, 10.00, and the line beside them says what went
+// onto the card, so that the two add up to the drawer.
+TEST_F(ShiftDay, TheChangePutOntoACardHasItsLineSoThatTheDrawerAddsUp)
+{
+    TillSettings.ChangeToCard = true;
+    TillSettings.BranchCode = QStringLiteral("0001");
+    TillSettings.CurrentDataPath = data();
+    onServer(QStringLiteral("insert into 一卡通信息 (卡号,有效期,储值,储值余额) values ('8801','2003-12-31',True,0)"));
+    {
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        CommitShop::Payment paid(0, "13.20", {}, QStringLiteral("8801"), "3.20");
+        ASSERT_TRUE(CommitShop::settle(*session, paid).committed);
+    }
+    ASSERT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8801'")).toString(), QStringLiteral("3.2"));
+    auto window = open();
+    click(window.get(), "cmdOK(0)");
+    click(window.get(), "cmdJb(0)");
+    QByteArray tail;
+    for (const QString &line : {QStringLiteral("  现金                 10.00"), Rule, QStringLiteral("  合  计:              10.00"), Rule,
+                                QStringLiteral("  找零转储值:           3.20"), QStringLiteral("  操作员:")})
+        tail += text::toGbk(line) + "\r\n";
+    EXPECT_TRUE(printer_.bytes().contains(tail)) << printed().join(QLatin1Char('\n')).toStdString();
+    printer_.clear();
+    click(window.get(), "cmdJb(1)");
+    EXPECT_TRUE(printed().contains(QStringLiteral("  人民币                  10.00")));
+    EXPECT_TRUE(printed().contains(QStringLiteral("  找零转储值:    3.20"))) << printed().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ShiftDay, EnterOnASlipButtonPrintsThatSlipRatherThanComputingAgain)
@@ -206,6 +243,7 @@ TEST_F(ShiftDay, OneOperatorsTakingsLeaveOutTheCashMethodsWithoutTakings)
     EXPECT_TRUE(income.contains(QStringLiteral("  饮料                     0.00")));
     EXPECT_TRUE(income.contains(QStringLiteral("  食品                    40.00")));
     EXPECT_TRUE(income.contains(QStringLiteral("  销售赠品:    0.00"))) << "no gift lines: 0, not blank";
+    EXPECT_TRUE(income.contains(QStringLiteral("  找零转储值:    1.50"))) << "the operator's own bills' change";
 
     // An operator without any bill: nothing per payment method, and the slip says so.
     type(window.get(), "txtUser", QStringLiteral("9999"));

@@ -14,7 +14,10 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace till;
 
@@ -98,21 +101,26 @@ TEST_F(Startup, OnlineFillsTheRecordsTakesTheServersDateAndShowsTheMenu)
 // Online, the till clears the server's folder of the super-journals that commits cut off before
 // any journal named them left there; one of a commit perhaps under way stays, and so does one that
 // lists a journal in a till's folder: another till may keep its folder under the same path, and
-// its journal there may name it.
+// its journal there may name it. One that lists a pipe of the server's folder as its journal stays
+// as well, and the start does not wait on the pipe.
 TEST_F(Startup, OnlineClearsTheServersFolderOfStaleSuperJournals)
 {
     const QString stale = data() + QStringLiteral("/Mis-mj1A2B3C94F");
     const QString recent = data() + QStringLiteral("/Mis-mj0A0B0C912");
     const QString tills = data() + QStringLiteral("/Mis-mj2B3C4D5E6");
+    const QString piped = data() + QStringLiteral("/Mis-mj3C4D5E6F7");
     testing_support::plantSuperJournal(stale, {data() + QStringLiteral("/Mis-journal"), data() + QStringLiteral("/His-journal")}, 3600);
     testing_support::plantSuperJournal(recent, {data() + QStringLiteral("/Mis-journal")}, 0);
     testing_support::plantSuperJournal(tills, {data() + QStringLiteral("/Mis-journal"), station() + QStringLiteral("/Mis-journal")}, 3600);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(data() + QStringLiteral("/Pipe-journal")).constData(), 0600), 0);
+    testing_support::plantSuperJournal(piped, {data() + QStringLiteral("/Pipe-journal")}, 3600);
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(recent));
     EXPECT_TRUE(QFileInfo::exists(tills));
+    EXPECT_TRUE(QFileInfo::exists(piped));
 }
 
 TEST_F(Startup, ReadsTheNineteenParametersWithTheirConversions)

@@ -2,12 +2,14 @@
 // the amount is typed into 实收 and Enter settles; the card dialogs come up when a card is used.
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillSettings.h"
+#include "cashier/Mainmenu.h"
 #include "cashier/Zdgl.h"
 #include "cashier/Zdgl2.h"
 #include "cashier/Zdjz.h"
 #include "cashier/SettlementWindow.h"
 #include "tests/cashier/CommitShop.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -234,6 +236,56 @@ TEST_F(ZdjzTest, ChangeGoesOntoACardAtTheOfferOnlyUpToIt)
     EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(),
               *db::Currency::parse(QStringLiteral("33.5")));
     expectConsistent();
+}
+
+// A till that lost the server at the change offer works offline from then on: the menu's status
+// panel says so, and the bill settled meanwhile waits on the till (the commit makes no test of its
+// own). The next test of the network, here a stored-value payment, finds the server again: the
+// panel says so, and that bill takes the waiting one along to the server.
+TEST_F(ZdjzTest, TheStatusPanelShowsWhetherTheTillWorksOnTheServer)
+{
+    queueStart();
+    auto till = start();
+    ASSERT_NE(till, nullptr) << recorder_.lastMessage().toStdString();
+    const auto network = [&] { return till->menu->panelText(6); };
+    ASSERT_EQ(network(), QStringLiteral("网络:连通"));
+    TillSettings.ChangeToCard = true;
+    TillSettings.PointsCardEnabled = QStringLiteral("N");
+    const QString away = data() + QStringLiteral("-away");
+    auto window = openWindow();
+    sell(window.get(), goods::Cola);
+    settleBy(*window, [&](QDialog *zdjz) {
+        settleWith(zdjz, QStringLiteral("23.5"));
+        EXPECT_TRUE(QDir().rename(data(), away));
+        pressEnter(zdjz, "txtZx");
+        EXPECT_TRUE(QDir().rename(away, data()));
+        EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
+        EXPECT_EQ(network(), QStringLiteral("网络:断开"));
+        type(zdjz, "txtZx", QStringLiteral("0"));
+        pressEnter(zdjz, "txtZx");
+        EXPECT_TRUE(static_cast<SettlementWindow *>(zdjz)->committed());
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    EXPECT_EQ(network(), QStringLiteral("网络:断开"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库")).toInt(), 0) << "the bill waits on the till";
+
+    sell(window.get(), goods::WaterCase);
+    window->session().selectPayMethod(1);
+    settleBy(*window, [&](QDialog *zdjz) {
+        recorder_.onModal([](QDialog *czk) {
+            type(czk, "txtUserName", QStringLiteral("8001"));
+            type(czk, "txtPassword", QStringLiteral("123"));
+            click(czk, "cmdOK(0)");
+            return czk->result();
+        });
+        settleWith(zdjz, QString());
+        EXPECT_TRUE(static_cast<SettlementWindow *>(zdjz)->committed());
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    EXPECT_EQ(network(), QStringLiteral("网络:连通"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where POS_ID='01'")).toInt(), 2);
 }
 
 TEST_F(ZdjzTest, ThePointsCardIsAskedForAndItsGiftShown)

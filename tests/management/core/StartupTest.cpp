@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <sys/stat.h>
+
 using namespace testing_support;
 
 namespace {
@@ -56,19 +58,23 @@ TEST_F(Startup, FillsTheRecordsShowsTheMainWindowAndLogsIn)
 }
 
 // The back office clears its data folder of the super-journals that commits cut off before any
-// journal named them left there; one of a commit perhaps under way stays.
+// journal named them left there; one of a commit perhaps under way stays, and so does a pipe under
+// such a name, which the start does not wait on.
 TEST_F(Startup, ClearsTheDataFolderOfStaleSuperJournals)
 {
     const QString folder = shop_.dataFolder();
     const QString stale = folder + QStringLiteral("/Mis-mj1A2B3C94F");
     const QString recent = folder + QStringLiteral("/Mis-mj0A0B0C912");
+    const QString pipe = folder + QStringLiteral("/Mis-mj0F0F0F0F1");
     plantSuperJournal(stale, {folder + QStringLiteral("/Mis-journal")}, 3600);
     plantSuperJournal(recent, {folder + QStringLiteral("/Mis-journal")}, 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     queueStart();
     auto session = start();
     ASSERT_NE(session, nullptr) << recorder_.lastMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(recent));
+    EXPECT_TRUE(QFileInfo::exists(pipe));
 }
 
 TEST_F(Startup, ReadsTheParametersAsAppInfoKeepsThem)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -536,6 +537,55 @@ TEST_F(Files, StaleSuperJournalsGoAndNeededOnesStay)
         EXPECT_EQ(d.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米")) << file;
     }
     EXPECT_TRUE(superJournals().isEmpty()) << "SQLite removes the needed one once it rolled back";
+}
+
+QStringList sweepLog;
+void keepSweepLog(QtMsgType, const QMessageLogContext &, const QString &message) { sweepLog << message; }
+
+// What stands in the data folder under a super-journal's name, or under the name of a journal one
+// lists, and is no regular file of one link (a pipe, a link, a second link to it) is neither
+// followed nor opened in a way that waits (a pipe held every start of the programs for good): it
+// is left as it is, and the super-journal with it, and logged by its name. A stale super-journal
+// beside them goes as ever.
+TEST_F(Files, TheSweepLeavesAndLogsWhatIsNoPlainFileAndWaitsOnNothing)
+{
+    const QString data = path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const auto in = [&](const char *name) { return data + QLatin1Char('/') + QString::fromLatin1(name); };
+    const auto plant = [&](const char *name, const char *journal) {
+        testing_support::plantSuperJournal(in(name), {in(journal)}, 3600);
+    };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in("Mis-mj0000001A")).constData(), 0600), 0);
+    testing_support::plantSuperJournal(path(QStringLiteral("Mis-mj0000002B")), {in("Mis-journal")}, 3600);
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Mis-mj0000002B")), in("Mis-mj0000002B")));
+    plant("Mis-mj0000003C", "Mis-journal");
+    ASSERT_EQ(::link(QFile::encodeName(in("Mis-mj0000003C")).constData(), QFile::encodeName(in("second-name")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in("Pipe-journal")).constData(), 0600), 0);
+    plant("Mis-mj0000004D", "Pipe-journal");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Mis-mj0000002B")), in("Link-journal")));
+    plant("Mis-mj0000005E", "Link-journal");
+    plant("Mis-mj0000006F", "Mis-journal");
+
+    sweepLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepSweepLog);
+    const int removed = db::removeStaleSuperJournals(data);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(removed, 1);
+    const QStringList left = QDir(data).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, QStringList({QStringLiteral("Link-journal"), QStringLiteral("Mis-mj0000001A"), QStringLiteral("Mis-mj0000002B"),
+                                 QStringLiteral("Mis-mj0000003C"), QStringLiteral("Mis-mj0000004D"), QStringLiteral("Mis-mj0000005E"),
+                                 QStringLiteral("Pipe-journal"), QStringLiteral("second-name")}));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Mis-mj0000002B")))) << "the file a link names is not reached";
+    const struct {
+        const char *name, *why;
+    } logged[] = {{"Mis-mj0000001A", "命名管道(FIFO)"}, {"Mis-mj0000002B", "符号链接"}, {"Mis-mj0000003C", "另有硬链接"},
+                  {"Pipe-journal", "命名管道(FIFO)"}, {"Link-journal", "符号链接"}};
+    EXPECT_EQ(sweepLog.size(), std::size(logged)) << sweepLog.join(QLatin1Char('\n')).toStdString();
+    for (const auto &l : logged) {
+        const QString name = QString::fromLatin1(l.name);
+        EXPECT_EQ(sweepLog.filter(name).size(), 1) << l.name;
+        EXPECT_TRUE(sweepLog.filter(name).value(0).contains(QString::fromUtf8(l.why))) << sweepLog.filter(name).value(0).toStdString();
+    }
 }
 
 // A super-journal that lists a journal in another folder (a till's) stays: a folder of that path
