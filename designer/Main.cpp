@@ -100,12 +100,6 @@ QIcon borderIcon(int k)
     return QIcon(pixmap);
 }
 
-// The name a template is saved under: the chosen one, with ".vO" when it lacks the extension.
-QString withTemplateExtension(const QString &name)
-{
-    return name.endsWith(QStringLiteral(".vo"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".vO");
-}
-
 } // namespace
 
 QString programTitle() { return QStringLiteral("Ledgeron系统"); }
@@ -558,10 +552,10 @@ void Main::saveReportAs()
 {
     try {
         QDir().mkpath(reportFolder());
-        QString name = ui::saveFileName(this, QStringLiteral("另存为"), reportFolder(), kTemplateFilter);
+        // A name chosen without the extension is the template's of that name, ".vO" (or ".vo").
+        const QString name = ui::saveFileName(this, QStringLiteral("另存为"), reportFolder(), kTemplateFilter, QStringLiteral(".vO"));
         if (name.isEmpty())
             return;
-        name = withTemplateExtension(name);
         if (!calls_->saveAs(name))
             throw com::Exception(com::E_FAIL, QStringLiteral("报表没有写入 %1").arg(name));
         // Later Saves go where this one went.
