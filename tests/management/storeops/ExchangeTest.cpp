@@ -88,20 +88,23 @@ protected:
     }
 
     QString message(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess"))->text(); }
+    // The line on the receive's tab, where a receive is started and ends.
+    QString receiveLine(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess1"))->text(); }
 
-    // The box that closes a receive which passed over tills, naming them (the message line, which
-    // says the same, lies on the send's tab).
+    // The box that closes a receive which passed over tills, naming them (the receive's line and the
+    // form's message line say the same).
     static QString receiveMissed(const char *names)
     {
         return QStringLiteral("对不起，销售点%1的销售数据没有接收成功！！！").arg(QString::fromUtf8(names));
     }
-    // What a window shows once a receive that passed over `names` ended: the message line, the box
+    // What a window shows once a receive that passed over `names` ended: the two lines, the box
     // that closes the run last, the bar at its end and the last progress box unticked. Returns the
     // boxes the run showed before.
     QStringList closedPassingOver(QDialog *form, const char *names) const
     {
         const QString missed = receiveMissed(names);
         EXPECT_EQ(message(form), missed);
+        EXPECT_EQ(receiveLine(form), missed);
         EXPECT_EQ(control<QProgressBar>(form, QStringLiteral("Bar1"))->value(), 100);
         EXPECT_FALSE(control<QCheckBox>(form, QStringLiteral("chkPos(3)"))->isChecked());
         QStringList boxes = recorder_.messageTexts();
@@ -214,9 +217,11 @@ TEST_F(ExchangeTest, TheReceiveReplacesEachTillsDayOnceAndMarksExactlyThoseBills
     const QList<QStringList> expectedHeaders{{"0001", "01", "0001", "A'B单位", "12.5", "False", "False"},
                                              {"0001", "03", "0001", "", "7", "False", "False"},
                                              {"0002", "01", "0001", "", "5", "False", "False"}};
+    EXPECT_EQ(receiveLine(form.get()), QStringLiteral("要想接收收银销售信息，请按[接收]按钮。"));
     for (int run = 0; run < 2; ++run) {
         receive(form.get());
         EXPECT_EQ(message(form.get()), QStringLiteral("网络数据接收完成！"));
+        EXPECT_EQ(receiveLine(form.get()), QStringLiteral("网络数据接收完成！"));
         EXPECT_TRUE(control<QCheckBox>(form.get(), QStringLiteral("chkPos(3)"))->isChecked());
         EXPECT_EQ(shop_.rows(headers), expectedHeaders) << "run " << run;
         EXPECT_EQ(shop_.rows(lines), (QList<QStringList>{{"0001", "01", "0001", "010001", "12.5", "False"},
@@ -231,6 +236,13 @@ TEST_F(ExchangeTest, TheReceiveReplacesEachTillsDayOnceAndMarksExactlyThoseBills
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,摘要 from 操作日志 where 摘要 like 'O*'")),
               (QList<QStringList>{{"01", "O'Brien 登录"}}));
     EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"0"}}));
+
+    // A receive that finds no till says so in its box; the line keeps no word of the run before.
+    shop_.execute(QStringLiteral("update 网络站点 set 启用=False"));
+    recorder_.clear();
+    receive(form.get());
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("无开启的网络站点，无法接收数据！")});
+    EXPECT_EQ(receiveLine(form.get()), QStringLiteral("要想接收收银销售信息，请按[接收]按钮。"));
 }
 
 // A second receive of the day brings the till's bills again, and keeps what the back office did to
