@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace till {
 
@@ -46,6 +47,8 @@ Login::Login(QWidget *parent, Occasion occasion) : TillWindow(parent), occasion_
     lblNet_->setAlignment(Qt::AlignCenter);
     lblNet_->hide();
     layout()->addWidget(lblNet_);
+    // The fields alone make a narrow box: it is as wide as its title needs to show whole.
+    layout()->addItem(new QSpacerItem(ui::titleWidth(windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     connect(body.ok(), &QPushButton::clicked, this, &Login::ok);
     shell::centreWindow(this);
 

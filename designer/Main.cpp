@@ -13,6 +13,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -98,12 +99,6 @@ QIcon borderIcon(int k)
     default: break;
     }
     return QIcon(pixmap);
-}
-
-// The name a template is saved under: the chosen one, with ".vO" when it lacks the extension.
-QString withTemplateExtension(const QString &name)
-{
-    return name.endsWith(QStringLiteral(".vo"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".vO");
 }
 
 } // namespace
@@ -192,8 +187,8 @@ void Main::buildMenus()
     menuItem(file, QStringLiteral("mnuSave"), QStringLiteral("保存"), [this] { saveReport(); }, QKeySequence(QStringLiteral("Ctrl+S")));
     menuItem(file, QStringLiteral("mnuSaveAs"), QStringLiteral("另存为"), [this] { saveReportAs(); }, QKeySequence(QStringLiteral("Ctrl+A")));
     file->addSeparator();
-    // Ends the program without asking about unsaved changes.
-    menuItem(file, QStringLiteral("mnuExit"), QStringLiteral("退出"), [] { QApplication::quit(); });
+    // Ends the program without asking about unsaved changes: the window is not closed, which asks.
+    menuItem(file, QStringLiteral("mnuExit"), QStringLiteral("退出"), [] { QApplication::exit(0); });
 
     QMenu *edit = menu(QStringLiteral("mnuEdit"), QStringLiteral("编辑(&E)"));
     menuItem(edit, QStringLiteral("mnuCut"), QStringLiteral("剪切"), [this] { cut(); }, QKeySequence(QStringLiteral("Ctrl+X")));
@@ -499,13 +494,31 @@ void Main::updateLockPanels()
 
 // --- File -----------------------------------------------------------------------------------------
 
-void Main::newReport()
+bool Main::mayDiscard(const QString &what, const QString &title)
 {
     // What was typed since the table was opened or saved is not thrown away unasked.
-    if (calls_->contents() != keptContents_
-        && ui::message(this, QStringLiteral("当前报表已修改，尚未保存。\r\n\r\n是否放弃修改，新建报表？"), QStringLiteral("【新建】"),
-                       ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
-               != ui::Button::Yes)
+    return calls_->contents() == keptContents_
+           || ui::message(this, QStringLiteral("当前报表已修改，尚未保存。\r\n\r\n是否放弃修改，%1？").arg(what), title,
+                          ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+                  == ui::Button::Yes;
+}
+
+void Main::closeEvent(QCloseEvent *event)
+{
+    // A cell's editor ends its edit, into the cell, when it loses the focus.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    if (!mayDiscard(QStringLiteral("退出"), QStringLiteral("【退出】"))) {
+        event->ignore();
+        vorlyn_->controlWindow()->setFocus();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void Main::newReport()
+{
+    if (!mayDiscard(QStringLiteral("新建报表"), QStringLiteral("【新建】")))
         return;
     calls_->setFileName(QString());
     calls_->createTable(kNewRows, kNewCols);
@@ -558,10 +571,10 @@ void Main::saveReportAs()
 {
     try {
         QDir().mkpath(reportFolder());
-        QString name = ui::saveFileName(this, QStringLiteral("另存为"), reportFolder(), kTemplateFilter);
+        // A name chosen without the extension is the template's of that name, ".vO" (or ".vo").
+        const QString name = ui::saveFileName(this, QStringLiteral("另存为"), reportFolder(), kTemplateFilter, QStringLiteral(".vO"));
         if (name.isEmpty())
             return;
-        name = withTemplateExtension(name);
         if (!calls_->saveAs(name))
             throw com::Exception(com::E_FAIL, QStringLiteral("报表没有写入 %1").arg(name));
         // Later Saves go where this one went.

@@ -42,6 +42,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closing the window (its close box, Alt+F4) takes a cell's edit into the table first, then
+    // asks, as 新建 does, before a changed table is thrown away.
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,6 +101,9 @@ private:
     void setFilePanel(const QString &name);
     // Remembers the table's texts as they are now: opened, saved or new.
     void keepContents();
+    // Whether the table may go: it is as it was kept, or the user agrees to throw its changes away
+    // ("是否放弃修改，<what>？" under the command's title).
+    bool mayDiscard(const QString &what, const QString &title);
     void updateLockPanels();
 
     com::ControlHost *vorlyn_ = nullptr;

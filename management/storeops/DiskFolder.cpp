@@ -2,6 +2,7 @@
 
 #include "management/forms/Widgets.h"
 #include "platform/db/Error.h"
+#include "platform/db/Files.h"
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
@@ -90,8 +91,13 @@ void DiskFolder::fillFolders()
 
 void DiskFolder::refreshFiles()
 {
+    // A disk is a database file: the lock files and journals beside the databases, and whatever
+    // else lies there, are not offered.
     filB_->clear();
-    filB_->addItems(QDir(folder_).entryList(QDir::Files, QDir::Name));
+    const QDir folder(folder_);
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+        if (db::isDatabase(folder.filePath(name)))
+            filB_->addItem(name);
 }
 
 void DiskFolder::addTo(QGridLayout *grid, int row) const

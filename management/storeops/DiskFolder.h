@@ -1,6 +1,6 @@
 // The drive, folder and file lists of the report-disk windows: the mounted file systems, the
-// folders of the folder shown (".." climbs one up), its files, and the file-name box that a click on
-// a file fills.
+// folders of the folder shown (".." climbs one up), its database files, and the file-name box that a
+// click on a file fills.
 #pragma once
 
 #include <QObject>

@@ -25,6 +25,7 @@ namespace {
 
 const QString Title = QStringLiteral("【网络数据收发】");
 const QString ProgramTitle = QStringLiteral("Lumora管理系统");
+const QString ReceivePrompt = QStringLiteral("要想接收收银销售信息，请按[接收]按钮。");
 
 const char *const GroupCaptions[] = {"系统参数信息", "结算方式", "品种类别", "商品信息", "网络站点信息", "操作员信息",
                                      "票面信息",     "一卡通信息", "一卡通积分赠品信息", "促销信息", "客户帐卡"};
@@ -73,7 +74,7 @@ QString tillNames(const std::vector<storeops::ExchangeTill> &tills)
 Sjfs::Sjfs(QWidget *parent)
     : QDialog(parent), tabs_(named<QTabWidget>(QStringLiteral("SSTab1"))),
       txtShop1_(named<QLineEdit>(QStringLiteral("txtShop1"))), txtShop2_(named<QLineEdit>(QStringLiteral("txtShop2"))),
-      lblMess_(named<QLabel>(QStringLiteral("lblMess"))), bar1_(named<QProgressBar>(QStringLiteral("Bar1"))),
+      lblMess_(named<QLabel>(QStringLiteral("lblMess"))), lblMess1_(named<QLabel>(QStringLiteral("lblMess1"))), bar1_(named<QProgressBar>(QStringLiteral("Bar1"))),
       cmdOk1_(named<QPushButton>(QStringLiteral("cmdOk1"), QStringLiteral("接收"))),
       cmdOk2_(named<QPushButton>(QStringLiteral("cmdOk2"), QStringLiteral("发送")))
 {
@@ -98,7 +99,8 @@ Sjfs::Sjfs(QWidget *parent)
     bar1_->setRange(0, 100);
     auto *receiveLayout = new QVBoxLayout(receiveTab);
     receiveLayout->addWidget(disabledFrame(QStringLiteral("fraShop1"), txtShop1_));
-    receiveLayout->addWidget(new QLabel(QStringLiteral("要想接收收银销售信息，请按[接收]按钮。")));
+    lblMess1_->setWordWrap(true);
+    receiveLayout->addWidget(lblMess1_);
     receiveLayout->addWidget(progressFrame);
     receiveLayout->addWidget(bar1_);
     receiveLayout->addLayout(forms::buttonRow({cmdOk1_, cmdCancel0_}));
@@ -131,6 +133,7 @@ Sjfs::Sjfs(QWidget *parent)
     txtShop2_->clear();
     bar1_->setValue(0);
     lblMess_->setText(QStringLiteral("请先选中要发送的项目信息，然后按发送。"));
+    lblMess1_->setText(ReceivePrompt);
     tabs_->setCurrentIndex(1);
     for (QPushButton *b : {cmdOk1_, cmdOk2_})
         b->setAutoDefault(false);
@@ -225,6 +228,7 @@ void Sjfs::receive()
     if (running_)
         return;
     cmdCancel0_->setFocus();
+    lblMess1_->setText(ReceivePrompt);
     setRunning(true);
     const storeops::ExchangeReport report = storeops::receiveFromTills(runFor(txtShop1_));
     // The run ends when its last box is answered: no press meanwhile starts another.
@@ -248,16 +252,20 @@ void Sjfs::closeReceive(const storeops::ExchangeReport &report)
     case Outcome::Done:
         break;
     }
+    // The words that end the run stand on the receive's tab, where it was started, as well as on the
+    // form's message line.
     if (report.missed.empty()) {
         chkPos_.value(3)->setChecked(true);
         lblMess_->setText(QStringLiteral("网络数据接收完成！"));
+        lblMess1_->setText(lblMess_->text());
         return;
     }
-    // A till whose bills did not come is named: its sales are missing from the day. The message line
-    // lies on the send's tab, so the receive's tab closes the run with the same words in a box; the
-    // bar shows every till was gone through, the tills named aside.
+    // A till whose bills did not come is named: its sales are missing from the day. The run closes
+    // with the same words in a box as well; the bar shows every till was gone through, the tills
+    // named aside.
     const QString missed = QStringLiteral("对不起，销售点%1的销售数据没有接收成功！！！").arg(tillNames(report.missed));
     lblMess_->setText(missed);
+    lblMess1_->setText(missed);
     bar1_->setValue(100);
     ui::message(this, missed, Title, ui::Buttons::Ok, ui::Icon::Warning);
 }

@@ -42,6 +42,7 @@ private:
     QLineEdit *txtShop1_;
     QLineEdit *txtShop2_;
     QLabel *lblMess_;
+    QLabel *lblMess1_; // the receive tab's line: its prompt, then how the run ended
     QMap<int, QCheckBox *> chkPos_;
     QMap<int, QCheckBox *> chkPos2_;
     QProgressBar *bar1_;

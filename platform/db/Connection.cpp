@@ -37,9 +37,11 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
     if (file.isEmpty())
         file = databasePath;
     const QByteArray lockPath = QFile::encodeName(file + QStringLiteral("-lock"));
+    lockPath_ = QFile::decodeName(lockPath);
     int fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT && create) {
         fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, FileMode);
+        made_ = fd >= 0;
         if (fd >= 0)
             ::fchmod(fd, FileMode); // whatever the umask: the shop's other accounts (the group) take it too
         else if (errno == EEXIST)
@@ -48,7 +50,6 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
     if (fd < 0 && kind == Kind::Shared)
         fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); // a read lock needs no more
     if (fd < 0 && kind == Kind::Shared && errno != ENOENT) {
-        lockPath_ = QFile::decodeName(lockPath);
         blockedErrno_ = errno;
         return Result::Blocked;
     }
@@ -90,10 +91,15 @@ std::optional<Error> UseLock::acquireBeside(const ForeignPlace &place)
     int fd = openBeside(place, name, ForeignRole::Lock, O_RDWR, 0, nullptr, refused);
     if (fd < 0 && !refused && errno == ENOENT) {
         fd = openBeside(place, name, ForeignRole::Lock, O_RDWR | O_CREAT | O_EXCL, FileMode, nullptr, refused);
-        if (fd >= 0)
+        if (fd >= 0) {
             ::fchmod(fd, FileMode); // whatever the umask: the shop's other accounts (the group) take it too
-        else if (!refused && errno == EEXIST)
+            // Made here: kept the way to take it away by name, in the folder of the resolution.
+            made_ = true;
+            madeIn_ = ::fcntl(place.folder, F_DUPFD_CLOEXEC, 0);
+            madeName_ = name;
+        } else if (!refused && errno == EEXIST) {
             fd = openBeside(place, name, ForeignRole::Lock, O_RDWR, 0, nullptr, refused);
+        }
     }
     if (fd < 0 && !refused && errno != ENOENT)
         fd = openBeside(place, name, ForeignRole::Lock, O_RDONLY, 0, nullptr, refused); // a read lock needs no more
@@ -120,9 +126,29 @@ Error UseLock::blockedError(const QString &databasePath) const
 void UseLock::release()
 {
     if (fd_ >= 0) {
+        if (made_ && removeMade_) {
+            // Held alone (taken up to exclusive while no one else holds it) and still the file under
+            // its name: it goes by name while held, so that whoever comes next makes a new one.
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0;
+            fl.l_len = 1;
+            struct stat held {}, named {};
+            const int folder = madeIn_ >= 0 ? madeIn_ : AT_FDCWD;
+            const QByteArray name = madeIn_ >= 0 ? madeName_ : QFile::encodeName(lockPath_);
+            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0 && ::fstat(fd_, &held) == 0
+                && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino)
+                ::unlinkat(folder, name.constData(), 0);
+        }
         ::close(fd_); // closing the description drops its lock
         fd_ = -1;
     }
+    if (madeIn_ >= 0)
+        ::close(madeIn_); // a folder: it holds no lock
+    madeIn_ = -1;
+    made_ = false;
 }
 
 // ---- errors

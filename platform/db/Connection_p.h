@@ -63,6 +63,10 @@ public:
     // or when no lock file can be had there (a read-only disk).
     std::optional<Error> acquireBeside(const ForeignPlace &place);
     void release();
+    // From now on, the release takes away the lock file too when this lock made it and no one else
+    // holds a lock on it then: a whole-file operation on a file no one had open leaves nothing
+    // beside it.
+    void removeMadeFileOnRelease() { removeMade_ = true; }
     // The error of an open refused because its lock file is Blocked, naming the lock file.
     Error blockedError(const QString &databasePath) const;
 
@@ -73,6 +77,10 @@ private:
     int fd_ = -1;
     QString lockPath_;
     int blockedErrno_ = 0;
+    bool made_ = false;       // the lock file was created for this lock
+    int madeIn_ = -1;         // beside a file from elsewhere: the folder of its resolution, and
+    QByteArray madeName_;     // the lock file's name there
+    bool removeMade_ = false;
 };
 
 // The connections of this process that wait for one file's lock, in the order they came: SQLite

@@ -258,6 +258,12 @@ void compactInto(const QString &from, const TempFile &temp, const CompactionHook
 
 } // namespace
 
+bool isDatabase(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && isDatabaseFile(info.absoluteFilePath());
+}
+
 bool canOpenExclusive(const QString &path)
 {
     const QString abs = absolutePath(path);
@@ -342,8 +348,11 @@ void copyFrom(const std::shared_ptr<Connection> &source, const QString &sourcePa
     temp.commit(target, true);
 }
 
+// A copy leaves no lock file behind that it made itself: of a target or a source that no one had
+// open, it made the lock file only to keep others out while it copies.
 void lockTarget(UseLock &targetLock, const QString &target)
 {
+    targetLock.removeMadeFileOnRelease();
     checkNewFile(target);
     if (QFileInfo::exists(target))
         takeExclusive(targetLock, target, jet::PermissionDenied, isDatabaseFile(target));
@@ -365,6 +374,7 @@ void copyDatabase(const QString &from, const QString &to, Source source)
     UseLock targetLock;
     lockTarget(targetLock, target);
     UseLock sourceLock;
+    sourceLock.removeMadeFileOnRelease();
     const UseLock::Result locked = sourceLock.acquire(sourcePath, UseLock::Kind::Shared);
     if (locked == UseLock::Result::Conflict)
         throw inUseError(jet::PermissionDenied, sourcePath);
@@ -379,7 +389,9 @@ void copyDatabase(const ForeignFile &from, const QString &to)
     UseLock targetLock;
     lockTarget(targetLock, target);
     // Opened only to be read: a copy writes nothing of its source.
-    copyFrom(openForeignConnection(from, OpenMode::ReadOnly), from.path(), target);
+    const std::shared_ptr<Connection> source = openForeignConnection(from, OpenMode::ReadOnly);
+    source->lock.removeMadeFileOnRelease();
+    copyFrom(source, from.path(), target);
 }
 
 void compactDatabase(const QString &from, const QString &to, const CompactionHook &hook)

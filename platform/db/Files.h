@@ -24,6 +24,11 @@ QString resolvePath(const QString &path);
 // 75 any other path or file access error. `what` begins the message.
 Error fileError(int err, const QString &what);
 
+// Whether the path names a database file (a regular file that starts as SQLite's do), read without
+// dropping a lock this process holds on it: for lists that offer database files only, not the lock
+// files and journals beside them.
+bool isDatabase(const QString &path);
+
 // Whether the file can be had exclusively right now: no connection of this system has it open
 // and no other program holds a lock on it (a probe with a bounded wait). False for a missing file.
 bool canOpenExclusive(const QString &path);

@@ -236,6 +236,9 @@ void prepareFileDialog(QFileDialog &dialog, const FileRequest &request)
     case FileMode::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // Whether a file there is replaced is asked through saveFileName once the name is whole
+        // (with its extension), in the programs' language and where a test can answer.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         break;
     case FileMode::Directory:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -281,14 +284,14 @@ void prepareMessageBox(QMessageBox &box, const Message &m)
         box.setEscapeButton(toStandard(Button::No));
     // A box sizes itself to its text; a short text under a long title would leave the window
     // manager to cut the title. Room for the title, and for the frame's icon and buttons beside it.
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(m.title) + 120;
-        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(m.title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
                       1, grid->columnCount());
-    }
 }
 
 QString boxTitle(const QString &windowTitle) { return QStringLiteral("【") + windowTitle + QStringLiteral("】"); }
+
+int titleWidth(const QString &title) { return QFontMetrics(QApplication::font()).horizontalAdvance(title) + 120; }
 
 Button message(QWidget *parent, const QString &text, const QString &title, Buttons buttons, Icon icon,
                Button defaultButton)
@@ -309,9 +312,23 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &dir
     return responder().file(parent, FileRequest{FileMode::Open, caption, directory, filter});
 }
 
-QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
+QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                     const QString &extension)
 {
-    return responder().file(parent, FileRequest{FileMode::Save, caption, directory, filter});
+    for (;;) {
+        QString name = responder().file(parent, FileRequest{FileMode::Save, caption, directory, filter});
+        if (name.isEmpty())
+            return name;
+        if (!extension.isEmpty() && !name.endsWith(extension, Qt::CaseInsensitive))
+            name += extension;
+        if (!QFileInfo::exists(name))
+            return name;
+        const QString question = QStringLiteral("“%1”已存在。\r\n\r\n要替换它吗？").arg(QFileInfo(name).fileName());
+        if (message(parent, question, boxTitle(caption.isEmpty() ? QStringLiteral("另存为") : caption), Buttons::YesNo,
+                    Icon::Warning, Button::No)
+            == Button::Yes)
+            return name;
+    }
 }
 
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &directory)

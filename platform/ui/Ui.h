@@ -89,13 +89,22 @@ void prepareInputDialog(QInputDialog &dialog, const Input &input);
 // "【title】": the title convention of every message box.
 QString boxTitle(const QString &windowTitle);
 
+// The width a window needs for its whole title on its frame: the title in the application's font,
+// and room for the frame's icon and buttons beside it.
+int titleWidth(const QString &title);
+
 Button message(QWidget *parent, const QString &text, const QString &title,
                Buttons buttons = Buttons::Ok, Icon icon = Icon::None, Button defaultButton = Button::None);
 std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
                                 const QString &defaultText = {}, std::optional<QPoint> position = {});
 int runModal(QDialog *dialog);
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
-QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+// The save dialog. A name chosen without `extension` (compared without case) takes it. A name of a
+// file that is there already is taken only when the user agrees to replace it, asked as desktop
+// programs ask ("…已存在。要替换它吗？", No by default); else the dialog comes again. Empty when
+// the dialog is cancelled.
+QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                     const QString &extension = {});
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &directory);
 bool printDialog(QWidget *parent, QPrinter *printer);
 std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial);

@@ -37,13 +37,12 @@ com::OleColor CVorlynCtrl::ShowDlgColor(com::OleColor defColor)
 QString CVorlynCtrl::ShowDlgOpenFile(const QString &, const QString &szFilters, bool bOpenOrSave)
 {
     // The filters name the pattern offered and also prefill it as the file name; the save dialog
-    // does not demand a file that exists.
-    ui::FileRequest request;
-    request.mode = bOpenOrSave ? ui::FileMode::Open : ui::FileMode::Save;
-    request.directory = szFilters;
-    request.filter = QStringLiteral("文件类型 (%1)").arg(szFilters);
+    // does not demand a file that exists, and asks before a file there is replaced.
+    const QString filter = QStringLiteral("文件类型 (%1)").arg(szFilters);
     try {
-        return ui::responder().file(this, request);
+        if (!bOpenOrSave)
+            return ui::saveFileName(this, QString(), szFilters, filter);
+        return ui::openFileName(this, QString(), szFilters, filter);
     } catch (const std::exception &) {
         return QString();
     }

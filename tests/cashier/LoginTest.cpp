@@ -6,6 +6,7 @@
 #include "cashier/model/TillSettings.h"
 #include "cashier/model/TillSite.h"
 #include "platform/secret/Password.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/TillShop.h"
 
 #include <QLabel>
@@ -51,6 +52,7 @@ TEST_F(Logins, TheStoredHashAdmitsTheCashierAndTheRowsAreWritten)
     addCashier(QStringLiteral("2001"), QStringLiteral("王丽"), QStringLiteral("8'8\""), false);
     auto login = shown<Login>();
     EXPECT_EQ(login->windowTitle(), QStringLiteral("登录 [操作员：1001，无密码]"));
+    EXPECT_GE(login->width(), ui::titleWidth(login->windowTitle())) << "the room a message box leaves for its title";
     type(login.get(), "txtUserName", QStringLiteral("2001"));
     type(login.get(), "txtPassword", QStringLiteral("88"));
     click(login.get(), "cmdOK(0)");

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -473,6 +474,46 @@ TEST_F(Main, NewAsksBeforeItDiscardsAChangedTable)
     trigger(main.get(), QStringLiteral("mnuNew"));
     EXPECT_EQ(recorder.messages().size(), 2u) << recorder.lastMessage().toStdString();
     EXPECT_EQ(callText(dispid::GetCell, {i2(2), i2(2)}), QString());
+}
+
+// Closing the window (Alt+F4, its close box) while a cell is being typed into takes the typing into
+// the cell, then asks as 新建 does; a no keeps the window and the table. 退出 asks nothing.
+TEST_F(Main, ClosingTheWindowTakesTheTypingInAndAsksBeforeAChangedTableGoes)
+{
+    clickCell(1, 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hello"));
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_NE(QApplication::focusWidget()->objectName(), QStringLiteral("grid")) << "an editor is open";
+    EXPECT_EQ(callText(dispid::GetCell, {i2(1), i2(1)}), QString()) << "still being typed";
+
+    recorder.answerMessage(ui::Button::No);
+    EXPECT_FALSE(main->close());
+    QApplication::processEvents();
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    const ui::Message &question = recorder.messages().front();
+    EXPECT_EQ(question.text, QStringLiteral("当前报表已修改，尚未保存。\r\n\r\n是否放弃修改，退出？"));
+    EXPECT_EQ(question.title, QStringLiteral("【退出】"));
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(question.defaultButton, ui::Button::No);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(callText(dispid::GetCell, {i2(1), i2(1)}), QStringLiteral("hello"));
+
+    trigger(main.get(), QStringLiteral("mnuExit"));
+    EXPECT_EQ(recorder.messages().size(), 1u) << "退出 does not ask";
+
+    recorder.answerMessage(ui::Button::Yes);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(recorder.messages().size(), 2u);
+    EXPECT_FALSE(main->isVisible());
+
+    // A table as it was saved closes without a question.
+    main->show();
+    recorder.answerFile(reportFolder() + QStringLiteral("/hello.vO"));
+    QDir().mkpath(reportFolder());
+    trigger(main.get(), QStringLiteral("mnuSaveAs"));
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(recorder.messages().size(), 2u) << recorder.lastMessage().toStdString();
 }
 
 TEST_F(Main, PrintGoesThroughThePrintDialog)

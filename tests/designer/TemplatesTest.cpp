@@ -10,6 +10,8 @@
 #include "reportcontrol/grid/window/ReportOpenSave.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace testing_support {
@@ -119,6 +121,52 @@ TEST_F(Templates, ANewReportIsSavedUnderANewNameAndLaterSavesGoThere)
     trigger(main.get(), QStringLiteral("mnuSave"));
     EXPECT_EQ(recorder.files().size(), 2u);
     EXPECT_EQ(main->fileName(), QString());
+}
+
+// 另存为 onto a template that is there, named with or without its extension, asks first: a no brings
+// the dialog back and leaves the file as it was; a yes replaces it.
+TEST_F(Templates, SaveAsAsksBeforeItReplacesATemplate)
+{
+    QDir().mkpath(reportFolder());
+    const QString copy = reportFolder() + QStringLiteral("/incomecopy.vO");
+    call(dispid::SetCell, {i2(1), i2(1), com::Variant("营业收入")});
+    ASSERT_TRUE(callBool(dispid::SaveAs, {com::Variant(copy)}));
+    const QByteArray before = [&] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    call(dispid::SetCell, {i2(1), i2(1), com::Variant("另一张表")});
+
+    recorder.answerFile(reportFolder() + QStringLiteral("/incomecopy"));
+    recorder.answerMessage(ui::Button::No);
+    trigger(main.get(), QStringLiteral("mnuSaveAs")); // the dialog comes again and is cancelled
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    const ui::Message &question = recorder.messages()[0];
+    EXPECT_EQ(question.text, QStringLiteral("“incomecopy.vO”已存在。\r\n\r\n要替换它吗？"));
+    EXPECT_EQ(question.title, QStringLiteral("【另存为】"));
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(question.defaultButton, ui::Button::No);
+    EXPECT_EQ(recorder.files().size(), 2u);
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before) << "a no replaces nothing";
+    EXPECT_EQ(main->fileName(), QString());
+
+    recorder.answerFile(copy);
+    recorder.answerMessage(ui::Button::Yes);
+    trigger(main.get(), QStringLiteral("mnuSaveAs"));
+    EXPECT_EQ(recorder.messages().size(), 2u);
+    EXPECT_EQ(main->fileName(), copy);
+    com::ControlHost fresh;
+    fresh.create(ledgeron::vorlynProgId());
+    fresh.set(QStringLiteral("FileName"), com::Variant(copy));
+    EXPECT_EQ(fresh.call(dispid::GetCell, {i2(1), i2(1)}).converted(com::VT_BSTR).bstr(), QStringLiteral("另一张表"));
+
+    // A new name is saved without a question.
+    recorder.answerFile(reportFolder() + QStringLiteral("/newcopy"));
+    trigger(main.get(), QStringLiteral("mnuSaveAs"));
+    EXPECT_EQ(recorder.messages().size(), 2u) << recorder.lastMessage().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(reportFolder() + QStringLiteral("/newcopy.vO")));
 }
 
 TEST_F(Templates, AFailedSaveIsReportedInItsBox)

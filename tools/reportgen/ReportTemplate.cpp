@@ -355,6 +355,9 @@ vorlyn::ReportFileData buildForm(const TemplateDescription &d)
     for (const int col : {labelCol, valueCol})
         sheet.cell(titleRow, col).bottomLine = 1;
     ReportFileData r = sheet.data();
+    // The title stays put as a listing's headings do, and so the form prints as a listing prints:
+    // without the grid's column letters and row numbers.
+    r.header.m_nNotScrollRows = quint16(titleRow);
     r.tableScript = pageSetupScript(d);
     return r;
 }

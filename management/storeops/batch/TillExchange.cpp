@@ -87,7 +87,74 @@ std::optional<db::FileIdentity> fileId(const db::ForeignFile &mis)
 // What a till's work goes through, with the till's Mis as resolved for the run.
 using TillWork = std::function<void(const ExchangeTill &, const db::ForeignFile &tillMis)>;
 
-ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
+// Which way the rows go: down to the tills, or up from them.
+enum class Direction { Send, Receive };
+
+// The name SQLite's own text gives after `lead`: a table ("no such table: file1.操作日志") or the
+// column of a width check ("CHECK constraint failed: width_摘要"); whether it is named through the
+// name its file was attached under.
+struct NamedInText {
+    QString name;
+    bool attached = false;
+};
+NamedInText namedIn(const QString &text, const QString &lead)
+{
+    const qsizetype at = text.indexOf(lead);
+    if (at < 0)
+        return {};
+    const QString named = text.mid(at + lead.size()).section(u' ', 0, 0);
+    return {named.section(u'.', -1), named.contains(u'.')};
+}
+
+// Whether the till's file reads whole: a damaged page that the run met may lie in either file, and
+// SQLite does not say in which.
+bool tillFileWhole(const db::ForeignFile &mis)
+{
+    try {
+        db::Database d = db::Database::openForeign(mis, db::OpenMode::ReadOnly);
+        return d.scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok");
+    } catch (const db::Error &) {
+        return false;
+    }
+}
+
+// A failure met while a till was served, in the operator's words and with its number: SQLite's own
+// text names the till's file by the name the run attached it under, or names no file at all. The
+// run names the till's files by the in clauses of the server's connection when it receives, and the
+// server's by those of the till's connection when it sends (whose tables the run checked before).
+QString tillFailure(const db::Error &e, const db::ForeignFile &mis, const QString &serverMis, Direction direction)
+{
+    const QString till = QStringLiteral("销售点的数据库“%1”").arg(mis.path());
+    const QString server = QStringLiteral("服务器的数据库“%1”").arg(serverMis);
+    QString reason;
+    switch (e.number()) {
+    case db::jet::TableNotFound: {
+        const NamedInText table = namedIn(e.message(), QStringLiteral("no such table: "));
+        if (table.name.isEmpty())
+            return e.detail();
+        const bool tills = table.attached == (direction == Direction::Receive);
+        reason = (tills ? till : server) + QStringLiteral("中没有数据表[%1]").arg(table.name);
+        break;
+    }
+    case db::jet::Corrupt:
+        reason = (tillFileWhole(mis) ? server : till) + QStringLiteral("已损坏");
+        break;
+    case db::jet::FieldTooSmall: {
+        const QString field = namedIn(e.message(), QStringLiteral("width_")).name;
+        if (field.isEmpty())
+            return e.detail();
+        reason = direction == Direction::Receive
+                     ? till + QStringLiteral("中字段[%1]的内容超出了服务器的数据库中这个字段的宽度").arg(field)
+                     : QStringLiteral("服务器的数据库中字段[%1]的内容超出了%2中这个字段的宽度").arg(field, till);
+        break;
+    }
+    default:
+        return e.detail();
+    }
+    return db::errorDetail(e.number(), reason);
+}
+
+ExchangeReport forEachTill(const ExchangeRun &run, Direction direction, const TillWork &work)
 {
     ExchangeReport result;
     std::vector<ExchangeTill> tills;
@@ -152,7 +219,7 @@ ExchangeReport forEachTill(const ExchangeRun &run, const TillWork &work)
                 refused = RefusedTill{till, *why == db::ForeignRefusal::Unfinished ? TillRefusal::Unfinished : TillRefusal::NotTheFile,
                                       e.message()};
             else
-                refused = RefusedTill{till, TillRefusal::Failed, e.detail()};
+                refused = RefusedTill{till, TillRefusal::Failed, tillFailure(e, *mises[i], serverMisOf(run), direction)};
         }
         if (refused) {
             result.missed.push_back(till);
@@ -414,7 +481,7 @@ ExchangeReport sendToTills(const ExchangeRun &run)
 {
     const QString serverMis = serverMisOf(run);
     const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
-    return forEachTill(run, [&](const ExchangeTill &till, const db::ForeignFile &mis) {
+    return forEachTill(run, Direction::Send, [&](const ExchangeTill &till, const db::ForeignFile &mis) {
         db::Database station = openTill(mis);
         checkTill(station, mis, exchange::tillTables(), layout);
         report(run, ExchangeStep::TillOpened, till);
@@ -439,7 +506,7 @@ ExchangeReport sendToTills(const ExchangeRun &run)
 ExchangeReport receiveFromTills(const ExchangeRun &run)
 {
     const db::Database layout = schema::layoutInMemory(schema::FileKind::StationMis);
-    return forEachTill(run, [&](const ExchangeTill &till, const db::ForeignFile &mis) {
+    return forEachTill(run, Direction::Receive, [&](const ExchangeTill &till, const db::ForeignFile &mis) {
         progress(run, 0);
         // A connection of its own per till: the till's file is attached to it only while the till
         // is served, so the till's day end can compact its file afterwards.

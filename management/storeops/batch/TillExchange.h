@@ -51,13 +51,14 @@ enum class TillRefusal {
     SameFile,   // its Mis is the server's, or the file of another till of the list (a link, the
                 // same file under two addresses): whose bills it holds cannot be told
     Damaged,    // its Mis is no database, is damaged, or lacks a table or a column the run needs
-    Failed,     // the work on it failed (the reason is the error's detail); what it committed stays
+    Failed,     // the work on it failed (the reason is the error's number and what failed, naming
+                // the file); what it committed stays
 };
 
 struct RefusedTill {
     ExchangeTill till;
     TillRefusal why = TillRefusal::Failed;
-    QString reason; // in the operator's words; for Failed the error's "[number][description]"
+    QString reason; // in the operator's words; for Failed "[number][what failed]"
 };
 
 struct ExchangeRun {

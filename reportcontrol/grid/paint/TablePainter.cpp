@@ -16,6 +16,9 @@
 namespace vorlyn {
 namespace {
 
+// The room between a cell's text and its left and right edges, in pixels (logical units in print).
+constexpr int kCellPadding = 2;
+
 // The outline and fill of a rectangle that leaves out its right and bottom pixel, as the cell
 // shading always did, so the border line stays visible. A cell one pixel or less wide or high has
 // nothing left to shade (a smaller rectangle would turn over onto its neighbours).
@@ -65,11 +68,20 @@ void drawTextBox(QPainter &painter, const QRect &box, int hAlign, const QString 
         return;
     const Qt::Alignment align = hAlign == 1 ? Qt::AlignHCenter : hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
     const bool oneLine = !text.contains(QChar::LineSeparator);
-    // A line that fits needs no clip (a clip costs a path on every page of a PDF).
-    if (oneLine && metrics.height() <= box.height()
-        && (advance >= 0 ? advance <= box.width() : fitsUnshaped(metrics, text, box.width()) || metrics.horizontalAdvance(text) <= box.width())) {
-        painter.drawText(box, int(align | Qt::AlignTop | Qt::TextSingleLine), text);
-        return;
+    if (oneLine && metrics.height() <= box.height()) {
+        // A line keeps off the cell's lines by the padding, so that a right-aligned number and the
+        // left-aligned text of the cell beside it stay apart, on paper and in a PDF's text as well.
+        // A line too long for the whole padding keeps what it leaves room for, down to none.
+        int padding = kCellPadding;
+        if (advance < 0 && !fitsUnshaped(metrics, text, box.width() - 2 * kCellPadding))
+            advance = metrics.horizontalAdvance(text);
+        if (advance >= 0)
+            padding = std::clamp((box.width() - advance) / 2, 0, kCellPadding);
+        // A line that fits needs no clip (a clip costs a path on every page of a PDF).
+        if (advance <= box.width()) {
+            painter.drawText(box.adjusted(padding, 0, -padding, 0), int(align | Qt::AlignTop | Qt::TextSingleLine), text);
+            return;
+        }
     }
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);

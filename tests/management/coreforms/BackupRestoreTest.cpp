@@ -137,6 +137,7 @@ TEST_F(BackupRestoreTest, SecondBackupOfTheDayReplacesTheFirst)
     addMark(db, QStringLiteral("afternoon"));
     db.close();
     ASSERT_TRUE(BackupDatabase());
+    EXPECT_FALSE(QFile::exists(copyPath() + QStringLiteral("-lock"))) << "the copy leaves no lock file beside it";
     EXPECT_TRUE(hasMark(copyPath(), QStringLiteral("afternoon")));
     EXPECT_TRUE(recorder_.messages().empty());
 }
@@ -201,6 +202,7 @@ TEST_F(BackupRestoreTest, RestoreBringsBackTheDaysCopy)
     EXPECT_TRUE(control<QWidget>(&form, QStringLiteral("cmdRestore(0)"))->isVisible());
     EXPECT_FALSE(hasMark(shop_.misPath(), QStringLiteral("after the backup")));
     EXPECT_EQ(shop_.rowCount(QStringLiteral("系统参数信息")), 35);
+    EXPECT_FALSE(QFile::exists(copyPath() + QStringLiteral("-lock"))) << "nor does the restore from it";
 }
 
 // The day's copy is written whole before it takes its name: a journal beside it was left by

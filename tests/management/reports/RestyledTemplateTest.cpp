@@ -50,9 +50,12 @@ TEST_F(RestyledTemplate, TheSalesSummaryStillFillsWithTheNewFontsAndLines)
         click(&designer, "BackColor");
         click(&designer, "Line");
         click(&designer, "imgLine(3)");
+        // Saved over itself, once the designer has asked.
         recorder_.answerFile(summary);
+        recorder_.answerMessage(ui::Button::Yes);
         trigger(&designer, "mnuSaveAs");
-        EXPECT_EQ(recorder_.messageTexts(), QStringList());
+        EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("“商品销售汇总表.vO”已存在。\r\n\r\n要替换它吗？")});
+        recorder_.clear();
     }
 
     auto form = open(QStringLiteral("Xshzcx"));

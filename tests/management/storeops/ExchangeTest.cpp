@@ -11,6 +11,7 @@
 #include "tests/support/BackOffice.h"
 #include "tests/support/CraftedFiles.h"
 #include "tests/support/OtherWriter.h"
+#include "tests/support/UnwritableFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -88,20 +89,23 @@ protected:
     }
 
     QString message(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess"))->text(); }
+    // The line on the receive's tab, where a receive is started and ends.
+    QString receiveLine(QDialog *form) const { return form->findChild<QLabel *>(QStringLiteral("lblMess1"))->text(); }
 
-    // The box that closes a receive which passed over tills, naming them (the message line, which
-    // says the same, lies on the send's tab).
+    // The box that closes a receive which passed over tills, naming them (the receive's line and the
+    // form's message line say the same).
     static QString receiveMissed(const char *names)
     {
         return QStringLiteral("对不起，销售点%1的销售数据没有接收成功！！！").arg(QString::fromUtf8(names));
     }
-    // What a window shows once a receive that passed over `names` ended: the message line, the box
+    // What a window shows once a receive that passed over `names` ended: the two lines, the box
     // that closes the run last, the bar at its end and the last progress box unticked. Returns the
     // boxes the run showed before.
     QStringList closedPassingOver(QDialog *form, const char *names) const
     {
         const QString missed = receiveMissed(names);
         EXPECT_EQ(message(form), missed);
+        EXPECT_EQ(receiveLine(form), missed);
         EXPECT_EQ(control<QProgressBar>(form, QStringLiteral("Bar1"))->value(), 100);
         EXPECT_FALSE(control<QCheckBox>(form, QStringLiteral("chkPos(3)"))->isChecked());
         QStringList boxes = recorder_.messageTexts();
@@ -214,9 +218,11 @@ TEST_F(ExchangeTest, TheReceiveReplacesEachTillsDayOnceAndMarksExactlyThoseBills
     const QList<QStringList> expectedHeaders{{"0001", "01", "0001", "A'B单位", "12.5", "False", "False"},
                                              {"0001", "03", "0001", "", "7", "False", "False"},
                                              {"0002", "01", "0001", "", "5", "False", "False"}};
+    EXPECT_EQ(receiveLine(form.get()), QStringLiteral("要想接收收银销售信息，请按[接收]按钮。"));
     for (int run = 0; run < 2; ++run) {
         receive(form.get());
         EXPECT_EQ(message(form.get()), QStringLiteral("网络数据接收完成！"));
+        EXPECT_EQ(receiveLine(form.get()), QStringLiteral("网络数据接收完成！"));
         EXPECT_TRUE(control<QCheckBox>(form.get(), QStringLiteral("chkPos(3)"))->isChecked());
         EXPECT_EQ(shop_.rows(headers), expectedHeaders) << "run " << run;
         EXPECT_EQ(shop_.rows(lines), (QList<QStringList>{{"0001", "01", "0001", "010001", "12.5", "False"},
@@ -231,6 +237,13 @@ TEST_F(ExchangeTest, TheReceiveReplacesEachTillsDayOnceAndMarksExactlyThoseBills
     EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,摘要 from 操作日志 where 摘要 like 'O*'")),
               (QList<QStringList>{{"01", "O'Brien 登录"}}));
     EXPECT_EQ(rowsIn(tillMis(0), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"0"}}));
+
+    // A receive that finds no till says so in its box; the line keeps no word of the run before.
+    shop_.execute(QStringLiteral("update 网络站点 set 启用=False"));
+    recorder_.clear();
+    receive(form.get());
+    EXPECT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("无开启的网络站点，无法接收数据！")});
+    EXPECT_EQ(receiveLine(form.get()), QStringLiteral("要想接收收银销售信息，请按[接收]按钮。"));
 }
 
 // A second receive of the day brings the till's bills again, and keeps what the back office did to
@@ -604,6 +617,22 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
         overwrite(f.read(100) + QByteArray(8192 - 100, '\x5a'));
     };
     const QString damaged = QStringLiteral("销售点【收银机02】的数据库已损坏或不是本系统的数据库，不能收发数据！\r\n\r\n错误信息：[%1]");
+    // A failure met while the till is worked on: its number, and what failed in which file.
+    const QString failed = QStringLiteral("销售点【收银机02】的数据收发失败！\r\n\r\n错误信息：[%1][%2]");
+    const QString tillFile = QStringLiteral("销售点的数据库“%1/shop/till02/Mis”").arg(shop_.root());
+    // A page of the bill headers overwritten, the file's schema whole.
+    const auto damagedHeaders = [&] {
+        int root = 0, pageSize = 0;
+        {
+            db::Database d = db::Database::open(tillMis(1));
+            root = d.scalar(QStringLiteral("select rootpage from sqlite_master where name='帐单头库'")).toInt();
+            pageSize = d.scalar(QStringLiteral("pragma page_size")).toInt();
+        }
+        QFile f(tillMis(1));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\x5a'));
+    };
     const struct {
         const char *what;
         std::function<void()> spoil;
@@ -625,6 +654,16 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
          damaged.arg(QStringLiteral("数据库已损坏")), {}},
         {"WAL mode", [&] { runForeignSql(tillMis(1), QStringLiteral("pragma journal_mode = wal")); },
          QStringLiteral("销售点【收银机02】的数据库须先由销售点自己的程序打开恢复，不能收发数据！\r\n\r\n错误信息：[数据库为预写日志(WAL)模式]"), {}},
+        {"the log missing", [&] { runForeignSql(tillMis(1), QStringLiteral("drop table 操作日志")); },
+         failed.arg(3078).arg(tillFile + QStringLiteral("中没有数据表[操作日志]")), {{"02", "2", "1"}}, true},
+        {"a log row wider than the server's",
+         [&] {
+             runForeignSql(tillMis(1), QStringLiteral("pragma ignore_check_constraints = on; insert into 操作日志 (操作日期,操作时间,POS_ID,"
+                                                      "操作员,摘要) values ('%1','10:00:00','02','1001','%2')")
+                                           .arg(QString::fromLatin1(Day), QString(300, u'长')));
+         },
+         failed.arg(3163).arg(tillFile + QStringLiteral("中字段[摘要]的内容超出了服务器的数据库中这个字段的宽度")), {{"02", "2", "1"}}, true},
+        {"a damaged page of the bills", damagedHeaders, failed.arg(3049).arg(tillFile + QStringLiteral("已损坏")), {}, true},
         {"an earlier layout, without 优惠级别", [&] { runForeignSql(tillMis(1), QStringLiteral("alter table 帐单头库 drop column 优惠级别")); },
          {}, {{"02", "2", "<null>"}}},
     };
@@ -653,6 +692,23 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
         EXPECT_EQ(recorder_.messageTexts(), sent ? QStringList() : QStringList{k.message});
         EXPECT_EQ(message(form.get()), sent ? QStringLiteral("恭喜，发送成功！！！请按退出返回。") : QStringLiteral("对不起，您有部分收银机没有接收成功！！！"));
     }
+}
+
+// A till whose folder the back office cannot write (a share given read-only) is named with the
+// reason, the file there: its bills come up, but none is marked sent at the till (the next receive
+// replaces them), and nothing is sent down. The tills around it are served.
+TEST_F(ExchangeTest, ATillFolderThatCannotBeWrittenIsNamedWithItsFile)
+{
+    for (int i = 0; i < 3; ++i)
+        sell(i, Day, QStringLiteral("0001"), i + 1, true);
+    const QString reason = QStringLiteral("销售点【收银机02】的数据收发失败！\r\n\r\n错误信息：[3024][无法写入数据库“%1/shop/till02/Mis”："
+                                          "不能在它所在的文件夹中建立日志文件（没有权限）]")
+                               .arg(shop_.root());
+    testing_support::UnwritableFolder readOnly(shop_.folders().tills[1]);
+    EXPECT_EQ(runPassingOverTill02(false), QStringList{reason});
+    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID from 帐单头库 order by POS_ID")), (QList<QStringList>{{"01"}, {"02"}, {"03"}}));
+    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select 结转 from 帐单头库")), (QList<QStringList>{{"False"}}));
+    EXPECT_EQ(runPassingOverTill02(true), QStringList{reason});
 }
 
 // A till's Mis that is a link to another till's, or to the server's, holds another file's bills:

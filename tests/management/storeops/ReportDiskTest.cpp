@@ -103,6 +103,37 @@ TEST_F(ReportDiskTest, ABranchDayReachesTheHeadOfficeExactlyOnce)
     EXPECT_EQ(rowsOf(headMis(), QStringLiteral("select 参数内容 from 系统参数信息 where 参数编码='FDBM'")), (QList<QStringList>{{"0009"}}));
 }
 
+// The file lists of both windows offer database files only: the lock files and the journal beside
+// them are not offered, nor is a text file that lies there.
+TEST_F(ReportDiskTest, TheFileListsOfferDatabaseFilesOnly)
+{
+    buildDisk();
+    QDir disk(diskFolder());
+    for (const char *other : {"Mis2003-05-19sb-lock", "Mis2003-05-19sb-journal", "说明.txt"}) {
+        QFile file(disk.filePath(QString::fromUtf8(other)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no database, but long enough for a database's header");
+    }
+    ASSERT_TRUE(QFile::copy(diskPath(), disk.filePath(QStringLiteral("Mis2003-05-18sb"))));
+    const auto listed = [](QDialog *form) {
+        QStringList names;
+        auto *files = control<QListWidget>(form, QStringLiteral("filB"));
+        for (int i = 0; i < files->count(); ++i)
+            names << files->item(i)->text();
+        return names;
+    };
+    for (const char *name : {"Download", "Load"}) {
+        SCOPED_TRACE(name);
+        auto form = openForm(name);
+        // The program folder, where the back office keeps its own databases and their lock files.
+        EXPECT_FALSE(listed(form.get()).isEmpty());
+        for (const QString &file : listed(form.get()))
+            EXPECT_FALSE(file.endsWith(QStringLiteral("-lock"))) << file.toStdString();
+        goTo(form.get(), QStringLiteral("disk"));
+        EXPECT_EQ(listed(form.get()), (QStringList{"Mis2003-05-18sb", "Mis2003-05-19sb"}));
+    }
+}
+
 TEST_F(ReportDiskTest, ADayWithoutStatisticsIsRefusedAndAnOlderDiskStays)
 {
     buildDisk();

@@ -347,6 +347,28 @@ TEST_F(Files, LockFilesAppearOnlyBesideDatabases)
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Query-lock"))));
 }
 
+// A copy takes the lock files of its source and of a target that is there, making them where
+// none are, and takes away those it made: a backup, a second one of the day over it and a restore
+// from it leave only the databases, while a lock file of a connection that has a file open stays.
+TEST_F(Files, ACopyLeavesNoLockFileItMadeBehind)
+{
+    makeShop(QStringLiteral("Mis"), {{"000001", "大米", 2.5}}).close();
+    const auto lockOf = [&](const char *name) { return QFile::exists(path(QString::fromUtf8(name) + QStringLiteral("-lock"))); };
+    ASSERT_TRUE(lockOf("Mis"));
+    db::copyDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Mis2003-05-20")));
+    db::copyDatabase(path(QStringLiteral("Mis")), path(QStringLiteral("Mis2003-05-20")));
+    EXPECT_FALSE(lockOf("Mis2003-05-20")) << "the copy over a copy";
+    db::copyDatabase(path(QStringLiteral("Mis2003-05-20")), path(QStringLiteral("Mis")));
+    EXPECT_FALSE(lockOf("Mis2003-05-20")) << "a copy from it";
+    EXPECT_TRUE(lockOf("Mis")) << "the lock file that was there stays";
+
+    db::Database open = db::Database::open(path(QStringLiteral("Mis2003-05-20")));
+    db::copyDatabase(path(QStringLiteral("Mis2003-05-20")), path(QStringLiteral("Other")));
+    EXPECT_TRUE(lockOf("Mis2003-05-20")) << "the open connection's";
+    EXPECT_FALSE(lockOf("Other"));
+    EXPECT_EQ(open.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
+}
+
 // Database files and their copies are for the shop's accounts (owner and group) only.
 TEST_F(Files, FilesAreMadeForTheOwnerAndTheGroupOnly)
 {

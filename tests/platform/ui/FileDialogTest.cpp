@@ -55,6 +55,8 @@ TEST(FileDialog, EveryColumnOfTheFileListShowsWhole)
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 4; }));
         ASSERT_TRUE(list->isVisible()) << "the list shows the details";
+        // Replacing a file is asked by the seam, once the name is whole, not by Qt's dialog.
+        EXPECT_EQ(dialog.testOption(QFileDialog::DontConfirmOverwrite), mode == ui::FileMode::Save);
         // The entries' types and sizes, and the window's new width, come in after the names.
         EXPECT_TRUE(QTest::qWaitFor([&] { return cutColumns(*list).isEmpty(); }))
             << cutColumns(*list).join(QStringLiteral(", ")).toStdString();

@@ -9,9 +9,11 @@
 
 #include "platform/com/Font.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,20 @@ TEST(Dialogs, FileDialogShowsThePatternAndTheSaveFormDemandsNoFile)
     EXPECT_EQ(recorder.files()[0].filter, QStringLiteral("文件类型 (*.vo)"));
     EXPECT_EQ(recorder.files()[0].directory, QStringLiteral("*.vo"));
     EXPECT_EQ(recorder.files()[1].mode, ui::FileMode::Save);
+
+    // The save dialog asks before a file there is replaced; a no shows the dialog again.
+    QTemporaryDir dir;
+    const QString there = dir.filePath(QStringLiteral("a.vo"));
+    QFile file(there);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    recorder.answerFile(there);
+    recorder.answerMessage(ui::Button::No);
+    recorder.answerFile(there);
+    recorder.answerMessage(ui::Button::Yes);
+    EXPECT_EQ(c.call(QStringLiteral("ShowDlgOpenFile"), {Variant(""), Variant("*.vo"), Variant(false)}), Variant(there));
+    EXPECT_EQ(recorder.files().size(), 4u);
+    EXPECT_EQ(recorder.messageTexts(), QStringList(2, QStringLiteral("“a.vo”已存在。\r\n\r\n要替换它吗？")));
 }
 
 TEST(Dialogs, FontNamesListEveryInstalledFamilyOnce)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,45 @@ TEST_F(PrintToPdf, TheTextOfThePdfIsTheTextDrawn)
         radicals += c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF;
     EXPECT_EQ(radicals, 0) << text.toStdString();
     EXPECT_FALSE(text.contains(u'\t')) << "a blank reads as a blank";
+}
+
+// A right-aligned amount and the left-aligned text of the cell beside it keep a padding from the
+// line between them: on screen, and on paper, where the PDF's text reads them as two words.
+TEST_F(PrintToPdf, TextsKeepTheirPaddingFromTheLineBetweenThem)
+{
+    auto grid = grid_test::makeGrid(4, 3, QSize(300, 120));
+    grid->structure().SetColWidth(1, 90);
+    grid->structure().SetColWidth(2, 60);
+    for (int row = 1; row <= 3; ++row) {
+        grid->CellRecordAt(row, 1)->m_strText = QStringLiteral("200.00");
+        grid->CellRecordAt(row, 1)->m_nAlign = 2;
+        grid->CellRecordAt(row, 2)->m_strText = QStringLiteral("1001");
+    }
+    const QImage image = grid_test::render(*grid);
+    // The ink of a cell's text: its darkest pixels inside the cell, lines left out.
+    const auto inkOf = [&](int row, int col) {
+        QRect cell;
+        grid->CellRect(row, col, cell);
+        QRect ink;
+        for (int y = cell.top(); y < cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.right(); ++x)
+                if (image.pixelColor(x, y).lightness() < 160)
+                    ink |= QRect(x, y, 1, 1);
+        return std::pair{cell, ink};
+    };
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        const auto [amountCell, amount] = inkOf(row, 1);
+        const auto [codeCell, code] = inkOf(row, 2);
+        ASSERT_FALSE(amount.isEmpty());
+        ASSERT_FALSE(code.isEmpty());
+        EXPECT_GE(amountCell.right() - amount.right(), 3) << "the amount keeps off the line on its right";
+        EXPECT_GE(code.left() - codeCell.left(), 2) << "the code keeps off the line on its left";
+    }
+
+    grid->PrintTable(false);
+    const QString text = grid_test::pdfText(pdf);
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("200\\.00 +1001"))), 3) << text.toStdString();
 }
 
 TEST_F(PrintToPdf, PageRangesCopiesAndBreaks)
