@@ -30,7 +30,15 @@ namespace {
 
 using testing_support::money;
 
-class CommitTest : public CommitShop {};
+// The shop puts the part of the change its offer allows onto cards (JSZLZCZK "Y").
+class CommitTest : public CommitShop {
+protected:
+    void SetUp() override
+    {
+        CommitShop::SetUp();
+        TillSettings.ChangeToCard = true;
+    }
+};
 
 TEST_F(CommitTest, AnOnlineBillReachesTheServerOnceWithTheTillsCodes)
 {
@@ -568,36 +576,48 @@ TEST_F(CommitTest, ChangeLeftOnACardMergedMeanwhileFollowsItsCard)
     EXPECT_EQ(serverValue(QStringLiteral("select sum(充值金额) from 一卡通充值信息 where 卡号='8004'")).toCurrency(), money("3.5"));
 }
 
-// A bill that leaves the till without being settled or voided (a file put back from a copy) keeps
-// no change on a card past the day closing: the closing gives back what its key holds, whether the
-// till still notes it or not.
-TEST_F(CommitTest, TheDayClosingGivesBackTheChangeOfABillNeverSettled)
+// Bills leave the till's file (a restore of sales puts back an older file): the day closing gives
+// back the change of one known never to have been settled, whose note the till keeps, and keeps on
+// its card, naming it for the back office, the change of one the till no longer holds otherwise
+// (settled, its copy missed on the server): the member keeps the change either bill gave.
+TEST_F(CommitTest, TheDayClosingGivesBackOnlyTheChangeOfABillKnownNeverSettled)
 {
-    for (const char *number : {"0001", "0002"}) {
+    {
         auto session = openSession();
         session->enterGoods(QString::fromLatin1(goods::Cola));
         EXPECT_THROW(settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"}, [](CommitStep s) {
                          if (s == CommitStep::ChangeStored)
                              throw Crash{};
                      }),
-                     Crash)
-            << number;
+                     Crash);
         session->park();
+        ASSERT_TRUE(sellAndSettle(*session, {0, "33.5", std::nullopt, QStringLiteral("8001"), "3.5"}).committed);
     }
     ASSERT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("37"));
-    // Both bills leave the station; the note of one of them leaves as well.
+    // Bill 0002's copy never reached the server; then both bills leave the till's file.
+    onServer(QStringLiteral("delete from 帐单库 where 序号='0002'"));
+    onServer(QStringLiteral("delete from 帐单头库 where 序号='0002'"));
     onStation(QStringLiteral("delete from 帐单库"));
     onStation(QStringLiteral("delete from 帐单头库"));
-    onStation(QStringLiteral("delete from 一卡通找零预记 where 序号='0002'"));
+    const QString named = QStringLiteral("【0002】找零转储记录[卡号:8001][金额:3.50]不能退回：本机已没有此帐单，不能确定其未结帐");
     for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
         db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
         db::Database station = openStation();
-        EXPECT_TRUE(bookStationPoints(server, station, QStringLiteral("2003-05-13")).empty());
-        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30")) << run;
+        const std::vector<RefusedNote> refused = bookStationPoints(server, station, QStringLiteral("2003-05-13"));
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refusalText(refused[0]), named);
+        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("33.5"));
+        // The closing tells it as the change that stays on cards.
+        const std::vector<Notice> told = refusedNotices(refused, QStringLiteral("【下班操作】"), true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("以下转入储值卡的找零不能退回，仍记在卡上，请后台核对，详见操作日志：")));
+        EXPECT_TRUE(told[0].text.endsWith(named));
     }
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 找零转储记录 where 金额<>0")).toInt(), 0);
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额退回'")).toInt(), 2);
+    EXPECT_EQ(serverValue(QStringLiteral("select 序号,金额 from 找零转储记录 where 金额<>0")).toString(), QStringLiteral("0002"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额退回'")).toInt(), 1);
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志 where 摘要=?"), {named}).toInt(), 1) << "logged once a day";
 }
 
 // Every card balance the till books is summed in Currency and written as the sum: exact to the cent
