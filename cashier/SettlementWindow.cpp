@@ -305,6 +305,7 @@ std::optional<SettlementWindow::StoredChange> SettlementWindow::storeChange(Bill
     if (!card)
         return std::nullopt;
     commit.hook = hook_;
+    commit.tell = tellerFor(this);
     ChangeBooking booking;
     try {
         booking = commit.storeChange(card->number, stored);
@@ -334,12 +335,10 @@ std::optional<SettlementWindow::StoredChange> SettlementWindow::storeChange(Bill
 
 std::optional<SettlementWindow::StoredChange> SettlementWindow::takeUpStandingChange(const ChangeGiveBack &stands)
 {
-    if (!settlementTakesUp(stands, settlement_->category(), settlement_->change())) {
-        say(standingChangeText(stands, StandingChange::SettlementRefused));
+    // The commit has told the cashier which it is.
+    if (!settlementTakesUp(stands, settlement_->category(), settlement_->change()))
         return std::nullopt;
-    }
-    // Told at once: the cash paid out is that much less, and the change is on that card.
-    tellerFor(this)({standingChangeText(stands, StandingChange::Settles), QStringLiteral("收银管理")});
+    // The cash paid out is that much less, and the change is on that card.
     showChangeOnCard(stands.card, stands.amount, stands.balance, QString());
     return StoredChange{stands.card, stands.amount};
 }

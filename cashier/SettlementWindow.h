@@ -68,7 +68,7 @@ private:
     // not booked (the message says why).
     std::optional<StoredChange> storeChange(BillCommit &commit, db::Currency stored);
     // A booking an earlier try left that cannot go back: the settlement goes on with it when it
-    // can take it up (the cashier told), else nothing (the message says why).
+    // can take it up, else nothing (the commit told the cashier which).
     std::optional<StoredChange> takeUpStandingChange(const ChangeGiveBack &stands);
     // The card panel with the change put on a card, and the cash change beside it.
     void showChangeOnCard(const QString &card, db::Currency amount, std::optional<db::Currency> balance, const QString &note);

@@ -118,10 +118,15 @@ ChangeBooking BillCommit::storeChange(const QString &card, db::Currency amount)
     db::Database server = openServer(TillSettings.CurrentDataPath);
     const ChangeBooking booking =
         putChangeOnCard(server, session_.station(), card, amount, settlement_.offer(), TillSettings.BillNumber, hook);
-    // Booked, or an earlier booking that stands: either is the bill's change on a card now.
-    changeStored_ = booking.outcome != ChangeBooking::Outcome::NoCard;
-    if (booking.outcome == ChangeBooking::Outcome::Stands)
+    changeStored_ = booking.outcome == ChangeBooking::Outcome::Booked;
+    if (booking.outcome == ChangeBooking::Outcome::Stands) {
+        // An earlier booking that cannot go back is the bill's change on a card now, when the
+        // settlement can take it up.
         standing_ = booking.stands;
+        changeStored_ = settlementTakesUp(booking.stands, settlement_.category(), settlement_.change());
+        tell({standingChangeText(booking.stands, changeStored_ ? StandingChange::Settles : StandingChange::SettlementRefused),
+              QStringLiteral("收银管理")});
+    }
     return booking;
 }
 

@@ -53,8 +53,9 @@ public:
     // ---- change put on a stored-value card, at Enter in txtZx (CurrentDataPath is the server)
     // Books `amount` of the bill's change on `card` on the server as the card rule says (see
     // putChangeOnCard): settled again, the bill moves only the difference; what an earlier try
-    // booked and cannot go back stands in its place. A database failure goes to the caller, the
-    // bill staying open.
+    // booked and cannot go back stands in its place when the settlement can take it up (see
+    // settlementTakesUp), and either way the cashier is told. A database failure goes to the
+    // caller, the bill staying open.
     ChangeBooking storeChange(const QString &card, db::Currency amount);
     // The booking of the bill's change that stands, as storeChange, payByStoredValueCard or the
     // commit found it.

@@ -77,6 +77,21 @@ BillCommit::Result CommitShop::settle(BillSession &session, const Payment &p, co
     return commit.commit({entry, p.pointsCard, changeCard, stored});
 }
 
+namespace {
+
+struct StoppedOnceBooked {};
+
+} // namespace
+
+void CommitShop::stopOnceChangeBooked(BillSession &session, const Payment &payment)
+{
+    EXPECT_THROW(settle(session, payment, [](CommitStep s) {
+                     if (s == CommitStep::ChangeStored)
+                         throw StoppedOnceBooked{};
+                 }),
+                 StoppedOnceBooked);
+}
+
 BillCommit::Result CommitShop::sellAndSettle(BillSession &session, const Payment &payment, const StepHook &hook)
 {
     session.enterGoods(QString::fromLatin1(goods::WaterCase));
