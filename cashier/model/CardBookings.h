@@ -236,9 +236,9 @@ struct WaitingBooking {
 // server holds it under either. Its date is read as a date ("2003-05-19 " is 2003-05-19). A row
 // the server holds already is taken as booked; one whose bill the server holds booked otherwise,
 // or which fails a check or a write of its values, is refused with its reason and holds up no
-// other. The station is only read: its rows go by
-// forgetBooked once the server's transaction is committed. The row of bill `number` of the
-// business date goes first, then at most `limit` - 1 others (-1: all).
+// other. The station is only read: its rows go by forgetBooked once the server's transaction is
+// committed. The row of bill `number` of the business date goes first, then at most `limit` - 1
+// others (-1: all).
 WaitingBooking bookWaitingOnServer(db::Database &server, db::Database &station, Waiting kind, const QString &number = {},
                                    int limit = -1);
 // Removes the rows the server holds from the station's table of the kind (another row of the same
