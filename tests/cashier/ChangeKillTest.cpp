@@ -209,8 +209,8 @@ TEST_F(ChangeKilled, TheChangeIsOnTheCardOnceWhereverTheSettlementIsCutAndFromEi
         {"change onto a card", ChildSettles::OntoACard, 1, 0, 1, "settled 1, stored 3.5", "3.5", false},
         // The writes of the new steps only: from the note, what the server says of the booking
         // that stands to the bill's write; and the booking refused, and the note forgotten.
-        {"change standing on a voided card", ChildSettles::StandingChange, 19, 70, 4, "settled 1, stored 3.5", "0", true},
-        {"a booking refused, then all in cash", ChildSettles::RefusedThenCash, 19, 45, 3, "settled 1, stored 0", "0", false},
+        {"change standing on a voided card", ChildSettles::StandingChange, 19, 70, 6, "settled 1, stored 3.5", "0", true},
+        {"a booking refused, then all in cash", ChildSettles::RefusedThenCash, 19, 45, 4, "settled 1, stored 0", "0", false},
     };
     for (const Round &round : rounds) {
         SCOPED_TRACE(round.what);
