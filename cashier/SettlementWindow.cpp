@@ -284,30 +284,31 @@ void SettlementWindow::changeEntered()
         return;
     const db::Currency stored = valueOf(txtZx_);
     // Only the part of the change that was offered may go onto a card, never an amount typed at will.
-    if (stored < db::Currency() || stored > settlement_->offer()) {
+    if (!mayStoreChange(stored, settlement_->offer())) {
         say(QStringLiteral("转储金额输入错误！"));
         return;
     }
     lblZl_->setText(money(settlement_->cashChange(stored)));
     BillCommit commit(session_, *settlement_);
-    std::optional<QString> card;
+    std::optional<StoredChange> onCard;
     if (stored != db::Currency()) {
-        card = storeChange(commit, stored);
-        if (!card)
+        onCard = storeChange(commit, stored);
+        if (!onCard)
             return;
     }
-    this->commit(commit, card, stored);
+    this->commit(commit, onCard ? std::optional<QString>(onCard->card) : std::nullopt, onCard ? onCard->amount : db::Currency());
 }
 
-std::optional<QString> SettlementWindow::storeChange(BillCommit &commit, db::Currency stored)
+std::optional<SettlementWindow::StoredChange> SettlementWindow::storeChange(BillCommit &commit, db::Currency stored)
 {
     const std::optional<MemberCard> card = askChangeCard();
     if (!card)
         return std::nullopt;
     commit.hook = hook_;
-    std::optional<db::Currency> balance;
+    commit.tell = tellerFor(this);
+    ChangeBooking booking;
     try {
-        balance = commit.storeChange(card->number, stored);
+        booking = commit.storeChange(card->number, stored);
     } catch (const db::Error &e) {
         if (e.number() == db::jet::DiskOrNetworkError) // the server went away since the card was found
             say(QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
@@ -318,26 +319,47 @@ std::optional<QString> SettlementWindow::storeChange(BillCommit &commit, db::Cur
         showSettlementError(this, std::current_exception());
         return std::nullopt;
     }
-    if (!balance) { // voided, or its stored value switched off, since it was found
+    switch (booking.outcome) {
+    case ChangeBooking::Outcome::NoCard: // voided, or its stored value switched off, since it was found
         say(QStringLiteral("无此一卡通卡号或该卡未开通此项功能！"));
         return std::nullopt;
+    case ChangeBooking::Outcome::Stands:
+        return takeUpStandingChange(booking.stands);
+    case ChangeBooking::Outcome::Booked:
+        break;
     }
-    lblLj_->setText(money(*balance));
-    lblKh_->setText(card->number);
-    lbl_Zp_->setText(QStringLiteral("本次："));
-    lblZp_->setText(money(stored));
-    lblBz_->setText(card->note);
+    showChangeOnCard(card->number, stored, booking.balance, card->note);
     say(QStringLiteral("储值成功"));
+    return StoredChange{card->number, stored};
+}
+
+std::optional<SettlementWindow::StoredChange> SettlementWindow::takeUpStandingChange(const ChangeGiveBack &stands)
+{
+    // The commit has told the cashier which it is.
+    if (!settlementTakesUp(stands, settlement_->category(), settlement_->change()))
+        return std::nullopt;
+    // The cash paid out is that much less, and the change is on that card.
+    showChangeOnCard(stands.card, stands.amount, stands.balance, QString());
+    return StoredChange{stands.card, stands.amount};
+}
+
+void SettlementWindow::showChangeOnCard(const QString &card, db::Currency amount, std::optional<db::Currency> balance,
+                                        const QString &note)
+{
+    lblZl_->setText(money(settlement_->cashChange(amount)));
+    lblLj_->setText(balance ? money(*balance) : QString());
+    lblKh_->setText(card);
+    lbl_Zp_->setText(QStringLiteral("本次："));
+    lblZp_->setText(money(amount));
+    lblBz_->setText(note);
     showCardPanel();
-    return card->number;
 }
 
 std::optional<MemberCard> SettlementWindow::askChangeCard()
 {
     say(QStringLiteral("正在测试网络状态……"));
-    testNetwork();
     // A till that works on its own folder has no card's server either.
-    if (!isServer(TillSettings.CurrentDataPath) || isStationFolder(TillSettings.CurrentDataPath)) {
+    if (!cardServerThere()) {
         say(QStringLiteral("网络中断，转储金额不能记帐，请找回现金！"));
         return std::nullopt;
     }
@@ -409,6 +431,9 @@ void SettlementWindow::payByCard()
     case BillCommit::CardPayment::Expired:
         say(QStringLiteral("此卡已过期，不能继续使用！"));
         return;
+    case BillCommit::CardPayment::ChangeStands:
+        say(standingChangeText(*commit.standingChange(), StandingChange::SettlementRefused));
+        return;
     case BillCommit::CardPayment::Paid:
         break;
     }
@@ -462,6 +487,9 @@ void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeC
         return;
     }
     committed_ = true;
+    // Change an earlier try put on a card, which stays there: the cash paid out is that much less.
+    if (commit.standingChange() && result.storedToCard != db::Currency() && stored == db::Currency())
+        showChangeOnCard(result.changeCard, result.storedToCard, commit.standingChange()->balance, QString());
     if (pointsCard) {
         lblKh_->setText(*pointsCard);
         lblLj_->setText(money(result.pointsBalance.value_or(db::Currency())));

@@ -58,9 +58,20 @@ private:
     void payByCard();
     // Asks for the points card; the number, or nothing.
     std::optional<QString> askPointsCard(BillCommit &commit);
-    // Asks for the card the change goes onto and books it there (Enter in txtZx); the card, or
-    // nothing when the change is not booked (the message says why).
-    std::optional<QString> storeChange(BillCommit &commit, db::Currency stored);
+    // The change on a card a settlement goes on with.
+    struct StoredChange {
+        QString card;
+        db::Currency amount;
+    };
+    // Asks for the card the change goes onto and books it there (Enter in txtZx); the card and the
+    // amount on it (an earlier booking that stands, in its place), or nothing when the change is
+    // not booked (the message says why).
+    std::optional<StoredChange> storeChange(BillCommit &commit, db::Currency stored);
+    // A booking an earlier try left that cannot go back: the settlement goes on with it when it
+    // can take it up, else nothing (the commit told the cashier which).
+    std::optional<StoredChange> takeUpStandingChange(const ChangeGiveBack &stands);
+    // The card panel with the change put on a card, and the cash change beside it.
+    void showChangeOnCard(const QString &card, db::Currency amount, std::optional<db::Currency> balance, const QString &note);
     std::optional<MemberCard> askChangeCard();
     // Asks for a card number until a card valid today is found (or the answer is blank) in the Mis
     // of CurrentDataPath; `unknown` is the message for a number without such a card.

@@ -53,10 +53,9 @@ bool BillCommit::billPromotionApplies() const
 
 BillCommit::CardPayment BillCommit::payByStoredValueCard(const QString &number, const QString &password, MemberCard &card)
 {
-    testNetwork();
-    if (!isServer(TillSettings.CurrentDataPath))
+    if (!cardServerThere())
         return CardPayment::Offline;
-    db::Database server = openMisIn(TillSettings.CurrentDataPath);
+    db::Database server = openServer(TillSettings.CurrentDataPath);
     switch (findPayingCard(server, number, password, card)) {
     case CardLookup::Unknown:
         return CardPayment::Unknown;
@@ -66,9 +65,12 @@ BillCommit::CardPayment BillCommit::payByStoredValueCard(const QString &number, 
         break;
     }
     // A charge or change on a card that an earlier try left on this bill goes back before the card
-    // is charged again.
-    undoCardCharge(server, session_.station(), TillSettings.BillNumber);
-    undoChangeBooking(server, session_.station(), TillSettings.BillNumber);
+    // is charged again; change that stands leaves the bill to be settled in cash.
+    const EarlierBookings earlier = till::takeBackEarlierBookings(server, session_.station(), TillSettings.BillNumber, false, false);
+    if (earlier.outcome == EarlierBookings::Outcome::ChangeStands) {
+        standing_ = earlier.change;
+        return CardPayment::ChangeStands;
+    }
     const db::Currency charged =
         chargeCard(server, session_.station(), card.number, settlement_.cardAmount(), TillSettings.BillNumber, hook);
     settlement_.cardPaid(charged);
@@ -109,43 +111,49 @@ void BillCommit::addBillPromotionGifts(db::Database &station)
                      TillSettings.WarehouseCode, BillWindow.Number});
 }
 
-std::optional<db::Currency> BillCommit::storeChange(const QString &card, db::Currency amount)
+ChangeBooking BillCommit::storeChange(const QString &card, db::Currency amount)
 {
-    // A till that works on its own folder has no card's server.
-    if (!isServer(TillSettings.CurrentDataPath) || isStationFolder(TillSettings.CurrentDataPath))
+    if (!cardServerAt(TillSettings.CurrentDataPath))
         throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("The till works on its own folder: no card's server."));
     db::Database server = openServer(TillSettings.CurrentDataPath);
-    // Noted before the server books it: a till that stops after the server's commit finds the note.
-    noteChangeBooking(session_.station(), card, amount, TillSettings.BillNumber);
-    step(CommitStep::ChangeNoted);
-    const std::optional<db::Currency> balance = bookChange(server, card, amount, TillSettings.BillNumber);
-    if (balance) {
-        changeStored_ = true;
-        step(CommitStep::ChangeStored);
+    const ChangeBooking booking =
+        putChangeOnCard(server, session_.station(), card, amount, settlement_.offer(), TillSettings.BillNumber, hook);
+    changeStored_ = booking.outcome == ChangeBooking::Outcome::Booked;
+    if (booking.outcome == ChangeBooking::Outcome::Stands) {
+        // An earlier booking that cannot go back is the bill's change on a card now, when the
+        // settlement can take it up.
+        standing_ = booking.stands;
+        changeStored_ = settlementTakesUp(booking.stands, settlement_.category(), settlement_.change());
+        tell({standingChangeText(booking.stands, changeStored_ ? StandingChange::Settles : StandingChange::SettlementRefused),
+              QStringLiteral("收银管理")});
     }
-    return balance;
+    return booking;
 }
 
-bool BillCommit::takeBackEarlierBookings()
+bool BillCommit::takeBackEarlierBookings(Request &request)
 {
-    db::Database &station = session_.station();
-    const QString &number = TillSettings.BillNumber;
-    const bool charge = settlement_.category() != 2 && chargePending(station, number);
-    const bool change = !changeStored_ && changePending(station, number);
-    if (!charge && !change)
+    const EarlierBookings earlier =
+        till::takeBackEarlierBookings(session_.station(), TillSettings.BillNumber, settlement_.category() == 2, changeStored_);
+    switch (earlier.outcome) {
+    case EarlierBookings::Outcome::Clear:
         return true;
-    testNetwork();
-    if (!isServer(TillSettings.CurrentDataPath)) {
-        tell({charge ? QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再结帐！")
-                     : QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再结帐！"),
+    case EarlierBookings::Outcome::ServerAway:
+        tell({earlier.chargeWaiting ? QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再结帐！")
+                                    : QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再结帐！"),
               QStringLiteral("收银管理")});
         return false;
+    case EarlierBookings::Outcome::ChangeStands:
+        break;
     }
-    db::Database server = openMisIn(TillSettings.CurrentDataPath);
-    if (charge)
-        undoCardCharge(server, station, number);
-    if (change)
-        undoChangeBooking(server, station, number);
+    standing_ = earlier.change;
+    if (!settlementTakesUp(earlier.change, settlement_.category(), settlement_.change())) {
+        tell({standingChangeText(earlier.change, StandingChange::SettlementRefused), QStringLiteral("收银管理")});
+        return false;
+    }
+    tell({standingChangeText(earlier.change, StandingChange::Settles), QStringLiteral("收银管理")});
+    request.changeCard = earlier.change.card;
+    request.storedChange = earlier.change.amount;
+    changeStored_ = true;
     return true;
 }
 
@@ -177,8 +185,14 @@ void BillCommit::writeBill(const Request &request)
                     {TillSettings.BusinessDate, TillSettings.BillNumber});
     if (request.pointsCard)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
-    // The change booked on a card is the settled bill's from now on.
+    // The change booked on a card is the settled bill's from now on, and the bill keeps what it was.
     settleChangeNote(station, TillSettings.BillNumber);
+    const int category = settlement_.category();
+    if (category == 1 || category == 4 || category == 5) {
+        const bool onCard = changeStored_ && request.changeCard;
+        recordBillChange(station, TillSettings.BillNumber, onCard ? *request.changeCard : QString(),
+                         onCard ? request.storedChange : db::Currency());
+    }
     // What earlier rounds found on the server goes into the same write of the station.
     const ServerHolds noted = session_.unnoted();
     noteOnStation(station, noted);
@@ -223,14 +237,17 @@ BillCommit::Result BillCommit::commit(const Request &request)
     Result r;
     db::Database &station = session_.station();
     const bool byCard = settlement_.category() == 2;
+    Request settled = request;
     try {
         // A card charge or change on a card an earlier try left on this bill goes back before it
         // is settled otherwise.
-        if (!takeBackEarlierBookings())
+        if (!takeBackEarlierBookings(settled))
             return r;
-        writeBill(request);
-        if (changeStored_ && request.changeCard)
-            r.storedToCard = request.storedChange;
+        writeBill(settled);
+        if (changeStored_ && settled.changeCard) {
+            r.storedToCard = settled.storedChange;
+            r.changeCard = *settled.changeCard;
+        }
     } catch (const std::exception &) {
         const std::exception_ptr failure = std::current_exception();
         if (byCard) {
@@ -273,6 +290,8 @@ BillCommit::Result BillCommit::commit(const Request &request)
             r.transferNote = QStringLiteral("网络中断，帐单将于下次结帐或下班时结转！");
             tell(settlementError(std::make_exception_ptr(*report.failure)));
         }
+        for (const Notice &n : refusedNotices(report.notesToTell, QStringLiteral("收银管理")))
+            tell(n);
     }
 
     try {
@@ -287,7 +306,7 @@ BillCommit::Result BillCommit::commit(const Request &request)
     }
 
     if (TillSettings.PrintEnabled)
-        printReceipt(request, r.storedToCard);
+        printReceipt(settled, r.storedToCard);
     step(CommitStep::Printed);
     session_.settled(settlement_.total());
     return r;

@@ -38,17 +38,28 @@ public:
     std::function<void(DrawerState)> drawerProgress = [](DrawerState) {};
 
     // ---- the stored-value card (category 2), after the card dialog
-    enum class CardPayment { Paid, Offline, Unknown, Expired };
+    enum class CardPayment {
+        Paid,
+        Offline,
+        Unknown,
+        Expired,
+        ChangeStands, // change an earlier try put on a card cannot go back: the bill settles in cash
+                      // (standingChange() says what stands)
+    };
     // Charges the card for the bill. On Paid the settlement knows the cash share and `card` holds
     // the card with its new balance. A database failure goes to the caller.
     CardPayment payByStoredValueCard(const QString &number, const QString &password, MemberCard &card);
 
     // ---- change put on a stored-value card, at Enter in txtZx (CurrentDataPath is the server)
-    // Books `amount` of the bill's change on `card` on the server, the bill noting it first (see
-    // bookChange): settled again, the bill moves only the difference. Returns the card's new
-    // balance; none, booking nothing, when the server holds no stored-value card of the number. A
-    // database failure goes to the caller, the bill staying open.
-    std::optional<db::Currency> storeChange(const QString &card, db::Currency amount);
+    // Books `amount` of the bill's change on `card` on the server as the card rule says (see
+    // putChangeOnCard): settled again, the bill moves only the difference; what an earlier try
+    // booked and cannot go back stands in its place when the settlement can take it up (see
+    // settlementTakesUp), and either way the cashier is told. A database failure goes to the
+    // caller, the bill staying open.
+    ChangeBooking storeChange(const QString &card, db::Currency amount);
+    // The booking of the bill's change that stands, as storeChange, payByStoredValueCard or the
+    // commit found it.
+    const std::optional<ChangeGiveBack> &standingChange() const { return standing_; }
 
     // ---- the commit
     struct Request {
@@ -61,13 +72,17 @@ public:
         bool committed = false;
         std::optional<db::Currency> pointsBalance; // the points card's balance, when the server booked it now
         db::Currency storedToCard;                 // the change put on the card
+        QString changeCard;                        // the card it is on
         QString transferNote;                      // a word on bills left for later, for the message line
     };
     // Writes the settled bill and does what follows. A card charge or change on a card that an
     // earlier try left on the bill, and that this settlement does not take up, is given back first
-    // (the server must answer for that). A failure before the bill is written is told (and a card
-    // charge given back): nothing is settled and the cashier may try again. A failure after it is
-    // told and the rest goes on.
+    // (the server must answer for that); change that cannot go back stands and the bill settles
+    // with it on its card (told, and the settlement's cash change is that much less), or, when the
+    // settlement cannot take it up, not at all (told). A failure before the bill is written is told
+    // (and a card charge given back): nothing is settled and the cashier may try again. A failure
+    // after it is told and the rest goes on. The rows asking for a card booking that the server
+    // refuses are told the first time of the day.
     Result commit(const Request &request);
 
     // Whether the running bill promotion gives this bill its gifts; they then take the place of
@@ -78,9 +93,10 @@ public:
 
 private:
     void writeBill(const Request &request);
-    // Gives back what an earlier try left booked on the bill's cards; false, told, when the server
-    // cannot be reached for it.
-    bool takeBackEarlierBookings();
+    // Gives back what an earlier try left booked on the bill's cards (see takeBackEarlierBookings of
+    // the card rule), and takes a change that stands up into `request`; false, told, when the
+    // server cannot be reached for it or the settlement cannot take it up.
+    bool takeBackEarlierBookings(Request &request);
     void addGiftPromotionLines(db::Database &station);
     void addBillPromotionGifts(db::Database &station);
     void printReceipt(const Request &request, db::Currency storedToCard);
@@ -90,7 +106,8 @@ private:
     Settlement &settlement_;
     bool billGifts_ = false;
     bool markedNow_ = false;    // the bill's write marked bills the server took earlier
-    bool changeStored_ = false; // storeChange booked the bill's change
+    bool changeStored_ = false; // storeChange booked the bill's change, or found an earlier booking standing
+    std::optional<ChangeGiveBack> standing_;
 };
 
 // "未知错误！\r\n\r\n错误信息：[n][text]" under "收银管理": how the settlement tells a failure.

@@ -609,20 +609,20 @@ void BillSession::voidBill()
 bool BillSession::takeBackCardBookings()
 {
     try {
-        const bool charge = chargePending(station_, TillSettings.BillNumber);
-        const bool change = changePending(station_, TillSettings.BillNumber);
-        if (!charge && !change)
+        const EarlierBookings earlier = takeBackEarlierBookings(station_, TillSettings.BillNumber, false, false);
+        switch (earlier.outcome) {
+        case EarlierBookings::Outcome::Clear:
             return true;
-        testNetwork();
-        if (isServer(TillSettings.CurrentDataPath)) {
-            db::Database server = openMisIn(TillSettings.CurrentDataPath);
-            undoCardCharge(server, station_, TillSettings.BillNumber);
-            undoChangeBooking(server, station_, TillSettings.BillNumber);
-            return true;
+        case EarlierBookings::Outcome::ServerAway:
+            say(earlier.chargeWaiting ? QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再作废！")
+                                      : QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再作废！"),
+                Tone::Refused);
+            break;
+        case EarlierBookings::Outcome::ChangeStands:
+            // The member has the change on the card: the bill stays, to be settled with it.
+            say(standingChangeText(earlier.change, StandingChange::VoidRefused), Tone::Refused);
+            break;
         }
-        say(charge ? QStringLiteral("此帐单的储值卡扣款尚未退回，网络中断，请联网后再作废！")
-                   : QStringLiteral("此帐单转入储值卡的找零尚未退回，网络中断，请联网后再作废！"),
-            Tone::Refused);
     } catch (...) {
         say(QStringLiteral("未知错误！错误信息") + errorDetail(std::current_exception()), Tone::Refused);
     }

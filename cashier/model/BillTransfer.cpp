@@ -171,7 +171,7 @@ TransferReport sendToServer(db::Database &server, db::Database &station, int lim
     }
     logRefusals(station, refusals);
     try {
-        logRefusedNotes(station, report.notesRefused);
+        report.notesToTell = logRefusedNotes(station, report.notesRefused);
     } catch (const db::Error &) {
         // The rows stay waiting all the same; the next round logs them.
     }

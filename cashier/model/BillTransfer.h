@@ -60,6 +60,7 @@ struct TransferReport {
     ServerHolds held;                    // what the server holds now that the station has not noted
     std::optional<db::Currency> pointsBalance; // the balance of the card of the bill `first`, booked now
     std::vector<RefusedNote> notesRefused;     // rows of the station asking for a booking that were refused
+    std::vector<RefusedNote> notesToTell;      // of them, those refused the first time today
 };
 
 // How many bills and points records a commit takes to the server at most: the one just settled
@@ -71,8 +72,8 @@ constexpr int BillsPerCommit = 8;
 // points records waiting in `station` and the settled bills it has not marked transferred, at most
 // `limit` of each (-1: all), the bill `first` (of the business date) before the others. A bill the
 // server refuses (a value it does not take), or a record refused by its checks (see
-// bookWaitingOnServer), is logged once a day in the station's 操作日志 and left waiting, holding
-// up no other; a busy or unreachable server takes nothing. The station is only read. Never throws
+// bookWaitingOnServer), is logged once a day in the station's 操作日志 (and, that first time, set
+// out for the cashier to be told) and left waiting, holding up no other; a busy or unreachable server takes nothing. The station is only read. Never throws
 // for a database failure: the report says what happened.
 TransferReport sendToServer(db::Database &server, db::Database &station, int limit, const QString &first = {},
                             const StepHook &hook = {});

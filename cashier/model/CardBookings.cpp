@@ -12,6 +12,8 @@
 #include "shared/schema/Schema.h"
 
 
+#include <QDate>
+
 #include <algorithm>
 #include <cmath>
 
@@ -128,6 +130,7 @@ const QString PointsTable = QStringLiteral("一卡通积分信息");
 const QString ChangeWaiting = QStringLiteral("一卡通找零信息");
 const QString ChangeNote = QStringLiteral("一卡通找零预记");
 const QString ChangeKeys = QStringLiteral("找零转储记录");
+const QString BillChange = QStringLiteral("帐单找零转储");
 const QString Merges = QStringLiteral("一卡通合并记录");
 const QString ChangeIn = QStringLiteral("找零余额转入");
 const QString ChangeBack = QStringLiteral("找零余额退回");
@@ -231,6 +234,16 @@ CardFound findCardNow(db::Database &server, const QString &card, const QString &
     }
 }
 
+// Whether two card numbers name the same card now, one of them perhaps merged into the other.
+bool sameCardNow(db::Database &server, const QString &a, const QString &b)
+{
+    if (sameCard(a, b))
+        return true;
+    const CardFound nowA = findCardNow(server, a, QString(), QString());
+    const CardFound nowB = findCardNow(server, b, QString(), QString());
+    return nowA.number && nowB.number && sameCard(*nowA.number, *nowB.number);
+}
+
 struct TopUpRow {
     QString date, time, operatorCode;
 };
@@ -252,24 +265,155 @@ std::optional<db::Currency> topUpChange(db::Database &server, const QString &car
 
 const QString StoredValue = QStringLiteral("储值 = True");
 
-// Takes back from its card (or the card it went into) what a bill's key holds, inside the
-// caller's transaction on the server; the key then holds 0, and the server's log says what
-// happened. A card voided since cannot give it back: the log names the amount lost.
-void giveBack(db::Database &server, const CardBillKey &key, const HeldChange &held)
+db::Currency storedBalance(db::Database &server, const QString &card)
 {
-    if (!held.exists || !held.amount || *held.amount == db::Currency())
-        return;
+    return server.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card}).toCurrency();
+}
+
+// Why `amount` cannot be taken off `card` (as the server holds it now) whole: empty when it can.
+// A card never goes below 0 for it.
+QString cannotTakeOff(db::Database &server, const CardFound &card, db::Currency amount)
+{
+    if (!card.number)
+        return QStringLiteral("卡已作废");
+    const db::Currency balance = storedBalance(server, *card.number);
+    if (amount > db::Currency() && balance < amount)
+        return QStringLiteral("卡上储值余额%1不足").arg(balance.toFixed(2));
+    return {};
+}
+
+// The server's log of a give-back: "【bill】找零转储退回[卡号:..][金额:..]", or, once a day,
+// "【bill】找零转储不能退回：reason[卡号:..][金额:..]" for one that stands.
+void logGiveBack(db::Database &server, const CardBillKey &key, const ChangeGiveBack &back)
+{
     const QString bill = QStringLiteral("【") + loggedBill(key.date, key.number) + QStringLiteral("】");
-    const QString what = QStringLiteral("[卡号:%1][金额:%2]").arg(held.card, held.amount->toFixed(2));
-    const CardFound card = findCardNow(server, held.card, QString(), QString());
-    if (card.number && topUpChange(server, *card.number, QString(), -*held.amount, topUpNow()))
+    const QString what = QStringLiteral("[卡号:%1][金额:%2]").arg(back.card, back.amount.toFixed(2));
+    if (back.reason.isEmpty())
         WriteOperationLog(server, bill + QStringLiteral("找零转储退回") + what);
     else
-        WriteOperationLog(server, bill + QStringLiteral("找零转储不能退回：") + card.reason + what);
+        WriteOperationLogOnce(server, bill + QStringLiteral("找零转储不能退回：") + back.reason + what);
+}
+
+// Takes back from its card (or the card it went into) what a bill's key holds, inside the
+// caller's transaction on the server: whole, the key then holding 0, or not at all, when the card
+// is gone or holds less (the booking stands). The server's log says which, a booking that stands
+// once a day.
+ChangeGiveBack giveBack(db::Database &server, const CardBillKey &key, const HeldChange &held)
+{
+    ChangeGiveBack result;
+    if (!held.exists || !held.amount || *held.amount == db::Currency())
+        return result;
+    result.card = held.card;
+    result.amount = *held.amount;
+    const CardFound card = findCardNow(server, held.card, QString(), QString());
+    result.reason = cannotTakeOff(server, card, *held.amount);
+    if (!result.reason.isEmpty()) {
+        result.outcome = ChangeGiveBack::Outcome::Stands;
+        if (card.number)
+            result.balance = storedBalance(server, *card.number);
+        logGiveBack(server, key, result);
+        return result;
+    }
+    topUpChange(server, *card.number, QString(), -*held.amount, topUpNow());
+    logGiveBack(server, key, result);
     keepChange(server, key, true, held.card, db::Currency());
+    result.outcome = ChangeGiveBack::Outcome::GivenBack;
+    return result;
+}
+
+// Commits a booking's transaction on the server: a failure other than a busy server (which leaves
+// it uncommitted) may have committed it.
+void commitBooking(db::Transaction &t)
+{
+    try {
+        t.commit();
+    } catch (const db::Error &e) {
+        if (e.number() == db::jet::RecordLocked)
+            throw;
+        throw BookingUnsure(e);
+    }
+}
+
+void forgetChangeNote(db::Database &station, const QString &number)
+{
+    db::Transaction t(station);
+    settleChangeNote(station, number);
+    t.commit();
 }
 
 } // namespace
+
+db::Currency changeOffer(db::Currency change)
+{
+    if (change <= db::Currency())
+        return db::Currency();
+    const std::int64_t ten = 10 * db::Currency::Scale;
+    const db::Currency belowTen = db::Currency::fromTenThousandths(change.tenThousandths() % ten);
+    if (belowTen == OfferLimit)
+        return db::Currency();
+    return belowTen > OfferLimit ? belowTen - OfferLimit : belowTen;
+}
+
+bool mayStoreChange(db::Currency stored, db::Currency offer)
+{
+    return stored >= db::Currency() && stored <= offer && offer < OfferLimit;
+}
+
+bool cardServerAt(const QString &found) { return isServer(found) && !isStationFolder(found); }
+
+bool cardServerThere()
+{
+    return cardServerAt(testNetwork());
+}
+
+QString standingChangeText(const ChangeGiveBack &stands, StandingChange then)
+{
+    const QString amount = stands.amount.toFixed(2);
+    const QString head = QStringLiteral("此帐单转入储值卡[%1]的找零%2不能退回（%3），").arg(stands.card, amount, stands.reason);
+    switch (then) {
+    case StandingChange::Settles:
+        return head + QStringLiteral("仍记在该卡上！");
+    case StandingChange::VoidRefused:
+        return head + QStringLiteral("不能作废，请结帐！");
+    case StandingChange::SettlementRefused:
+        break;
+    }
+    return head + QStringLiteral("请以现金结帐并找零不少于%1！").arg(amount);
+}
+
+bool settlementTakesUp(const ChangeGiveBack &stands, int category, db::Currency change)
+{
+    return (category == 1 || category == 4 || category == 5) && change >= stands.amount;
+}
+
+ChangeBooking putChangeOnCard(db::Database &server, db::Database &station, const QString &card, db::Currency amount,
+                              db::Currency offer, const QString &number, const StepHook &hook)
+{
+    if (!mayStoreChange(amount, offer))
+        throw db::Error(db::jet::InvalidArgument,
+                        QStringLiteral("转储金额%1超出找零可转储的%2").arg(amount.toFixed(2), offer.toFixed(2)));
+    // An earlier try's note stays whatever this one comes to: its booking may stand on the server.
+    const bool earlier = changePending(station, number);
+    // Noted before the server books it: a till that stops after the server's commit finds the note.
+    noteChangeBooking(station, card, amount, number);
+    passStep(hook, CommitStep::ChangeNoted);
+    ChangeBooking booking;
+    try {
+        booking = bookChange(server, card, amount, number);
+    } catch (const BookingUnsure &) {
+        throw;
+    } catch (const std::exception &) {
+        // The server's transaction never committed: nothing was booked.
+        if (!earlier)
+            forgetChangeNote(station, number);
+        throw;
+    }
+    if (booking.outcome == ChangeBooking::Outcome::NoCard && !earlier)
+        forgetChangeNote(station, number);
+    if (booking.outcome == ChangeBooking::Outcome::Booked)
+        passStep(hook, CommitStep::ChangeStored);
+    return booking;
+}
 
 void noteChangeBooking(db::Database &station, const QString &card, db::Currency amount, const QString &number)
 {
@@ -281,7 +425,7 @@ void noteChangeBooking(db::Database &station, const QString &card, db::Currency 
     t.commit();
 }
 
-std::optional<db::Currency> bookChange(db::Database &server, const QString &card, db::Currency amount, const QString &number)
+ChangeBooking bookChange(db::Database &server, const QString &card, db::Currency amount, const QString &number)
 {
     ensureChangeKeys(server);
     const CardBillKey key = billKey(number);
@@ -289,18 +433,36 @@ std::optional<db::Currency> bookChange(db::Database &server, const QString &card
     const HeldChange held = heldChange(server, key);
     if (held.exists && !held.amount)
         throw db::Error(db::jet::DuplicateKey, QStringLiteral("帐单【%1】的找零已转储记帐。").arg(number));
-    std::optional<db::Currency> balance;
-    if (held.exists && sameCard(held.card, card)) {
-        balance = topUpChange(server, card, StoredValue, amount - *held.amount, topUpNow());
+    ChangeBooking booking;
+    if (server.scalar(QStringLiteral("select count(*) from 一卡通信息 where 卡号=? and ") + StoredValue, {card}).toInt() == 0)
+        return booking; // no such card: what the key holds stays as it is
+    const db::Currency holds = held.amount.value_or(db::Currency());
+    if (held.exists && holds != db::Currency() && sameCardNow(server, held.card, card)) {
+        // The same card: it moves by the difference, and gives back less only when it holds it.
+        const db::Currency difference = amount - holds;
+        const QString fault = cannotTakeOff(server, {card, {}}, -difference);
+        if (!fault.isEmpty()) {
+            booking.outcome = ChangeBooking::Outcome::Stands;
+            booking.stands = {ChangeGiveBack::Outcome::Stands, held.card, holds, fault, storedBalance(server, card)};
+            logGiveBack(server, key, booking.stands);
+            commitBooking(t);
+            return booking;
+        }
+        booking.balance = topUpChange(server, card, StoredValue, difference, topUpNow());
     } else {
-        giveBack(server, key, held);
-        balance = topUpChange(server, card, StoredValue, amount, topUpNow());
+        const ChangeGiveBack back = giveBack(server, key, held);
+        if (back.outcome == ChangeGiveBack::Outcome::Stands) {
+            booking.outcome = ChangeBooking::Outcome::Stands;
+            booking.stands = back;
+            commitBooking(t); // the server's log names it
+            return booking;
+        }
+        booking.balance = topUpChange(server, card, StoredValue, amount, topUpNow());
     }
-    if (!balance)
-        return std::nullopt;
     keepChange(server, key, held.exists, card, amount);
-    t.commit();
-    return balance;
+    commitBooking(t);
+    booking.outcome = ChangeBooking::Outcome::Booked;
+    return booking;
 }
 
 bool changePending(db::Database &station, const QString &number)
@@ -310,21 +472,22 @@ bool changePending(db::Database &station, const QString &number)
                    .toInt() > 0;
 }
 
-void undoChangeBooking(db::Database &server, db::Database &station, const QString &number)
+ChangeGiveBack undoChangeBooking(db::Database &server, db::Database &station, const QString &number)
 {
     const CardBillKey key = billKey(number);
+    ChangeGiveBack back;
     const HeldChange held = heldChange(server, key);
     if (held.amount && *held.amount != db::Currency()) {
         db::Transaction t(server, db::TransactionLocks::OwnFile);
         // Read again under the lock: another run may have given it back meanwhile.
-        giveBack(server, key, heldChange(server, key));
+        back = giveBack(server, key, heldChange(server, key));
         t.commit();
     }
-    if (!station.tableExists(ChangeNote))
-        return;
-    db::Transaction t(station);
-    settleChangeNote(station, number);
-    t.commit();
+    // A booking that stands is the bill's still: its note stays until the bill is settled.
+    if (back.outcome == ChangeGiveBack::Outcome::Stands || !station.tableExists(ChangeNote))
+        return back;
+    forgetChangeNote(station, number);
+    return back;
 }
 
 void settleChangeNote(db::Database &station, const QString &number)
@@ -333,21 +496,97 @@ void settleChangeNote(db::Database &station, const QString &number)
         station.execute(QStringLiteral("delete from %1 where %2").arg(ChangeNote, whereKey()), keyParams(billKey(number)));
 }
 
+EarlierBookings takeBackEarlierBookings(db::Database &station, const QString &number, bool keepCharge, bool keepChange)
+{
+    if (!(!keepCharge && chargePending(station, number)) && !(!keepChange && changePending(station, number)))
+        return {};
+    if (!cardServerThere()) {
+        EarlierBookings away;
+        away.outcome = EarlierBookings::Outcome::ServerAway;
+        away.chargeWaiting = !keepCharge && chargePending(station, number);
+        return away;
+    }
+    db::Database server = openServer(TillSettings.CurrentDataPath);
+    return takeBackEarlierBookings(server, station, number, keepCharge, keepChange);
+}
+
+EarlierBookings takeBackEarlierBookings(db::Database &server, db::Database &station, const QString &number, bool keepCharge,
+                                        bool keepChange)
+{
+    EarlierBookings result;
+    if (!keepCharge)
+        undoCardCharge(server, station, number);
+    if (!keepChange && changePending(station, number)) {
+        result.change = undoChangeBooking(server, station, number);
+        if (result.change.outcome == ChangeGiveBack::Outcome::Stands)
+            result.outcome = EarlierBookings::Outcome::ChangeStands;
+    }
+    return result;
+}
+
+void recordBillChange(db::Database &station, const QString &number, const QString &card, db::Currency amount)
+{
+    // A station file of an earlier version gets the table with the first bill it settles.
+    schema::ensureTable(station, schema::FileKind::StationMis, BillChange);
+    const db::Params bill{TillSettings.BusinessDate, number};
+    station.execute(QStringLiteral("delete from %1 where 记帐日期=? and 序号=?").arg(BillChange), bill);
+    station.execute(QStringLiteral("insert into %1 (记帐日期,序号,卡号,金额) values (?,?,?,?)").arg(BillChange),
+                    {TillSettings.BusinessDate, number, card, amount});
+}
+
+void forgetOldBillChange(db::Database &station, const QString &oldest)
+{
+    if (!station.tableExists(BillChange))
+        return;
+    db::Transaction t(station);
+    station.execute(QStringLiteral("delete from %1 where 记帐日期<=? and not exists (select 1 from 帐单头库 h where "
+                                   "h.记帐日期=%1.记帐日期 and h.序号=%1.序号)")
+                        .arg(BillChange),
+                    {oldest});
+    t.commit();
+}
+
 void recordPoints(db::Database &station, const QString &card, db::Currency points, const QString &number)
 {
     insertCardRecord(station, PointsTable, card, points, number);
 }
 
+
 QString refusalText(const RefusedNote &refused)
 {
-    return QStringLiteral("【%1】%2[卡号:%3][金额:%4]不能记帐：%5")
-        .arg(loggedBill(refused.key.date, refused.key.number), refused.table, refused.card, refused.amount, refused.reason);
+    return QStringLiteral("【%1】%2[卡号:%3][金额:%4]%5：%6")
+        .arg(loggedBill(refused.key.date, refused.key.number), refused.table, refused.card, refused.amount,
+             refused.giveBack ? QStringLiteral("不能退回") : QStringLiteral("不能记帐"), refused.reason);
 }
 
-void logRefusedNotes(db::Database &mis, const std::vector<RefusedNote> &refused)
+std::vector<Notice> refusedNotices(const std::vector<RefusedNote> &refused, const QString &title, bool cardsApart)
 {
+    QStringList rows, bookings;
     for (const RefusedNote &r : refused)
-        WriteOperationLogOnce(mis, refusalText(r));
+        if (!(cardsApart && r.unknownCard && r.table == PointsTable))
+            (r.giveBack ? bookings : rows) << refusalText(r);
+    constexpr qsizetype Shown = 10;
+    std::vector<Notice> notices;
+    const auto notice = [&](const QString &head, const QStringList &lines) {
+        if (lines.isEmpty())
+            return;
+        QString text = head + QStringLiteral("\r\n\r\n") + lines.mid(0, Shown).join(QStringLiteral("\r\n"));
+        if (lines.size() > Shown)
+            text += QStringLiteral("\r\n……共%1条").arg(lines.size());
+        notices.push_back({text, title});
+    };
+    notice(QStringLiteral("以下一卡通信息不能记帐，仍留在本机，详见操作日志："), rows);
+    notice(QStringLiteral("以下转入储值卡的找零不能退回，仍记在卡上，请后台核对，详见操作日志："), bookings);
+    return notices;
+}
+
+std::vector<RefusedNote> logRefusedNotes(db::Database &mis, const std::vector<RefusedNote> &refused)
+{
+    std::vector<RefusedNote> now;
+    for (const RefusedNote &r : refused)
+        if (WriteOperationLogOnce(mis, refusalText(r)))
+            now.push_back(r);
+    return now;
 }
 
 namespace {
@@ -355,11 +594,22 @@ namespace {
 // A row of the station asking for a booking, as it stands there: nothing in it is trusted.
 struct WaitingRow {
     QString card, time, operatorCode;
-    CardBillKey key;
+    CardBillKey own; // as the row names its bill
+    CardBillKey key; // the bill's key as the till books it now: its code, the date as a date
+    QString dateFault; // why the row's date is none
     std::optional<db::Currency> amount;
     QString amountFault; // why the amount is none
     QString amountText;  // the amount as the row holds it, for the report
 };
+
+// The key a row of the till's own file books under: the till's code now, whatever code the row
+// was written under (the settings may have renumbered the till, and its bills went to the server
+// under the new code), and its date read as a date. Empty date: the row's is none.
+CardBillKey keyNow(const CardBillKey &own)
+{
+    const QDate date = QDate::fromString(own.date.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    return {TillSite.Code, date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString(), own.number};
+}
 
 // The amount of a row as a currency value, or why it is none: a text, bytes or nothing, or a number
 // beyond the currency's range (1e300), is no amount to book.
@@ -405,13 +655,15 @@ std::vector<WaitingRow> waitingRows(db::Database &station, const QString &table,
             .arg(table),
         {TillSettings.BusinessDate, number}, db::RecordsetType::Snapshot);
     for (; !rs.eof(); rs.moveNext()) {
-        WaitingRow row{rs.value(QStringLiteral("卡号")).toString(), rs.value(QStringLiteral("记帐时间")).toString(),
-                       rs.value(QStringLiteral("操作员")).toString(),
-                       {rs.value(QStringLiteral("POS_ID")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),
-                        rs.value(QStringLiteral("序号")).toString()},
-                       std::nullopt,
-                       {},
-                       {}};
+        WaitingRow row;
+        row.card = rs.value(QStringLiteral("卡号")).toString();
+        row.time = rs.value(QStringLiteral("记帐时间")).toString();
+        row.operatorCode = rs.value(QStringLiteral("操作员")).toString();
+        row.own = {rs.value(QStringLiteral("POS_ID")).toString(), rs.value(QStringLiteral("记帐日期")).toString(),
+                   rs.value(QStringLiteral("序号")).toString()};
+        row.key = keyNow(row.own);
+        if (row.key.date.isEmpty())
+            row.dateFault = QStringLiteral("帐单日期不是日期");
         readAmount(rs.value(QStringLiteral("数值")), row);
         row.amountText = row.amount ? row.amount->toFixed(2) : rs.value(QStringLiteral("原文")).toString();
         rows.push_back(std::move(row));
@@ -435,36 +687,94 @@ db::Currency pointsEarned(db::Database &station, const CardBillKey &key)
     return earned;
 }
 
-// Why the till's own bill does not bear the row out; empty when it does.
-QString billFault(db::Database &station, Waiting kind, const WaitingRow &w)
+// What a bill noted of its change put on a card as it was settled; none for a bill settled by an
+// older version, which noted nothing.
+struct NotedChange {
+    QString card;
+    db::Currency amount;
+};
+std::optional<NotedChange> notedChange(db::Database &station, const CardBillKey &key)
 {
-    if (w.key.site != TillSite.Code)
-        return QStringLiteral("帐单属于收银机[%1]，不是本机").arg(w.key.site);
+    if (!station.tableExists(BillChange))
+        return std::nullopt;
+    db::Recordset rs = station.openRecordset(QStringLiteral("select 卡号,金额 from %1 where 记帐日期=? and 序号=?").arg(BillChange),
+                                             {key.date, key.number}, db::RecordsetType::Snapshot);
+    if (rs.eof())
+        return std::nullopt;
+    return NotedChange{rs.value(QStringLiteral("卡号")).toString(), rs.value(QStringLiteral("金额")).toCurrency()};
+}
+
+// Whether a bill of category 1, 4 or 5 was paid at least its total: one paid less, the cashier
+// letting the rest off, gave no change. Its 实收 is then what was due at the lines' prices
+// (without the gifts added after) and the delivery fee.
+bool paidInFull(db::Database &station, const CardBillKey &key, db::Currency paid, db::Currency fee)
+{
+    db::Currency due = fee;
+    db::Recordset lines = station.openRecordset(
+        QStringLiteral("select 优惠小计 from 帐单库 where 记帐日期=? and 序号=? and 销售类别<>'送'"), {key.date, key.number},
+        db::RecordsetType::Snapshot);
+    for (; !lines.eof(); lines.moveNext())
+        due += lines.value(QStringLiteral("优惠小计")).toCurrency();
+    return paid >= due;
+}
+
+// What the till's own bill bears out of a row: why not (empty when it does), and the cards the
+// bill names for its change, which the row's card must be (empty: any).
+struct BillBears {
+    QString fault;
+    QStringList cards;
+};
+
+BillBears billFault(db::Database &station, Waiting kind, const WaitingRow &w)
+{
+    if (!w.dateFault.isEmpty())
+        return {w.dateFault, {}};
     if (w.key.date > TillSettings.BusinessDate)
-        return QStringLiteral("帐单日期在营业日期之后");
-    db::Recordset bill = station.openRecordset(QStringLiteral("select 结帐,统计类别 from 帐单头库 where 记帐日期=? and 序号=?"),
-                                               {w.key.date, w.key.number}, db::RecordsetType::Snapshot);
+        return {QStringLiteral("帐单日期在营业日期之后"), {}};
+    db::Recordset bill = station.openRecordset(
+        QStringLiteral("select 结帐,统计类别,实收,营业外收入 from 帐单头库 where 记帐日期=? and 序号=?"), {w.key.date, w.key.number},
+        db::RecordsetType::Snapshot);
     if (bill.eof())
-        return QStringLiteral("本机没有此帐单");
+        return {QStringLiteral("本机没有此帐单"), {}};
     if (!bill.value(QStringLiteral("结帐")).toBool())
-        return QStringLiteral("帐单未结帐");
+        return {QStringLiteral("帐单未结帐"), {}};
     const QString category = bill.value(QStringLiteral("统计类别")).toString();
     if (category != QStringLiteral("1") && category != QStringLiteral("4") && category != QStringLiteral("5"))
-        return QStringLiteral("帐单不是现金、信用卡或支票结帐");
+        return {QStringLiteral("帐单不是现金、信用卡或支票结帐"), {}};
     if (!w.amount)
-        return w.amountFault;
+        return {w.amountFault, {}};
     if (kind == Waiting::Change) {
         if (*w.amount <= db::Currency())
-            return QStringLiteral("金额不大于0");
+            return {QStringLiteral("金额不大于0"), {}};
         if (*w.amount >= OfferLimit)
-            return QStringLiteral("金额超过帐单找零可转储的部分");
-        return {};
+            return {QStringLiteral("金额超过帐单找零可转储的部分"), {}};
+        // The bill's own change put on a card, as the bill noted it: what was handed over less
+        // what was due and the cash paid out.
+        if (const std::optional<NotedChange> noted = notedChange(station, w.key)) {
+            if (noted->amount <= db::Currency())
+                return {QStringLiteral("帐单的找零没有转入储值卡"), {}};
+            if (*w.amount > noted->amount)
+                return {QStringLiteral("金额超过帐单转入储值卡的找零%1").arg(noted->amount.toFixed(2)), {}};
+            return {{}, {noted->card}};
+        }
+        // A bill of an older version: its change is not known, but a bill paid less than its
+        // total gave none, and a bill with points names its card.
+        if (!paidInFull(station, w.key, bill.value(QStringLiteral("实收")).toCurrency(),
+                        bill.value(QStringLiteral("营业外收入")).toCurrency()))
+            return {QStringLiteral("帐单没有找零"), {}};
+        BillBears bears;
+        for (db::Recordset points = station.openRecordset(
+                 QStringLiteral("select distinct 卡号 from %1 where 记帐日期=? and 序号=?").arg(PointsTable), {w.key.date, w.key.number},
+                 db::RecordsetType::Snapshot);
+             !points.eof(); points.moveNext())
+            bears.cards << points.value(0).toString();
+        return bears;
     }
     if (*w.amount < db::Currency())
-        return QStringLiteral("金额小于0");
+        return {QStringLiteral("金额小于0"), {}};
     const db::Currency earned = pointsEarned(station, w.key);
     if (*w.amount > earned)
-        return QStringLiteral("金额超过帐单可积分的金额%1").arg(earned.toFixed(2));
+        return {QStringLiteral("金额超过帐单可积分的金额%1").arg(earned.toFixed(2)), {}};
     return {};
 }
 
@@ -486,6 +796,17 @@ HeldBooking heldFor(db::Database &server, Waiting kind, const CardBillKey &key)
     if (rs.eof())
         return {};
     return {true, rs.value(QStringLiteral("卡号")).toString(), rs.value(QStringLiteral("合计")).toCurrency()};
+}
+
+// The cards the server holds points of the bill for: the bill names them.
+QStringList serverPointsCards(db::Database &server, const CardBillKey &key)
+{
+    QStringList cards;
+    for (db::Recordset rs = server.openRecordset(QStringLiteral("select distinct 卡号 from %1 where %2").arg(PointsTable, whereKey()),
+                                                 keyParams(key), db::RecordsetType::Snapshot);
+         !rs.eof(); rs.moveNext())
+        cards << rs.value(0).toString();
+    return cards;
 }
 
 // The server's records of a booking, beside the balance: the points record, or the top-up and the
@@ -520,16 +841,20 @@ WaitingBooking bookWaitingOnServer(db::Database &server, db::Database &station, 
             break;
         ++taken;
         const auto refuse = [&](const QString &reason, bool unknown = false) {
-            result.refused.push_back({table, w.key, w.card, w.amountText, reason, unknown});
+            result.refused.push_back({table, w.own, w.card, w.amountText, reason, unknown, false});
         };
         try {
-            if (const QString fault = billFault(station, kind, w); !fault.isEmpty()) {
-                refuse(fault);
+            BillBears bears = billFault(station, kind, w);
+            if (!bears.fault.isEmpty()) {
+                refuse(bears.fault);
                 continue;
             }
             db::Transaction t(server, db::TransactionLocks::OwnFile);
             const CardFound card = findCardNow(server, w.card, cardKind, kindName);
-            const HeldBooking held = heldFor(server, kind, w.key);
+            // Held under the till's code now, or under the code the row was written under.
+            HeldBooking held = heldFor(server, kind, w.key);
+            if (!held.exists && !(w.own == w.key))
+                held = heldFor(server, kind, w.own);
             if (held.exists) {
                 // The bill's booking is there: this row's, when it names that card (or the card
                 // its own went into) and amount; an older version's key says only that it is there.
@@ -543,6 +868,15 @@ WaitingBooking bookWaitingOnServer(db::Database &server, db::Database &station, 
             } else {
                 if (!card.number) {
                     refuse(card.reason, card.unknown);
+                    continue;
+                }
+                if (change && bears.cards.isEmpty())
+                    bears.cards = serverPointsCards(server, w.key);
+                if (!bears.cards.isEmpty() &&
+                    std::none_of(bears.cards.begin(), bears.cards.end(), [&](const QString &named) {
+                        return sameCardNow(server, named, *card.number);
+                    })) {
+                    refuse(QStringLiteral("帐单的卡是[%1]").arg(bears.cards.join(QLatin1Char(','))));
                     continue;
                 }
                 const std::optional<db::Currency> now =
@@ -564,7 +898,7 @@ WaitingBooking bookWaitingOnServer(db::Database &server, db::Database &station, 
             refuse(errorDetail(e)); // the row's own values: the others go on
             continue;
         }
-        result.booked.push_back({w.key, w.card, *w.amount});
+        result.booked.push_back({w.own, w.card, *w.amount});
     }
     return result;
 }
@@ -620,6 +954,9 @@ std::vector<RefusedNote> giveBackUnsettledChange(db::Database &server, db::Datab
         }
     std::vector<RefusedNote> refused;
     for (const Found &f : keys) {
+        const auto stays = [&](const QString &card, db::Currency amount, const QString &reason) {
+            refused.push_back({ChangeKeys, f.key, card, amount.toFixed(2), reason, false, true});
+        };
         QString fault;
         if (f.key.site != TillSite.Code)
             fault = QStringLiteral("帐单属于收银机[%1]，不是本机").arg(f.key.site);
@@ -640,19 +977,29 @@ std::vector<RefusedNote> giveBackUnsettledChange(db::Database &server, db::Datab
         }
         if (!fault.isEmpty()) {
             if (f.noteCard)
-                refused.push_back({ChangeNote, f.key, *f.noteCard, f.noteAmount, fault, false});
+                refused.push_back({ChangeNote, f.key, *f.noteCard, f.noteAmount, fault, false, false});
             continue;
         }
+        if (!f.noteCard) {
+            // Neither file holds the bill, and no note says it was never settled: it may have been,
+            // its copy lost with a file put back. Its change stays on the card.
+            const HeldChange held = heldChange(server, f.key);
+            if (held.amount && *held.amount != db::Currency())
+                stays(held.card, *held.amount, QStringLiteral("本机已没有此帐单，不能确定其未结帐"));
+            continue;
+        }
+        ChangeGiveBack back;
         {
             db::Transaction t(server, db::TransactionLocks::OwnFile);
-            giveBack(server, f.key, heldChange(server, f.key));
+            back = giveBack(server, f.key, heldChange(server, f.key));
             t.commit();
         }
-        if (f.noteCard) {
-            db::Transaction t(station);
-            station.execute(QStringLiteral("delete from %1 where %2").arg(ChangeNote, whereKey()), keyParams(f.key));
-            t.commit();
-        }
+        if (back.outcome == ChangeGiveBack::Outcome::Stands)
+            stays(back.card, back.amount, back.reason);
+        // The note has done its work either way: a booking that stands is the server's to name.
+        db::Transaction t(station);
+        station.execute(QStringLiteral("delete from %1 where %2").arg(ChangeNote, whereKey()), keyParams(f.key));
+        t.commit();
     }
     return refused;
 }

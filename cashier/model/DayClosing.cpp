@@ -71,6 +71,7 @@ std::vector<RefusedNote> bookStationPoints(db::Database &server, db::Database &s
                                           giveBackUnsettledChange(server, station, oldest)})
         refused.insert(refused.end(), more.begin(), more.end());
     logRefusedNotes(station, refused);
+    forgetOldBillChange(station, oldest);
     return refused;
 }
 
@@ -196,28 +197,19 @@ void compactStation()
 namespace {
 
 // The rows the closing did not book: a points card the server does not know as the closing has
-// always said it, card by card; every other row, with its reason, in one message.
+// always said it, card by card; every other row, with its reason, in one message; the change that
+// stays on cards in another.
 void tellRefusedNotes(const std::vector<RefusedNote> &refused, const Tell &tell)
 {
-    QStringList unknown, others;
-    for (const RefusedNote &r : refused) {
-        if (r.unknownCard && r.table == QStringLiteral("一卡通积分信息")) {
-            if (!unknown.contains(r.card))
-                unknown << r.card;
-        } else {
-            others << refusalText(r);
-        }
-    }
+    QStringList unknown;
+    for (const RefusedNote &r : refused)
+        if (r.unknownCard && r.table == QStringLiteral("一卡通积分信息") && !unknown.contains(r.card))
+            unknown << r.card;
     std::sort(unknown.begin(), unknown.end());
     for (const QString &card : unknown)
         tell({QStringLiteral("无卡号为[") + card + QStringLiteral("']的积分信息！\r\n\r\n该信息不能记帐！"), QStringLiteral("【下班操作】")});
-    constexpr qsizetype Shown = 10;
-    if (others.isEmpty())
-        return;
-    QString text = QStringLiteral("以下一卡通信息不能记帐，仍留在本机，详见操作日志：\r\n\r\n") + others.mid(0, Shown).join(QStringLiteral("\r\n"));
-    if (others.size() > Shown)
-        text += QStringLiteral("\r\n……共%1条").arg(others.size());
-    tell({text, QStringLiteral("【下班操作】")});
+    for (const Notice &n : refusedNotices(refused, QStringLiteral("【下班操作】"), true))
+        tell(n);
 }
 
 // What the copy of the bills could not do, as the failure the closing stops with.

@@ -35,7 +35,9 @@ void updateSiteInUse(db::Database &server);
 // Books the change (of an older version) and the points waiting in the station on the server (once
 // per bill however often it is run), and gives back the change booked for bills never settled of
 // the dates after `oldest` (see giveBackUnsettledChange). Returns the rows refused, with their
-// reasons (a card the server does not know among them): they stay in the station, and are logged.
+// reasons (a card the server does not know among them): they stay in the station, and are logged;
+// and the bookings of change that stay on their cards, named for the back office. The bills' change
+// records of the dates it no longer keeps bills of go.
 std::vector<RefusedNote> bookStationPoints(db::Database &server, db::Database &station, const QString &oldest);
 
 // Drops the shift report's work tables that an older program may have left in the station file.

@@ -1,5 +1,6 @@
 #include "cashier/model/Settlement.h"
 
+#include "cashier/model/CardBookings.h"
 #include "shared/Amounts.h"
 
 #include <algorithm>
@@ -11,18 +12,6 @@ const db::Currency Zero;
 const db::Currency Largest(999999);
 
 } // namespace
-
-db::Currency changeOffer(db::Currency change)
-{
-    if (change <= Zero)
-        return Zero;
-    const std::int64_t ten = 10 * db::Currency::Scale;
-    const db::Currency belowTen = db::Currency::fromTenThousandths(change.tenThousandths() % ten);
-    const db::Currency five(5);
-    if (belowTen == five)
-        return Zero;
-    return belowTen > five ? belowTen - five : belowTen;
-}
 
 Settlement::Settlement(int category, const std::vector<SettlementLine> &lines, const SettlementRules &rules)
     : category_(category), mayRefund_(rules.mayRefund), changeToCard_(rules.changeToCard), tiers_(rules.tiers)

@@ -76,8 +76,8 @@ public:
     Outcome enter(db::Currency typed);
     // The amount taken after enter(): the total when 0 was typed.
     db::Currency received() const { return received_; }
-    // Categories 1, 4, 5: the change, the part of it offered for a card (0: none) and the change
-    // paid in cash once `stored` has gone onto a card.
+    // Categories 1, 4, 5: the change, the part of it offered for a card (0: none; the card rule's
+    // changeOffer, CardBookings.h) and the change paid in cash once `stored` has gone onto a card.
     db::Currency change() const { return received_ - due_; }
     db::Currency offer() const { return offer_; }
     db::Currency cashChange(db::Currency stored) const { return change() - stored; }
@@ -98,9 +98,5 @@ private:
     db::Currency openList_, openDue_, fee_, eligible_;
     db::Currency list_, due_, discount_, cashShare_, received_, offer_;
 };
-
-// The part of the change offered for a stored-value card: the change modulo 5 yuan, so that the
-// cash paid out is a multiple of 5 yuan (13.50 offers 3.50, 8.20 offers 3.20, 15 and 5 nothing).
-db::Currency changeOffer(db::Currency change);
 
 } // namespace till

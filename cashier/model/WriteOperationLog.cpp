@@ -40,12 +40,14 @@ QString loggedBill(const QString &date, const QString &number)
     return date == TillSettings.BusinessDate ? number : date + QLatin1Char('-') + number;
 }
 
-void WriteOperationLogOnce(db::Database &mis, const QString &text)
+bool WriteOperationLogOnce(db::Database &mis, const QString &text)
 {
     if (mis.scalar(QStringLiteral("select count(*) from 操作日志 where 操作日期=? and POS_ID=? and 摘要=?"),
                    {TillSettings.BusinessDate, TillSite.Code, logText(text)})
-            .toInt() == 0)
-        WriteOperationLog(mis, text);
+            .toInt() > 0)
+        return false;
+    WriteOperationLog(mis, text);
+    return true;
 }
 
 } // namespace till

@@ -18,8 +18,9 @@ void WriteOperationLog(const QString &text, const Tell &tell);
 // Appends the row to 操作日志 of a Mis the caller has open. A failure goes to the caller.
 void WriteOperationLog(db::Database &mis, const QString &text);
 // Appends the row unless this till logged the same text on the business date already: what is
-// found again at every round (a bill or a row left waiting) is named once a day.
-void WriteOperationLogOnce(db::Database &mis, const QString &text);
+// found again at every round (a bill or a row left waiting) is named once a day. Whether it was
+// appended now.
+bool WriteOperationLogOnce(db::Database &mis, const QString &text);
 // How the log names a bill: its number, with its date before it when that is not the business date.
 QString loggedBill(const QString &date, const QString &number);
 

@@ -159,6 +159,15 @@ db::TableDef changePending()
     return cardBillRecord("一卡通找零预记");
 }
 
+db::TableDef billChange()
+{
+    // What each bill the till settled in cash, by credit card or cheque put of its change on a card
+    // (0 and no card: none), written with the bill: a row of an older version's file that asks
+    // for a booking of a bill's change is held to it.
+    return table("帐单找零转储", {text("记帐日期", Date), text("序号", BillNumber), text("卡号", CardNumber), currency("金额")},
+                 {"记帐日期", "序号"});
+}
+
 db::TableDef changeBooked()
 {
     // The key a till books a bill's change onto a card under, with the card and the amount the

@@ -59,11 +59,37 @@ BillCommit::Result CommitShop::settle(BillSession &session, const Payment &p, co
     } else if (outcome != Settlement::Outcome::Commit && outcome != Settlement::Outcome::ChangeOffer) {
         return {};
     }
-    // Change for a card goes onto it before the bill is written, as Enter in txtZx books it.
-    const db::Currency stored = *db::Currency::parse(QString::fromLatin1(p.stored));
-    if (p.changeCard && stored != db::Currency() && !commit.storeChange(*p.changeCard, stored))
-        return {};
-    return commit.commit({entry, p.pointsCard, p.changeCard, stored});
+    // Change for a card goes onto it before the bill is written, as Enter in txtZx books it; an
+    // earlier booking that stands goes in its place, as the window takes it up.
+    db::Currency stored = *db::Currency::parse(QString::fromLatin1(p.stored));
+    std::optional<QString> changeCard = p.changeCard;
+    if (changeCard && stored != db::Currency()) {
+        const ChangeBooking booking = commit.storeChange(*changeCard, stored);
+        if (booking.outcome == ChangeBooking::Outcome::NoCard)
+            return {};
+        if (booking.outcome == ChangeBooking::Outcome::Stands) {
+            if (!settlementTakesUp(booking.stands, s.category(), s.change()))
+                return {};
+            changeCard = booking.stands.card;
+            stored = booking.stands.amount;
+        }
+    }
+    return commit.commit({entry, p.pointsCard, changeCard, stored});
+}
+
+namespace {
+
+struct StoppedOnceBooked {};
+
+} // namespace
+
+void CommitShop::stopOnceChangeBooked(BillSession &session, const Payment &payment)
+{
+    EXPECT_THROW(settle(session, payment, [](CommitStep s) {
+                     if (s == CommitStep::ChangeStored)
+                         throw StoppedOnceBooked{};
+                 }),
+                 StoppedOnceBooked);
 }
 
 BillCommit::Result CommitShop::sellAndSettle(BillSession &session, const Payment &payment, const StepHook &hook)

@@ -30,6 +30,9 @@ public:
     // Settles the open bill of `session` as the settlement window does after Enter.
     static till::BillCommit::Result settle(till::BillSession &session, const Payment &payment,
                                            const till::StepHook &hook = {});
+    // Settles the open bill of `session` with change onto a card and stops the till, as a crash
+    // would, as soon as the server holds the booking: the bill stays open, its change on the card.
+    static void stopOnceChangeBooked(till::BillSession &session, const Payment &payment);
 protected:
     // Sells one goods on a new bill and settles it.
     till::BillCommit::Result sellAndSettle(till::BillSession &session, const Payment &payment,

@@ -30,7 +30,15 @@ namespace {
 
 using testing_support::money;
 
-class CommitTest : public CommitShop {};
+// The shop puts the part of the change its offer allows onto cards (JSZLZCZK "Y").
+class CommitTest : public CommitShop {
+protected:
+    void SetUp() override
+    {
+        CommitShop::SetUp();
+        TillSettings.ChangeToCard = true;
+    }
+};
 
 TEST_F(CommitTest, AnOnlineBillReachesTheServerOnceWithTheTillsCodes)
 {
@@ -450,11 +458,7 @@ TEST_F(CommitTest, ChangeOnACardIsBookedAtTheOfferAndSettledAgainOrGivenBack)
     const auto cutOnceBooked = [&](const char *typed, const char *stored) {
         auto session = openSession();
         session->enterGoods(QString::fromLatin1(goods::Cola));
-        EXPECT_THROW(settle(*session, {0, typed, std::nullopt, QStringLiteral("8001"), stored}, [](CommitStep s) {
-                         if (s == CommitStep::ChangeStored)
-                             throw Crash{};
-                     }),
-                     Crash);
+        stopOnceChangeBooked(*session, {0, typed, std::nullopt, QStringLiteral("8001"), stored});
     };
     const auto unplugged = dir_.filePath(QStringLiteral("unplugged"));
 
@@ -525,6 +529,161 @@ TEST_F(CommitTest, ChangeOnACardIsBookedAtTheOfferAndSettledAgainOrGivenBack)
     expectConsistent();
 }
 
+// The card rule over change an earlier try put on a card: a bill cut once 3.50 of its change was
+// booked on a card of its own, the card then left as it was, merged into 8002, spent and voided,
+// spent below the amount or merged away without a trace; the bill then settled again, or voided.
+// A booking goes back whole or not at all: what cannot go back stays on its card, the bill settles
+// with it there (never paid out again, never taking a card below 0), and the cashier is told.
+TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
+{
+    enum class Card { AsItWas, Merged, Voided, Spent, GoneWithoutTrace };
+    enum class Then { AllInCash, OntoAnotherCard, LessOntoTheSameCard, TooLittleChange, PaidByCard, Voided };
+    struct Case {
+        const char *what;
+        Card card;
+        Then then;
+        bool settled;
+        const char *keyCard;   // the card the bill's key names after: the bill's own ("own") or 8002
+        const char *keyHolds;  // and what it holds
+        const char *onCard;    // what the settled bill put on a card
+        const char *ownAfter;  // the own card's balance; nullptr: the card is gone
+        const char *otherGot;  // what 8002 gained since (a merge brings the card's balance before)
+        const char *told;      // how what the cashier is told ends; nullptr: nothing of the change
+    } cases[] = {
+        {"as it was, all in cash", Card::AsItWas, Then::AllInCash, true, "own", "0", "0", "0", "0", nullptr},
+        {"as it was, onto another card", Card::AsItWas, Then::OntoAnotherCard, true, "8002", "3.5", "3.5", "0", "3.5", nullptr},
+        {"as it was, less onto it", Card::AsItWas, Then::LessOntoTheSameCard, true, "own", "2.2", "2.2", "2.2", "0", nullptr},
+        {"as it was, paid by card", Card::AsItWas, Then::PaidByCard, true, "own", "0", "0", "0", "0", nullptr},
+        {"as it was, voided", Card::AsItWas, Then::Voided, false, "own", "0", "", "0", "0", nullptr},
+        {"merged, all in cash", Card::Merged, Then::AllInCash, true, "8002", "0", "0", nullptr, "-3.5", nullptr},
+        {"voided, all in cash", Card::Voided, Then::AllInCash, true, "own", "3.5", "3.5", nullptr, "0", "（卡已作废），仍记在该卡上！"},
+        {"voided, onto another card", Card::Voided, Then::OntoAnotherCard, true, "own", "3.5", "3.5", nullptr, "0",
+         "（卡已作废），仍记在该卡上！"},
+        {"voided, too little change", Card::Voided, Then::TooLittleChange, false, "own", "3.5", "", nullptr, "0",
+         "（卡已作废），请以现金结帐并找零不少于3.50！"},
+        {"voided, paid by card", Card::Voided, Then::PaidByCard, false, "own", "3.5", "", nullptr, "0", nullptr},
+        {"voided, voided", Card::Voided, Then::Voided, false, "own", "3.5", "", nullptr, "0", "（卡已作废），不能作废，请结帐！"},
+        {"spent, all in cash", Card::Spent, Then::AllInCash, true, "own", "3.5", "3.5", "1", "0",
+         "（卡上储值余额1.00不足），仍记在该卡上！"},
+        {"spent, less onto it", Card::Spent, Then::LessOntoTheSameCard, true, "own", "3.5", "3.5", "1", "0",
+         "（卡上储值余额1.00不足），仍记在该卡上！"},
+        {"gone without a trace, all in cash", Card::GoneWithoutTrace, Then::AllInCash, true, "own", "3.5", "3.5", nullptr, "0",
+         "（卡已作废），仍记在该卡上！"},
+    };
+    db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
+    const auto balance = [&](const QString &card) {
+        return serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card});
+    };
+    const auto recallBill = [](BillSession &session, const QString &number) {
+        for (int entry = 1; entry < session.unsettledBills().size(); ++entry)
+            if (session.unsettledBills()[entry].startsWith(number))
+                session.recall(entry);
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString own = QStringLiteral("81%1").arg(++n, 2, 10, QLatin1Char('0'));
+        onServer(QStringLiteral("insert into 一卡通信息 (卡号,有效期,储值,积分,储值余额,积分余额) values (?,'2003-12-31',True,False,0,0)"),
+                 {own});
+        QString number;
+        {
+            auto session = openSession();
+            session->enterGoods(QString::fromLatin1(goods::Cola));
+            number = session->billNumber();
+            stopOnceChangeBooked(*session, {0, "23.5", std::nullopt, own, "3.5"});
+        }
+        switch (c.card) {
+        case Card::AsItWas:
+            break;
+        case Card::Merged:
+            ASSERT_TRUE(cards::mergeCards(server, own, QStringLiteral("8002")));
+            break;
+        case Card::Voided:
+            onServer(QStringLiteral("update 一卡通信息 set 储值余额=0 where 卡号=?"), {own});
+            ASSERT_EQ(cards::voidCard(server, own, true, [](db::Database &, const QString &) {}), cards::VoidOutcome::Voided);
+            break;
+        case Card::Spent:
+            onServer(QStringLiteral("update 一卡通信息 set 储值余额=1 where 卡号=?"), {own});
+            break;
+        case Card::GoneWithoutTrace:
+            onServer(QStringLiteral("delete from 一卡通信息 where 卡号=?"), {own});
+            break;
+        }
+        const db::Currency other = balance(QStringLiteral("8002")).toCurrency();
+        const db::Currency payer = balance(QStringLiteral("8001")).toCurrency();
+        const int toldBefore = int(recorder_.messageTexts().size());
+        auto session = openSession();
+        recallBill(*session, number);
+        ASSERT_EQ(session->billNumber(), number);
+        BillCommit::Result r;
+        switch (c.then) {
+        case Then::AllInCash:
+            r = settle(*session, {0, "23.5"});
+            break;
+        case Then::OntoAnotherCard:
+            r = settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8002"), "3.5"});
+            break;
+        case Then::LessOntoTheSameCard: // 40.00 due, 52.20 handed over, 2.20 for the card
+            session->enterGoods(QString::fromLatin1(goods::WaterCase));
+            r = settle(*session, {0, "52.2", std::nullopt, own, "2.2"});
+            break;
+        case Then::TooLittleChange:
+            r = settle(*session, {0, "10"});
+            break;
+        case Then::PaidByCard:
+            r = settle(*session, {1});
+            break;
+        case Then::Voided:
+            session->voidBill();
+            break;
+        }
+        EXPECT_EQ(r.committed, c.settled && c.then != Then::Voided);
+        const db::Value settled = stationValue(QStringLiteral("select 结帐 from 帐单头库 where 记帐日期=? and 序号=?"), {BusinessDay, number});
+        EXPECT_EQ(settled.toBool(), c.settled);
+        if (c.settled) {
+            EXPECT_EQ(r.storedToCard, money(c.onCard));
+            EXPECT_EQ(stationValue(QStringLiteral("select 金额 from 帐单找零转储 where 序号=?"), {number}).toCurrency(), money(c.onCard))
+                << "the bill notes what it put on a card";
+        } else if (c.then == Then::Voided && c.card == Card::AsItWas) {
+            EXPECT_TRUE(settled.isNull()) << "voided";
+        } else {
+            EXPECT_EQ(lineCount(number), 1) << "still open";
+        }
+        db::Recordset key = server.openRecordset(QStringLiteral("select 卡号,金额 from 找零转储记录 where 序号=?"), {number});
+        ASSERT_FALSE(key.eof());
+        EXPECT_EQ(key.value(0).toString(), QString::fromLatin1(c.keyCard) == QStringLiteral("own") ? own : QString::fromLatin1(c.keyCard));
+        EXPECT_EQ(key.value(1).toCurrency(), money(c.keyHolds));
+        if (c.ownAfter) {
+            EXPECT_EQ(balance(own).toCurrency(), money(c.ownAfter));
+        } else {
+            EXPECT_TRUE(balance(own).isNull());
+        }
+        EXPECT_EQ(balance(QStringLiteral("8002")).toCurrency() - other, money(c.otherGot)) << "never paid out a second time";
+        if (c.then != Then::PaidByCard || !c.settled) {
+            EXPECT_EQ(balance(QStringLiteral("8001")).toCurrency(), payer) << "no card charged";
+        }
+        const QStringList boxes = recorder_.messageTexts().mid(toldBefore);
+        const QString said = c.then == Then::Voided ? session->message() : boxes.join(QLatin1Char('|'));
+        if (c.told) {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("此帐单转入储值卡[%1]的找零3.50不能退回").arg(own)) &&
+                        said.endsWith(QString::fromUtf8(c.told)))
+                << said.toStdString();
+        } else {
+            EXPECT_FALSE(said.contains(QStringLiteral("不能退回"))) << said.toStdString();
+        }
+        // A bill left open takes its change as it stands, all in cash otherwise.
+        if (!c.settled && lineCount(number) > 0) {
+            ASSERT_TRUE(settle(*session, {0, "23.5"}).committed);
+        }
+    }
+    // Only the offer may go onto a card, whatever the caller asks: nothing is noted or booked.
+    auto session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    EXPECT_THROW(settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8002"), "3.51"}), db::Error);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 找零转储记录 where 序号=?"), {session->billNumber()}).toInt(), 0);
+}
+
 // The back office merges a card between the till's stop and the bill's next settlement: the change
 // the bill put on the old card is on the new one, and settling or voiding the bill moves it there.
 TEST_F(CommitTest, ChangeLeftOnACardMergedMeanwhileFollowsItsCard)
@@ -537,11 +696,7 @@ TEST_F(CommitTest, ChangeLeftOnACardMergedMeanwhileFollowsItsCard)
     const auto cutOnceBooked = [&](const char *card) {
         auto session = openSession();
         session->enterGoods(QString::fromLatin1(goods::Cola));
-        EXPECT_THROW(settle(*session, {0, "23.5", std::nullopt, QString::fromLatin1(card), "3.5"}, [](CommitStep s) {
-                         if (s == CommitStep::ChangeStored)
-                             throw Crash{};
-                     }),
-                     Crash);
+        stopOnceChangeBooked(*session, {0, "23.5", std::nullopt, QString::fromLatin1(card), "3.5"});
     };
     db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
     cutOnceBooked("8001");
@@ -568,36 +723,44 @@ TEST_F(CommitTest, ChangeLeftOnACardMergedMeanwhileFollowsItsCard)
     EXPECT_EQ(serverValue(QStringLiteral("select sum(充值金额) from 一卡通充值信息 where 卡号='8004'")).toCurrency(), money("3.5"));
 }
 
-// A bill that leaves the till without being settled or voided (a file put back from a copy) keeps
-// no change on a card past the day closing: the closing gives back what its key holds, whether the
-// till still notes it or not.
-TEST_F(CommitTest, TheDayClosingGivesBackTheChangeOfABillNeverSettled)
+// Bills leave the till's file (a restore of sales puts back an older file): the day closing gives
+// back the change of one known never to have been settled, whose note the till keeps, and keeps on
+// its card, naming it for the back office, the change of one the till no longer holds otherwise
+// (settled, its copy missed on the server): the member keeps the change either bill gave.
+TEST_F(CommitTest, TheDayClosingGivesBackOnlyTheChangeOfABillKnownNeverSettled)
 {
-    for (const char *number : {"0001", "0002"}) {
+    {
         auto session = openSession();
         session->enterGoods(QString::fromLatin1(goods::Cola));
-        EXPECT_THROW(settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"}, [](CommitStep s) {
-                         if (s == CommitStep::ChangeStored)
-                             throw Crash{};
-                     }),
-                     Crash)
-            << number;
+        stopOnceChangeBooked(*session, {0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"});
         session->park();
+        ASSERT_TRUE(sellAndSettle(*session, {0, "33.5", std::nullopt, QStringLiteral("8001"), "3.5"}).committed);
     }
     ASSERT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("37"));
-    // Both bills leave the station; the note of one of them leaves as well.
+    // Bill 0002's copy never reached the server; then both bills leave the till's file.
+    onServer(QStringLiteral("delete from 帐单库 where 序号='0002'"));
+    onServer(QStringLiteral("delete from 帐单头库 where 序号='0002'"));
     onStation(QStringLiteral("delete from 帐单库"));
     onStation(QStringLiteral("delete from 帐单头库"));
-    onStation(QStringLiteral("delete from 一卡通找零预记 where 序号='0002'"));
+    const QString named = QStringLiteral("【0002】找零转储记录[卡号:8001][金额:3.50]不能退回：本机已没有此帐单，不能确定其未结帐");
     for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
         db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
         db::Database station = openStation();
-        EXPECT_TRUE(bookStationPoints(server, station, QStringLiteral("2003-05-13")).empty());
-        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30")) << run;
+        const std::vector<RefusedNote> refused = bookStationPoints(server, station, QStringLiteral("2003-05-13"));
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refusalText(refused[0]), named);
+        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("33.5"));
+        // The closing tells it as the change that stays on cards.
+        const std::vector<Notice> told = refusedNotices(refused, QStringLiteral("【下班操作】"), true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("以下转入储值卡的找零不能退回，仍记在卡上，请后台核对，详见操作日志：")));
+        EXPECT_TRUE(told[0].text.endsWith(named));
     }
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 找零转储记录 where 金额<>0")).toInt(), 0);
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额退回'")).toInt(), 2);
+    EXPECT_EQ(serverValue(QStringLiteral("select 序号,金额 from 找零转储记录 where 金额<>0")).toString(), QStringLiteral("0002"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通充值信息 where 备注='找零余额退回'")).toInt(), 1);
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志 where 摘要=?"), {named}).toInt(), 1) << "logged once a day";
 }
 
 // Every card balance the till books is summed in Currency and written as the sum: exact to the cent

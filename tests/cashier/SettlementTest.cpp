@@ -1,6 +1,7 @@
 // The settlement's arithmetic in every payment category: the sums at opening, the delivery fee,
 // the cashier's discount limit, the change and its offer for a card, the cash beside a card,
 // voucher or account, refunds, and the settled header's columns, all in Currency.
+#include "cashier/model/CardBookings.h"
 #include "cashier/model/Settlement.h"
 #include "tests/support/Money.h"
 
@@ -120,6 +121,14 @@ TEST(Settlement, ChangeOfferKeepsTheCashAMultipleOfFiveYuan)
     } cases[] = {{"13.5", "3.5"}, {"8.2", "3.2"}, {"15", "0"}, {"5", "0"}, {"4.99", "4.99"}, {"0", "0"}, {"0.01", "0.01"}};
     for (const Case &c : cases)
         EXPECT_EQ(changeOffer(money(c.change)), money(c.offer)) << c.change;
+    // What of the offer may go onto a card: nothing up to all of it, never more.
+    struct Stored {
+        const char *stored, *offer;
+        bool may;
+    } stored[] = {{"0", "3.5", true}, {"3.5", "3.5", true}, {"3.51", "3.5", false}, {"-0.01", "3.5", false},
+                  {"4.99", "4.99", true}, {"0.01", "0", false}, {"0", "0", true}};
+    for (const Stored &c : stored)
+        EXPECT_EQ(mayStoreChange(money(c.stored), money(c.offer)), c.may) << c.stored << " of " << c.offer;
 
     SettlementRules rules;
     rules.changeToCard = true;

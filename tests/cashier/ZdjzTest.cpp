@@ -7,7 +7,9 @@
 #include "cashier/Zdgl2.h"
 #include "cashier/Zdjz.h"
 #include "cashier/SettlementWindow.h"
+#include "management/cards/ledger/CardLedger.h"
 #include "tests/cashier/CommitShop.h"
+#include "tests/support/PrinterCapture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -286,6 +288,117 @@ TEST_F(ZdjzTest, TheStatusPanelShowsWhetherTheTillWorksOnTheServer)
     });
     EXPECT_EQ(network(), QStringLiteral("网络:连通"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 帐单头库 where POS_ID='01'")).toInt(), 2);
+}
+
+// A booking of change the server refused (as a busy one does) was never made: it leaves nothing that
+// holds the bill up, and with the server gone the cashier sets the amount to 0, and Enter pays all
+// the change in cash.
+TEST_F(ZdjzTest, AChangeBookingNeverMadeHoldsNothingUpAndZeroPaysAllInCash)
+{
+    TillSettings.ChangeToCard = true;
+    TillSettings.PointsCardEnabled = QStringLiteral("N");
+    const std::unique_ptr<BillSession> session = openSession();
+    session->enterGoods(QString::fromLatin1(goods::Cola));
+    const QString number = session->billNumber();
+    Zdjz zdjz(*session, nullptr);
+    zdjz.show();
+    settleWith(&zdjz, QStringLiteral("23.5"));
+    onServer(QStringLiteral("create trigger refuse before insert on 一卡通充值信息 begin select raise(abort, '忙'); end"));
+    recorder_.answerInput(QStringLiteral("8001"));
+    pressEnter(&zdjz, "txtZx");
+    EXPECT_FALSE(zdjz.committed());
+    EXPECT_TRUE(recorder_.lastMessage().startsWith(QStringLiteral("未知错误！"))) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0) << "nothing left noted";
+
+    TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
+    type(&zdjz, "txtZx", QStringLiteral("0"));
+    pressEnter(&zdjz, "txtZx");
+    EXPECT_TRUE(zdjz.committed()) << recorder_.lastMessage().toStdString();
+    EXPECT_EQ(text(&zdjz, "lblZl"), QStringLiteral("13.50"));
+    EXPECT_EQ(text(&zdjz, "lblMess"), QStringLiteral("欢迎下次光临"));
+    EXPECT_EQ(header("结帐", number).toBool(), true);
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), db::Currency(30));
+}
+
+// Change went onto card 8009 before the till stopped; the member spends the card to 0 and it is
+// voided. The bill can no longer be voided; settled again onto 8002 it settles with its change on
+// 8009, as the window and the receipt say, and 8002 gets nothing. Card 8010, spent to 1.00 since,
+// keeps what it holds when its bill is settled again all in cash: the change stays on it.
+TEST_F(ZdjzTest, ChangeThatCannotGoBackStaysOnItsCardAndIsPaidOutOnce)
+{
+    TillSettings.ChangeToCard = true;
+    TillSettings.PointsCardEnabled = QStringLiteral("N");
+    onServer(QStringLiteral("insert into 一卡通信息 (卡号,有效期,储值,积分,储值余额,积分余额) values "
+                            "('8009','2003-12-31',True,False,0,0),('8010','2003-12-31',True,False,0,0)"));
+    onServer(QStringLiteral("update 一卡通信息 set 有效期='2003-12-31' where 卡号='8002'"));
+    for (const char *card : {"8009", "8010"}) {
+        auto session = openSession();
+        session->enterGoods(QString::fromLatin1(goods::Cola));
+        stopOnceChangeBooked(*session, {0, "23.5", std::nullopt, QString::fromLatin1(card), "3.5"});
+    }
+    db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
+    onServer(QStringLiteral("update 一卡通信息 set 储值余额=0 where 卡号='8009'"));
+    ASSERT_EQ(cards::voidCard(server, QStringLiteral("8009"), true, [](db::Database &, const QString &) {}), cards::VoidOutcome::Voided);
+    onServer(QStringLiteral("update 一卡通信息 set 储值余额=1 where 卡号='8010'"));
+
+    TillSettings.PrintEnabled = true;
+    testing_support::PrinterCapture printer;
+    auto window = openWindow();
+    const auto recall = [&](int entry) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto *box = window->findChild<QLineEdit *>(QStringLiteral("txtBm"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F7);
+        auto *parked = window->findChild<QListWidget *>(QStringLiteral("lstWjzd"));
+        parked->setCurrentRow(entry);
+        QTest::keyClick(parked, Qt::Key_Return);
+    };
+    recall(1);
+    ASSERT_EQ(text(window.get(), "lblXh"), QStringLiteral("0001"));
+    QTest::keyClick(window->findChild<QLineEdit *>(QStringLiteral("txtBm")), Qt::Key_Delete);
+    EXPECT_EQ(text(window.get(), "lblMess"),
+              QStringLiteral("此帐单转入储值卡[8009]的找零3.50不能退回（卡已作废），不能作废，请结帐！"));
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1);
+    settleBy(*window, [&](QDialog *zdjz) {
+        settleWith(zdjz, QStringLiteral("23.5"));
+        recorder_.answerInput(QStringLiteral("8002"));
+        pressEnter(zdjz, "txtZx");
+        EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("此帐单转入储值卡[8009]的找零3.50不能退回（卡已作废），仍记在该卡上！"));
+        EXPECT_EQ(text(zdjz, "lblKh"), QStringLiteral("8009"));
+        EXPECT_EQ(text(zdjz, "lblZp"), QStringLiteral("3.50"));
+        EXPECT_EQ(text(zdjz, "lblLj"), QString()) << "a voided card has no balance";
+        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
+        EXPECT_TRUE(static_cast<SettlementWindow *>(zdjz)->committed());
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    EXPECT_TRUE(printer.lines().contains(QStringLiteral("本次储值金额:3.50")));
+    printer.clear();
+    recall(1);
+    ASSERT_EQ(text(window.get(), "lblXh"), QStringLiteral("0002"));
+    settleBy(*window, [&](QDialog *zdjz) {
+        settleWith(zdjz, QStringLiteral("23.5"));
+        pressEnter(zdjz, "txtZx"); // 3.50 offered: 8010 holds 3.50 of this bill already
+        type(zdjz, "txtZx", QStringLiteral("0"));
+        pressEnter(zdjz, "txtZx");
+        EXPECT_EQ(recorder_.lastMessage(),
+                  QStringLiteral("此帐单转入储值卡[8010]的找零3.50不能退回（卡上储值余额1.00不足），仍记在该卡上！"));
+        EXPECT_EQ(text(zdjz, "lblKh"), QStringLiteral("8010"));
+        EXPECT_EQ(text(zdjz, "lblLj"), QStringLiteral("1.00"));
+        EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    EXPECT_TRUE(printer.lines().contains(QStringLiteral("本次储值金额:3.50")));
+    const auto balance = [&](const char *card) {
+        return serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card}).toCurrency();
+    };
+    EXPECT_EQ(balance("8002"), db::Currency(100)) << "paid out once";
+    EXPECT_EQ(balance("8010"), db::Currency(1)) << "never below 0";
+    EXPECT_EQ(serverValue(QStringLiteral("select sum(金额) from 找零转储记录")).toCurrency(), db::Currency::fromDouble(7));
+    EXPECT_EQ(header("结帐", "0001").toBool(), true);
+    EXPECT_EQ(header("结帐", "0002").toBool(), true);
 }
 
 TEST_F(ZdjzTest, ThePointsCardIsAskedForAndItsGiftShown)
