@@ -77,23 +77,26 @@ QStringList amountTable(db::Recordset &rows, const QString &heading, const QStri
     return out;
 }
 
-// The change the bills of the filter put onto stored-value cards: what the server holds booked
-// under each bill's key. The drawer holds it beside the takings, for the cash handed over paid the
-// whole bill. Nothing where the file keeps no such keys: a till's own file (offline, or a till that
-// is its own server, which puts no change onto cards), an older server's.
+// The change the bills of the filter put onto stored-value cards. The drawer holds it beside the
+// takings, for the cash handed over paid the whole bill. The server's file has what it booked under
+// each bill's key; a till's own file (offline) what each bill it settled put onto a card, so that
+// the drawer adds up offline too. Nothing where the file keeps neither (an older version's).
 db::Currency changeOntoCards(db::Database &mis, const Filter &headers)
 {
-    if (!mis.hasColumn(QStringLiteral("找零转储记录"), QStringLiteral("金额")) ||
-        !mis.hasColumn(QStringLiteral("帐单头库"), QStringLiteral("POS_ID")))
-        return {};
+    QString sql;
     db::Params params = {headers.params.front()};
+    if (mis.hasColumn(QStringLiteral("找零转储记录"), QStringLiteral("金额")) &&
+        mis.hasColumn(QStringLiteral("帐单头库"), QStringLiteral("POS_ID")))
+        sql = QStringLiteral("select sum(金额) from 找零转储记录 where 记帐日期=? and exists (select * from 帐单头库 where "
+                             "帐单头库.POS_ID=找零转储记录.POS_ID and 帐单头库.记帐日期=找零转储记录.记帐日期 and "
+                             "帐单头库.序号=找零转储记录.序号 and");
+    else if (mis.tableExists(QStringLiteral("帐单找零转储")))
+        sql = QStringLiteral("select sum(金额) from 帐单找零转储 where 记帐日期=? and exists (select * from 帐单头库 where "
+                             "帐单头库.记帐日期=帐单找零转储.记帐日期 and 帐单头库.序号=帐单找零转储.序号 and");
+    else
+        return {};
     params.insert(params.end(), headers.params.begin(), headers.params.end());
-    const db::Value sum =
-        mis.scalar(QStringLiteral("select sum(金额) from 找零转储记录 where 记帐日期=? and exists (select * from 帐单头库 where "
-                                  "帐单头库.POS_ID=找零转储记录.POS_ID and 帐单头库.记帐日期=找零转储记录.记帐日期 and "
-                                  "帐单头库.序号=找零转储记录.序号 and") +
-                       headers.sql + QStringLiteral(")"),
-                   params);
+    const db::Value sum = mis.scalar(sql + headers.sql + QStringLiteral(")"), params);
     return sum.isNull() ? db::Currency() : sum.toCurrency();
 }
 

@@ -207,6 +207,15 @@ TEST_F(ShiftDay, TheChangePutOntoACardHasItsLineSoThatTheDrawerAddsUp)
     click(window.get(), "cmdJb(1)");
     EXPECT_TRUE(printed().contains(QStringLiteral("  人民币                  10.00")));
     EXPECT_TRUE(printed().contains(QStringLiteral("  找零转储值:    3.20"))) << printed().join(QLatin1Char('\n')).toStdString();
+
+    // Offline the till's own file says what its bills put onto cards: the drawer adds up there too.
+    window.reset();
+    printer_.clear();
+    TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
+    window = open();
+    click(window.get(), "cmdOK(0)");
+    click(window.get(), "cmdJb(0)");
+    EXPECT_TRUE(printer_.bytes().contains(tail)) << printed().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ShiftDay, EnterOnASlipButtonPrintsThatSlipRatherThanComputingAgain)
