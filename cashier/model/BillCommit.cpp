@@ -187,8 +187,7 @@ void BillCommit::writeBill(const Request &request)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
     // The change booked on a card is the settled bill's from now on, and the bill keeps what it was.
     settleChangeNote(station, TillSettings.BillNumber);
-    const int category = settlement_.category();
-    if (category == 1 || category == 4 || category == 5) {
+    if (handsOverChange(settlement_.category())) {
         const bool onCard = changeStored_ && request.changeCard;
         recordBillChange(station, TillSettings.BillNumber, onCard ? *request.changeCard : QString(),
                          onCard ? request.storedChange : db::Currency());

@@ -381,9 +381,11 @@ QString standingChangeText(const ChangeGiveBack &stands, StandingChange then)
     return head + QStringLiteral("请以现金结帐并找零不少于%1！").arg(amount);
 }
 
+bool handsOverChange(int category) { return category == 1 || category == 4 || category == 5; }
+
 bool settlementTakesUp(const ChangeGiveBack &stands, int category, db::Currency change)
 {
-    return (category == 1 || category == 4 || category == 5) && change >= stands.amount;
+    return handsOverChange(category) && change >= stands.amount;
 }
 
 ChangeBooking putChangeOnCard(db::Database &server, db::Database &station, const QString &card, db::Currency amount,
@@ -607,8 +609,8 @@ struct WaitingRow {
 // under the new code), and its date read as a date. Empty date: the row's is none.
 CardBillKey keyNow(const CardBillKey &own)
 {
-    const QDate date = QDate::fromString(own.date.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    return {TillSite.Code, date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString(), own.number};
+    const QString date = businessDateOf(own.date);
+    return {TillSite.Code, QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid() ? date : QString(), own.number};
 }
 
 // The amount of a row as a currency value, or why it is none: a text, bytes or nothing, or a number
@@ -738,8 +740,9 @@ BillBears billFault(db::Database &station, Waiting kind, const WaitingRow &w)
         return {QStringLiteral("本机没有此帐单"), {}};
     if (!bill.value(QStringLiteral("结帐")).toBool())
         return {QStringLiteral("帐单未结帐"), {}};
-    const QString category = bill.value(QStringLiteral("统计类别")).toString();
-    if (category != QStringLiteral("1") && category != QStringLiteral("4") && category != QStringLiteral("5"))
+    bool numbered = false;
+    const int category = bill.value(QStringLiteral("统计类别")).toString().toInt(&numbered);
+    if (!numbered || !handsOverChange(category))
         return {QStringLiteral("帐单不是现金、信用卡或支票结帐"), {}};
     if (!w.amount)
         return {w.amountFault, {}};

@@ -14,7 +14,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -112,14 +111,6 @@ void advanceBusinessDate(db::Database &server, const QString &stationMis, const 
     // One statement, a transaction of the server's file alone: the till's file, which earlier steps
     // read through this connection, is neither written nor locked by it.
     server.execute(QStringLiteral("update 收银日期信息 set 记帐日期=? where 编码=?"), {nextDate, TillSite.Code});
-}
-
-QString businessDateOf(const QString &stored)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})"));
-    const QRegularExpressionMatch m = form.match(stored.trimmed());
-    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : stored.trimmed();
 }
 
 void finishDateChange(db::Database &server, const QString &day)

@@ -55,10 +55,6 @@ void deleteOldBills(db::Database &station, const QString &oldest);
 // closed (统计日期) follows when the closing is finished (see finishDayClosing).
 void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate);
 
-// The business date a stored 记帐日期 of 收银日期信息 gives: "2003-5-20" and "2003/05/20" as
-// "2003-05-20"; any other text as it is stored, without blanks around it.
-QString businessDateOf(const QString &stored);
-
 // The till's own dates as its last online day closing left them in the station: the business date
 // to sell on and the last day whose closing finished (empty before); none before a first closing.
 // A closed day other than the one before the business date means that the closing which moved

@@ -5,8 +5,10 @@
 #include "platform/shell/ProgramFolder.h"
 #include "shared/schema/Exchange.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <condition_variable>
@@ -140,6 +142,14 @@ bool isStationFolder(const QString &folder)
     } catch (const db::Error &) {
         return false; // a path refused by the share rule is no folder of this station
     }
+}
+
+QString businessDateOf(const QString &stored)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})"));
+    const QRegularExpressionMatch m = form.match(stored.trimmed());
+    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : stored.trimmed();
 }
 
 QString inFile(const QString &path) { return exchange::inFile(path); }

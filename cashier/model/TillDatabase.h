@@ -43,6 +43,11 @@ NetworkShown showNetworkWith(NetworkShown shown);
 // folder works "online" against itself, and then has nothing to copy or move to a server.
 bool isStationFolder(const QString &folder);
 
+// The date a stored date of the till's files gives (a business date of 收银日期信息, a bill's date in
+// a row that asks for a booking): "2003-5-20", "2003/05/20" and "2003-05-20 " as "2003-05-20"; any
+// other text as it is stored, without blanks around it.
+QString businessDateOf(const QString &stored);
+
 // " in '<path>'": a table of another file in a statement; a path no statement can name is refused
 // (BadFileName, 52).
 QString inFile(const QString &path);

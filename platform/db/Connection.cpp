@@ -29,7 +29,50 @@ UseLock::~UseLock()
     release();
 }
 
+namespace {
+
+LockFileOpened lockFileOpened;
+
+// How often a lock is taken again on the file then under the name when the one it was taken on
+// went meanwhile: only a file made and taken away over and over (copies one after another) makes
+// it fail, and then it is as good as in use.
+constexpr int LockTries = 16;
+
+} // namespace
+
+LockFileOpened setLockFileOpened(LockFileOpened opened) { return std::exchange(lockFileOpened, std::move(opened)); }
+
+// A lock file may go between its open here and the lock (a copy takes away the one it made as it
+// lets go): the lock is then taken again on the file under the name, made anew where need be.
 UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool create)
+{
+    for (int tries = 0; tries < LockTries; ++tries) {
+        const Result result = acquireOnce(databasePath, kind, create);
+        if (result != Result::Held || !heldOnAFileGone())
+            return result;
+    }
+    release();
+    return Result::Conflict;
+}
+
+std::optional<Error> UseLock::acquireBeside(const ForeignPlace &place)
+{
+    for (int tries = 0; tries < LockTries; ++tries) {
+        std::optional<Error> refused = acquireBesideOnce(place);
+        if (refused || !heldOnAFileGone())
+            return refused;
+    }
+    release();
+    return Error(jet::InUse, QStringLiteral("数据库“%1”已被其他用户以独占方式打开。").arg(place.path));
+}
+
+bool UseLock::heldOnAFileGone() const
+{
+    struct stat held {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && held.st_nlink == 0;
+}
+
+UseLock::Result UseLock::acquireOnce(const QString &databasePath, Kind kind, bool create)
 {
     release();
     // Beside the file itself, so that a path through a link finds the same lock.
@@ -67,6 +110,8 @@ UseLock::Result UseLock::acquire(const QString &databasePath, Kind kind, bool cr
 
 bool UseLock::hold(int fd, Kind kind)
 {
+    if (lockFileOpened)
+        lockFileOpened();
     struct flock fl {};
     fl.l_type = kind == Kind::Shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -82,7 +127,7 @@ bool UseLock::hold(int fd, Kind kind)
     return false;
 }
 
-std::optional<Error> UseLock::acquireBeside(const ForeignPlace &place)
+std::optional<Error> UseLock::acquireBesideOnce(const ForeignPlace &place)
 {
     release();
     const QByteArray name = place.name + QByteArrayLiteral("-lock");

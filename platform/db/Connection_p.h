@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -71,9 +72,14 @@ public:
     Error blockedError(const QString &databasePath) const;
 
 private:
+    Result acquireOnce(const QString &databasePath, Kind kind, bool create);
+    std::optional<Error> acquireBesideOnce(const ForeignPlace &place);
     // Takes the lock on the lock file's first byte through `fd`, which it keeps; closes it when the
     // lock cannot be had (errno tells why).
     bool hold(int fd, Kind kind);
+    // Whether the lock is held on a lock file that was taken away since it was opened (a copy
+    // takes away one it made as it lets go): such a lock keeps nobody out.
+    bool heldOnAFileGone() const;
     int fd_ = -1;
     QString lockPath_;
     int blockedErrno_ = 0;
@@ -82,6 +88,12 @@ private:
     QByteArray madeName_;     // the lock file's name there
     bool removeMade_ = false;
 };
+
+// What happens between a lock file's open and its lock: nothing of this process, but a test stands
+// for another user there (one that takes the file away). Replaceable for tests; returns the one it
+// replaces.
+using LockFileOpened = std::function<void()>;
+LockFileOpened setLockFileOpened(LockFileOpened opened);
 
 // The connections of this process that wait for one file's lock, in the order they came: SQLite
 // itself lets a waiter sleep and try again, so that one that came later may well get the lock

@@ -540,8 +540,13 @@ bool mayBeNamed(const ForeignPlace &folder, const QByteArray &name, const QByteA
             continue;
         if (!liesIn(journal, here))
             return true;
+        // SQLite lists rollback journals only. Any other name (a list naming a database) is not
+        // opened here: closing a file of a database drops every lock this process holds on it.
+        const QByteArray journalName = QFile::encodeName(QFileInfo(QFile::decodeName(journal)).fileName());
+        if (!journalName.endsWith("-journal"))
+            return true;
         QFile f;
-        switch (openSwept(folder, QFile::encodeName(QFileInfo(QFile::decodeName(journal)).fileName()), f)) {
+        switch (openSwept(folder, journalName, f)) {
         case Swept::Missing:
             continue;
         case Swept::Left:

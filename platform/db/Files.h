@@ -85,7 +85,7 @@ void compactInPlace(const QString &path, const QString &tempName, const Compacti
 // each name read in it as the foreign file layer reads a file from elsewhere: no link followed and
 // nothing waited on, a regular file with one link only; a super-journal or a journal it lists that
 // is anything else (a pipe, a link, a device, a second link) is left as it is, with the super-journal,
-// and logged. Called when a program opens the server's data folder; failures are ignored. Returns
+// and logged; one that lists a name that is no rollback journal's is left unread. Called when a program opens the server's data folder; failures are ignored. Returns
 // the number removed.
 int removeStaleSuperJournals(const QString &folder, int minimumAgeSeconds = 600);
 

@@ -78,7 +78,7 @@ TEST_F(CardNotesTest, OnlyRowsTheTillsOwnSettledBillsBearOutAreBookedAndTheBills
         {"an older bill paid less than its total", "一卡通找零信息", "8001", "01", BusinessDay, "0005", "2", "帐单没有找零"},
         {"a card the older bill never named", "一卡通找零信息", "8002", "01", BusinessDay, "0006", "4.99", "帐单的卡是[8001]"},
         {"a future key", "一卡通找零信息", "8001", "01", "2003-05-21", "0003", "3.5", "帐单日期在营业日期之后"},
-        {"a date that is no date", "一卡通找零信息", "8001", "01", "2003-5-20", "0003", "3.5", "帐单日期不是日期"},
+        {"a date that is no date", "一卡通找零信息", "8001", "01", "2003-13-45", "0003", "3.5", "帐单日期不是日期"},
         {"a bill not settled", "一卡通找零信息", "8001", "01", BusinessDay, "0010", "3.5", "帐单未结帐"},
         {"a bill the till lacks", "一卡通找零信息", "8001", "01", BusinessDay, "0099", "3.5", "本机没有此帐单"},
         {"a bill paid by card", "一卡通找零信息", "8001", "01", BusinessDay, "0007", "3.5", "帐单不是现金、信用卡或支票结帐"},

@@ -610,6 +610,43 @@ TEST_F(Files, TheSweepLeavesAndLogsWhatIsNoPlainFileAndWaitsOnNothing)
     }
 }
 
+// The POSIX locks this process holds on `file`, as the kernel lists them.
+int locksHeldOn(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return -1;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray mine = " " + QByteArray::number(::getpid()) + " ";
+    const QByteArray inode = ":" + QByteArray::number(qulonglong(st.st_ino)) + " ";
+    int held = 0;
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        held += line.contains(" POSIX ") && line.contains(mine) && line.contains(inode) ? 1 : 0;
+    return held;
+}
+
+// A stale super-journal that lists a database, not a journal (no writer of SQLite's makes one), is
+// left as it is, and the database is never opened by the sweep: closing it would drop the locks the
+// program holds on it, here those of a transaction under way.
+TEST_F(Files, TheSweepReadsNoListedFileButARollbackJournal)
+{
+    const QString data = path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    db::Database mis = db::Database::create(data + QStringLiteral("/Mis"));
+    mis.execute(QStringLiteral("create table t (a)"));
+    testing_support::plantSuperJournal(data + QStringLiteral("/Mis-mj00000070"), {data + QStringLiteral("/Mis")}, 3600);
+    db::Transaction t(mis);
+    mis.execute(QStringLiteral("insert into t values (1)"));
+    const int held = locksHeldOn(data + QStringLiteral("/Mis"));
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(db::removeStaleSuperJournals(data), 0);
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/Mis-mj00000070")));
+    EXPECT_EQ(locksHeldOn(data + QStringLiteral("/Mis")), held) << "the transaction's locks";
+    t.commit();
+}
+
 // A super-journal that lists a journal in another folder (a till's) stays: a folder of that path
 // here is perhaps another PC's namesake or none, and the journal there may name it still. A commit
 // over a server's file and a till's, cut once both journals named it and seen from another path
