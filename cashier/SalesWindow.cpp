@@ -100,6 +100,10 @@ SalesWindow::SalesWindow(const SalesLayout &layout, QWidget *parent)
     buildMenu();
     connect(&session_, &BillSession::changed, this, &SalesWindow::refresh);
     connect(&session_, &BillSession::notice, this, tellerFor(nullptr));
+    session_.ask = [this](const Notice &question) {
+        return ui::message(this, question.text, question.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
+               ui::Button::Yes;
+    };
     connect(&session_, &BillSession::linesReset, this, [this] {
         datZdk_->refresh();
         refresh();

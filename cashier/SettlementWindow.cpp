@@ -261,18 +261,13 @@ void SettlementWindow::amountEntered()
     lblZx_->hide();
     txtZx_->hide();
     txtZx_->clear();
-    switch (settlement_->category()) {
-    case 1:
-    case 4:
-    case 5:
+    if (handsOverChange(settlement_->category())) {
         lblZk_->setText(money(settlement_->discount()));
         lblZl_->setText(money(settlement_->change()));
-        break;
-    default:
+    } else {
         if (settlement_->partial())
             lblZlt_->setText(QStringLiteral("现金:"));
         lblZl_->setText(money(settlement_->cashShare()));
-        break;
     }
     BillCommit commit(session_, *settlement_);
     this->commit(commit, std::nullopt, db::Currency());
@@ -304,8 +299,7 @@ std::optional<SettlementWindow::StoredChange> SettlementWindow::storeChange(Bill
     const std::optional<MemberCard> card = askChangeCard();
     if (!card)
         return std::nullopt;
-    commit.hook = hook_;
-    commit.tell = tellerFor(this);
+    prepare(commit);
     ChangeBooking booking;
     try {
         booking = commit.storeChange(card->number, stored);
@@ -324,7 +318,10 @@ std::optional<SettlementWindow::StoredChange> SettlementWindow::storeChange(Bill
         say(QStringLiteral("无此一卡通卡号或该卡未开通此项功能！"));
         return std::nullopt;
     case ChangeBooking::Outcome::Stands:
-        return takeUpStandingChange(booking.stands);
+        // Shown and told by the commit: the settlement goes on with it when it takes it up.
+        if (!commit.changeStored())
+            return std::nullopt;
+        return StoredChange{booking.stands.card, booking.stands.amount};
     case ChangeBooking::Outcome::Booked:
         break;
     }
@@ -333,20 +330,25 @@ std::optional<SettlementWindow::StoredChange> SettlementWindow::storeChange(Bill
     return StoredChange{card->number, stored};
 }
 
-std::optional<SettlementWindow::StoredChange> SettlementWindow::takeUpStandingChange(const ChangeGiveBack &stands)
+void SettlementWindow::prepare(BillCommit &commit)
 {
-    // The commit has told the cashier which it is.
-    if (!settlementTakesUp(stands, settlement_->category(), settlement_->change()))
-        return std::nullopt;
-    // The cash paid out is that much less, and the change is on that card.
-    showChangeOnCard(stands.card, stands.amount, stands.balance, QString());
-    return StoredChange{stands.card, stands.amount};
+    commit.hook = hook_;
+    commit.tell = tellerFor(this);
+    commit.drawerProgress = drawerProgressIn(this);
+    // Change that stands on a card: the cash to pay out shows before the cashier is told of it.
+    commit.showStanding = [this](const ChangeGiveBack &stands, db::Currency) {
+        showChangeOnCard(stands.card, stands.amount, stands.balance, QString());
+    };
 }
 
 void SettlementWindow::showChangeOnCard(const QString &card, db::Currency amount, std::optional<db::Currency> balance,
                                         const QString &note)
 {
     lblZl_->setText(money(settlement_->cashChange(amount)));
+    // What went onto the card, whatever was typed or offered.
+    txtZx_->setText(money(amount));
+    lblZx_->show();
+    txtZx_->show();
     lblLj_->setText(balance ? money(*balance) : QString());
     lblKh_->setText(card);
     lbl_Zp_->setText(QStringLiteral("本次："));
@@ -411,7 +413,7 @@ void SettlementWindow::payByCard()
         return;
     say(QStringLiteral("正在测试网络状态……"));
     BillCommit commit(session_, *settlement_);
-    commit.hook = hook_;
+    prepare(commit);
     MemberCard card;
     BillCommit::CardPayment paid = BillCommit::CardPayment::Unknown;
     try {
@@ -431,8 +433,8 @@ void SettlementWindow::payByCard()
     case BillCommit::CardPayment::Expired:
         say(QStringLiteral("此卡已过期，不能继续使用！"));
         return;
-    case BillCommit::CardPayment::ChangeStands:
-        say(standingChangeText(*commit.standingChange(), StandingChange::SettlementRefused));
+    case BillCommit::CardPayment::ChangeStands: // told in a box
+        lblMess_->clear();
         return;
     case BillCommit::CardPayment::Paid:
         break;
@@ -453,8 +455,7 @@ void SettlementWindow::payByCard()
 
 std::optional<QString> SettlementWindow::askPointsCard(BillCommit &commit)
 {
-    const int category = settlement_->category();
-    if ((category != 1 && category != 4 && category != 5) || TillSettings.PointsCardEnabled != QStringLiteral("Y") ||
+    if (!handsOverChange(settlement_->category()) || TillSettings.PointsCardEnabled != QStringLiteral("Y") ||
         commit.points() < TillSettings.PointsMinimum)
         return std::nullopt;
     say(QStringLiteral("正在测试网络状态……"));
@@ -474,9 +475,7 @@ std::optional<QString> SettlementWindow::askPointsCard(BillCommit &commit)
 
 void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeCard, db::Currency stored)
 {
-    commit.hook = hook_;
-    commit.tell = tellerFor(this);
-    commit.drawerProgress = drawerProgressIn(this);
+    prepare(commit);
     txtSs_->setText(valueOf(txtSs_).toFixed(2));
     const std::optional<QString> pointsCard = askPointsCard(commit);
     setEnabled(false);
@@ -487,9 +486,6 @@ void SettlementWindow::commit(BillCommit &commit, std::optional<QString> changeC
         return;
     }
     committed_ = true;
-    // Change an earlier try put on a card, which stays there: the cash paid out is that much less.
-    if (commit.standingChange() && result.storedToCard != db::Currency() && stored == db::Currency())
-        showChangeOnCard(result.changeCard, result.storedToCard, commit.standingChange()->balance, QString());
     if (pointsCard) {
         lblKh_->setText(*pointsCard);
         lblLj_->setText(money(result.pointsBalance.value_or(db::Currency())));

@@ -67,9 +67,9 @@ private:
     // amount on it (an earlier booking that stands, in its place), or nothing when the change is
     // not booked (the message says why).
     std::optional<StoredChange> storeChange(BillCommit &commit, db::Currency stored);
-    // A booking an earlier try left that cannot go back: the settlement goes on with it when it
-    // can take it up, else nothing (the commit told the cashier which).
-    std::optional<StoredChange> takeUpStandingChange(const ChangeGiveBack &stands);
+    // Hands the commit what the window gives it: the step hook, where it tells the cashier, the
+    // drawer's progress and where change standing on a card shows.
+    void prepare(BillCommit &commit);
     // The card panel with the change put on a card, and the cash change beside it.
     void showChangeOnCard(const QString &card, db::Currency amount, std::optional<db::Currency> balance, const QString &note);
     std::optional<MemberCard> askChangeCard();

@@ -69,6 +69,7 @@ BillCommit::CardPayment BillCommit::payByStoredValueCard(const QString &number, 
     const EarlierBookings earlier = till::takeBackEarlierBookings(server, session_.station(), TillSettings.BillNumber, false, false);
     if (earlier.outcome == EarlierBookings::Outcome::ChangeStands) {
         standing_ = earlier.change;
+        tell({standingChangeText(earlier.change, StandingChange::SettlementRefused), QStringLiteral("收银管理")});
         return CardPayment::ChangeStands;
     }
     const db::Currency charged =
@@ -123,11 +124,21 @@ ChangeBooking BillCommit::storeChange(const QString &card, db::Currency amount)
         // An earlier booking that cannot go back is the bill's change on a card now, when the
         // settlement can take it up.
         standing_ = booking.stands;
-        changeStored_ = settlementTakesUp(booking.stands, settlement_.category(), settlement_.change());
-        tell({standingChangeText(booking.stands, changeStored_ ? StandingChange::Settles : StandingChange::SettlementRefused),
-              QStringLiteral("收银管理")});
+        changeStored_ = takeUpStanding(booking.stands);
     }
     return booking;
+}
+
+bool BillCommit::takeUpStanding(const ChangeGiveBack &stands)
+{
+    if (!settlementTakesUp(stands, settlement_.category(), settlement_.change())) {
+        tell({standingChangeText(stands, StandingChange::SettlementRefused), QStringLiteral("收银管理")});
+        return false;
+    }
+    const db::Currency cash = settlement_.cashChange(stands.amount);
+    showStanding(stands, cash);
+    tell({standingChangeText(stands, StandingChange::Settles, cash), QStringLiteral("收银管理")});
+    return true;
 }
 
 bool BillCommit::takeBackEarlierBookings(Request &request)
@@ -146,11 +157,8 @@ bool BillCommit::takeBackEarlierBookings(Request &request)
         break;
     }
     standing_ = earlier.change;
-    if (!settlementTakesUp(earlier.change, settlement_.category(), settlement_.change())) {
-        tell({standingChangeText(earlier.change, StandingChange::SettlementRefused), QStringLiteral("收银管理")});
+    if (!takeUpStanding(earlier.change))
         return false;
-    }
-    tell({standingChangeText(earlier.change, StandingChange::Settles), QStringLiteral("收银管理")});
     request.changeCard = earlier.change.card;
     request.storedChange = earlier.change.amount;
     changeStored_ = true;
@@ -186,7 +194,7 @@ void BillCommit::writeBill(const Request &request)
     if (request.pointsCard)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
     // The change booked on a card is the settled bill's from now on, and the bill keeps what it was.
-    settleChangeNote(station, TillSettings.BillNumber);
+    settleCardNotes(station, TillSettings.BillNumber);
     if (handsOverChange(settlement_.category())) {
         const bool onCard = changeStored_ && request.changeCard;
         recordBillChange(station, TillSettings.BillNumber, onCard ? *request.changeCard : QString(),

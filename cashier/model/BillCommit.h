@@ -36,6 +36,9 @@ public:
     Tell tell = logNotices();
     // The drawer's progress, for the window's message label.
     std::function<void(DrawerState)> drawerProgress = [](DrawerState) {};
+    // Change an earlier try put on a card that stands as the bill's, and the cash paid out beside
+    // it: the window shows both before the cashier is told and the bill is written.
+    std::function<void(const ChangeGiveBack &stands, db::Currency cash)> showStanding = [](const ChangeGiveBack &, db::Currency) {};
 
     // ---- the stored-value card (category 2), after the card dialog
     enum class CardPayment {
@@ -44,7 +47,7 @@ public:
         Unknown,
         Expired,
         ChangeStands, // change an earlier try put on a card cannot go back: the bill settles in cash
-                      // (standingChange() says what stands)
+                      // (told; standingChange() says what stands)
     };
     // Charges the card for the bill. On Paid the settlement knows the cash share and `card` holds
     // the card with its new balance. A database failure goes to the caller.
@@ -60,6 +63,9 @@ public:
     // The booking of the bill's change that stands, as storeChange, payByStoredValueCard or the
     // commit found it.
     const std::optional<ChangeGiveBack> &standingChange() const { return standing_; }
+    // Whether the bill's change is on a card: booked by storeChange, or a booking that stands and
+    // that this settlement takes up.
+    bool changeStored() const { return changeStored_; }
 
     // ---- the commit
     struct Request {
@@ -97,6 +103,9 @@ private:
     // the card rule), and takes a change that stands up into `request`; false, told, when the
     // server cannot be reached for it or the settlement cannot take it up.
     bool takeBackEarlierBookings(Request &request);
+    // Whether this settlement takes up change that stands on a card as its change on a card: shown
+    // and told with the cash paid out, or told why not.
+    bool takeUpStanding(const ChangeGiveBack &stands);
     void addGiftPromotionLines(db::Database &station);
     void addBillPromotionGifts(db::Database &station);
     void printReceipt(const Request &request, db::Currency storedToCard);

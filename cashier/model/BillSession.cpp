@@ -103,7 +103,7 @@ void BillSession::open()
         if (headers.value(QStringLiteral("结算方式")).toString().isEmpty())
             unsettled_ << last;
     }
-    TillSettings.NextBillNumber = last.isEmpty() ? 1 : int(text::leadingNumber(last)) + 1;
+    TillSettings.NextBillNumber = std::max(last.isEmpty() ? 0 : int(text::leadingNumber(last)), highestNotedBill(station_)) + 1;
     TillSettings.BillNumber = billNumberText(TillSettings.NextBillNumber);
     unsettledSelection_ = 0;
     total_ = itemCount_ = db::Currency();
@@ -551,7 +551,8 @@ void BillSession::voidLine()
         return;
     }
     const LineState line = currentLine();
-    if (lines_.recordCount() == 1 && !takeBackCardBookings())
+    std::optional<ChangeGiveBack> standing;
+    if (lines_.recordCount() == 1 && !takeBackCardBookings(standing))
         return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单【") + line.name +
                       QStringLiteral("】被作废！！！金额：") + line.amount.toString(),
@@ -569,8 +570,7 @@ void BillSession::voidLine()
     if (!done)
         return;
     if (last) {
-        removeUnsettled(TillSettings.BillNumber);
-        startNewBill(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！"));
+        billVoided(standing);
         return;
     }
     lines_.setAbsolutePosition(std::min(row, lines_.recordCount() - 1));
@@ -589,7 +589,8 @@ void BillSession::voidBill()
         say(QStringLiteral("对不起，你没有帐单作废权！！！"), Tone::Refused);
         return;
     }
-    if (!takeBackCardBookings())
+    std::optional<ChangeGiveBack> standing;
+    if (!takeBackCardBookings(standing))
         return;
     WriteOperationLog(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！合计：") +
                       total_.toFixed(2),
@@ -602,11 +603,20 @@ void BillSession::voidBill()
     });
     if (!done)
         return;
+    billVoided(standing);
+}
+
+void BillSession::billVoided(const std::optional<ChangeGiveBack> &standing)
+{
+    // The back office learns of the change that stays on a card; its note stays for the day
+    // closing, which gives it back should the card hold it by then.
+    if (standing)
+        WriteOperationLog(refusalText(voidedWithStandingChange(TillSettings.BillNumber, *standing)), teller());
     removeUnsettled(TillSettings.BillNumber);
     startNewBill(QStringLiteral("【") + TillSettings.BillNumber + QStringLiteral("】帐单被作废！！！"));
 }
 
-bool BillSession::takeBackCardBookings()
+bool BillSession::takeBackCardBookings(std::optional<ChangeGiveBack> &standing)
 {
     try {
         const EarlierBookings earlier = takeBackEarlierBookings(station_, TillSettings.BillNumber, false, false);
@@ -619,9 +629,12 @@ bool BillSession::takeBackCardBookings()
                 Tone::Refused);
             break;
         case EarlierBookings::Outcome::ChangeStands:
-            // The member has the change on the card: the bill stays, to be settled with it.
-            say(standingChangeText(earlier.change, StandingChange::VoidRefused), Tone::Refused);
-            break;
+            // The member keeps the change on the card either way: a customer who leaves need not
+            // hold the day up, once the cashier says so.
+            if (!ask({standingChangeText(earlier.change, StandingChange::VoidAsks), QStringLiteral("收银管理"), false}))
+                return false;
+            standing = earlier.change;
+            return true;
         }
     } catch (...) {
         say(QStringLiteral("未知错误！错误信息") + errorDetail(std::current_exception()), Tone::Refused);
@@ -675,6 +688,9 @@ void BillSession::recall(int entry)
         const QString unit = header_.value(QStringLiteral("会员单位")).toString();
         if (!unit.isEmpty() && members_.findFirst(QStringLiteral("帐号 = ?"), {unit}))
             say(QStringLiteral("会员单位：") + members_.value(QStringLiteral("客户名称")).toString());
+        // Change an earlier try put on a card is not to be paid out again.
+        if (const QString onCard = notedChangeText(station_, number); !onCard.isEmpty())
+            say(onCard, Tone::Refused);
         bindLines();
         itemCount_ = db::Currency();
         for (lines_.moveFirst(); !lines_.eof(); lines_.moveNext())

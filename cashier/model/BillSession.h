@@ -161,6 +161,9 @@ public:
 
     // Sets the message line.
     void say(const QString &text, Tone tone = Tone::Keep);
+    // Asks the cashier to confirm a step (Yes or No), as the window shows it in a box; without a
+    // window the answer is No.
+    std::function<bool(const Notice &)> ask = [](const Notice &) { return false; };
 
 signals:
     // Labels, message, lists or flags have changed.
@@ -190,8 +193,12 @@ private:
     void startNewBill(const QString &doneMessage);
     void removeUnsettled(const QString &number);
     // Gives back a card charge or change on a card noted on the open bill before it goes; false
-    // (with the refusal in the message line) when the server cannot be reached to do so.
-    bool takeBackCardBookings();
+    // (with the refusal in the message line) when the server cannot be reached to do so, or when
+    // the cashier keeps the bill rather than void it with its change standing on a card (`standing`
+    // says what stands when the void goes on).
+    bool takeBackCardBookings(std::optional<ChangeGiveBack> &standing);
+    // The open bill is voided: the change that stands on a card named, the next bill begun.
+    void billVoided(const std::optional<ChangeGiveBack> &standing);
     void showTotalInWords();
     Tell teller();
     void setTotal(db::Currency total);

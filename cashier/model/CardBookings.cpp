@@ -65,70 +65,21 @@ CardLookup findPointsCard(db::Database &mis, const QString &number, MemberCard &
                   number, QStringLiteral("积分余额"), card);
 }
 
-db::Currency chargeCard(db::Database &server, db::Database &station, const QString &card, db::Currency amount,
-                        const QString &number, const StepHook &hook)
-{
-    db::Transaction t(server, db::TransactionLocks::OwnFile);
-    const db::Currency balance =
-        server.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card}).toCurrency();
-    const db::Currency charged = amount > balance ? balance : amount;
-    // Noted before the server books it: a till that stops after the server's commit finds the note.
-    station.execute(QStringLiteral("update 帐单头库 set 统计类别='2', 实收=? where 记帐日期=? and 序号=? and 结帐=False"),
-                    {charged, TillSettings.BusinessDate, number});
-    passStep(hook, CommitStep::ChargeNoted);
-    db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, -charged);
-    server.execute(QStringLiteral("insert into 一卡通购物信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
-                                  "values (?,?,?,?,?,?,?)"),
-                   {card, TillSettings.BusinessDate, recordTime(), TillSite.Code, number, amount, TillOperator.Code});
-    t.commit();
-    passStep(hook, CommitStep::CardCharged);
-    return charged;
-}
-
-bool chargePending(db::Database &station, const QString &number)
-{
-    return station
-               .scalar(QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and 序号=? and 结帐=False and "
-                                      "统计类别='2'"),
-                       {TillSettings.BusinessDate, number})
-               .toInt() > 0;
-}
-
-void undoCardCharge(db::Database &server, db::Database &station, const QString &number)
-{
-    if (!chargePending(station, number))
-        return;
-    const db::Currency charged =
-        station.scalar(QStringLiteral("select 实收 from 帐单头库 where 记帐日期=? and 序号=?"), {TillSettings.BusinessDate, number})
-            .toCurrency();
-    const db::Params bill{TillSite.Code, TillSettings.BusinessDate, number};
-    {
-        db::Transaction t(server, db::TransactionLocks::OwnFile);
-        const db::Value card = server.scalar(
-            QStringLiteral("select 卡号 from 一卡通购物信息 where %1").arg(QString::fromUtf8(BillOfTill)), bill);
-        // No purchase: the server never booked the charge (or has given it back already).
-        if (!card.isNull()) {
-            db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, charged);
-            server.execute(QStringLiteral("delete from 一卡通购物信息 where %1").arg(QString::fromUtf8(BillOfTill)), bill);
-        }
-        t.commit();
-    }
-    station.execute(QStringLiteral("update 帐单头库 set 统计类别=Null, 实收=0 where 记帐日期=? and 序号=? and 结帐=False"),
-                    {TillSettings.BusinessDate, number});
-}
-
 namespace {
 
-// A card record of a bill in the station's layout (一卡通积分信息, 一卡通找零预记).
-void insertCardRecord(db::Database &station, const QString &table, const QString &card, db::Currency amount, const QString &number)
+// A card record of a bill in the station's layout (一卡通积分信息, 一卡通找零预记, 一卡通扣款预记), under
+// the till's code `site`.
+void insertCardRecord(db::Database &station, const QString &table, const QString &card, db::Currency amount, const QString &number,
+                      const QString &site)
 {
     station.execute(QStringLiteral("insert into %1 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) values (?,?,?,?,?,?,?)").arg(table),
-                    {card, TillSettings.BusinessDate, recordTime(), TillSite.Code, number, amount, TillOperator.Code});
+                    {card, TillSettings.BusinessDate, recordTime(), site, number, amount, TillOperator.Code});
 }
 
 const QString PointsTable = QStringLiteral("一卡通积分信息");
 const QString ChangeWaiting = QStringLiteral("一卡通找零信息");
 const QString ChangeNote = QStringLiteral("一卡通找零预记");
+const QString ChargeNote = QStringLiteral("一卡通扣款预记");
 const QString ChangeKeys = QStringLiteral("找零转储记录");
 const QString BillChange = QStringLiteral("帐单找零转储");
 const QString Merges = QStringLiteral("一卡通合并记录");
@@ -141,6 +92,31 @@ const db::Currency OfferLimit(5);
 CardBillKey billKey(const QString &number) { return {TillSite.Code, TillSettings.BusinessDate, number}; }
 db::Params keyParams(const CardBillKey &k) { return {k.site, k.date, k.number}; }
 QString whereKey() { return QString::fromUtf8(BillOfTill); }
+
+// An open bill's note in the station's `table`, whatever till code it was written under: the file
+// is the till's own, and the settings may have renumbered the till since.
+const char *const OpenBillNote = "记帐日期=? and 序号=?";
+db::Params openBill(const QString &number) { return {TillSettings.BusinessDate, number}; }
+
+// The key the server holds what the open bill `number` noted in `table` under: the code the note
+// was written with, or the till's code now when there is none.
+CardBillKey notedKey(db::Database &station, const QString &table, const QString &number)
+{
+    CardBillKey key = billKey(number);
+    if (station.tableExists(table)) {
+        const db::Value site = station.scalar(
+            QStringLiteral("select POS_ID from %1 where %2 order by rowid").arg(table, QString::fromUtf8(OpenBillNote)), openBill(number));
+        if (!site.isNull())
+            key.site = site.toString();
+    }
+    return key;
+}
+
+void forgetNotes(db::Database &station, const QString &table, const QString &number)
+{
+    if (station.tableExists(table))
+        station.execute(QStringLiteral("delete from %1 where %2").arg(table, QString::fromUtf8(OpenBillNote)), openBill(number));
+}
 
 bool sameCard(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -337,11 +313,81 @@ void commitBooking(db::Transaction &t)
 void forgetChangeNote(db::Database &station, const QString &number)
 {
     db::Transaction t(station);
-    settleChangeNote(station, number);
+    forgetNotes(station, ChangeNote, number);
     t.commit();
 }
 
 } // namespace
+
+db::Currency chargeCard(db::Database &server, db::Database &station, const QString &card, db::Currency amount,
+                        const QString &number, const StepHook &hook)
+{
+    db::Transaction t(server, db::TransactionLocks::OwnFile);
+    const db::Currency balance =
+        server.scalar(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card}).toCurrency();
+    const db::Currency charged = amount > balance ? balance : amount;
+    // Noted before the server books it: a till that stops after the server's commit finds the note,
+    // and the code the charge goes under, whatever the till is numbered when it is taken back.
+    {
+        db::Transaction noted(station);
+        // A station file of an earlier version gets the table with its first card charge.
+        schema::ensureTable(station, schema::FileKind::StationMis, ChargeNote);
+        station.execute(QStringLiteral("update 帐单头库 set 统计类别='2', 实收=? where 记帐日期=? and 序号=? and 结帐=False"),
+                        {charged, TillSettings.BusinessDate, number});
+        forgetNotes(station, ChargeNote, number);
+        insertCardRecord(station, ChargeNote, card, charged, number, TillSite.Code);
+        noted.commit();
+    }
+    passStep(hook, CommitStep::ChargeNoted);
+    db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, -charged);
+    server.execute(QStringLiteral("insert into 一卡通购物信息 (卡号,记帐日期,记帐时间,POS_ID,序号,合计,操作员) "
+                                  "values (?,?,?,?,?,?,?)"),
+                   {card, TillSettings.BusinessDate, recordTime(), TillSite.Code, number, amount, TillOperator.Code});
+    t.commit();
+    passStep(hook, CommitStep::CardCharged);
+    return charged;
+}
+
+bool chargePending(db::Database &station, const QString &number)
+{
+    return station
+               .scalar(QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and 序号=? and 结帐=False and "
+                                      "统计类别='2'"),
+                       {TillSettings.BusinessDate, number})
+               .toInt() > 0;
+}
+
+void undoCardCharge(db::Database &server, db::Database &station, const QString &number)
+{
+    if (!chargePending(station, number))
+        return;
+    const db::Currency charged =
+        station.scalar(QStringLiteral("select 实收 from 帐单头库 where 记帐日期=? and 序号=?"), {TillSettings.BusinessDate, number})
+            .toCurrency();
+    {
+        db::Transaction t(server, db::TransactionLocks::OwnFile);
+        // Under the code the charge was noted with; a note of an older version names none: the
+        // code now. Either way one purchase, given back once.
+        const CardBillKey noted = notedKey(station, ChargeNote, number);
+        db::Params bill = keyParams(noted);
+        db::Value card = server.scalar(QStringLiteral("select 卡号 from 一卡通购物信息 where %1").arg(whereKey()), bill);
+        if (card.isNull() && noted.site != TillSite.Code) {
+            bill = keyParams(billKey(number));
+            card = server.scalar(QStringLiteral("select 卡号 from 一卡通购物信息 where %1").arg(whereKey()), bill);
+        }
+        // No purchase: the server never booked the charge (or has given it back already).
+        if (!card.isNull()) {
+            db::addToAmount(server, QStringLiteral("一卡通信息"), QStringLiteral("储值余额"), QStringLiteral("卡号=?"), {card}, charged);
+            server.execute(QStringLiteral("delete from 一卡通购物信息 where %1").arg(whereKey()), bill);
+        }
+        t.commit();
+    }
+    db::Transaction t(station);
+    station.execute(QStringLiteral("update 帐单头库 set 统计类别=Null, 实收=0 where 记帐日期=? and 序号=? and 结帐=False"),
+                    {TillSettings.BusinessDate, number});
+    forgetNotes(station, ChargeNote, number);
+    t.commit();
+}
 
 db::Currency changeOffer(db::Currency change)
 {
@@ -366,19 +412,44 @@ bool cardServerThere()
     return cardServerAt(testNetwork());
 }
 
-QString standingChangeText(const ChangeGiveBack &stands, StandingChange then)
+QString standingChangeText(const ChangeGiveBack &stands, StandingChange then, db::Currency cash)
 {
     const QString amount = stands.amount.toFixed(2);
     const QString head = QStringLiteral("此帐单转入储值卡[%1]的找零%2不能退回（%3），").arg(stands.card, amount, stands.reason);
     switch (then) {
     case StandingChange::Settles:
-        return head + QStringLiteral("仍记在该卡上！");
-    case StandingChange::VoidRefused:
-        return head + QStringLiteral("不能作废，请结帐！");
+        return head + QStringLiteral("仍记在该卡上，请找零现金%1！").arg(cash.toFixed(2));
+    case StandingChange::VoidAsks:
+        return head + QStringLiteral("作废后仍记在该卡上。是否作废此帐单？");
     case StandingChange::SettlementRefused:
         break;
     }
     return head + QStringLiteral("请以现金结帐并找零不少于%1！").arg(amount);
+}
+
+QString notedChangeText(db::Database &station, const QString &number)
+{
+    if (!station.tableExists(ChangeNote))
+        return {};
+    db::Recordset note = station.openRecordset(
+        QStringLiteral("select 卡号,合计 from %1 where %2 order by rowid").arg(ChangeNote, QString::fromUtf8(OpenBillNote)), openBill(number),
+        db::RecordsetType::Snapshot);
+    if (note.eof())
+        return {};
+    return QStringLiteral("此帐单已有找零%1转入储值卡[%2]！")
+        .arg(note.value(QStringLiteral("合计")).toCurrency().toFixed(2), note.value(QStringLiteral("卡号")).toString());
+}
+
+int highestNotedBill(db::Database &station)
+{
+    if (!station.tableExists(ChangeNote))
+        return 0;
+    int highest = 0;
+    for (db::Recordset rs = station.openRecordset(QStringLiteral("select distinct 序号 from %1 where 记帐日期=?").arg(ChangeNote),
+                                                  {TillSettings.BusinessDate}, db::RecordsetType::Snapshot);
+         !rs.eof(); rs.moveNext())
+        highest = std::max(highest, rs.value(0).toString().toInt());
+    return highest;
 }
 
 bool handsOverChange(int category) { return category == 1 || category == 4 || category == 5; }
@@ -401,7 +472,7 @@ ChangeBooking putChangeOnCard(db::Database &server, db::Database &station, const
     passStep(hook, CommitStep::ChangeNoted);
     ChangeBooking booking;
     try {
-        booking = bookChange(server, card, amount, number);
+        booking = bookChange(server, card, amount, notedKey(station, ChangeNote, number));
     } catch (const BookingUnsure &) {
         throw;
     } catch (const std::exception &) {
@@ -422,19 +493,20 @@ void noteChangeBooking(db::Database &station, const QString &card, db::Currency 
     db::Transaction t(station);
     // A station file of an earlier version gets the table with its first change on a card.
     schema::ensureTable(station, schema::FileKind::StationMis, ChangeNote);
-    station.execute(QStringLiteral("delete from %1 where %2").arg(ChangeNote, whereKey()), keyParams(billKey(number)));
-    insertCardRecord(station, ChangeNote, card, amount, number);
+    // An earlier try's note keeps its code: the server holds that try's booking under it.
+    const CardBillKey key = notedKey(station, ChangeNote, number);
+    forgetNotes(station, ChangeNote, number);
+    insertCardRecord(station, ChangeNote, card, amount, number, key.site);
     t.commit();
 }
 
-ChangeBooking bookChange(db::Database &server, const QString &card, db::Currency amount, const QString &number)
+ChangeBooking bookChange(db::Database &server, const QString &card, db::Currency amount, const CardBillKey &key)
 {
     ensureChangeKeys(server);
-    const CardBillKey key = billKey(number);
     db::Transaction t(server, db::TransactionLocks::OwnFile);
     const HeldChange held = heldChange(server, key);
     if (held.exists && !held.amount)
-        throw db::Error(db::jet::DuplicateKey, QStringLiteral("帐单【%1】的找零已转储记帐。").arg(number));
+        throw db::Error(db::jet::DuplicateKey, QStringLiteral("帐单【%1】的找零已转储记帐。").arg(key.number));
     ChangeBooking booking;
     if (server.scalar(QStringLiteral("select count(*) from 一卡通信息 where 卡号=? and ") + StoredValue, {card}).toInt() == 0)
         return booking; // no such card: what the key holds stays as it is
@@ -470,13 +542,13 @@ ChangeBooking bookChange(db::Database &server, const QString &card, db::Currency
 bool changePending(db::Database &station, const QString &number)
 {
     return station.tableExists(ChangeNote) &&
-           station.scalar(QStringLiteral("select count(*) from %1 where %2").arg(ChangeNote, whereKey()), keyParams(billKey(number)))
+           station.scalar(QStringLiteral("select count(*) from %1 where %2").arg(ChangeNote, QString::fromUtf8(OpenBillNote)), openBill(number))
                    .toInt() > 0;
 }
 
 ChangeGiveBack undoChangeBooking(db::Database &server, db::Database &station, const QString &number)
 {
-    const CardBillKey key = billKey(number);
+    const CardBillKey key = notedKey(station, ChangeNote, number);
     ChangeGiveBack back;
     const HeldChange held = heldChange(server, key);
     if (held.amount && *held.amount != db::Currency()) {
@@ -492,10 +564,10 @@ ChangeGiveBack undoChangeBooking(db::Database &server, db::Database &station, co
     return back;
 }
 
-void settleChangeNote(db::Database &station, const QString &number)
+void settleCardNotes(db::Database &station, const QString &number)
 {
-    if (station.tableExists(ChangeNote))
-        station.execute(QStringLiteral("delete from %1 where %2").arg(ChangeNote, whereKey()), keyParams(billKey(number)));
+    forgetNotes(station, ChangeNote, number);
+    forgetNotes(station, ChargeNote, number);
 }
 
 EarlierBookings takeBackEarlierBookings(db::Database &station, const QString &number, bool keepCharge, bool keepChange)
@@ -538,19 +610,26 @@ void recordBillChange(db::Database &station, const QString &number, const QStrin
 
 void forgetOldBillChange(db::Database &station, const QString &oldest)
 {
-    if (!station.tableExists(BillChange))
+    const bool records = station.tableExists(BillChange), charges = station.tableExists(ChargeNote);
+    if (!records && !charges)
         return;
     db::Transaction t(station);
-    station.execute(QStringLiteral("delete from %1 where 记帐日期<=? and not exists (select 1 from 帐单头库 h where "
-                                   "h.记帐日期=%1.记帐日期 and h.序号=%1.序号)")
-                        .arg(BillChange),
-                    {oldest});
+    if (records)
+        station.execute(QStringLiteral("delete from %1 where 记帐日期<=? and not exists (select 1 from 帐单头库 h where "
+                                       "h.记帐日期=%1.记帐日期 and h.序号=%1.序号)")
+                            .arg(BillChange),
+                        {oldest});
+    // A charge's note outlives its bill only in a file put back: no bill is open at the closing.
+    if (charges)
+        station.execute(QStringLiteral("delete from %1 where not exists (select 1 from 帐单头库 h where h.记帐日期=%1.记帐日期 and "
+                                       "h.序号=%1.序号 and h.结帐=False)")
+                            .arg(ChargeNote));
     t.commit();
 }
 
 void recordPoints(db::Database &station, const QString &card, db::Currency points, const QString &number)
 {
-    insertCardRecord(station, PointsTable, card, points, number);
+    insertCardRecord(station, PointsTable, card, points, number, TillSite.Code);
 }
 
 
@@ -559,6 +638,11 @@ QString refusalText(const RefusedNote &refused)
     return QStringLiteral("【%1】%2[卡号:%3][金额:%4]%5：%6")
         .arg(loggedBill(refused.key.date, refused.key.number), refused.table, refused.card, refused.amount,
              refused.giveBack ? QStringLiteral("不能退回") : QStringLiteral("不能记帐"), refused.reason);
+}
+
+RefusedNote voidedWithStandingChange(const QString &number, const ChangeGiveBack &stands)
+{
+    return {ChangeKeys, billKey(number), stands.card, stands.amount.toFixed(2), stands.reason + QStringLiteral("，帐单已作废"), false, true};
 }
 
 std::vector<Notice> refusedNotices(const std::vector<RefusedNote> &refused, const QString &title, bool cardsApart)
@@ -960,10 +1044,10 @@ std::vector<RefusedNote> giveBackUnsettledChange(db::Database &server, db::Datab
         const auto stays = [&](const QString &card, db::Currency amount, const QString &reason) {
             refused.push_back({ChangeKeys, f.key, card, amount.toFixed(2), reason, false, true});
         };
+        // A note of the till's own file is the till's whatever code it was written under: the
+        // settings may have renumbered the till since, and the server holds the booking under it.
         QString fault;
-        if (f.key.site != TillSite.Code)
-            fault = QStringLiteral("帐单属于收银机[%1]，不是本机").arg(f.key.site);
-        else if (f.key.date > TillSettings.BusinessDate)
+        if (f.key.date > TillSettings.BusinessDate)
             fault = QStringLiteral("帐单日期在营业日期之后");
         else if (f.key.date <= oldest)
             fault = QStringLiteral("帐单日期早于本机保留帐单的日期");
@@ -972,9 +1056,10 @@ std::vector<RefusedNote> giveBackUnsettledChange(db::Database &server, db::Datab
                                                      {f.key.date, f.key.number});
             if (!settled.isNull() && !settled.toBool())
                 continue; // still open: settling or voiding it takes the booking up
+            // The server holds the bill's copy under the code the till had when it copied it.
             if (settled.toBool() ||
-                server.scalar(QStringLiteral("select count(*) from 帐单头库 where 分店编码=? and %1").arg(whereKey()),
-                              {TillSettings.BranchCode, f.key.site, f.key.date, f.key.number})
+                server.scalar(QStringLiteral("select count(*) from 帐单头库 where 分店编码=? and POS_ID in (?,?) and 记帐日期=? and 序号=?"),
+                              {TillSettings.BranchCode, f.key.site, TillSite.Code, f.key.date, f.key.number})
                         .toInt() > 0)
                 fault = QStringLiteral("帐单已结帐");
         }

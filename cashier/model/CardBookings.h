@@ -25,6 +25,12 @@ struct MemberCard {
 
 enum class CardLookup { Found, Unknown, Expired };
 
+// A bill's card record: the till's site, the bill's date and number (the server books one a bill).
+struct CardBillKey {
+    QString site, date, number;
+    bool operator==(const CardBillKey &) const = default;
+};
+
 // A card valid on the business date: its 有效期 is that date or later.
 bool cardValid(const QString &expiry);
 
@@ -38,15 +44,16 @@ CardLookup findPointsCard(db::Database &mis, const QString &number, MemberCard &
 
 // Charges the card `amount` for the open bill `number` (its balance when that is short; a negative
 // amount, a refund, raises the balance) and records the purchase (合计 = amount). Before the server
-// books it, the bill's header in the station notes the charge (统计类别 "2", 实收 = the charge), so
-// that a till that stops before the bill is settled finds the charge again and takes it back.
-// Returns what the card paid.
+// books it, the bill's header in the station notes the charge (统计类别 "2", 实收 = the charge) and
+// 一卡通扣款预记 the till's code it goes under, so that a till that stops before the bill is settled
+// finds the charge again and takes it back, renumbered since or not. Returns what the card paid.
 db::Currency chargeCard(db::Database &server, db::Database &station, const QString &card, db::Currency amount,
                         const QString &number, const StepHook &hook = {});
 // Whether the open bill `number` carries a card charge that its settlement has not taken up.
 bool chargePending(db::Database &station, const QString &number);
-// Gives a pending charge of the open bill back to its card and clears the note; nothing when none
-// is pending. Safe to repeat: a charge already given back is not given back twice.
+// Gives a pending charge of the open bill back to its card (found under the code it was noted with)
+// and clears the note; nothing when none is pending. Safe to repeat: a charge already given back is
+// not given back twice.
 void undoCardCharge(db::Database &server, db::Database &station, const QString &number);
 
 // ---- Change put on a stored-value card at the settlement's offer
@@ -93,10 +100,18 @@ struct ChangeGiveBack {
     std::optional<db::Currency> balance; // Stands: the card's balance, when the card is there
 };
 // What the cashier is told of a booking that stands: "此帐单转入储值卡[card]的找零amount不能退回（reason），"
-// and then what it comes to: "仍记在该卡上！" as the bill settles with it, "不能作废，请结帐！" for a
-// void, "请以现金结帐并找零不少于amount！" for a settlement that cannot take it up.
-enum class StandingChange { Settles, VoidRefused, SettlementRefused };
-QString standingChangeText(const ChangeGiveBack &stands, StandingChange then);
+// and then what it comes to: "仍记在该卡上，请找零现金cash！" as the bill settles with it and `cash`
+// is paid out, "作废后仍记在该卡上。是否作废此帐单？" as a void asks, "请以现金结帐并找零不少于amount！"
+// for a settlement that cannot take it up.
+enum class StandingChange { Settles, VoidAsks, SettlementRefused };
+QString standingChangeText(const ChangeGiveBack &stands, StandingChange then, db::Currency cash = {});
+// "此帐单已有找零amount转入储值卡[card]！" for an open bill whose note says that a try put change on a
+// card (the settlement or the void takes it up); empty for a bill without one.
+QString notedChangeText(db::Database &station, const QString &number);
+// The highest number of a bill of the business date that a note of change on a card names, 0 for
+// none: a bill voided with its change standing on a card keeps its number while the note is there,
+// so that no later bill takes that booking for its own.
+int highestNotedBill(db::Database &station);
 // Whether a bill settled in payment category `category` hands change over (cash, credit card or
 // cheque), some of which may go onto a card.
 bool handsOverChange(int category);
@@ -131,25 +146,28 @@ ChangeBooking putChangeOnCard(db::Database &server, db::Database &station, const
                               db::Currency offer, const QString &number, const StepHook &hook = {});
 
 // Notes in the station, in a transaction of its own, that the open bill `number` is putting
-// `amount` onto `card` (replacing an earlier note of the bill).
+// `amount` onto `card` (replacing an earlier note of the bill, whose till code it keeps: the bill's
+// key on the server is the code its first note was written with, whatever the settings have
+// numbered the till since).
 void noteChangeBooking(db::Database &station, const QString &card, db::Currency amount, const QString &number);
-// Books on the server, in one transaction of its file, that the change the open bill `number` puts
-// on a card is `amount` on `card`, counting what the bill's key holds already: the same card moves
+// Books on the server, in one transaction of its file, that the change the open bill of `key` puts
+// on a card is `amount` on `card`, counting what the key holds already: the same card moves
 // by the difference (a top-up "找零余额转入", or "找零余额退回" for less, none for nothing), another
 // card first gives back what it holds. What the key holds and cannot go back whole stands, and
 // nothing else is booked. NoCard, booking nothing, when the server holds no stored-value card of
 // the number. A failure of its commit other than a busy server is BookingUnsure.
-ChangeBooking bookChange(db::Database &server, const QString &card, db::Currency amount, const QString &number);
-// Whether the open bill `number` noted a change booking that its settlement has not taken up.
+ChangeBooking bookChange(db::Database &server, const QString &card, db::Currency amount, const CardBillKey &key);
+// Whether the open bill `number` noted a change booking that its settlement has not taken up, under
+// any till code.
 bool changePending(db::Database &station, const QString &number);
 // Gives back what the server holds booked under the key of bill `number` (a top-up "找零余额退回"
 // of the amount taken off, a line in the server's log) and then clears the bill's note. Safe to
 // repeat: the key then holds 0. A booking that cannot go back whole stands: the key and the note
 // keep it.
 ChangeGiveBack undoChangeBooking(db::Database &server, db::Database &station, const QString &number);
-// Clears the note of bill `number` inside the caller's transaction that settles it: the booking is
-// the settled bill's from then on.
-void settleChangeNote(db::Database &station, const QString &number);
+// Clears the notes of bill `number` (its change on a card, its card charge) inside the caller's
+// transaction that settles it: the bookings are the settled bill's from then on.
+void settleCardNotes(db::Database &station, const QString &number);
 
 // What the bookings an earlier try left on an open bill come to as it is settled otherwise, voided
 // or paid by card.
@@ -175,18 +193,14 @@ EarlierBookings takeBackEarlierBookings(db::Database &server, db::Database &stat
 // what its change put on a card: `amount` on `card` (0 and no card when none), so that a row
 // asking for a booking of the bill's change is held to it.
 void recordBillChange(db::Database &station, const QString &number, const QString &card, db::Currency amount);
-// Forgets the change records of bills dated `oldest` or earlier that the station no longer holds.
+// Forgets the change records of bills dated `oldest` or earlier that the station no longer holds,
+// and the notes of card charges whose bill is open no more.
 void forgetOldBillChange(db::Database &station, const QString &oldest);
 
 // Notes the points a settled bill earned on a card in the station's 一卡通积分信息; the caller runs it
 // inside the transaction that settles the bill.
 void recordPoints(db::Database &station, const QString &card, db::Currency points, const QString &number);
 
-// A bill's card record: the till's site, the bill's date and number (the server books one a bill).
-struct CardBillKey {
-    QString site, date, number;
-    bool operator==(const CardBillKey &) const = default;
-};
 // The rows of the station that ask the server for a booking. They are input like a file from
 // elsewhere: each is checked against the till's own bill before it moves money.
 enum class Waiting {
@@ -208,6 +222,8 @@ struct RefusedNote {
 // How the run's report names a refused row: "【bill】<table>[卡号:card][金额:amount]不能记帐：reason",
 // and a booking not given back "【bill】<table>[卡号:card][金额:amount]不能退回：reason".
 QString refusalText(const RefusedNote &refused);
+// How the back office is told of a booking that stands on its card as its bill `number` is voided.
+RefusedNote voidedWithStandingChange(const QString &number, const ChangeGiveBack &stands);
 // What the cashier is told of the rows refused and the bookings not given back: one notice for
 // each kind there is, under `title`, each naming at most ten. A points card the server does not
 // know is left to the caller (see `unknownCard`) when `cardsApart`.

@@ -60,7 +60,7 @@ FileSchema stationMis()
     // The till's own: discount cards, bills and log, and what it writes when it is offline or
     // works stand-alone (points, sites in use, its business date).
     append(f.tables, {discountCards(), stationBillHeaders(), stationBillLines(), operationLog(), cardPoints(),
-                      changeWaiting(), changePending(), billChange(), sitesInUse(), tillDates()});
+                      changeWaiting(), changePending(), chargePending(), billChange(), sitesInUse(), tillDates()});
     // Saved queries the till reads its promotion gifts through, as if they were tables.
     f.views = {
         {"赠品促销赠品库", "select 促销时间,购买商品,编码,品名,规格,单位,成本,单价1,单价2,单价3,单价4,品种类别,"

@@ -159,6 +159,13 @@ db::TableDef changePending()
     return cardBillRecord("一卡通找零预记");
 }
 
+db::TableDef chargePending()
+{
+    // Beside the charge the open bill's header notes: the till's code the server booked it under,
+    // which the settings may change before the bill is settled or voided.
+    return cardBillRecord("一卡通扣款预记");
+}
+
 db::TableDef billChange()
 {
     // What each bill the till settled in cash, by credit card or cheque put of its change on a card

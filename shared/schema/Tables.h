@@ -66,6 +66,7 @@ db::TableDef cardPurchases();
 db::TableDef cardPoints();
 db::TableDef changeWaiting(); // change put on cards that an older till left waiting for the server
 db::TableDef changePending(); // the till's note of the change it is booking on the server for an open bill
+db::TableDef chargePending(); // the till's note of the code it charges a card for an open bill under
 db::TableDef billChange();    // the till's record of what each settled bill put of its change on a card
 db::TableDef changeBooked();  // the server's key of the change a till put on a card, with the amount
 db::TableDef cardMerges();    // the server's record of which card each merged card went into

@@ -8,11 +8,14 @@
 // check, and no journal is left in either folder. The same for a bill whose change an earlier try
 // put on a card voided since, which stays there as the bill settles, and for a booking the server
 // refused, after which the bill is settled all in cash; each of these two killed at a few of the
-// writes of its own steps only.
+// writes of its own steps only. And for a bill cut once its change was on the card, the till then
+// renumbered 05 by the settings: settled again, voided or given back by the closing, the booking
+// made under the old code is found there and counted once.
 #include "cashier/model/BillTransfer.h"
 #include "cashier/model/DayClosing.h"
 #include "cashier/model/TillDatabase.h"
 #include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "management/cards/ledger/CardLedger.h"
 #include "tests/cashier/CommitShop.h"
 #include "tests/support/ChildTest.h"
@@ -37,6 +40,7 @@ enum class ChildSettles {
     OntoACard,        // 3.50 of its change onto card 8001
     StandingChange,   // 3.50 onto 8002, while 3.50 an earlier try put on 8009, voided since, stays there
     RefusedThenCash,  // 3.50 onto 8001, which the server refuses; then all the change in cash
+    Renumbered,       // 3.50 onto 8001, as a try did already before the till was renumbered 05
 };
 
 class ChangeKilled : public CommitShop {
@@ -52,11 +56,18 @@ public:
         TillSettings.ChangeToCard = true;
     }
 
+    // The till's code while it works on the round's bill.
+    static QString tillCode(ChildSettles settlement)
+    {
+        return settlement == ChildSettles::Renumbered ? QStringLiteral("05") : QStringLiteral("01");
+    }
+
     // Settles the open bill 0001 as `settlement` says; what the child says it came to.
     static BillCommit::Result settleAs(BillSession &session, ChildSettles settlement)
     {
         switch (settlement) {
         case ChildSettles::OntoACard:
+        case ChildSettles::Renumbered:
             break;
         case ChildSettles::StandingChange:
             return settle(session, {0, "23.5", std::nullopt, QStringLiteral("8002"), "3.5"});
@@ -107,6 +118,11 @@ protected:
         }
         if (settlement == ChildSettles::RefusedThenCash)
             onServer(QStringLiteral("create trigger refuse before insert on 一卡通充值信息 begin select raise(abort,'拒绝'); end"));
+        if (settlement == ChildSettles::Renumbered) {
+            auto session = openSession();
+            session->recall(1);
+            stopOnceChangeBooked(*session, {0, "23.5", std::nullopt, QStringLiteral("8001"), "3.5"});
+        }
     }
 
     // What the cashier does with bill 0001 when the till, started again, finds it still open.
@@ -122,6 +138,7 @@ protected:
     void takeUpAndExpect(const std::string &when, const Round &round, TakeUp takeUp)
     {
         SCOPED_TRACE(when);
+        TillSite.Code = tillCode(round.settlement);
         onServer(QStringLiteral("drop trigger if exists refuse"));
         bool wasOpen = false;
         {
@@ -186,12 +203,13 @@ TEST(ChangeKilledChild, DISABLED_SettlesUntilKilled)
     testing_support::killAtWrite(qEnvironmentVariableIntValue("CHANGE_KILL_WRITE"), "/Mis", false);
     qputenv("SHOP_PROGRAM_DIR", station.toUtf8());
     ChangeKilled::atWork(qEnvironmentVariable("CHANGE_KILL_DATA"));
+    const ChildSettles settlement = ChildSettles(qEnvironmentVariableIntValue("CHANGE_KILL_SETTLEMENT"));
+    TillSite.Code = ChangeKilled::tillCode(settlement);
     testing_support::MessageRecorder boxes; // a failure the till shows is answered at once
     BillSession session(BillSession::Options{true});
     session.open();
     session.recall(1);
-    const BillCommit::Result r =
-        ChangeKilled::settleAs(session, ChildSettles(qEnvironmentVariableIntValue("CHANGE_KILL_SETTLEMENT")));
+    const BillCommit::Result r = ChangeKilled::settleAs(session, settlement);
     std::printf("settled %d, stored %s\n", int(r.committed), qPrintable(r.storedToCard.toString()));
 }
 
@@ -211,6 +229,9 @@ TEST_F(ChangeKilled, TheChangeIsOnTheCardOnceWhereverTheSettlementIsCutAndFromEi
         // that stands to the bill's write; and the booking refused, and the note forgotten.
         {"change standing on a voided card", ChildSettles::StandingChange, 19, 70, 6, "settled 1, stored 3.5", "0", true},
         {"a booking refused, then all in cash", ChildSettles::RefusedThenCash, 19, 45, 4, "settled 1, stored 0", "0", false},
+        // Every third write, from the note on: under the old code or the new, the card holds the change once.
+        {"the till renumbered since the change went onto a card", ChildSettles::Renumbered, 1, 0, 3, "settled 1, stored 3.5", "3.5",
+         false},
     };
     for (const Round &round : rounds) {
         SCOPED_TRACE(round.what);

@@ -7,6 +7,7 @@
 #include "cashier/TillDialogs.h"
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "platform/secret/Password.h"
 
 using namespace till;
@@ -100,10 +101,11 @@ BillCommit::Result CommitShop::sellAndSettle(BillSession &session, const Payment
 
 void CommitShop::expectConsistent() const
 {
-    const db::Params till{QString::fromLatin1(BusinessDay)};
+    // The till's bills go to the server under its code, renumbered or not.
+    const db::Params till{QString::fromLatin1(BusinessDay)}, tillCode{QString::fromLatin1(BusinessDay), TillSite.Code};
     const QString stationBills = QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and 结帐=True");
-    const QString serverBills = QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and POS_ID='01' and 分店编码='0001'");
-    EXPECT_EQ(stationValue(stationBills, till).toInt(), serverValue(serverBills, till).toInt());
+    const QString serverBills = QStringLiteral("select count(*) from 帐单头库 where 记帐日期=? and POS_ID=? and 分店编码='0001'");
+    EXPECT_EQ(stationValue(stationBills, till).toInt(), serverValue(serverBills, tillCode).toInt());
     // The station marks a bill transferred with its next write after the server took it: what it
     // has not marked yet is the last round's, and on the server.
     db::Database mis = db::Database::open(station() + QStringLiteral("/Mis"));
@@ -115,13 +117,13 @@ void CommitShop::expectConsistent() const
     int unmarked = 0;
     for (db::Recordset rs = mis.openRecordset(QStringLiteral("select 记帐日期,序号 from 帐单头库 where 结帐=True and 结转=False"));
          !rs.eof(); rs.moveNext(), ++unmarked)
-        EXPECT_EQ(onServer("帐单头库", QStringLiteral("01"), rs.value(QStringLiteral("记帐日期")).toString(),
+        EXPECT_EQ(onServer("帐单头库", TillSite.Code, rs.value(QStringLiteral("记帐日期")).toString(),
                            rs.value(QStringLiteral("序号")).toString()),
                   1)
             << "bill " << rs.value(QStringLiteral("序号")).toString().toStdString() << " unmarked and not on the server";
     EXPECT_LE(unmarked, BillsPerCommit);
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期=? and 结帐=True"), till).toInt(),
-              serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期=? and POS_ID='01' and 仓库编码='01'"), till)
+              serverValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期=? and POS_ID=? and 仓库编码='01'"), tillCode)
                   .toInt());
     for (const char *column : {"实收", "合计", "分担金额"})
         EXPECT_EQ(stationValue(QStringLiteral("select sum(%1) from 帐单头库 where 记帐日期=? and 结帐=True").arg(QString::fromUtf8(column)),

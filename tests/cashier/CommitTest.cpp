@@ -8,6 +8,7 @@
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillDatabase.h"
 #include "cashier/model/TillSettings.h"
+#include "cashier/model/TillSite.h"
 #include "cashier/model/DayClosing.h"
 #include "management/cards/ledger/CardLedger.h"
 #include "platform/db/Files.h"
@@ -276,31 +277,52 @@ TEST_F(CommitTest, AWrongPasswordAnExpiredCardOrNoServerChargeNothing)
     EXPECT_FALSE(chargePending(session->station(), session->billNumber()));
 }
 
-TEST_F(CommitTest, ACardChargeLeftOnAnOpenBillGoesBackWhenTheBillIsVoided)
+// A card charge left on an open bill (the till stopped once the server had charged the card) goes
+// back when the bill is voided or settled otherwise, not while the server is away; also after the
+// settings renumbered the till: the charge is found under the code it was made with.
+TEST_F(CommitTest, ACardChargeLeftOnAnOpenBillGoesBackWhenTheBillIsVoidedOrSettledOtherwise)
 {
-    {
-        auto session = openSession();
-        session->enterGoods(QString::fromLatin1(goods::Cola));
-        try {
-            settle(*session, {1}, [](CommitStep s) {
-                if (s == CommitStep::CardCharged)
-                    throw std::logic_error("the till stops");
-            });
-        } catch (const std::logic_error &) {
+    const struct {
+        const char *what;
+        bool renumbered, voided;
+    } rounds[] = {{"voided", false, true}, {"renumbered, voided", true, true}, {"renumbered, settled in cash", true, false}};
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.what);
+        TillSite.Code = QStringLiteral("01");
+        QString number;
+        {
+            auto session = openSession();
+            session->enterGoods(QString::fromLatin1(goods::Cola));
+            number = session->billNumber();
+            try {
+                settle(*session, {1}, [](CommitStep s) {
+                    if (s == CommitStep::CardCharged)
+                        throw std::logic_error("the till stops");
+                });
+            } catch (const std::logic_error &) {
+            }
         }
+        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("20"));
+        if (round.renumbered)
+            TillSite.Code = QStringLiteral("05");
+        auto session = openSession();
+        session->recall(1);
+        ASSERT_EQ(session->billNumber(), number);
+        ASSERT_TRUE(chargePending(session->station(), number));
+        if (round.voided) {
+            TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
+            session->voidBill();
+            EXPECT_EQ(lineCount(number), 1) << "no void while the charge cannot go back";
+            TillSettings.DataPath = data();
+            session->voidBill();
+            EXPECT_EQ(lineCount(number), 0);
+        } else {
+            ASSERT_TRUE(settle(*session, {0, "10"}).committed);
+        }
+        EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30"));
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通购物信息")).toInt(), 0);
+        EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通扣款预记")).toInt(), 0);
     }
-    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("20"));
-    auto session = openSession();
-    session->recall(1);
-    ASSERT_TRUE(chargePending(session->station(), QStringLiteral("0001")));
-    TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
-    session->voidBill();
-    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1) << "no void while the charge cannot go back";
-    TillSettings.DataPath = data();
-    session->voidBill();
-    EXPECT_EQ(lineCount(QStringLiteral("0001")), 0);
-    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30"));
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 一卡通购物信息")).toInt(), 0);
 }
 
 TEST_F(CommitTest, PointsGoToTheServerOnlineAndWaitOnTheTillOffline)
@@ -530,13 +552,16 @@ TEST_F(CommitTest, ChangeOnACardIsBookedAtTheOfferAndSettledAgainOrGivenBack)
 }
 
 // The card rule over change an earlier try put on a card: a bill cut once 3.50 of its change was
-// booked on a card of its own, the card then left as it was, merged into 8002, spent and voided,
-// spent below the amount or merged away without a trace; the bill then settled again, or voided.
-// A booking goes back whole or not at all: what cannot go back stays on its card, the bill settles
-// with it there (never paid out again, never taking a card below 0), and the cashier is told.
+// booked on a card of its own, the card then left as it was (or the till renumbered 05 by the
+// settings meanwhile), merged into 8002, spent and voided, spent below the amount or merged away
+// without a trace; the bill then settled again, or voided. A booking goes back whole or not at
+// all, once, under the code it was booked with: what cannot go back stays on its card, the bill
+// settles with it there (never paid out again, never taking a card below 0), the cashier is told
+// with the cash to pay out, and a void goes on once the cashier confirms it, the booking named for
+// the back office and noted for the day closing.
 TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
 {
-    enum class Card { AsItWas, Merged, Voided, Spent, GoneWithoutTrace };
+    enum class Card { AsItWas, TillRenumbered, Merged, Voided, Spent, GoneWithoutTrace };
     enum class Then { AllInCash, OntoAnotherCard, LessOntoTheSameCard, TooLittleChange, PaidByCard, Voided };
     struct Case {
         const char *what;
@@ -555,20 +580,27 @@ TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
         {"as it was, less onto it", Card::AsItWas, Then::LessOntoTheSameCard, true, "own", "2.2", "2.2", "2.2", "0", nullptr},
         {"as it was, paid by card", Card::AsItWas, Then::PaidByCard, true, "own", "0", "0", "0", "0", nullptr},
         {"as it was, voided", Card::AsItWas, Then::Voided, false, "own", "0", "", "0", "0", nullptr},
+        {"till renumbered, all in cash", Card::TillRenumbered, Then::AllInCash, true, "own", "0", "0", "0", "0", nullptr},
+        {"till renumbered, less onto it", Card::TillRenumbered, Then::LessOntoTheSameCard, true, "own", "2.2", "2.2", "2.2", "0", nullptr},
+        {"till renumbered, onto another card", Card::TillRenumbered, Then::OntoAnotherCard, true, "8002", "3.5", "3.5", "0", "3.5", nullptr},
+        {"till renumbered, voided", Card::TillRenumbered, Then::Voided, false, "own", "0", "", "0", "0", nullptr},
         {"merged, all in cash", Card::Merged, Then::AllInCash, true, "8002", "0", "0", nullptr, "-3.5", nullptr},
-        {"voided, all in cash", Card::Voided, Then::AllInCash, true, "own", "3.5", "3.5", nullptr, "0", "（卡已作废），仍记在该卡上！"},
+        {"voided, all in cash", Card::Voided, Then::AllInCash, true, "own", "3.5", "3.5", nullptr, "0",
+         "（卡已作废），仍记在该卡上，请找零现金10.00！"},
         {"voided, onto another card", Card::Voided, Then::OntoAnotherCard, true, "own", "3.5", "3.5", nullptr, "0",
-         "（卡已作废），仍记在该卡上！"},
+         "（卡已作废），仍记在该卡上，请找零现金10.00！"},
         {"voided, too little change", Card::Voided, Then::TooLittleChange, false, "own", "3.5", "", nullptr, "0",
          "（卡已作废），请以现金结帐并找零不少于3.50！"},
-        {"voided, paid by card", Card::Voided, Then::PaidByCard, false, "own", "3.5", "", nullptr, "0", nullptr},
-        {"voided, voided", Card::Voided, Then::Voided, false, "own", "3.5", "", nullptr, "0", "（卡已作废），不能作废，请结帐！"},
+        {"voided, paid by card", Card::Voided, Then::PaidByCard, false, "own", "3.5", "", nullptr, "0",
+         "（卡已作废），请以现金结帐并找零不少于3.50！"},
+        {"voided, voided", Card::Voided, Then::Voided, false, "own", "3.5", "", nullptr, "0",
+         "（卡已作废），作废后仍记在该卡上。是否作废此帐单？"},
         {"spent, all in cash", Card::Spent, Then::AllInCash, true, "own", "3.5", "3.5", "1", "0",
-         "（卡上储值余额1.00不足），仍记在该卡上！"},
+         "（卡上储值余额1.00不足），仍记在该卡上，请找零现金10.00！"},
         {"spent, less onto it", Card::Spent, Then::LessOntoTheSameCard, true, "own", "3.5", "3.5", "1", "0",
-         "（卡上储值余额1.00不足），仍记在该卡上！"},
+         "（卡上储值余额1.00不足），仍记在该卡上，请找零现金8.70！"},
         {"gone without a trace, all in cash", Card::GoneWithoutTrace, Then::AllInCash, true, "own", "3.5", "3.5", nullptr, "0",
-         "（卡已作废），仍记在该卡上！"},
+         "（卡已作废），仍记在该卡上，请找零现金10.00！"},
     };
     db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
     const auto balance = [&](const QString &card) {
@@ -595,6 +627,9 @@ TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
         switch (c.card) {
         case Card::AsItWas:
             break;
+        case Card::TillRenumbered:
+            TillSite.Code = QStringLiteral("05");
+            break;
         case Card::Merged:
             ASSERT_TRUE(cards::mergeCards(server, own, QStringLiteral("8002")));
             break;
@@ -613,6 +648,11 @@ TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
         const db::Currency payer = balance(QStringLiteral("8001")).toCurrency();
         const int toldBefore = int(recorder_.messageTexts().size());
         auto session = openSession();
+        QStringList asked;
+        session->ask = [&](const Notice &question) {
+            asked << question.text;
+            return true;
+        };
         recallBill(*session, number);
         ASSERT_EQ(session->billNumber(), number);
         BillCommit::Result r;
@@ -644,13 +684,15 @@ TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
             EXPECT_EQ(r.storedToCard, money(c.onCard));
             EXPECT_EQ(stationValue(QStringLiteral("select 金额 from 帐单找零转储 where 序号=?"), {number}).toCurrency(), money(c.onCard))
                 << "the bill notes what it put on a card";
-        } else if (c.then == Then::Voided && c.card == Card::AsItWas) {
+        } else if (c.then == Then::Voided) {
             EXPECT_TRUE(settled.isNull()) << "voided";
         } else {
             EXPECT_EQ(lineCount(number), 1) << "still open";
         }
-        db::Recordset key = server.openRecordset(QStringLiteral("select 卡号,金额 from 找零转储记录 where 序号=?"), {number});
+        db::Recordset key = server.openRecordset(QStringLiteral("select 卡号,金额,POS_ID from 找零转储记录 where 序号=?"), {number});
         ASSERT_FALSE(key.eof());
+        EXPECT_EQ(key.value(2).toString(), QStringLiteral("01")) << "the code it was booked under";
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 找零转储记录 where 序号=?"), {number}).toInt(), 1);
         EXPECT_EQ(key.value(0).toString(), QString::fromLatin1(c.keyCard) == QStringLiteral("own") ? own : QString::fromLatin1(c.keyCard));
         EXPECT_EQ(key.value(1).toCurrency(), money(c.keyHolds));
         if (c.ownAfter) {
@@ -663,7 +705,7 @@ TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
             EXPECT_EQ(balance(QStringLiteral("8001")).toCurrency(), payer) << "no card charged";
         }
         const QStringList boxes = recorder_.messageTexts().mid(toldBefore);
-        const QString said = c.then == Then::Voided ? session->message() : boxes.join(QLatin1Char('|'));
+        const QString said = c.then == Then::Voided ? asked.join(QLatin1Char('|')) : boxes.join(QLatin1Char('|'));
         if (c.told) {
             EXPECT_TRUE(said.startsWith(QStringLiteral("此帐单转入储值卡[%1]的找零3.50不能退回").arg(own)) &&
                         said.endsWith(QString::fromUtf8(c.told)))
@@ -671,16 +713,26 @@ TEST_F(CommitTest, TheCardRuleDecidesWhatBecomesOfChangeAnEarlierTryPutOnACard)
         } else {
             EXPECT_FALSE(said.contains(QStringLiteral("不能退回"))) << said.toStdString();
         }
+        if (c.then == Then::Voided && c.told) {
+            EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 操作日志 where 摘要=?"),
+                                  {QStringLiteral("【%1】找零转储记录[卡号:%2][金额:3.50]不能退回：卡已作废，帐单已作废").arg(number, own)})
+                          .toInt(),
+                      1)
+                << "named for the back office";
+            EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记 where 序号=?"), {number}).toInt(), 1)
+                << "noted for the day closing";
+        }
         // A bill left open takes its change as it stands, all in cash otherwise.
         if (!c.settled && lineCount(number) > 0) {
             ASSERT_TRUE(settle(*session, {0, "23.5"}).committed);
         }
+        TillSite.Code = QStringLiteral("01");
     }
     // Only the offer may go onto a card, whatever the caller asks: nothing is noted or booked.
     auto session = openSession();
     session->enterGoods(QString::fromLatin1(goods::Cola));
     EXPECT_THROW(settle(*session, {0, "23.5", std::nullopt, QStringLiteral("8002"), "3.51"}), db::Error);
-    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记 where 序号=?"), {session->billNumber()}).toInt(), 0);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 找零转储记录 where 序号=?"), {session->billNumber()}).toInt(), 0);
 }
 
@@ -763,6 +815,53 @@ TEST_F(CommitTest, TheDayClosingGivesBackOnlyTheChangeOfABillKnownNeverSettled)
     EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志 where 摘要=?"), {named}).toInt(), 1) << "logged once a day";
 }
 
+// Two notes of change on a card that outlive their bills: bill 0001, voided once the cashier agreed,
+// its change standing on card 8009 spent to 1.00 (the customer left), and bill 0002, which left the
+// till's file (a file put back) before the settings renumbered the till 05. The numbers the notes
+// name stay taken, so that no later bill takes a booking for its own; the day closing names the
+// change on 8009 for the back office and gives back the change of 0002 from under the code it was
+// booked with: the note is the till's own, whatever code it was written under.
+TEST_F(CommitTest, TheDayClosingTakesUpTheNotesOfAVoidedBillAndOfTheTillsOldCode)
+{
+    onServer(QStringLiteral("insert into 一卡通信息 (卡号,有效期,储值,积分,储值余额,积分余额) values ('8009','2003-12-31',True,False,0,0)"));
+    {
+        auto session = openSession();
+        for (const char *card : {"8009", "8001"}) {
+            session->enterGoods(QString::fromLatin1(goods::Cola));
+            stopOnceChangeBooked(*session, {0, "23.5", std::nullopt, QString::fromLatin1(card), "3.5"});
+            session->park();
+        }
+    }
+    onServer(QStringLiteral("update 一卡通信息 set 储值余额=1 where 卡号='8009'"));
+    {
+        auto session = openSession();
+        session->ask = [](const Notice &) { return true; };
+        session->recall(1);
+        ASSERT_EQ(session->billNumber(), QStringLiteral("0001"));
+        session->voidBill();
+        ASSERT_EQ(lineCount(QStringLiteral("0001")), 0);
+    }
+    onStation(QStringLiteral("delete from 帐单库 where 序号='0002'"));
+    onStation(QStringLiteral("delete from 帐单头库 where 序号='0002'"));
+    TillSite.Code = QStringLiteral("05");
+    EXPECT_EQ(openSession()->billNumber(), QStringLiteral("0003")) << "the numbers the notes name stay taken";
+
+    const QString named = QStringLiteral("【0001】找零转储记录[卡号:8009][金额:3.50]不能退回：卡上储值余额1.00不足");
+    db::Database server = db::Database::open(data() + QStringLiteral("/Mis"));
+    db::Database station = openStation();
+    const std::vector<RefusedNote> refused = bookStationPoints(server, station, QStringLiteral("2003-05-13"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refusalText(refused[0]), named);
+    EXPECT_TRUE(bookStationPoints(server, station, QStringLiteral("2003-05-13")).empty()) << "the notes have done their work";
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8001'")).toCurrency(), money("30"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号='8009'")).toCurrency(), money("1"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 金额 from 找零转储记录 where POS_ID='01' and 序号='0001'")).toCurrency(), money("3.5"));
+    EXPECT_EQ(serverValue(QStringLiteral("select 金额 from 找零转储记录 where POS_ID='01' and 序号='0002'")).toCurrency(), money("0"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from 找零转储记录")).toInt(), 2);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 一卡通找零预记")).toInt(), 0);
+    EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 操作日志 where 摘要=?"), {named}).toInt(), 1);
+}
+
 // Every card balance the till books is summed in Currency and written as the sum: exact to the cent
 // where SQL's floating point is not, and refused, booking nothing on the server, where the file
 // cannot keep the cents (900 000 000 000 000 + 0.01 would stay 900 000 000 000 000).
@@ -791,7 +890,7 @@ TEST_F(CommitTest, EveryCardBalanceIsSummedInCurrencyOrRefused)
              chargeCard(server, station, card, cent, bill);
          },
          [&](const QString &) { undoCardCharge(server, station, bill); }},
-        {"change put on the card", "储值余额", false, {}, [&](const QString &number) { bookChange(server, card, cent, number); }},
+        {"change put on the card", "储值余额", false, {}, [&](const QString &number) { bookChange(server, card, cent, {TillSite.Code, BusinessDay, number}); }},
         {"points booked", "积分余额", false, [&] { onStation(QStringLiteral("delete from 一卡通积分信息")); },
          [&](const QString &number) {
              // A settled cash bill that earns the points.

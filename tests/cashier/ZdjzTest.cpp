@@ -51,6 +51,16 @@ protected:
         type(settlement, "txtSs", amount);
         pressEnter(settlement, "txtSs");
     }
+    // The card dialog that comes next is answered with card 8001 and its password.
+    void answerCardDialog()
+    {
+        recorder_.onModal([](QDialog *czk) {
+            type(czk, "txtUserName", QStringLiteral("8001"));
+            type(czk, "txtPassword", QStringLiteral("123"));
+            click(czk, "cmdOK(0)");
+            return czk->result();
+        });
+    }
     // End in the sales window, the settlement window driven by `drive`.
     void settleBy(SalesWindow &window, std::function<int(QDialog *)> drive)
     {
@@ -153,12 +163,7 @@ TEST_F(ZdjzTest, TheStoredValueCardPaysThroughItsDialogAndShowsItsBalance)
         });
         settleWith(zdjz, QString());
         EXPECT_EQ(text(zdjz, "lblMess"), QStringLiteral("无此储值卡信息或密码输入错误！"));
-        recorder_.onModal([](QDialog *czk) {
-            type(czk, "txtUserName", QStringLiteral("8001"));
-            type(czk, "txtPassword", QStringLiteral("123"));
-            click(czk, "cmdOK(0)");
-            return czk->result();
-        });
+        answerCardDialog();
         pressEnter(zdjz, "txtSs");
         EXPECT_EQ(text(zdjz, "lblZlt"), QStringLiteral("现金:"));
         EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("30.00"));
@@ -275,12 +280,7 @@ TEST_F(ZdjzTest, TheStatusPanelShowsWhetherTheTillWorksOnTheServer)
     sell(window.get(), goods::WaterCase);
     window->session().selectPayMethod(1);
     settleBy(*window, [&](QDialog *zdjz) {
-        recorder_.onModal([](QDialog *czk) {
-            type(czk, "txtUserName", QStringLiteral("8001"));
-            type(czk, "txtPassword", QStringLiteral("123"));
-            click(czk, "cmdOK(0)");
-            return czk->result();
-        });
+        answerCardDialog();
         settleWith(zdjz, QString());
         EXPECT_TRUE(static_cast<SettlementWindow *>(zdjz)->committed());
         click(zdjz, "cmdExit");
@@ -321,9 +321,12 @@ TEST_F(ZdjzTest, AChangeBookingNeverMadeHoldsNothingUpAndZeroPaysAllInCash)
 }
 
 // Change went onto card 8009 before the till stopped; the member spends the card to 0 and it is
-// voided. The bill can no longer be voided; settled again onto 8002 it settles with its change on
-// 8009, as the window and the receipt say, and 8002 gets nothing. Card 8010, spent to 1.00 since,
-// keeps what it holds when its bill is settled again all in cash: the change stays on it.
+// voided. Recalled, the bill says its change is on a card already; the void asks first (the change
+// stays on that card), and the cashier keeps the bill. Paid by stored-value card it is refused in a
+// box; settled again onto 8002 it settles with its change on 8009, as the window shows before the
+// box names the cash to pay out, and as the receipt says; 8002 gets nothing. Card 8010, spent to
+// 1.00 since, keeps what it holds when its bill is settled again all in cash: the change stays on
+// it, and 找零转储值 shows what is on the card.
 TEST_F(ZdjzTest, ChangeThatCannotGoBackStaysOnItsCardAndIsPaidOutOnce)
 {
     TillSettings.ChangeToCard = true;
@@ -354,21 +357,50 @@ TEST_F(ZdjzTest, ChangeThatCannotGoBackStaysOnItsCardAndIsPaidOutOnce)
         parked->setCurrentRow(entry);
         QTest::keyClick(parked, Qt::Key_Return);
     };
+    // While the box is up, the window shows the cash to pay out that the box names.
+    const auto cashShownWithTheBox = [&](QDialog *zdjz, const char *cash, const char *onCard) {
+        recorder_.onMessage([=](QWidget *, const ui::Message &box) {
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral("仍记在该卡上，请找零现金%1！").arg(QString::fromLatin1(cash)))) << box.text.toStdString();
+            EXPECT_EQ(text(zdjz, "lblZl"), QString::fromLatin1(cash));
+            EXPECT_EQ(zdjz->findChild<QLineEdit *>(QStringLiteral("txtZx"))->text(), QString::fromLatin1(onCard));
+            return ui::Button::Ok;
+        });
+    };
     recall(1);
     ASSERT_EQ(text(window.get(), "lblXh"), QStringLiteral("0001"));
+    EXPECT_EQ(text(window.get(), "lblMess"), QStringLiteral("此帐单已有找零3.50转入储值卡[8009]！"));
+    recorder_.answerMessage(ui::Button::No);
     QTest::keyClick(window->findChild<QLineEdit *>(QStringLiteral("txtBm")), Qt::Key_Delete);
-    EXPECT_EQ(text(window.get(), "lblMess"),
-              QStringLiteral("此帐单转入储值卡[8009]的找零3.50不能退回（卡已作废），不能作废，请结帐！"));
-    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1);
+    EXPECT_EQ(recorder_.lastMessage(),
+              QStringLiteral("此帐单转入储值卡[8009]的找零3.50不能退回（卡已作废），作废后仍记在该卡上。是否作废此帐单？"));
+    EXPECT_EQ(recorder_.messages().back().defaultButton, ui::Button::No);
+    EXPECT_EQ(lineCount(QStringLiteral("0001")), 1) << "kept";
+
+    window->session().selectPayMethod(1);
+    settleBy(*window, [&](QDialog *zdjz) {
+        answerCardDialog();
+        settleWith(zdjz, QString());
+        EXPECT_EQ(recorder_.lastMessage(),
+                  QStringLiteral("此帐单转入储值卡[8009]的找零3.50不能退回（卡已作废），请以现金结帐并找零不少于3.50！"));
+        EXPECT_EQ(text(zdjz, "lblMess"), QString());
+        EXPECT_FALSE(static_cast<SettlementWindow *>(zdjz)->committed());
+        click(zdjz, "cmdExit");
+        return zdjz->result();
+    });
+    window->session().selectPayMethod(0);
     settleBy(*window, [&](QDialog *zdjz) {
         settleWith(zdjz, QStringLiteral("23.5"));
+        type(zdjz, "txtZx", QStringLiteral("0.1"));
         recorder_.answerInput(QStringLiteral("8002"));
+        cashShownWithTheBox(zdjz, "10.00", "3.50");
         pressEnter(zdjz, "txtZx");
-        EXPECT_EQ(recorder_.lastMessage(), QStringLiteral("此帐单转入储值卡[8009]的找零3.50不能退回（卡已作废），仍记在该卡上！"));
+        EXPECT_EQ(recorder_.lastMessage(),
+                  QStringLiteral("此帐单转入储值卡[8009]的找零3.50不能退回（卡已作废），仍记在该卡上，请找零现金10.00！"));
         EXPECT_EQ(text(zdjz, "lblKh"), QStringLiteral("8009"));
         EXPECT_EQ(text(zdjz, "lblZp"), QStringLiteral("3.50"));
         EXPECT_EQ(text(zdjz, "lblLj"), QString()) << "a voided card has no balance";
         EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
+        EXPECT_EQ(zdjz->findChild<QLineEdit *>(QStringLiteral("txtZx"))->text(), QStringLiteral("3.50")) << "what went onto the card";
         EXPECT_TRUE(static_cast<SettlementWindow *>(zdjz)->committed());
         click(zdjz, "cmdExit");
         return zdjz->result();
@@ -381,9 +413,10 @@ TEST_F(ZdjzTest, ChangeThatCannotGoBackStaysOnItsCardAndIsPaidOutOnce)
         settleWith(zdjz, QStringLiteral("23.5"));
         pressEnter(zdjz, "txtZx"); // 3.50 offered: 8010 holds 3.50 of this bill already
         type(zdjz, "txtZx", QStringLiteral("0"));
+        cashShownWithTheBox(zdjz, "10.00", "3.50");
         pressEnter(zdjz, "txtZx");
         EXPECT_EQ(recorder_.lastMessage(),
-                  QStringLiteral("此帐单转入储值卡[8010]的找零3.50不能退回（卡上储值余额1.00不足），仍记在该卡上！"));
+                  QStringLiteral("此帐单转入储值卡[8010]的找零3.50不能退回（卡上储值余额1.00不足），仍记在该卡上，请找零现金10.00！"));
         EXPECT_EQ(text(zdjz, "lblKh"), QStringLiteral("8010"));
         EXPECT_EQ(text(zdjz, "lblLj"), QStringLiteral("1.00"));
         EXPECT_EQ(text(zdjz, "lblZl"), QStringLiteral("10.00"));
@@ -394,6 +427,7 @@ TEST_F(ZdjzTest, ChangeThatCannotGoBackStaysOnItsCardAndIsPaidOutOnce)
     const auto balance = [&](const char *card) {
         return serverValue(QStringLiteral("select 储值余额 from 一卡通信息 where 卡号=?"), {card}).toCurrency();
     };
+    EXPECT_EQ(balance("8001"), db::Currency(30)) << "no card charged";
     EXPECT_EQ(balance("8002"), db::Currency(100)) << "paid out once";
     EXPECT_EQ(balance("8010"), db::Currency(1)) << "never below 0";
     EXPECT_EQ(serverValue(QStringLiteral("select sum(金额) from 找零转储记录")).toCurrency(), db::Currency::fromDouble(7));

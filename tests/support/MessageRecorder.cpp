@@ -25,6 +25,7 @@ QString MessageRecorder::unused() const
             left << QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what), n > 1 ? QStringLiteral("s") : QString());
     };
     count(messageAnswers_.size(), "message answer");
+    count(messageDrivers_.size(), "message driver");
     count(inputAnswers_.size(), "input answer");
     count(fileAnswers_.size(), "file answer");
     count(printAnswers_.size(), "print answer");
@@ -53,9 +54,14 @@ void MessageRecorder::clear()
     files_.clear();
 }
 
-ui::Button MessageRecorder::message(QWidget *, const ui::Message &message)
+ui::Button MessageRecorder::message(QWidget *parent, const ui::Message &message)
 {
     messages_.push_back(message);
+    if (!messageDrivers_.empty()) {
+        const MessageDriver driver = std::move(messageDrivers_.front());
+        messageDrivers_.pop_front();
+        return driver(parent, message);
+    }
     if (!messageAnswers_.empty()) {
         ui::Button b = messageAnswers_.front();
         messageAnswers_.pop_front();

@@ -24,6 +24,10 @@ public:
     // default button, an input box is cancelled, a file dialog returns an empty path, a print,
     // font or colour dialog is cancelled.
     void answerMessage(ui::Button button) { messageAnswers_.push_back(button); }
+    // A message box is handed to the next queued driver, which may look at the window below it as
+    // the user sees it while the box is up, and returns the answer. Drivers go before queued answers.
+    using MessageDriver = std::function<ui::Button(QWidget *parent, const ui::Message &)>;
+    void onMessage(MessageDriver driver) { messageDrivers_.push_back(std::move(driver)); }
     void answerInput(std::optional<QString> text) { inputAnswers_.push_back(std::move(text)); }
     void answerFile(QString path) { fileAnswers_.push_back(std::move(path)); }
     void answerPrint(bool ok) { printAnswers_.push_back(ok); }
@@ -71,6 +75,7 @@ public:
 private:
     ui::Responder *previous_ = nullptr;
     std::deque<ui::Button> messageAnswers_;
+    std::deque<MessageDriver> messageDrivers_;
     std::deque<std::optional<QString>> inputAnswers_;
     std::deque<QString> fileAnswers_;
     std::deque<bool> printAnswers_;
