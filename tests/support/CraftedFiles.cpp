@@ -32,6 +32,47 @@ void runForeignSql(const QString &path, const QString &sql)
         throw std::runtime_error(error);
 }
 
+void deleteRowsPastIndexes(const QString &path, const QString &table, const QString &where)
+{
+    // The statements that take the table's indexes out of the schema and put them back as they are
+    // now, worded by SQLite itself: a connection opened in between knows of no index and deletes
+    // the rows alone.
+    QString hide, restore;
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db,
+                                    "SELECT 'PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = ''index'' AND tbl_name = ' "
+                                    "|| quote(?1) || ' AND sql IS NOT NULL', 'PRAGMA writable_schema = ON; ' || group_concat('INSERT INTO "
+                                    "sqlite_master VALUES (' || quote(type) || ',' || quote(name) || ',' || quote(tbl_name) || ',' || "
+                                    "rootpage || ',' || quote(sql) || ')', '; ') FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                                    "AND sql IS NOT NULL",
+                                    -1, &st, nullptr);
+        const QByteArray name = table.toUtf8();
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 1) != SQLITE_NULL) {
+            hide = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            restore = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        }
+        const std::string error = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (restore.isEmpty())
+            throw std::runtime_error(rc == SQLITE_OK ? "the table has no index of its own" : error);
+    }
+    runForeignSql(path, hide);
+    try {
+        runForeignSql(path, QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(table, where));
+    } catch (const std::runtime_error &) {
+        runForeignSql(path, restore);
+        throw;
+    }
+    runForeignSql(path, restore);
+}
+
 void plantJournalNaming(const QString &database, const QString &superJournal)
 {
     QFile::remove(database + QStringLiteral("-journal")); // one planted before

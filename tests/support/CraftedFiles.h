@@ -18,6 +18,13 @@ QByteArray chainOfStorages(quint32 entries, bool nested);
 // writes, such as triggers and views. Throws std::runtime_error with SQLite's message on failure.
 void runForeignSql(const QString &path, const QString &sql);
 
+// Deletes the rows of `table` that the condition `where` picks past the table's indexes (those made
+// by CREATE INDEX), as a program gone astray or a write lost on its way to the disk leaves a file:
+// each index keeps an entry for a row that is gone, which a read through the index meets as a
+// damaged file (SQLITE_CORRUPT). SQLite's quick check passes such a file; its integrity check does
+// not. Throws std::runtime_error when the table has no such index or SQLite fails.
+void deleteRowsPastIndexes(const QString &path, const QString &table, const QString &where);
+
 // Leaves beside the database `database` the rollback journal a writer cut off in its commit would
 // leave, as another station's program (or an attacker) can: a header of one 512-byte sector (the
 // magic, no page records, the file's page count, sector size 512, its page size), then the record

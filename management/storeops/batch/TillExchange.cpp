@@ -106,16 +106,31 @@ NamedInText namedIn(const QString &text, const QString &lead)
     return {named.section(u'.', -1), named.contains(u'.')};
 }
 
-// Whether the till's file reads whole: a damaged page that the run met may lie in either file, and
-// SQLite does not say in which.
-bool tillFileWhole(const db::ForeignFile &mis)
+// Whether a full check of the file that `open` opens finds it damaged. A check that could not be
+// made (a lock waited for in vain, the file gone or refused meanwhile) finds nothing.
+bool checkFindsDamage(const std::function<db::Database()> &open)
 {
     try {
-        db::Database d = db::Database::openForeign(mis, db::OpenMode::ReadOnly);
-        return d.scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok");
-    } catch (const db::Error &) {
-        return false;
+        db::Database d = open();
+        return d.scalar(QStringLiteral("pragma integrity_check(1)")).toString() != QLatin1String("ok");
+    } catch (const db::Error &e) {
+        return e.number() == db::jet::Corrupt || e.number() == db::jet::UnrecognizedFormat;
     }
+}
+
+// Which file holds the damaged page a statement of the run met: SQLite does not say which of the
+// files it read. An operator told the server's file is damaged restores it from its backup and
+// loses what came since, so the server's file is named only when a check of it finds the damage;
+// otherwise the till's when a check of it does, and both when neither check finds it. The checks
+// are full ones, as the quick check passes over an index that misses a row or keeps one that is
+// gone; that of the server's big file costs its time only after such a failure.
+QString damagedFile(const db::ForeignFile &mis, const QString &serverMis, const QString &till, const QString &server)
+{
+    if (checkFindsDamage([&] { return db::Database::open(serverMis, db::OpenMode::ReadOnly); }))
+        return server + QStringLiteral("已损坏");
+    if (checkFindsDamage([&] { return db::Database::openForeign(mis, db::OpenMode::ReadOnly); }))
+        return till + QStringLiteral("已损坏");
+    return till + QStringLiteral("或") + server + QStringLiteral("中遇到损坏，两个数据库的检查都没有找到损坏之处");
 }
 
 // A failure met while a till was served, in the operator's words and with its number: SQLite's own
@@ -137,7 +152,7 @@ QString tillFailure(const db::Error &e, const db::ForeignFile &mis, const QStrin
         break;
     }
     case db::jet::Corrupt:
-        reason = (tillFileWhole(mis) ? server : till) + QStringLiteral("已损坏");
+        reason = damagedFile(mis, serverMis, till, server);
         break;
     case db::jet::FieldTooSmall: {
         const QString field = namedIn(e.message(), QStringLiteral("width_")).name;

@@ -431,23 +431,38 @@ TEST_F(ExchangeTest, AFaultAfterTheServersDeleteLosesNoBillAndMarksNone)
     sell(0, Day, QStringLiteral("0001"), 1, true);
 
     storeops::ExchangeRun run = runOfTheDay();
-    run.step = [](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
-        if (step == storeops::ExchangeStep::BillsDeleted && till.code == QStringLiteral("02"))
-            throw db::Error(db::jet::DiskOrNetworkError, QStringLiteral("the network went down"));
+    storeops::ExchangeReport report;
+    const struct {
+        db::Error fault;
+        QString reason;
+    } faults[] = {
+        {db::Error(db::jet::DiskOrNetworkError, QStringLiteral("the network went down")), QStringLiteral("[3043][the network went down]")},
+        // A damaged page met (a read gone wrong on its way over the network) that a check of
+        // neither file finds: both are named, and neither is said to be damaged.
+        {db::Error(db::jet::Corrupt, QStringLiteral("database disk image is malformed")),
+         QStringLiteral("[3049][销售点的数据库“%1”或服务器的数据库“%2/Mis”中遇到损坏，两个数据库的检查都没有找到损坏之处]")
+             .arg(tillMis(1), run.dataFolder)},
     };
-    storeops::ExchangeReport report = storeops::receiveFromTills(run);
-    // Till 02 is passed over with the reason; the tills around it are served.
-    ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Done);
-    ASSERT_EQ(report.refused.size(), 1u);
-    EXPECT_EQ(report.refused[0].till.code, QStringLiteral("02"));
-    EXPECT_EQ(report.refused[0].why, storeops::TillRefusal::Failed);
-    EXPECT_EQ(report.refused[0].reason, QStringLiteral("[3043][the network went down]"));
-    EXPECT_EQ(report.served.size(), 2u);
-    // Till 01 went through; till 02's day on the server is as it was, and nothing is marked there.
-    EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,序号,合计 from 帐单头库 order by POS_ID,序号")),
-              (QList<QStringList>{{"01", "0001", "1"}, {"02", "0001", "4"}}));
-    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 帐单头库 where 结转=True")), (QList<QStringList>{{"0"}}));
-    EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
+    for (const auto &f : faults) {
+        SCOPED_TRACE(f.reason.toStdString());
+        run.step = [&](storeops::ExchangeStep step, const storeops::ExchangeTill &till) {
+            if (step == storeops::ExchangeStep::BillsDeleted && till.code == QStringLiteral("02"))
+                throw f.fault;
+        };
+        report = storeops::receiveFromTills(run);
+        // Till 02 is passed over with the reason; the tills around it are served.
+        ASSERT_EQ(report.outcome, storeops::ExchangeReport::Outcome::Done);
+        ASSERT_EQ(report.refused.size(), 1u);
+        EXPECT_EQ(report.refused[0].till.code, QStringLiteral("02"));
+        EXPECT_EQ(report.refused[0].why, storeops::TillRefusal::Failed);
+        EXPECT_EQ(report.refused[0].reason, f.reason);
+        EXPECT_EQ(report.served.size(), 2u);
+        // Till 01 went through; till 02's day on the server is as it was, and nothing is marked there.
+        EXPECT_EQ(shop_.rows(QStringLiteral("select POS_ID,序号,合计 from 帐单头库 order by POS_ID,序号")),
+                  (QList<QStringList>{{"01", "0001", "1"}, {"02", "0001", "4"}}));
+        EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 帐单头库 where 结转=True")), (QList<QStringList>{{"0"}}));
+        EXPECT_EQ(rowsIn(tillMis(1), QStringLiteral("select count(*) from 操作日志")), (QList<QStringList>{{"1"}}));
+    }
 
     run.step = nullptr;
     report = storeops::receiveFromTills(run);
@@ -620,6 +635,7 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
     // A failure met while the till is worked on: its number, and what failed in which file.
     const QString failed = QStringLiteral("销售点【收银机02】的数据收发失败！\r\n\r\n错误信息：[%1][%2]");
     const QString tillFile = QStringLiteral("销售点的数据库“%1/shop/till02/Mis”").arg(shop_.root());
+    const QString serverFile = QStringLiteral("服务器的数据库“%1/Mis”").arg(AppInfo.DataPath);
     // A page of the bill headers overwritten, the file's schema whole.
     const auto damagedHeaders = [&] {
         int root = 0, pageSize = 0;
@@ -664,6 +680,18 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
          },
          failed.arg(3163).arg(tillFile + QStringLiteral("中字段[摘要]的内容超出了服务器的数据库中这个字段的宽度")), {{"02", "2", "1"}}, true},
         {"a damaged page of the bills", damagedHeaders, failed.arg(3049).arg(tillFile + QStringLiteral("已损坏")), {}, true},
+        // Damage that SQLite's quick check passes over: an index entry of a line that is gone, met
+        // as the bills are read through the index. The file whose check finds it is named.
+        {"an index of the till's bill lines that keeps a line that is gone",
+         [&] { deleteRowsPastIndexes(tillMis(1), QStringLiteral("帐单库"), QStringLiteral("序号 = '0001'")); },
+         failed.arg(3049).arg(tillFile + QStringLiteral("已损坏")), {}, true},
+        {"an index of the server's bill lines that keeps a line of till 02 that is gone",
+         [&] {
+             shop_.execute(QStringLiteral("insert into 帐单库 (分店编码,记帐日期,POS_ID,序号,编码) values (?,?,'02','0009','1')"),
+                           {AppInfo.BranchCode, Day});
+             deleteRowsPastIndexes(shop_.misPath(), QStringLiteral("帐单库"), QStringLiteral("POS_ID = '02'"));
+         },
+         failed.arg(3049).arg(serverFile + QStringLiteral("已损坏")), {}, true},
         {"an earlier layout, without 优惠级别", [&] { runForeignSql(tillMis(1), QStringLiteral("alter table 帐单头库 drop column 优惠级别")); },
          {}, {{"02", "2", "<null>"}}},
     };
@@ -671,6 +699,8 @@ TEST_F(ExchangeTest, ABrokenTillIsNamedWithItsReasonAndTheTillsAroundItAreServed
         SCOPED_TRACE(k.what);
         ASSERT_TRUE(QFile::remove(tillMis(1)));
         ASSERT_TRUE(QFile::copy(sound, tillMis(1)));
+        // The server's indexes built again from its rows: a case before may have damaged them.
+        runForeignSql(shop_.misPath(), QStringLiteral("reindex 帐单库"));
         k.spoil();
         shop_.execute(QStringLiteral("delete from 帐单头库"));
         recorder_.clear();
