@@ -2,6 +2,7 @@
 
 #include "cashier/TillDialogs.h"
 #include "cashier/model/TillSettings.h"
+#include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace till {
@@ -34,6 +36,8 @@ Yqk::Yqk(QWidget *parent) : QDialog(parent)
     row->addWidget(txtKh_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(A);
+    // The one box makes a narrow dialog: it is as wide as its title needs to show whole.
+    layout->addItem(new QSpacerItem(ui::titleWidth(windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     helpers::EtchFrame(A, B);
 }

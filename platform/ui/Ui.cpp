@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -165,6 +166,27 @@ public:
     }
 };
 
+// The file a save under `name` replaces: the file of that name, or else the one beside it whose name
+// differs only in the case of its extension ("x.vo" for "x.vO"). Programs open a file by its exact
+// name, so a second file beside it would be one they never read. Empty when neither is there.
+QString fileReplacedBy(const QString &name)
+{
+    if (QFileInfo::exists(name))
+        return name;
+    const QFileInfo info(name);
+    const QString fileName = info.fileName();
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot <= 0)
+        return {};
+    const QStringView stem = QStringView(fileName).left(dot + 1);
+    const QStringView extension = QStringView(fileName).mid(dot + 1);
+    const QStringList entries = QDir(info.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &entry : entries)
+        if (entry.startsWith(stem) && QStringView(entry).mid(dot + 1).compare(extension, Qt::CaseInsensitive) == 0)
+            return name.chopped(fileName.size()) + entry;
+    return {};
+}
+
 RealResponder &realResponder()
 {
     static RealResponder r;
@@ -321,13 +343,14 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &dir
             return name;
         if (!extension.isEmpty() && !name.endsWith(extension, Qt::CaseInsensitive))
             name += extension;
-        if (!QFileInfo::exists(name))
+        const QString there = fileReplacedBy(name);
+        if (there.isEmpty())
             return name;
-        const QString question = QStringLiteral("“%1”已存在。\r\n\r\n要替换它吗？").arg(QFileInfo(name).fileName());
+        const QString question = QStringLiteral("“%1”已存在。\r\n\r\n要替换它吗？").arg(QFileInfo(there).fileName());
         if (message(parent, question, boxTitle(caption.isEmpty() ? QStringLiteral("另存为") : caption), Buttons::YesNo,
                     Icon::Warning, Button::No)
             == Button::Yes)
-            return name;
+            return there;
     }
 }
 

@@ -101,8 +101,10 @@ int runModal(QDialog *dialog);
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
 // The save dialog. A name chosen without `extension` (compared without case) takes it. A name of a
 // file that is there already is taken only when the user agrees to replace it, asked as desktop
-// programs ask ("…已存在。要替换它吗？", No by default); else the dialog comes again. Empty when
-// the dialog is cancelled.
+// programs ask ("…已存在。要替换它吗？", No by default); else the dialog comes again. A name that
+// differs from a file there only in the case of its extension names that file: the question names
+// it, and it is the name returned ("x.vo" for "x.vO"), so that no second file stands beside it.
+// Empty when the dialog is cancelled.
 QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
                      const QString &extension = {});
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &directory);

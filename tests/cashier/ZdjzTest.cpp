@@ -8,6 +8,7 @@
 #include "cashier/Zdjz.h"
 #include "cashier/SettlementWindow.h"
 #include "management/cards/ledger/CardLedger.h"
+#include "platform/ui/Ui.h"
 #include "tests/cashier/CommitShop.h"
 #include "tests/support/PrinterCapture.h"
 
@@ -443,6 +444,8 @@ TEST_F(ZdjzTest, ThePointsCardIsAskedForAndItsGiftShown)
     sell(window.get(), goods::WaterCase);
     settleBy(*window, [&](QDialog *zdjz) {
         recorder_.onModal([](QDialog *yqk) {
+            EXPECT_EQ(yqk->windowTitle(), QStringLiteral("请输入卡号或刷卡    [积分卡]"));
+            EXPECT_GE(yqk->width(), ui::titleWidth(yqk->windowTitle())) << "the title shows whole";
             type(yqk, "txtKh", QStringLiteral("8002"));
             pressEnter(yqk, "txtKh");
             return yqk->result();

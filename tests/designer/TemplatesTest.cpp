@@ -124,7 +124,9 @@ TEST_F(Templates, ANewReportIsSavedUnderANewNameAndLaterSavesGoThere)
 }
 
 // 另存为 onto a template that is there, named with or without its extension, asks first: a no brings
-// the dialog back and leaves the file as it was; a yes replaces it.
+// the dialog back and leaves the file as it was; a yes replaces it. The file is the template's
+// whatever the case of its extension (the stock bills' end in ".vo", and the back office opens them
+// by that name), never a second one beside it.
 TEST_F(Templates, SaveAsAsksBeforeItReplacesATemplate)
 {
     QDir().mkpath(reportFolder());
@@ -162,10 +164,51 @@ TEST_F(Templates, SaveAsAsksBeforeItReplacesATemplate)
     fresh.set(QStringLiteral("FileName"), com::Variant(copy));
     EXPECT_EQ(fresh.call(dispid::GetCell, {i2(1), i2(1)}).converted(com::VT_BSTR).bstr(), QStringLiteral("另一张表"));
 
+    // A stock bill's template, named without its extension.
+    const QString bill = reportFolder() + QStringLiteral("/商品入库单.vo");
+    const QString beside = reportFolder() + QStringLiteral("/商品入库单.vO");
+    const QByteArray shipped = reports::templateFile(QStringLiteral("商品入库单.vo"));
+    ASSERT_FALSE(shipped.isEmpty());
+    {
+        QFile f(bill);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(shipped);
+    }
+    const auto billBytes = [&] {
+        QFile f(bill);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    call(dispid::SetCell, {i2(1), i2(1), com::Variant("新的入库单")});
+    const QString billQuestion = QStringLiteral("“商品入库单.vo”已存在。\r\n\r\n要替换它吗？");
+    recorder.answerFile(reportFolder() + QStringLiteral("/商品入库单"));
+    recorder.answerMessage(ui::Button::No);
+    trigger(main.get(), QStringLiteral("mnuSaveAs")); // the dialog comes again and is cancelled
+    ASSERT_EQ(recorder.messages().size(), 3u);
+    EXPECT_EQ(recorder.messages()[2].text, billQuestion);
+    EXPECT_EQ(recorder.messages()[2].title, QStringLiteral("【另存为】"));
+    EXPECT_EQ(recorder.messages()[2].defaultButton, ui::Button::No);
+    EXPECT_EQ(recorder.files().size(), 5u);
+    EXPECT_EQ(billBytes(), shipped) << "a no replaces nothing";
+    EXPECT_FALSE(QFileInfo::exists(beside)) << "and writes nothing beside it";
+    EXPECT_EQ(main->fileName(), copy);
+
+    recorder.answerFile(reportFolder() + QStringLiteral("/商品入库单"));
+    recorder.answerMessage(ui::Button::Yes);
+    trigger(main.get(), QStringLiteral("mnuSaveAs"));
+    ASSERT_EQ(recorder.messages().size(), 4u);
+    EXPECT_EQ(recorder.messages()[3].text, billQuestion);
+    EXPECT_FALSE(QFileInfo::exists(beside));
+    EXPECT_EQ(main->fileName(), bill);
+    com::ControlHost backOffice;
+    backOffice.create(ledgeron::vorlynProgId());
+    backOffice.set(QStringLiteral("FileName"), com::Variant(bill));
+    EXPECT_EQ(backOffice.call(dispid::GetCell, {i2(1), i2(1)}).converted(com::VT_BSTR).bstr(), QStringLiteral("新的入库单"))
+        << "the back office prints the new template";
+
     // A new name is saved without a question.
     recorder.answerFile(reportFolder() + QStringLiteral("/newcopy"));
     trigger(main.get(), QStringLiteral("mnuSaveAs"));
-    EXPECT_EQ(recorder.messages().size(), 2u) << recorder.lastMessage().toStdString();
+    EXPECT_EQ(recorder.messages().size(), 4u) << recorder.lastMessage().toStdString();
     EXPECT_TRUE(QFileInfo::exists(reportFolder() + QStringLiteral("/newcopy.vO")));
 }
 

@@ -86,6 +86,24 @@ TEST(Dialogs, FileDialogShowsThePatternAndTheSaveFormDemandsNoFile)
     EXPECT_EQ(c.call(QStringLiteral("ShowDlgOpenFile"), {Variant(""), Variant("*.vo"), Variant(false)}), Variant(there));
     EXPECT_EQ(recorder.files().size(), 4u);
     EXPECT_EQ(recorder.messageTexts(), QStringList(2, QStringLiteral("“a.vo”已存在。\r\n\r\n要替换它吗？")));
+
+    // A name that differs from it only in the case of its extension names it, so that no second
+    // file stands beside it; another case of the name itself is another file, as programs open it.
+    const struct {
+        const char *chosen;
+        QString saved;
+        bool asked;
+    } cases[] = {{"a.VO", there, true}, {"A.vo", dir.filePath(QStringLiteral("A.vo")), false}};
+    for (const auto &[chosen, saved, asked] : cases) {
+        SCOPED_TRACE(chosen);
+        recorder.clear();
+        recorder.answerFile(dir.filePath(QString::fromLatin1(chosen)));
+        if (asked)
+            recorder.answerMessage(ui::Button::Yes);
+        EXPECT_EQ(c.call(QStringLiteral("ShowDlgOpenFile"), {Variant(""), Variant("*.vo"), Variant(false)}), Variant(saved));
+        EXPECT_EQ(recorder.messageTexts(),
+                  asked ? QStringList{QStringLiteral("“a.vo”已存在。\r\n\r\n要替换它吗？")} : QStringList());
+    }
 }
 
 TEST(Dialogs, FontNamesListEveryInstalledFamilyOnce)
