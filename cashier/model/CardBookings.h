@@ -97,9 +97,6 @@ struct ChangeGiveBack {
 // void, "请以现金结帐并找零不少于amount！" for a settlement that cannot take it up.
 enum class StandingChange { Settles, VoidRefused, SettlementRefused };
 QString standingChangeText(const ChangeGiveBack &stands, StandingChange then);
-// Whether a bill settled in payment category `category` hands change over (cash, credit card or
-// cheque), some of which may go onto a card.
-bool handsOverChange(int category);
 // Whether a settlement takes up a booking that stands as its change put on a card: a settlement in
 // cash, by credit card or cheque (`category`) whose change is no less than it.
 bool settlementTakesUp(const ChangeGiveBack &stands, int category, db::Currency change);
