@@ -101,7 +101,8 @@ QString handsOverChange(db::Params &params)
     const QStringList categories = helpers::changeCategories();
     for (const QString &category : categories)
         params.push_back(category);
-    return QStringLiteral(" h.结帐 = True and h.统计类别 in (%1)").arg(QStringList(categories.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    const QString marks = QStringList(categories.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    return QStringLiteral(" h.结帐 = True and h.统计类别 in (%1)").arg(marks);
 }
 
 // What the bills restored from Misb put onto cards, as Misb holds it beside them: a row only for a
@@ -109,7 +110,8 @@ QString handsOverChange(db::Params &params)
 // an earlier version keeps none, and its bills come back without.
 void restoreChangeFromMisb(db::Database &restored, const QString &misb)
 {
-    if (!holdsColumns(restored, BillChange, misb, {QStringLiteral("记帐日期"), QStringLiteral("序号"), QStringLiteral("卡号"), QStringLiteral("金额")}))
+    if (!holdsColumns(restored, BillChange, misb,
+                      {QStringLiteral("记帐日期"), QStringLiteral("序号"), QStringLiteral("卡号"), QStringLiteral("金额")}))
         return;
     db::Params params;
     const QString holds = changeRowHolds(QStringLiteral("c"), params);

@@ -265,11 +265,11 @@ TEST_F(RestoreTest, EveryWayItStopsLeavesMisAndMisbAsTheyWere)
     }
 }
 
-// The server's Mis a till is restored from is data: a view put in the place of its bills would feed
-// the till bills of its own, one in the place of the tills' dates that recurses without end would
-// keep the restore running, an index of its own is more than a server of this system holds. Such a
-// file is refused, named with the reason, before anything of it is read, and the station's files
-// stay as they were.
+// The server's Mis a till is restored from is data: a view put in the place of its bills, or of the
+// change they put onto cards, would feed the till figures of its own, one in the place of the tills'
+// dates that recurses without end would keep the restore running, an index of its own is more than a
+// server of this system holds. Such a file is refused, named with the reason, before anything of it
+// is read, and the station's files stay as they were.
 TEST_F(RestoreTest, FromAServerWhoseMisHoldsMoreThanOursNothingIsRestored)
 {
     db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
@@ -288,6 +288,9 @@ TEST_F(RestoreTest, FromAServerWhoseMisHoldsMoreThanOursNothingIsRestored)
          "select i + 1 from n) select '01' as 编码, '2003-05-20' as 记帐日期 from n where i < 0",
          "[收银日期信息]是视图，不是数据表"},
         {"create index 慢 on 帐单头库 (length(序号) * 2)", "数据表[帐单头库]带有索引[慢]"},
+        {"alter table 找零转储记录 rename to 旧找零; create view 找零转储记录 as select POS_ID,记帐日期,序号,卡号,金额 * 100 as "
+         "金额 from 旧找零",
+         "[找零转储记录]是视图，不是数据表"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.plant);
