@@ -231,7 +231,9 @@ TEST_F(ShiftDay, ARestoreOfSalesBringsBackWhatTheBillsPutOntoCards)
     TillSettings.BackupBills = QStringLiteral("Y");
     onServer(QStringLiteral("insert into 一卡通信息 (卡号,有效期,储值,储值余额) values ('8801','2003-12-31',True,0),"
                             "('8802','2003-12-31',True,0)"));
-    // The backups of the day before, which each restore starts from.
+    // A Misb of an earlier version, which takes the table with the first bill; and the backups of
+    // the day before, which each restore starts from.
+    db::Database::open(station() + QStringLiteral("/Misb")).execute(QStringLiteral("drop table 帐单找零转储"));
     db::copyDatabase(station() + QStringLiteral("/Mis"), station() + QStringLiteral("/Mis_bak"));
     db::copyDatabase(station() + QStringLiteral("/Misb"), station() + QStringLiteral("/Misb_bak"));
     {
