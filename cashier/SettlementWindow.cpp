@@ -13,6 +13,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Decorations.h"
 #include "shared/KeyFilters.h"
+#include "shared/PayCategories.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -261,7 +262,7 @@ void SettlementWindow::amountEntered()
     lblZx_->hide();
     txtZx_->hide();
     txtZx_->clear();
-    if (handsOverChange(settlement_->category())) {
+    if (helpers::handsOverChange(settlement_->category())) {
         lblZk_->setText(money(settlement_->discount()));
         lblZl_->setText(money(settlement_->change()));
     } else {
@@ -455,7 +456,7 @@ void SettlementWindow::payByCard()
 
 std::optional<QString> SettlementWindow::askPointsCard(BillCommit &commit)
 {
-    if (!handsOverChange(settlement_->category()) || TillSettings.PointsCardEnabled != QStringLiteral("Y") ||
+    if (!helpers::handsOverChange(settlement_->category()) || TillSettings.PointsCardEnabled != QStringLiteral("Y") ||
         commit.points() < TillSettings.PointsMinimum)
         return std::nullopt;
     say(QStringLiteral("正在测试网络状态……"));

@@ -5,6 +5,7 @@
 #include "platform/ui/Ui.h"
 #include "settings/Station.h"
 #include "shared/EnterChain.h"
+#include "shared/PayCategories.h"
 #include "shared/schema/Exchange.h"
 #include "shared/schema/Schema.h"
 
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace setvane {
 namespace {
@@ -46,10 +49,104 @@ QString storedDate(const QString &text)
     throw db::Error(db::jet::TypeMismatch, QStringLiteral("The till's business date '%1' is no date.").arg(text));
 }
 
-void emptyBills(db::Database &db, const QString &where = {}, const db::Params &params = {})
+const QString BillChange = QStringLiteral("帐单找零转储");
+
+// The bills of `where` go, and with them what they put onto cards: a backup of an earlier version
+// gets that table as this version keeps it in a file of the kind.
+void emptyBills(db::Database &db, schema::FileKind kind, const QString &where = {}, const db::Params &params = {})
 {
+    schema::ensureTable(db, kind, BillChange);
+    db.execute(QStringLiteral("delete from 帐单找零转储") + where, params);
     db.execute(QStringLiteral("delete from 帐单库") + where, params);
     db.execute(QStringLiteral("delete from 帐单头库") + where, params);
+}
+
+// Whether the file `file` read on `d` holds `table` with every column named: a file of an earlier
+// version lacks the table or its later columns, and then says nothing of what they hold.
+bool holdsColumns(const db::Database &d, const QString &table, const QString &file, const QStringList &columns)
+{
+    std::vector<db::ColumnInfo> present;
+    try {
+        present = d.columns(table, file);
+    } catch (const db::Error &e) {
+        if (e.number() != db::jet::TableNotFound)
+            throw;
+        return false;
+    }
+    return std::all_of(columns.begin(), columns.end(), [&](const QString &column) {
+        return std::any_of(present.begin(), present.end(),
+                           [&](const db::ColumnInfo &c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+    });
+}
+
+// A row of a source read as data that names what a bill put onto a card, `r` in the statement: its
+// amount a number that no bill puts less than nothing of and a currency holds, its card a text its
+// column holds, or none. A row that is not is no row to restore. Its values follow `params`.
+QString changeRowHolds(const QString &r, db::Params &params)
+{
+    const db::TableDef *table = schema::findTable(schema::FileKind::StationMis, BillChange);
+    const auto card = std::find_if(table->columns.begin(), table->columns.end(),
+                                   [](const db::ColumnDef &c) { return c.name == QStringLiteral("卡号"); });
+    params.push_back(double(db::Currency::MaxWhole));
+    params.push_back(card->width);
+    return QStringLiteral(" typeof(%1.金额) in ('integer','real') and %1.金额 >= 0 and %1.金额 < ? and (%1.卡号 is null or "
+                          "(typeof(%1.卡号) = 'text' and displaywidth(%1.卡号) <= ?))")
+        .arg(r);
+}
+
+// A restored bill, `h` in the statement, that may have put change onto a card: settled, and in a
+// payment category that hands change over.
+QString handsOverChange(db::Params &params)
+{
+    const QStringList categories = helpers::changeCategories();
+    for (const QString &category : categories)
+        params.push_back(category);
+    const QString marks = QStringList(categories.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    return QStringLiteral(" h.结帐 = True and h.统计类别 in (%1)").arg(marks);
+}
+
+// What the bills restored from Misb put onto cards, as Misb holds it beside them: a row only for a
+// bill restored with it, of its date and number, that hands change over, one row a bill. A Misb of
+// an earlier version keeps none, and its bills come back without.
+void restoreChangeFromMisb(db::Database &restored, const QString &misb)
+{
+    if (!holdsColumns(restored, BillChange, misb,
+                      {QStringLiteral("记帐日期"), QStringLiteral("序号"), QStringLiteral("卡号"), QStringLiteral("金额")}))
+        return;
+    db::Params params;
+    const QString holds = changeRowHolds(QStringLiteral("c"), params);
+    const QString bill = handsOverChange(params);
+    restored.execute(QStringLiteral("insert into 帐单找零转储 (记帐日期,序号,卡号,金额) select c.记帐日期,c.序号,c.卡号,c.金额 from "
+                                    "帐单找零转储") +
+                         inFile(misb) +
+                         QStringLiteral(" c where") + holds +
+                         QStringLiteral(" and exists (select * from 帐单头库 h where h.记帐日期 = c.记帐日期 and h.序号 = c.序号 and") +
+                         bill + QStringLiteral(") group by c.记帐日期,c.序号 having count(*) = 1"),
+                     params);
+}
+
+// What the bills of `date` restored from the server for till `site` put onto cards, as the server
+// keeps it under each bill's key: the card and the amount of the key, and for a bill without a key
+// nothing (0 and no card), as the till notes a bill that put none on. A key the server does not
+// hold as a number (one of an earlier version, booked whole) says nothing of its bill, nor does a
+// server of an earlier version without the amounts: those bills come back without.
+void restoreChangeFromServer(db::Database &restored, const QString &server, const QString &date, const QString &site)
+{
+    if (!holdsColumns(restored, QStringLiteral("找零转储记录"), server,
+                      {QStringLiteral("POS_ID"), QStringLiteral("记帐日期"), QStringLiteral("序号"), QStringLiteral("卡号"),
+                       QStringLiteral("金额")}))
+        return;
+    db::Params params{site, date};
+    const QString bill = handsOverChange(params);
+    const QString holds = changeRowHolds(QStringLiteral("k"), params);
+    restored.execute(QStringLiteral("insert into 帐单找零转储 (记帐日期,序号,卡号,金额) select h.记帐日期,h.序号,"
+                                    "case when k.金额 > 0 then k.卡号 else '' end,case when k.序号 is null then 0 else k.金额 end "
+                                    "from 帐单头库 h left join 找零转储记录") +
+                         inFile(server) +
+                         QStringLiteral(" k on k.POS_ID = ? and k.记帐日期 = h.记帐日期 and k.序号 = h.序号 where h.记帐日期 = ? and") +
+                         bill + QStringLiteral(" and (k.序号 is null or") + holds +
+                         QStringLiteral(") group by h.记帐日期,h.序号 having count(*) = 1"),
+                     params);
 }
 
 // The foreign file layer refused the server's Mis: the reason it names, and which.
@@ -69,8 +166,10 @@ bool refusedElsewhere(const db::Error &e, ServerDay &day)
 bool readServerFile(db::Database &d, const db::ForeignFile &serverMis, const db::Database &layout, ServerDay &day)
 {
     try {
-        day.refusal = exchange::codeInStationFile(
-            d, serverMis, {QStringLiteral("收银日期信息"), QStringLiteral("帐单库"), QStringLiteral("帐单头库")}, layout);
+        day.refusal = exchange::codeInStationFile(d, serverMis,
+                                                  {QStringLiteral("收银日期信息"), QStringLiteral("帐单库"),
+                                                   QStringLiteral("帐单头库"), QStringLiteral("找零转储记录")},
+                                                  layout);
         day.why = ServerDay::Why::OwnCode;
     } catch (const db::Error &e) {
         if (!refusedElsewhere(e, day))
@@ -86,6 +185,15 @@ void copyBills(db::Database &to, const QString &from)
     to.execute(QStringLiteral("insert into 帐单头库 select * from 帐单头库") + inFile(from));
 }
 
+// The bills of the station's Mis this restore built, with what they put onto cards, appended to
+// those of `to`.
+void copyRestoredBills(db::Database &to, const QString &mis)
+{
+    copyBills(to, mis);
+    to.execute(QStringLiteral("insert into 帐单找零转储 (记帐日期,序号,卡号,金额) select 记帐日期,序号,卡号,金额 from 帐单找零转储") +
+               inFile(mis));
+}
+
 } // namespace
 
 void restoreFromStation()
@@ -98,8 +206,9 @@ void restoreFromStation()
     {
         db::Database restored = db::Database::open(mis);
         db::Transaction refill(restored, db::TransactionLocks::OwnFile);
-        emptyBills(restored);
+        emptyBills(restored, schema::FileKind::StationMis);
         copyBills(restored, stationFile(QStringLiteral("Misb")));
+        restoreChangeFromMisb(restored, stationFile(QStringLiteral("Misb")));
         refill.commit();
     }
     db::copyDatabase(mis, stationFile(QStringLiteral("Mis")));
@@ -146,7 +255,7 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
         if (!readServerFile(restored, serverMis, layout, day))
             return day;
         db::Transaction refill(restored, db::TransactionLocks::OwnFile);
-        emptyBills(restored, QStringLiteral(" where 记帐日期 = ?"), {day.date});
+        emptyBills(restored, schema::FileKind::StationMis, QStringLiteral(" where 记帐日期 = ?"), {day.date});
         restored.execute(QStringLiteral("insert into 帐单库 (记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,"
                                         "成本小计,销售类别,操作员,积分统计,库存统计,结帐,帐单预结,结转,仓库编码) "
                                         "select 记帐日期,记帐时间,序号,编码,成本,单价,优惠价,数量,小计,优惠小计,成本小计,"
@@ -159,14 +268,15 @@ ServerDay restoreFromServer(const QString &serverPath, const QString &site)
                                         "营业外收入,结算方式,统计类别,操作员,True,帐单预结,True from 帐单头库") +
                              inFile(serverMis.path()) + QStringLiteral("where 记帐日期 = ? and POS_ID = ?"),
                          {day.date, site});
+        restoreChangeFromServer(restored, serverMis.path(), day.date, site);
         refill.commit();
     }
     {
         // Misb is again a copy of the station's bills.
         db::Database copy = db::Database::open(misb);
         db::Transaction rebuild(copy, db::TransactionLocks::OwnFile);
-        emptyBills(copy);
-        copyBills(copy, mis);
+        emptyBills(copy, schema::FileKind::Misb);
+        copyRestoredBills(copy, mis);
         rebuild.commit();
     }
     db::copyDatabase(mis, stationFile(QStringLiteral("Mis")));

@@ -44,7 +44,9 @@ struct ServerDay {
 // place only when they are complete, so a failure leaves both files as they were; each throws the
 // layer's error (InUse, 3356, while another program holds a station file).
 
-// Mis_bak with the bills of Misb, whatever their date and state. Needs Mis_bak and Misb.
+// Mis_bak with the bills of Misb, whatever their date and state, and what those bills put onto
+// cards as Misb keeps it beside them (帐单找零转储; none from a Misb of an earlier version). Needs
+// Mis_bak and Misb.
 void restoreFromStation();
 // Reads till `site`'s business date from the server's Mis in `serverPath`, a typed folder, as data
 // only and without recovering anything of it (db::Database::openForeign), resolved once for the
@@ -52,8 +54,9 @@ void restoreFromStation();
 // an index or a definition of its own), when a journal or a log lies beside it that no live program
 // holds, or when anything but that one regular file stands under its name or one beside it, nothing
 // is touched. Otherwise Mis_bak with its bills of that date
-// replaced by the server's bills of the till (settled and sent), and Misb rebuilt from them. Needs
-// Mis_bak and Misb_bak.
+// replaced by the server's bills of the till (settled and sent) and what they put onto cards as the
+// server keeps it under their keys (找零转储记录), and Misb rebuilt from them. Needs Mis_bak and
+// Misb_bak.
 ServerDay restoreFromServer(const QString &serverPath, const QString &site);
 
 } // namespace setvane

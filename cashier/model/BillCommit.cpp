@@ -10,6 +10,7 @@
 #include "cashier/model/TillPrinter.h"
 #include "cashier/model/TillSettings.h"
 #include "platform/db/Recordset.h"
+#include "shared/PayCategories.h"
 
 #include <QFileInfo>
 
@@ -195,7 +196,7 @@ void BillCommit::writeBill(const Request &request)
         recordPoints(station, *request.pointsCard, points(), TillSettings.BillNumber);
     // The change booked on a card is the settled bill's from now on, and the bill keeps what it was.
     settleCardNotes(station, TillSettings.BillNumber);
-    if (handsOverChange(settlement_.category())) {
+    if (helpers::handsOverChange(settlement_.category())) {
         const bool onCard = changeStored_ && request.changeCard;
         recordBillChange(station, TillSettings.BillNumber, onCard ? *request.changeCard : QString(),
                          onCard ? request.storedChange : db::Currency());

@@ -7,6 +7,7 @@
 #include "cashier/model/WriteOperationLog.h"
 #include "platform/db/Recordset.h"
 #include "shared/schema/Exchange.h"
+#include "shared/schema/Schema.h"
 
 #include <QFileInfo>
 
@@ -107,6 +108,24 @@ void merge(TransferReport &total, const TransferReport &round)
         total.failure = round.failure;
 }
 
+// What the bills of the date that Misb lacks put onto cards goes into Misb with them, before their
+// headers, which make them copied: a restore from Misb brings both back. A row Misb holds of a
+// bill it lacks (of a day emptied since) gives way first; a Misb of an earlier version gets the
+// table with the first bill it takes, and a station of an earlier version has noted none.
+void copyBillChangeToBackup(db::Database &misb, db::Database &station, const QString &from)
+{
+    schema::ensureTable(misb, schema::FileKind::Misb, QStringLiteral("帐单找零转储"));
+    const QString lacked = QStringLiteral("序号 not in (select 序号 from 帐单头库 where 记帐日期=?)");
+    misb.execute(QStringLiteral("delete from 帐单找零转储 where 记帐日期=? and ") + lacked,
+                 {TillSettings.BusinessDate, TillSettings.BusinessDate});
+    if (!station.tableExists(QStringLiteral("帐单找零转储")))
+        return;
+    misb.execute(QStringLiteral("insert into 帐单找零转储 (记帐日期,序号,卡号,金额) select 记帐日期,序号,卡号,金额 from 帐单找零转储") +
+                     from + QStringLiteral(" where 记帐日期=? and 序号 in (select 序号 from 帐单头库") + from +
+                     QStringLiteral(" where 记帐日期=? and 结帐=True) and ") + lacked,
+                 {TillSettings.BusinessDate, TillSettings.BusinessDate, TillSettings.BusinessDate});
+}
+
 } // namespace
 
 void ServerHolds::add(const ServerHolds &more)
@@ -143,6 +162,7 @@ void copySettledBillsToBackup(db::Database &misb, db::Database &station, const S
     // Misb's file alone is written: the station's is only read.
     db::Transaction t(misb, db::TransactionLocks::OwnFile);
     misb.execute(QStringLiteral("insert into 帐单库 select * from 帐单库") + from + missing, date);
+    copyBillChangeToBackup(misb, station, from);
     misb.execute(QStringLiteral("insert into 帐单头库 select * from 帐单头库") + from + missing, date);
     noteInBackup(misb, held);
     t.commit();

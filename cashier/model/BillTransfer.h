@@ -47,7 +47,8 @@ void noteInBackup(db::Database &misb, const ServerHolds &holds);
 
 // Copies into Misb every settled bill of the business date that it lacks (the shop keeps this
 // second copy when BFDRXSXX is "Y"): the bill just settled, and any that a till stopped before
-// copying; and marks there the bills the server holds. All or nothing, in one transaction on Misb.
+// copying, each with what it put onto a card (帐单找零转储); and marks there the bills the server
+// holds. All or nothing, in one transaction on Misb.
 void copySettledBillsToBackup(db::Database &misb, db::Database &station, const ServerHolds &held);
 
 struct TransferReport {

@@ -9,6 +9,7 @@
 #include "platform/db/Balance.h"
 #include "platform/db/Recordset.h"
 #include "platform/secret/Password.h"
+#include "shared/PayCategories.h"
 #include "shared/schema/Schema.h"
 
 
@@ -452,11 +453,9 @@ int highestNotedBill(db::Database &station)
     return highest;
 }
 
-bool handsOverChange(int category) { return category == 1 || category == 4 || category == 5; }
-
 bool settlementTakesUp(const ChangeGiveBack &stands, int category, db::Currency change)
 {
-    return handsOverChange(category) && change >= stands.amount;
+    return helpers::handsOverChange(category) && change >= stands.amount;
 }
 
 ChangeBooking putChangeOnCard(db::Database &server, db::Database &station, const QString &card, db::Currency amount,
@@ -826,7 +825,7 @@ BillBears billFault(db::Database &station, Waiting kind, const WaitingRow &w)
         return {QStringLiteral("帐单未结帐"), {}};
     bool numbered = false;
     const int category = bill.value(QStringLiteral("统计类别")).toString().toInt(&numbered);
-    if (!numbered || !handsOverChange(category))
+    if (!numbered || !helpers::handsOverChange(category))
         return {QStringLiteral("帐单不是现金、信用卡或支票结帐"), {}};
     if (!w.amount)
         return {w.amountFault, {}};

@@ -112,9 +112,6 @@ QString notedChangeText(db::Database &station, const QString &number);
 // none: a bill voided with its change standing on a card keeps its number while the note is there,
 // so that no later bill takes that booking for its own.
 int highestNotedBill(db::Database &station);
-// Whether a bill settled in payment category `category` hands change over (cash, credit card or
-// cheque), some of which may go onto a card.
-bool handsOverChange(int category);
 // Whether a settlement takes up a booking that stands as its change put on a card: a settlement in
 // cash, by credit card or cheque (`category`) whose change is no less than it.
 bool settlementTakesUp(const ChangeGiveBack &stands, int category, db::Currency change);

@@ -22,11 +22,16 @@ namespace {
 
 QString stationFile(const char *name) { return programFolder() + QLatin1Char('/') + QString::fromLatin1(name); }
 
-void deleteBills(db::Database &file, const QString &which, const QString &oldest)
+// The bills of `oldest` and before in `file` (of them those `which` picks), in one transaction, and
+// with them what they put onto cards when `withChange`.
+void deleteBills(db::Database &file, const QString &which, const QString &oldest, bool withChange = false)
 {
     db::Transaction t(file);
-    for (const char *table : {"帐单库", "帐单头库"})
-        file.execute(QStringLiteral("delete from %1 where 记帐日期 <= ?%2").arg(QString::fromUtf8(table), which), {oldest});
+    QStringList tables = {QStringLiteral("帐单库"), QStringLiteral("帐单头库")};
+    if (withChange && file.tableExists(QStringLiteral("帐单找零转储")))
+        tables << QStringLiteral("帐单找零转储");
+    for (const QString &table : tables)
+        file.execute(QStringLiteral("delete from %1 where 记帐日期 <= ?%2").arg(table, which), {oldest});
     t.commit();
 }
 
@@ -86,8 +91,10 @@ void deleteOldBills(db::Database &station, const QString &oldest)
     deleteBills(station, QStringLiteral(" and 结转 = True"), oldest);
     if (!QFileInfo::exists(stationFile("Misb")))
         return; // a till that keeps no second copy
+    // Misb's copies of what its bills put onto cards go with them; the station's own go once no
+    // bill of theirs is left (forgetOldBillChange).
     db::Database misb = db::Database::open(stationFile("Misb"));
-    deleteBills(misb, QString(), oldest);
+    deleteBills(misb, QString(), oldest, true);
 }
 
 void advanceBusinessDate(db::Database &server, const QString &stationMis, const QString &nextDate)

@@ -80,7 +80,8 @@ FileSchema build(FileKind kind)
     case FileKind::StationMis:
         return stationMis();
     case FileKind::Misb:
-        return {{stationBillHeaders(), stationBillLines()}, {}};
+        // The bills with what each put onto a card, so that a restore from it brings both back.
+        return {{stationBillHeaders(), stationBillLines(), billChange()}, {}};
     case FileKind::Query:
         return {queryWorkTables(), {}};
     case FileKind::His:

@@ -169,8 +169,8 @@ db::TableDef chargePending()
 db::TableDef billChange()
 {
     // What each bill the till settled in cash, by credit card or cheque put of its change on a card
-    // (0 and no card: none), written with the bill: a row of an older version's file that asks
-    // for a booking of a bill's change is held to it.
+    // (0 and no card: none), written with the bill (and copied with it into Misb): a row of an
+    // older version's file that asks for a booking of a bill's change is held to it.
     return table("帐单找零转储", {text("记帐日期", Date), text("序号", BillNumber), text("卡号", CardNumber), currency("金额")},
                  {"记帐日期", "序号"});
 }

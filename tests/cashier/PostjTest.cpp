@@ -80,6 +80,7 @@ protected:
             onStation(line, row);
             misb.execute(header, row);
             misb.execute(line, row);
+            misb.execute(QStringLiteral("insert into 帐单找零转储 (记帐日期,序号,卡号,金额) values (?,?,'',0)"), {row[0], row[1]});
         }
         TillSettings.CurrentDataPath = data();
     }
@@ -100,10 +101,11 @@ protected:
     {
         return int(stationValue(QStringLiteral("select count(*) from 帐单头库 where ") + QString::fromUtf8(where)).toInt());
     }
-    int misbBills(const char *where) const
+    int misbBills(const char *where, const char *table = "帐单头库") const
     {
         db::Database misb = db::Database::open(station() + QStringLiteral("/Misb"));
-        return int(misb.scalar(QStringLiteral("select count(*) from 帐单头库 where ") + QString::fromUtf8(where)).toInt());
+        return int(misb.scalar(QStringLiteral("select count(*) from %1 where ").arg(QString::fromUtf8(table)) + QString::fromUtf8(where))
+                       .toInt());
     }
     QString serverDate() const
     {
@@ -140,6 +142,9 @@ protected:
         EXPECT_EQ(stationBills("记帐日期='2003-05-14'"), 1);
         EXPECT_EQ(misbBills("记帐日期='2003-05-13'"), 0);
         EXPECT_EQ(misbBills("记帐日期='2003-05-14'"), 1);
+        // What Misb keeps of the change its bills put onto cards goes with them.
+        EXPECT_EQ(misbBills("记帐日期='2003-05-13'", "帐单找零转储"), 0);
+        EXPECT_EQ(misbBills("记帐日期='2003-05-14'", "帐单找零转储"), 1);
         EXPECT_EQ(stationValue(QStringLiteral("select count(*) from 帐单库 where 记帐日期='2003-05-13'")).toInt(), 0);
         // The next day, once.
         EXPECT_EQ(serverDate(), QStringLiteral("2003-05-21"));

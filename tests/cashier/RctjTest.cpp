@@ -9,7 +9,9 @@
 #include "cashier/model/TillOperator.h"
 #include "cashier/model/TillPrinter.h"
 #include "cashier/model/TillSettings.h"
+#include "platform/db/Files.h"
 #include "platform/text/Gbk.h"
+#include "settings/Restore.h"
 #include "shared/schema/Schema.h"
 #include "tests/cashier/CommitShop.h"
 
@@ -216,6 +218,71 @@ TEST_F(ShiftDay, TheChangePutOntoACardHasItsLineSoThatTheDrawerAddsUp)
     click(window.get(), "cmdOK(0)");
     click(window.get(), "cmdJb(0)");
     EXPECT_TRUE(printer_.bytes().contains(tail)) << printed().join(QLatin1Char('\n')).toStdString();
+}
+
+// The till's files restored from its second copy Misb or from the server after a day of bills that
+// put change onto cards: what each bill put on comes back with it, so that offline the two slips
+// say of that change what they said before the restore, and the drawer still adds up.
+TEST_F(ShiftDay, ARestoreOfSalesBringsBackWhatTheBillsPutOntoCards)
+{
+    TillSettings.ChangeToCard = true;
+    TillSettings.BranchCode = QStringLiteral("0001");
+    TillSettings.CurrentDataPath = data();
+    TillSettings.BackupBills = QStringLiteral("Y");
+    onServer(QStringLiteral("insert into 一卡通信息 (卡号,有效期,储值,储值余额) values ('8801','2003-12-31',True,0),"
+                            "('8802','2003-12-31',True,0)"));
+    // A Misb of an earlier version, which takes the table with the first bill; and the backups of
+    // the day before, which each restore starts from.
+    db::Database::open(station() + QStringLiteral("/Misb")).execute(QStringLiteral("drop table 帐单找零转储"));
+    db::copyDatabase(station() + QStringLiteral("/Mis"), station() + QStringLiteral("/Mis_bak"));
+    db::copyDatabase(station() + QStringLiteral("/Misb"), station() + QStringLiteral("/Misb_bak"));
+    {
+        auto session = openSession();
+        // In cash 3.20 onto one card, then nothing; by credit card 4.50 onto another.
+        for (const CommitShop::Payment &paid :
+             {CommitShop::Payment(0, "13.20", {}, QStringLiteral("8801"), "3.20"), CommitShop::Payment(0, "10"),
+              CommitShop::Payment(3, "14.50", {}, QStringLiteral("8802"), "4.50")}) {
+            session->enterGoods(QString::fromLatin1(goods::Cola));
+            ASSERT_TRUE(CommitShop::settle(*session, paid).committed);
+        }
+    }
+    TillSettings.DataPath = dir_.filePath(QStringLiteral("unplugged"));
+    // The lines of the change put onto cards on the two slips the offline till prints.
+    const auto changeLines = [&] {
+        printer_.clear();
+        auto window = open();
+        click(window.get(), "cmdOK(0)");
+        click(window.get(), "cmdJb(0)");
+        click(window.get(), "cmdJb(1)");
+        QByteArray lines;
+        for (const QByteArray &line : printer_.bytes().split('\n'))
+            if (line.contains(text::toGbk(QStringLiteral("找零转储值"))))
+                lines += line + '\n';
+        return lines;
+    };
+    const QByteArray before = changeLines();
+    ASSERT_EQ(before, text::toGbk(QStringLiteral("  找零转储值:           7.70\r\n  找零转储值:    7.70\r\n")));
+
+    const struct {
+        const char *from;
+        bool fromServer;
+    } sources[] = {{"Misb", false}, {"the server", true}};
+    for (const auto &source : sources) {
+        SCOPED_TRACE(source.from);
+        recorder_.clear();
+        {
+            setvane::Restore dialog;
+            dialog.show();
+            if (source.fromServer) {
+                click(&dialog, "optRest(1)");
+                type(&dialog, "txtPath", data());
+                type(&dialog, "txtPos", QStringLiteral("01"));
+            }
+            click(&dialog, "cmdRestore");
+        }
+        ASSERT_EQ(recorder_.messageTexts(), QStringList{QStringLiteral("【Lumora管理系统】数据恢复成功！")});
+        EXPECT_EQ(changeLines(), before);
+    }
 }
 
 TEST_F(ShiftDay, EnterOnASlipButtonPrintsThatSlipRatherThanComputingAgain)

@@ -124,6 +124,90 @@ TEST_F(RestoreTest, FromTheServerTheTillsBillsOfItsBusinessDateComeBackSettledAn
     EXPECT_EQ(billsIn(QStringLiteral("Misb")), expected);
 }
 
+// What each bill put onto a card comes back with it from either source, which is read as data: a
+// row only for a bill restored with it (its date and number) that hands change over, one a bill,
+// its amount a number no bill puts less than nothing of, its card one its column holds. The server
+// says of a bill without a key of its till that it put nothing on; a key without an amount (booked
+// whole by an earlier version) says nothing of its bill.
+TEST_F(RestoreTest, WhatTheBillsPutOntoCardsComesBackWithThemAsTheSourceSaysIt)
+{
+    const struct {
+        const char *number;
+        const char *category; // the bill's 统计类别
+        const char *row;      // the source's card and amount; nullptr: no row
+        const char *fromMisb; // the restored row "card amount"; nullptr: none
+        const char *fromServer;
+    } cases[] = {
+        {"0001", "1", "'8801',3.2", "8801 3.2", "8801 3.2"},
+        {"0002", "4", "'8802',4.5", "8802 4.5", "8802 4.5"},
+        {"0003", "5", "'',0", " 0", " 0"},
+        {"0004", "1", nullptr, nullptr, " 0"},
+        {"0005", "2", "'8801',1", nullptr, nullptr},
+        {"0006", "1", "'8801','3.2元'", nullptr, nullptr},
+        {"0007", "1", "'8801',null", nullptr, nullptr},
+        {"0008", "1", "'8801',-1", nullptr, nullptr},
+        {"0009", "1", "'8801',1e300", nullptr, nullptr},
+        {"0010", "1", "'88010000000000',1", nullptr, nullptr},
+        {"0011", "1", "x'38383031',1", nullptr, nullptr},
+    };
+    // Rows of no bill restored with them, and another till's key of a bill of the same number.
+    QString misbRows = QStringLiteral("pragma ignore_check_constraints = on; insert into 帐单找零转储 values "
+                                      "('2003-05-19','0001','8801',1),('2003-05-20','0099','8801',1)");
+    QString serverKeys = QStringLiteral("pragma ignore_check_constraints = on; insert into 找零转储记录 values "
+                                        "('01','2003-05-19','0001','8801',1),('01','2003-05-20','0099','8801',1),"
+                                        "('02','2003-05-20','0004','8801',1)");
+    for (const auto &c : cases) {
+        const QString number = QString::fromLatin1(c.number), category = QString::fromLatin1(c.category);
+        addStationBill(QStringLiteral("Misb"), QStringLiteral("2003-05-20"), number, QStringLiteral("010001"));
+        onMisb(QStringLiteral("update 帐单头库 set 统计类别 = ? where 序号 = ?"), {category, number});
+        addServerBill("01", "2003-05-20", c.number, "010001");
+        onServer(QStringLiteral("update 帐单头库 set 统计类别 = ? where 序号 = ?"), {category, number});
+        if (c.row) {
+            misbRows += QStringLiteral(",('2003-05-20','%1',%2)").arg(number, QString::fromLatin1(c.row));
+            serverKeys += QStringLiteral(",('01','2003-05-20','%1',%2)").arg(number, QString::fromLatin1(c.row));
+        }
+    }
+    testing_support::runForeignSql(stationFile(QStringLiteral("Misb")), misbRows);
+    testing_support::runForeignSql(data() + QStringLiteral("/Mis"), serverKeys);
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+
+    // The rows of a station file as "date number card amount".
+    const auto changeIn = [&](const char *file) {
+        db::Database db = db::Database::open(stationFile(QString::fromLatin1(file)));
+        QStringList rows;
+        for (db::Recordset rs = db.openRecordset(QStringLiteral("select 记帐日期,序号,卡号,金额 from 帐单找零转储 order by 记帐日期,序号"));
+             !rs.eof(); rs.moveNext())
+            rows << QStringLiteral("%1 %2 %3 %4").arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
+                                                      rs.value(3).toString());
+        return rows;
+    };
+    for (const bool fromServer : {false, true}) {
+        SCOPED_TRACE(fromServer ? "from the server" : "from Misb");
+        restore(fromServer, data(), QStringLiteral("01"));
+        ASSERT_EQ(recorder_.messageTexts(), QStringList{QString::fromUtf8(Success)});
+        QStringList expected;
+        for (const auto &c : cases)
+            if (const char *row = fromServer ? c.fromServer : c.fromMisb)
+                expected << QStringLiteral("2003-05-20 %1 %2").arg(QString::fromLatin1(c.number), QString::fromLatin1(row));
+        EXPECT_EQ(changeIn("Mis"), expected);
+        if (fromServer) {
+            EXPECT_EQ(changeIn("Misb"), expected) << "Misb is a copy of the station's bills again";
+        }
+    }
+
+    // Files of an earlier version, which keep none of it: the bills come back without.
+    testing_support::runForeignSql(stationFile(QStringLiteral("Misb")), QStringLiteral("drop table 帐单找零转储"));
+    testing_support::runForeignSql(data() + QStringLiteral("/Mis"), QStringLiteral("drop table 找零转储记录"));
+    db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
+    for (const bool fromServer : {false, true}) {
+        SCOPED_TRACE(fromServer ? "from an earlier server" : "from an earlier Misb");
+        restore(fromServer, data(), QStringLiteral("01"));
+        ASSERT_EQ(recorder_.messageTexts(), QStringList{QString::fromUtf8(Success)});
+        EXPECT_EQ(billsIn(QStringLiteral("Mis")).size(), 2 * std::size(cases));
+        EXPECT_EQ(changeIn("Mis"), QStringList());
+    }
+}
+
 TEST_F(RestoreTest, FromTheServerWithoutBillsOfTheDayTheStationHasNone)
 {
     addStationBill(QStringLiteral("Mis_bak"), QStringLiteral("2003-05-20"), QStringLiteral("0001"), QStringLiteral("010001"));
@@ -181,11 +265,11 @@ TEST_F(RestoreTest, EveryWayItStopsLeavesMisAndMisbAsTheyWere)
     }
 }
 
-// The server's Mis a till is restored from is data: a view put in the place of its bills would feed
-// the till bills of its own, one in the place of the tills' dates that recurses without end would
-// keep the restore running, an index of its own is more than a server of this system holds. Such a
-// file is refused, named with the reason, before anything of it is read, and the station's files
-// stay as they were.
+// The server's Mis a till is restored from is data: a view put in the place of its bills, or of the
+// change they put onto cards, would feed the till figures of its own, one in the place of the tills'
+// dates that recurses without end would keep the restore running, an index of its own is more than a
+// server of this system holds. Such a file is refused, named with the reason, before anything of it
+// is read, and the station's files stay as they were.
 TEST_F(RestoreTest, FromAServerWhoseMisHoldsMoreThanOursNothingIsRestored)
 {
     db::copyDatabase(stationFile(QStringLiteral("Misb")), stationFile(QStringLiteral("Misb_bak")));
@@ -204,6 +288,9 @@ TEST_F(RestoreTest, FromAServerWhoseMisHoldsMoreThanOursNothingIsRestored)
          "select i + 1 from n) select '01' as 编码, '2003-05-20' as 记帐日期 from n where i < 0",
          "[收银日期信息]是视图，不是数据表"},
         {"create index 慢 on 帐单头库 (length(序号) * 2)", "数据表[帐单头库]带有索引[慢]"},
+        {"alter table 找零转储记录 rename to 旧找零; create view 找零转储记录 as select POS_ID,记帐日期,序号,卡号,金额 * 100 as "
+         "金额 from 旧找零",
+         "[找零转储记录]是视图，不是数据表"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.plant);
