@@ -72,6 +72,20 @@ bool UseLock::heldOnAFileGone() const
     return fd_ >= 0 && ::fstat(fd_, &held) == 0 && held.st_nlink == 0;
 }
 
+bool UseLock::underItsName() const
+{
+    struct stat held {}, named {};
+    const int folder = madeIn_ >= 0 ? madeIn_ : AT_FDCWD;
+    const QByteArray name = madeIn_ >= 0 ? madeName_ : QFile::encodeName(lockPath_);
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool UseLock::keepsOthersOut() const
+{
+    return !heldOnAFileGone() && underItsName();
+}
+
 UseLock::Result UseLock::acquireOnce(const QString &databasePath, Kind kind, bool create)
 {
     release();
@@ -179,12 +193,9 @@ void UseLock::release()
             fl.l_whence = SEEK_SET;
             fl.l_start = 0;
             fl.l_len = 1;
-            struct stat held {}, named {};
             const int folder = madeIn_ >= 0 ? madeIn_ : AT_FDCWD;
             const QByteArray name = madeIn_ >= 0 ? madeName_ : QFile::encodeName(lockPath_);
-            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0 && ::fstat(fd_, &held) == 0
-                && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev
-                && held.st_ino == named.st_ino)
+            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0 && underItsName())
                 ::unlinkat(folder, name.constData(), 0);
         }
         ::close(fd_); // closing the description drops its lock

@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "platform/db/Connection_p.h"
 #include "platform/db/Files.h"
 #include "tests/support/DurableWrites.h"
 
@@ -367,6 +368,58 @@ TEST_F(Files, ACopyLeavesNoLockFileItMadeBehind)
     EXPECT_TRUE(lockOf("Mis2003-05-20")) << "the open connection's";
     EXPECT_FALSE(lockOf("Other"));
     EXPECT_EQ(open.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
+}
+
+// A whole-file operation keeps every writer out by its use lock only while its lock file is the one
+// under the name: once another program (or a user tidying the folder) takes it away or renames it,
+// a writer makes a new one and gets in. Just before its step that cannot be undone (a compaction's
+// rename, a copy's or a restore's replace) the operation stops then as one refused for a file in
+// use, and the file keeps what that writer committed.
+TEST_F(Files, AFileIsNeverReplacedUnderAWriterLetInByALockFileTakenAway)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QString &mis, const QString &backup)> run;
+    } operations[] = {
+        {"a compaction in place", [](const QString &mis, const QString &) { db::compactInPlace(mis, QStringLiteral("MisBAK")); }},
+        {"a compaction into a new file", [](const QString &mis, const QString &) { db::compactDatabase(mis, mis + QStringLiteral("2")); }},
+        {"a copy over it", [](const QString &mis, const QString &backup) { db::copyDatabase(backup, mis); }},
+        {"a restore over it", [](const QString &mis, const QString &backup) { db::copyDatabase(backup, mis, db::Source::Foreign); }},
+    };
+    const struct {
+        const char *what;
+        bool renamed;
+    } ways[] = {{"lock file removed", false}, {"lock file renamed", true}};
+    int n = 0;
+    for (const auto &op : operations)
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(op.what) + ", " + way.what);
+            const QString folder = QStringLiteral("case%1").arg(++n);
+            ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+            makeShop(folder + QStringLiteral("/Mis"), {{"000001", "大米", 2.5}}).close();
+            makeShop(folder + QStringLiteral("/Mis2003-05-20"), {{"000009", "旧米", 1}}).close();
+            const QString mis = path(folder + QStringLiteral("/Mis")), lock = mis + QStringLiteral("-lock");
+            bool written = false;
+            const db::BeforeFinalStep before = db::setBeforeFinalStep([&] {
+                if (std::exchange(written, true))
+                    return;
+                if (way.renamed)
+                    ASSERT_TRUE(QFile::rename(lock, lock + QStringLiteral(".old")));
+                else
+                    ASSERT_TRUE(QFile::remove(lock));
+                db::Database writer = db::Database::open(mis);
+                writer.execute(QStringLiteral("insert into 商品信息 (编码, 品名) values ('000099', '新米')"));
+            });
+            const int error = errorOf([&] { op.run(mis, path(folder + QStringLiteral("/Mis2003-05-20"))); });
+            db::setBeforeFinalStep(before);
+            ASSERT_TRUE(written);
+            EXPECT_EQ(error, db::jet::InUse);
+            db::Database d = db::Database::open(mis);
+            EXPECT_EQ(codes(d, QStringLiteral("select 编码 from 商品信息 order by 编码")).toStdString(), "000001,000099");
+            EXPECT_EQ(d.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+            for (const char *left : {"Mis2", "Mis2-copy", "MisBAK", "Mis-copy"})
+                EXPECT_FALSE(QFileInfo::exists(path(folder + QLatin1Char('/') + QLatin1String(left)))) << left;
+        }
 }
 
 // Database files and their copies are for the shop's accounts (owner and group) only.
