@@ -336,7 +336,6 @@ void checkNewFile(const QString &absolute)
 
 bool isDatabaseFile(const QString &absolute)
 {
-    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     // The header is read through SQLite's own open of the file, never a descriptor of ours: closing
     // any descriptor of a file drops every POSIX lock this process holds on it, so a check while
     // another connection of the process has the file locked would let other programs write under
@@ -349,7 +348,7 @@ bool isDatabaseFile(const QString &absolute)
         char start[16] = {};
         database = sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods
                    && file->pMethods->xRead(file, start, sizeof start, 0) == SQLITE_OK
-                   && std::memcmp(start, header, sizeof start) == 0;
+                   && std::memcmp(start, DatabaseHeader, sizeof start) == 0;
     }
     sqlite3_close_v2(h);
     return database;
@@ -665,11 +664,10 @@ enum class FileStart { NoDatabase, Rollback, Wal };
 
 FileStart fileStart(sqlite3 *h, const char *schema)
 {
-    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     sqlite3_file *file = nullptr;
     unsigned char start[20] = {};
     if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->xRead(file, start, sizeof start, 0) != SQLITE_OK || std::memcmp(start, header, sizeof header) != 0)
+        || file->pMethods->xRead(file, start, sizeof start, 0) != SQLITE_OK || std::memcmp(start, DatabaseHeader, sizeof DatabaseHeader) != 0)
         return FileStart::NoDatabase;
     // The file format's write and read versions: 2 in WAL mode.
     return start[18] == 2 || start[19] == 2 ? FileStart::Wal : FileStart::Rollback;

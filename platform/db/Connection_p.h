@@ -318,6 +318,8 @@ std::optional<Error> takeForeignRefusal();
 // A call into SQLite begins: what the layer refused in an earlier one, which SQLite passed over, is
 // not this call's reason.
 void forgetForeignRefusal();
+// What every SQLite database file starts with.
+constexpr char DatabaseHeader[16] = "SQLite format 3";
 // Whether a file starts as an SQLite database does.
 bool isDatabaseFile(const QString &absolute);
 void checkDatabaseFile(const QString &absolute);

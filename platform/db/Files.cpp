@@ -278,8 +278,16 @@ void compactInto(const QString &from, const TempFile &temp, const CompactionHook
 
 bool isDatabase(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && isDatabaseFile(info.absoluteFilePath());
+    // Looked at as a file from elsewhere is: by its name in its folder, through one descriptor that
+    // follows no link and waits on nothing. A link (to a database anywhere, outside the folder
+    // listed too), a second name of a file, a pipe put under the name meanwhile: none is offered.
+    try {
+        const ForeignFile file = ForeignFile::resolve(path);
+        char start[sizeof DatabaseHeader] = {};
+        return readStart(*file.place(), start, sizeof start) && std::memcmp(start, DatabaseHeader, sizeof start) == 0;
+    } catch (const Error &) {
+        return false;
+    }
 }
 
 bool canOpenExclusive(const QString &path)

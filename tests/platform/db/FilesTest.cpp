@@ -16,6 +16,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -420,6 +422,52 @@ TEST_F(Files, AFileIsNeverReplacedUnderAWriterLetInByALockFileTakenAway)
             for (const char *left : {"Mis2", "Mis2-copy", "MisBAK", "Mis-copy"})
                 EXPECT_FALSE(QFileInfo::exists(path(folder + QLatin1Char('/') + QLatin1String(left)))) << left;
         }
+}
+
+// What a thread of this process is waiting for in the kernel, as it reports it ("wait_for_partner":
+// an open of a pipe that no one writes), or nothing when the system does not tell.
+QByteArray waitingFor(pid_t thread)
+{
+    QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(thread));
+    if (!wchan.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray said = wchan.readAll().trimmed();
+    return said == "0" ? QByteArray() : said;
+}
+
+// A list asks about names that another program may change at any moment: here a database and a
+// pipe change places under the name again and again while the list asks about it. The file is
+// judged through the one descriptor it is read by, opened without waiting, so the asking thread
+// never waits on the pipe (the window's thread hung for good when no one ever wrote into it).
+TEST_F(Files, AFileListNeverWaitsOnAPipePutUnderAName)
+{
+    makeShop(QStringLiteral("Mis")).close();
+    const QByteArray name = QFile::encodeName(path(QStringLiteral("Mis"))), pipe = QFile::encodeName(path(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    std::atomic<pid_t> asking{0};
+    std::atomic<bool> done{false};
+    std::jthread list([&] {
+        asking = ::gettid();
+        for (int i = 0; i < 2000; ++i)
+            db::isDatabase(path(QStringLiteral("Mis")));
+        done = true;
+    });
+    while (asking == 0)
+        std::this_thread::yield();
+    bool pipeUnderName = false;
+    int waits = 0;
+    while (!done) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE), 0) << std::strerror(errno);
+        pipeUnderName = !pipeUnderName;
+        if (waitingFor(asking) == "wait_for_partner") {
+            ++waits;
+            // Let it go on: a writer's open ends the wait, wherever the pipe lies now.
+            const int writer = ::open(pipeUnderName ? name.constData() : pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    }
+    EXPECT_EQ(waits, 0);
 }
 
 // Database files and their copies are for the shop's accounts (owner and group) only.
