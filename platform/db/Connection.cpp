@@ -266,15 +266,69 @@ int jetNumberFor(int extendedCode, const QString &message)
         return jet::TableExists;
     if (m.contains(QLatin1String("values were supplied")) || m.contains(QLatin1String("values for")))
         return jet::FieldCountMismatch;
-    if (m.startsWith(QLatin1String("data type mismatch")))
-        return jet::TypeMismatch;
-    if (m.startsWith(QLatin1String("Overflow")))
-        return jet::Overflow;
+    // The layer's own SQL functions fail in the operator's words.
+    for (const int number : {jet::TypeMismatch, jet::Overflow})
+        if (m.startsWith(describeFailure(number)))
+            return number;
     if (m.contains(QLatin1String("syntax error")) || m.startsWith(QLatin1String("incomplete input"))
         || m.startsWith(QLatin1String("unrecognized token")))
         return jet::SyntaxError;
     return jet::General;
 }
+
+namespace {
+
+// The file of a connection beside which no journal could be made, and why: the first whose folder
+// this account may not write (as it acts now: the effective rights); none when every folder may be.
+std::optional<std::pair<QString, int>> fileInUnwritableFolder(sqlite3 *db)
+{
+    for (int i = 0; const char *schema = sqlite3_db_name(db, i); ++i) {
+        const char *file = sqlite3_db_filename(db, schema);
+        if (!file || !*file)
+            continue; // a temporary or in-memory database
+        const QString path = QString::fromUtf8(file);
+        if (::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK, AT_EACCESS) != 0)
+            return std::make_pair(path, errno);
+    }
+    return std::nullopt;
+}
+
+// What an operator reads of a failure SQLite reports. The common ones at the till and in the back
+// office are worded here, once, in the operator's words, where SQLite's are English; the layer's
+// own SQL functions fail in those words already. The others are told as what they are by their
+// number, beside SQLite's words.
+QString operatorWords(sqlite3 *db, int extended, int number, const QString &said)
+{
+    switch (number) {
+    case jet::TypeMismatch:
+    case jet::Overflow:
+        if (said.startsWith(describeFailure(number)))
+            return said;
+        return describeFailure(number) + QStringLiteral("：值与字段的数据类型不符。"); // SQLite's own "datatype mismatch"
+    case jet::RecordLocked:
+        return QStringLiteral("数据库已被其他用户锁定。");
+    case jet::PermissionDenied:
+    case jet::CannotFindFile: {
+        // SQLite could not make a journal (in a folder this account cannot write it calls the
+        // database read-only; for another reason, or for a temporary file, it could not open a
+        // file), or at an open the file itself (no file of it is known then).
+        if (number == jet::PermissionDenied && extended != SQLITE_READONLY_DIRECTORY)
+            break;
+        if (!db)
+            return failureMessage(number, QString(), said);
+        if (const std::optional<std::pair<QString, int>> unwritable = fileInUnwritableFolder(db))
+            return journalNotMadeError(unwritable->first, unwritable->second).message();
+        const int err = sqlite3_system_errno(db);
+        const QString why = err ? describeFailure(fileError(err, QString()).number()) : QString();
+        return QStringLiteral("无法打开数据库所用的文件") + (why.isEmpty() ? QStringLiteral("。") : QStringLiteral("（%1）。").arg(why));
+    }
+    default:
+        break;
+    }
+    return failureMessage(number, QString(), said);
+}
+
+} // namespace
 
 Error sqliteError(sqlite3 *db, int rc)
 {
@@ -285,7 +339,7 @@ Error sqliteError(sqlite3 *db, int rc)
         return *refused;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int number = jetNumberFor(extended, message);
-    return Error(number, failureMessage(number, QString(), message), extended);
+    return Error(number, operatorWords(db, extended, number, message), extended);
 }
 
 // ---- paths

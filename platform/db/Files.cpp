@@ -79,6 +79,12 @@ Error fileError(int err, const QString &what)
     return Error(number, failureMessage(number, what, QString::fromLocal8Bit(std::strerror(err))));
 }
 
+Error journalNotMadeError(const QString &database, int err)
+{
+    return Error(jet::CannotFindFile, QStringLiteral("无法写入数据库“%1”：不能在它所在的文件夹中建立日志文件（%2）")
+                                          .arg(database, describeFailure(fileError(err, QString()).number())));
+}
+
 namespace {
 
 void syncPath(const QString &path, bool folder)
