@@ -1,7 +1,5 @@
 #include "shared/Amounts.h"
 
-#include "platform/db/Error.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -136,7 +134,7 @@ db::Currency RoundAmount(db::Currency amount, int n)
     int64_t units = 0, result = 0;
     if (__builtin_mul_overflow(roundDiv(v / db::Currency::Scale, m), m, &units)
         || __builtin_mul_overflow(units, db::Currency::Scale, &result))
-        throw db::Error(db::jet::Overflow, QStringLiteral("Overflow: the rounded amount is beyond the range of a currency value"));
+        db::Currency::overflow();
     return db::Currency::fromTenThousandths(result);
 }
 

@@ -72,6 +72,20 @@ bool UseLock::heldOnAFileGone() const
     return fd_ >= 0 && ::fstat(fd_, &held) == 0 && held.st_nlink == 0;
 }
 
+bool UseLock::underItsName() const
+{
+    struct stat held {}, named {};
+    const int folder = madeIn_ >= 0 ? madeIn_ : AT_FDCWD;
+    const QByteArray name = madeIn_ >= 0 ? madeName_ : QFile::encodeName(lockPath_);
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool UseLock::keepsOthersOut() const
+{
+    return !heldOnAFileGone() && underItsName();
+}
+
 UseLock::Result UseLock::acquireOnce(const QString &databasePath, Kind kind, bool create)
 {
     release();
@@ -179,12 +193,9 @@ void UseLock::release()
             fl.l_whence = SEEK_SET;
             fl.l_start = 0;
             fl.l_len = 1;
-            struct stat held {}, named {};
             const int folder = madeIn_ >= 0 ? madeIn_ : AT_FDCWD;
             const QByteArray name = madeIn_ >= 0 ? madeName_ : QFile::encodeName(lockPath_);
-            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0 && ::fstat(fd_, &held) == 0
-                && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev
-                && held.st_ino == named.st_ino)
+            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0 && underItsName())
                 ::unlinkat(folder, name.constData(), 0);
         }
         ::close(fd_); // closing the description drops its lock
@@ -255,15 +266,69 @@ int jetNumberFor(int extendedCode, const QString &message)
         return jet::TableExists;
     if (m.contains(QLatin1String("values were supplied")) || m.contains(QLatin1String("values for")))
         return jet::FieldCountMismatch;
-    if (m.startsWith(QLatin1String("data type mismatch")))
-        return jet::TypeMismatch;
-    if (m.startsWith(QLatin1String("Overflow")))
-        return jet::Overflow;
+    // The layer's own SQL functions fail in the operator's words.
+    for (const int number : {jet::TypeMismatch, jet::Overflow})
+        if (m.startsWith(describeFailure(number)))
+            return number;
     if (m.contains(QLatin1String("syntax error")) || m.startsWith(QLatin1String("incomplete input"))
         || m.startsWith(QLatin1String("unrecognized token")))
         return jet::SyntaxError;
     return jet::General;
 }
+
+namespace {
+
+// The file of a connection beside which no journal could be made, and why: the first whose folder
+// this account may not write (as it acts now: the effective rights); none when every folder may be.
+std::optional<std::pair<QString, int>> fileInUnwritableFolder(sqlite3 *db)
+{
+    for (int i = 0; const char *schema = sqlite3_db_name(db, i); ++i) {
+        const char *file = sqlite3_db_filename(db, schema);
+        if (!file || !*file)
+            continue; // a temporary or in-memory database
+        const QString path = QString::fromUtf8(file);
+        if (::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK, AT_EACCESS) != 0)
+            return std::make_pair(path, errno);
+    }
+    return std::nullopt;
+}
+
+// What an operator reads of a failure SQLite reports. The common ones at the till and in the back
+// office are worded here, once, in the operator's words, where SQLite's are English; the layer's
+// own SQL functions fail in those words already. The others are told as what they are by their
+// number, beside SQLite's words.
+QString operatorWords(sqlite3 *db, int extended, int number, const QString &said)
+{
+    switch (number) {
+    case jet::TypeMismatch:
+    case jet::Overflow:
+        if (said.startsWith(describeFailure(number)))
+            return said;
+        return describeFailure(number) + QStringLiteral("：值与字段的数据类型不符。"); // SQLite's own "datatype mismatch"
+    case jet::RecordLocked:
+        return QStringLiteral("数据库已被其他用户锁定。");
+    case jet::PermissionDenied:
+    case jet::CannotFindFile: {
+        // SQLite could not make a journal (in a folder this account cannot write it calls the
+        // database read-only; for another reason, or for a temporary file, it could not open a
+        // file), or at an open the file itself (no file of it is known then).
+        if (number == jet::PermissionDenied && extended != SQLITE_READONLY_DIRECTORY)
+            break;
+        if (!db)
+            return failureMessage(number, QString(), said);
+        if (const std::optional<std::pair<QString, int>> unwritable = fileInUnwritableFolder(db))
+            return journalNotMadeError(unwritable->first, unwritable->second).message();
+        const int err = sqlite3_system_errno(db);
+        const QString why = err ? describeFailure(fileError(err, QString()).number()) : QString();
+        return QStringLiteral("无法打开数据库所用的文件") + (why.isEmpty() ? QStringLiteral("。") : QStringLiteral("（%1）。").arg(why));
+    }
+    default:
+        break;
+    }
+    return failureMessage(number, QString(), said);
+}
+
+} // namespace
 
 Error sqliteError(sqlite3 *db, int rc)
 {
@@ -274,7 +339,7 @@ Error sqliteError(sqlite3 *db, int rc)
         return *refused;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int number = jetNumberFor(extended, message);
-    return Error(number, failureMessage(number, QString(), message), extended);
+    return Error(number, operatorWords(db, extended, number, message), extended);
 }
 
 // ---- paths
@@ -325,7 +390,6 @@ void checkNewFile(const QString &absolute)
 
 bool isDatabaseFile(const QString &absolute)
 {
-    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     // The header is read through SQLite's own open of the file, never a descriptor of ours: closing
     // any descriptor of a file drops every POSIX lock this process holds on it, so a check while
     // another connection of the process has the file locked would let other programs write under
@@ -338,7 +402,7 @@ bool isDatabaseFile(const QString &absolute)
         char start[16] = {};
         database = sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods
                    && file->pMethods->xRead(file, start, sizeof start, 0) == SQLITE_OK
-                   && std::memcmp(start, header, sizeof start) == 0;
+                   && std::memcmp(start, DatabaseHeader, sizeof start) == 0;
     }
     sqlite3_close_v2(h);
     return database;
@@ -654,11 +718,10 @@ enum class FileStart { NoDatabase, Rollback, Wal };
 
 FileStart fileStart(sqlite3 *h, const char *schema)
 {
-    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     sqlite3_file *file = nullptr;
     unsigned char start[20] = {};
     if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->xRead(file, start, sizeof start, 0) != SQLITE_OK || std::memcmp(start, header, sizeof header) != 0)
+        || file->pMethods->xRead(file, start, sizeof start, 0) != SQLITE_OK || std::memcmp(start, DatabaseHeader, sizeof DatabaseHeader) != 0)
         return FileStart::NoDatabase;
     // The file format's write and read versions: 2 in WAL mode.
     return start[18] == 2 || start[19] == 2 ? FileStart::Wal : FileStart::Rollback;

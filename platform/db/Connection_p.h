@@ -70,6 +70,12 @@ public:
     void removeMadeFileOnRelease() { removeMade_ = true; }
     // The error of an open refused because its lock file is Blocked, naming the lock file.
     Error blockedError(const QString &databasePath) const;
+    bool held() const { return fd_ >= 0; }
+    // Whether the lock keeps the others out still: it is held on the file under the lock file's
+    // name (the same device and inode, still linked). A lock file taken away or renamed meanwhile
+    // (by another program, by a user tidying the folder) keeps no one out: whoever comes next
+    // makes a new one and takes that.
+    bool keepsOthersOut() const;
 
 private:
     Result acquireOnce(const QString &databasePath, Kind kind, bool create);
@@ -80,6 +86,8 @@ private:
     // Whether the lock is held on a lock file that was taken away since it was opened (a copy
     // takes away one it made as it lets go): such a lock keeps nobody out.
     bool heldOnAFileGone() const;
+    // Whether the held lock file is the one under its name, by the name it was taken by.
+    bool underItsName() const;
     int fd_ = -1;
     QString lockPath_;
     int blockedErrno_ = 0;
@@ -94,6 +102,13 @@ private:
 // replaces.
 using LockFileOpened = std::function<void()>;
 LockFileOpened setLockFileOpened(LockFileOpened opened);
+
+// What happens just before a whole-file operation's step that cannot be undone (a copy or a
+// compaction taking its final name): nothing of this process, but a test stands for another user
+// there (one that takes the lock file away and writes). Replaceable for tests; returns the one it
+// replaces.
+using BeforeFinalStep = std::function<void()>;
+BeforeFinalStep setBeforeFinalStep(BeforeFinalStep step);
 
 // The connections of this process that wait for one file's lock, in the order they came: SQLite
 // itself lets a waiter sleep and try again, so that one that came later may well get the lock
@@ -303,6 +318,8 @@ std::optional<Error> takeForeignRefusal();
 // A call into SQLite begins: what the layer refused in an earlier one, which SQLite passed over, is
 // not this call's reason.
 void forgetForeignRefusal();
+// What every SQLite database file starts with.
+constexpr char DatabaseHeader[16] = "SQLite format 3";
 // Whether a file starts as an SQLite database does.
 bool isDatabaseFile(const QString &absolute);
 void checkDatabaseFile(const QString &absolute);

@@ -107,7 +107,7 @@ QString formatTenThousandths(std::int64_t v, int decimals, bool trimZeros)
 
 void Currency::overflow()
 {
-    throw Error(jet::Overflow, QStringLiteral("Overflow: the amount is beyond the range of a currency value"));
+    throw Error(jet::Overflow, describeFailure(jet::Overflow) + QStringLiteral("：金额超出了货币值的范围。"));
 }
 
 Currency Currency::fromWhole(std::int64_t units)

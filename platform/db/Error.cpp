@@ -23,6 +23,8 @@ QString describeFailure(int jetNumber)
     case jet::RecordLocked: return QStringLiteral("数据库已被其他用户锁定");
     case jet::UnrecognizedFormat: return QStringLiteral("无法识别的数据库格式");
     case jet::InUse: return QStringLiteral("数据库已被其他用户打开");
+    case jet::TypeMismatch: return QStringLiteral("数据类型不匹配");
+    case jet::Overflow: return QStringLiteral("溢出");
     default: return {};
     }
 }

@@ -78,8 +78,9 @@ private:
 
 // What a failure that a user meets is, in the program's language, by its number: a path or file
 // name not valid, a file not found, a file in use or locked, no permission, a full disk, a file that
-// is no database, a device or disk not ready. Empty for the failures of a statement or a program,
-// which keep the words of the library that found them.
+// is no database, a device or disk not ready, a value of the wrong type or beyond its range (the
+// words the layer's own messages of those two begin with). Empty for the other failures of a
+// statement or a program, which keep the words of the library that found them.
 QString describeFailure(int jetNumber);
 
 // A failure's message: what could not be done, what the failure is (by its number), then the words

@@ -79,6 +79,12 @@ Error fileError(int err, const QString &what)
     return Error(number, failureMessage(number, what, QString::fromLocal8Bit(std::strerror(err))));
 }
 
+Error journalNotMadeError(const QString &database, int err)
+{
+    return Error(jet::CannotFindFile, QStringLiteral("无法写入数据库“%1”：不能在它所在的文件夹中建立日志文件（%2）")
+                                          .arg(database, describeFailure(fileError(err, QString()).number())));
+}
+
 namespace {
 
 void syncPath(const QString &path, bool folder)
@@ -103,6 +109,21 @@ QString besides(const QString &databasePath, const QString &name)
     if (resolved.contains(QLatin1Char('/')))
         return absolutePath(name);
     return QFileInfo(databasePath).absolutePath() + QLatin1Char('/') + resolved;
+}
+
+BeforeFinalStep beforeFinalStep;
+
+// Before a step that cannot be undone (the rename of a copy or a compaction, a restore's replace):
+// the use lock taken exclusively for the operation must keep the others out still. A lock file
+// taken away or renamed meanwhile (by another program, by a user tidying the folder) let in a writer
+// who made a new one, and whose committed rows the copy taking the name would throw away: the
+// operation stops as one refused for a file in use, and the file stays as it is.
+void checkStillAlone(const UseLock &alone, const QString &database)
+{
+    if (beforeFinalStep)
+        beforeFinalStep();
+    if (alone.held() && !alone.keepsOthersOut())
+        throw inUseError(jet::InUse, database);
 }
 
 // A temporary file made for one copy: created here exclusively (never a file or a link that was
@@ -144,13 +165,16 @@ public:
 
     const QString &path() const { return path_; }
     // Makes it durable and gives it the final name: replacing a file there, or only where none is.
-    void commit(const QString &target, bool replace)
+    // `alone` is the use lock the operation holds exclusively on `database`, asked again just
+    // before the rename (see checkStillAlone).
+    void commit(const QString &target, bool replace, const UseLock &alone, const QString &database)
     {
         ::fsync(fd_);
         ::close(fd_);
         fd_ = -1;
         if (!stillMine())
             throw Error(jet::PathFileAccess, QStringLiteral("The temporary file '%1' was replaced while it was written.").arg(path_));
+        checkStillAlone(alone, database);
         const QByteArray from = QFile::encodeName(path_), to = QFile::encodeName(target);
         int rc = replace ? ::rename(from.constData(), to.constData())
                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
@@ -260,8 +284,16 @@ void compactInto(const QString &from, const TempFile &temp, const CompactionHook
 
 bool isDatabase(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && isDatabaseFile(info.absoluteFilePath());
+    // Looked at as a file from elsewhere is: by its name in its folder, through one descriptor that
+    // follows no link and waits on nothing. A link (to a database anywhere, outside the folder
+    // listed too), a second name of a file, a pipe put under the name meanwhile: none is offered.
+    try {
+        const ForeignFile file = ForeignFile::resolve(path);
+        char start[sizeof DatabaseHeader] = {};
+        return readStart(*file.place(), start, sizeof start) && std::memcmp(start, DatabaseHeader, sizeof start) == 0;
+    } catch (const Error &) {
+        return false;
+    }
 }
 
 bool canOpenExclusive(const QString &path)
@@ -309,9 +341,9 @@ QStringList cutCopyLeftovers(const QString &to)
 
 namespace {
 
-// Copies the database `source` has open, in one read transaction, into `target` (whose use lock the
-// caller holds exclusively where it exists).
-void copyFrom(const std::shared_ptr<Connection> &source, const QString &sourcePath, const QString &target)
+// Copies the database `source` has open, in one read transaction, into `target`, whose use lock
+// the caller holds exclusively (`targetLock`) where it exists.
+void copyFrom(const std::shared_ptr<Connection> &source, const QString &sourcePath, const QString &target, const UseLock &targetLock)
 {
     try {
         // A read transaction: the copy is the database as it was at one moment.
@@ -343,9 +375,11 @@ void copyFrom(const std::shared_ptr<Connection> &source, const QString &sourcePa
     }
     sqlite3_close_v2(dest);
     source->close();
-    // A journal left by a crash belongs to the file being replaced, never to the copy.
+    // A journal left by a crash belongs to the file being replaced, never to the copy; one of a
+    // writer let in meanwhile is not.
+    checkStillAlone(targetLock, target);
     removeFile(target + QStringLiteral("-journal"));
-    temp.commit(target, true);
+    temp.commit(target, true, targetLock, target);
 }
 
 // A copy leaves no lock file behind that it made itself: of a target or a source that no one had
@@ -380,7 +414,7 @@ void copyDatabase(const QString &from, const QString &to, Source source)
         throw inUseError(jet::PermissionDenied, sourcePath);
     if (locked == UseLock::Result::Blocked)
         throw sourceLock.blockedError(sourcePath);
-    copyFrom(openConnection(sourcePath, OpenMode::Shared, LockUse::None, false), sourcePath, target);
+    copyFrom(openConnection(sourcePath, OpenMode::Shared, LockUse::None, false), sourcePath, target, targetLock);
 }
 
 void copyDatabase(const ForeignFile &from, const QString &to)
@@ -391,7 +425,7 @@ void copyDatabase(const ForeignFile &from, const QString &to)
     // Opened only to be read: a copy writes nothing of its source.
     const std::shared_ptr<Connection> source = openForeignConnection(from, OpenMode::ReadOnly);
     source->lock.removeMadeFileOnRelease();
-    copyFrom(source, from.path(), target);
+    copyFrom(source, from.path(), target, targetLock);
 }
 
 void compactDatabase(const QString &from, const QString &to, const CompactionHook &hook)
@@ -410,7 +444,7 @@ void compactDatabase(const QString &from, const QString &to, const CompactionHoo
     // leaves no target, never a partial one.
     TempFile temp(copyingName(target));
     compactInto(source, temp, hook);
-    temp.commit(target, false);
+    temp.commit(target, false, lock, source);
     if (hook)
         hook(CompactionStep::Renamed);
 }
@@ -461,7 +495,7 @@ void compactInPlace(const QString &path, const QString &tempName, const Compacti
     compactInto(file, temp, hook);
     // rename() replaces the original in one step: before it the original is whole, after it the
     // compacted copy is.
-    temp.commit(file, true);
+    temp.commit(file, true, lock, file);
     if (hook)
         hook(CompactionStep::Renamed);
 }
@@ -620,6 +654,8 @@ std::map<QString, std::shared_ptr<Probe>> runningProbes; // by folder
 FolderProbe folderProbe = [](const QString &folder) { return QFileInfo(folder).isDir(); };
 
 } // namespace
+
+BeforeFinalStep setBeforeFinalStep(BeforeFinalStep step) { return std::exchange(beforeFinalStep, std::move(step)); }
 
 FolderProbe setFolderProbe(FolderProbe probe)
 {

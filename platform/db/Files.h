@@ -24,9 +24,16 @@ QString resolvePath(const QString &path);
 // 75 any other path or file access error. `what` begins the message.
 Error fileError(int err, const QString &what);
 
-// Whether the path names a database file (a regular file that starts as SQLite's do), read without
-// dropping a lock this process holds on it: for lists that offer database files only, not the lock
-// files and journals beside them.
+// A write refused because no journal can be made beside `database` (a folder this account cannot
+// write, a full disk): told as SQLite's number for it (CannotFindFile, 3024), in the operator's words
+// and naming the file, where SQLite says only that it could not open a file. `err` is the system's
+// reason.
+Error journalNotMadeError(const QString &database, int err);
+
+// Whether the path names a database file (a regular file with one link that starts as SQLite's
+// do), read without following a link, without waiting on anything (a pipe) and without dropping a
+// lock this process holds on it: for lists that offer database files only, not the lock files and
+// journals beside them, nor a link or a second name of a file.
 bool isDatabase(const QString &path);
 
 // Whether the file can be had exclusively right now: no connection of this system has it open

@@ -12,9 +12,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +51,51 @@ QString roleName(ForeignRole role, const QByteArray &name)
     case ForeignRole::Lock: return QStringLiteral("数据库旁的锁文件[%1]").arg(file);
     }
     return file;
+}
+
+// Whether a descriptor is on the file `id`, looked at without asking the file's system: a
+// descriptor on a dead network mount must not hang the look.
+bool isOn(int fd, const FileIdentity &id)
+{
+    struct statx st {};
+    return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &st) == 0 && S_ISREG(st.stx_mode)
+           && makedev(st.stx_dev_major, st.stx_dev_minor) == id.device && st.stx_ino == id.inode;
+}
+
+// The descriptors this process has on the file `id`, but `except`; nothing when the process's list
+// of its descriptors cannot be read.
+std::optional<std::vector<int>> descriptorsOn(const FileIdentity &id, int except)
+{
+    const int list = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list < 0)
+        return std::nullopt;
+    DIR *entries = ::fdopendir(list);
+    if (!entries) {
+        ::close(list);
+        return std::nullopt;
+    }
+    std::vector<int> found;
+    while (const dirent *e = ::readdir(entries)) {
+        char *end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (end != e->d_name && *end == '\0' && fd != except && fd != list && isOn(int(fd), id))
+            found.push_back(int(fd));
+    }
+    ::closedir(entries);
+    return found;
+}
+
+bool readWhole(int fd, char *buffer, int size)
+{
+    for (int got = 0; got < size;) {
+        const ssize_t n = ::pread(fd, buffer + got, size_t(size - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += int(n);
+    }
+    return true;
 }
 
 // What stands under a name now, after an open of it failed, for the reason.
@@ -243,6 +292,32 @@ int openBeside(const ForeignPlace &place, const QByteArray &name, ForeignRole ro
     else
         ::close(fd);
     return -1;
+}
+
+bool readStart(const ForeignPlace &place, char *buffer, int size)
+{
+    const FileIdentity id = place.identity();
+    struct stat named {};
+    if (::fstatat(place.folder, place.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !isPlainFile(named)
+        || identityOf(named) != id)
+        return false;
+    // Open in this process already: read through one of its descriptors (still on the file after
+    // the read, not closed and taken for another file meanwhile), and none is opened here.
+    if (const std::optional<std::vector<int>> held = descriptorsOn(id, -1))
+        for (int fd : *held)
+            if (readWhole(fd, buffer, size) && isOn(fd, id))
+                return true;
+    std::optional<Error> refusal;
+    const int fd = openBeside(place, place.name, ForeignRole::Database, O_RDONLY, 0, &id, refusal);
+    if (fd < 0)
+        return false;
+    const bool read = readWhole(fd, buffer, size);
+    const std::optional<std::vector<int>> others = descriptorsOn(id, fd);
+    if (others && others->empty())
+        ::close(fd);
+    else
+        park(fd); // opened in the process meanwhile, or that cannot be told: its locks stay
+    return read;
 }
 
 } // namespace db

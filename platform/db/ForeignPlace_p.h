@@ -59,4 +59,13 @@ FileIdentity identityOf(const struct stat &st);
 int openBeside(const ForeignPlace &place, const QByteArray &name, ForeignRole role, int flags, mode_t mode,
                const FileIdentity *expected, std::optional<Error> &refusal);
 
+// Reads the first `size` bytes of the file the place resolved as openBeside opens it: no link
+// followed, nothing waited on, one regular file with one link, the one resolved. This process may
+// have that file open through SQLite (a shop file of a folder a list shows), and closing any
+// descriptor of a file drops every POSIX lock the process holds on it: a descriptor the process has
+// on that file already is read through instead, and one opened here is closed only while the
+// process has no other on it (else it is kept). False when the file cannot be read so, or is
+// shorter.
+bool readStart(const ForeignPlace &place, char *buffer, int size);
+
 } // namespace db

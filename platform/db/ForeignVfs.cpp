@@ -448,15 +448,6 @@ std::optional<Error> clearColdJournal(const ForeignPlace &place, const QByteArra
     return std::nullopt;
 }
 
-// A journal that cannot be made beside the file (a folder this account cannot write, a full
-// disk): the file is there, and the failure is told as SQLite's number for it, in the operator's
-// words and naming the file, where SQLite says only that it could not open a file.
-Error journalNotMade(const ForeignPlace &place, int err)
-{
-    return Error(jet::CannotFindFile, QStringLiteral("无法写入数据库“%1”：不能在它所在的文件夹中建立日志文件（%2）")
-                                          .arg(place.path, describeFailure(fileError(err, QString()).number())));
-}
-
 int openJournal(sqlite3_filename name, File *file, int flags)
 {
     const std::optional<Beside> beside = besideOf(name);
@@ -472,7 +463,7 @@ int openJournal(sqlite3_filename name, File *file, int flags)
             return refuse(*why);
         fd = openBeside(place, beside->name, ForeignRole::Journal, O_RDWR | O_CREAT | O_EXCL, beside->mode, nullptr, why);
         if (fd < 0)
-            return refuse(why ? *why : journalNotMade(place, errno));
+            return refuse(why ? *why : journalNotMadeError(place.path, errno));
         ::fchmod(fd, beside->mode);
         struct stat st {};
         ::fstat(fd, &st);

@@ -102,7 +102,9 @@ void resultNumber(sqlite3_context *ctx, double d)
 
 void typeMismatch(sqlite3_context *ctx)
 {
-    sqlite3_result_error(ctx, "data type mismatch in criteria expression", -1);
+    // In the operator's words, which the error mapping knows this failure by.
+    const QByteArray said = (describeFailure(jet::TypeMismatch) + QStringLiteral("：表达式中的值不是数字。")).toUtf8();
+    sqlite3_result_error(ctx, said.constData(), int(said.size()));
 }
 
 // ---- functions

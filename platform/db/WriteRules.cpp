@@ -264,7 +264,7 @@ Value storedValue(const Value &v, ColumnType type)
     } else if (v.type() != Value::Type::Blob) {
         return Value(v.toCurrency());
     }
-    throw Error(jet::TypeMismatch, QStringLiteral("Data type mismatch in criteria expression: '%1' is no amount.").arg(v.toString()));
+    throw Error(jet::TypeMismatch, describeFailure(jet::TypeMismatch) + QStringLiteral("：“%1”不是金额。").arg(v.toString()));
 }
 
 const Params &ruledParams(const Params &params, const std::vector<ParamRule> &rules, Params &ruled)

@@ -14,6 +14,9 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace testing_support;
 
 namespace {
@@ -104,7 +107,9 @@ TEST_F(ReportDiskTest, ABranchDayReachesTheHeadOfficeExactlyOnce)
 }
 
 // The file lists of both windows offer database files only: the lock files and the journal beside
-// them are not offered, nor is a text file that lies there.
+// them are not offered, nor is a text file that lies there. Nor is what names a database but is not
+// one plain file of the folder: a link (here to a database outside it), a second name of a database,
+// a pipe and a link to one (which the list asks about, and must not wait on).
 TEST_F(ReportDiskTest, TheFileListsOfferDatabaseFilesOnly)
 {
     buildDisk();
@@ -115,6 +120,13 @@ TEST_F(ReportDiskTest, TheFileListsOfferDatabaseFilesOnly)
         file.write("no database, but long enough for a database's header");
     }
     ASSERT_TRUE(QFile::copy(diskPath(), disk.filePath(QStringLiteral("Mis2003-05-18sb"))));
+    const QString outside = shopFolder() + QStringLiteral("/Mis2003-05-17sb"), second = shopFolder() + QStringLiteral("/Mis2003-05-16sb");
+    ASSERT_TRUE(QFile::copy(diskPath(), outside));
+    ASSERT_TRUE(QFile::link(outside, disk.filePath(QStringLiteral("Mis2003-05-17sb"))));
+    ASSERT_TRUE(QFile::copy(diskPath(), second));
+    ASSERT_EQ(::link(QFile::encodeName(second).constData(), QFile::encodeName(disk.filePath(QStringLiteral("Mis2003-05-16sb"))).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(disk.filePath(QStringLiteral("Mis2003-05-15sb"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(disk.filePath(QStringLiteral("Mis2003-05-15sb")), disk.filePath(QStringLiteral("Mis2003-05-14sb"))));
     const auto listed = [](QDialog *form) {
         QStringList names;
         auto *files = control<QListWidget>(form, QStringLiteral("filB"));

@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "platform/db/Connection_p.h"
 #include "platform/db/Files.h"
 #include "tests/support/DurableWrites.h"
 
@@ -15,6 +16,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -367,6 +370,104 @@ TEST_F(Files, ACopyLeavesNoLockFileItMadeBehind)
     EXPECT_TRUE(lockOf("Mis2003-05-20")) << "the open connection's";
     EXPECT_FALSE(lockOf("Other"));
     EXPECT_EQ(open.scalar(QStringLiteral("select 品名 from 商品信息")).toString(), QStringLiteral("大米"));
+}
+
+// A whole-file operation keeps every writer out by its use lock only while its lock file is the one
+// under the name: once another program (or a user tidying the folder) takes it away or renames it,
+// a writer makes a new one and gets in. Just before its step that cannot be undone (a compaction's
+// rename, a copy's or a restore's replace) the operation stops then as one refused for a file in
+// use, and the file keeps what that writer committed.
+TEST_F(Files, AFileIsNeverReplacedUnderAWriterLetInByALockFileTakenAway)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QString &mis, const QString &backup)> run;
+    } operations[] = {
+        {"a compaction in place", [](const QString &mis, const QString &) { db::compactInPlace(mis, QStringLiteral("MisBAK")); }},
+        {"a compaction into a new file", [](const QString &mis, const QString &) { db::compactDatabase(mis, mis + QStringLiteral("2")); }},
+        {"a copy over it", [](const QString &mis, const QString &backup) { db::copyDatabase(backup, mis); }},
+        {"a restore over it", [](const QString &mis, const QString &backup) { db::copyDatabase(backup, mis, db::Source::Foreign); }},
+    };
+    const struct {
+        const char *what;
+        bool renamed;
+    } ways[] = {{"lock file removed", false}, {"lock file renamed", true}};
+    int n = 0;
+    for (const auto &op : operations)
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(op.what) + ", " + way.what);
+            const QString folder = QStringLiteral("case%1").arg(++n);
+            ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+            makeShop(folder + QStringLiteral("/Mis"), {{"000001", "大米", 2.5}}).close();
+            makeShop(folder + QStringLiteral("/Mis2003-05-20"), {{"000009", "旧米", 1}}).close();
+            const QString mis = path(folder + QStringLiteral("/Mis")), lock = mis + QStringLiteral("-lock");
+            bool written = false;
+            const db::BeforeFinalStep before = db::setBeforeFinalStep([&] {
+                if (std::exchange(written, true))
+                    return;
+                if (way.renamed)
+                    ASSERT_TRUE(QFile::rename(lock, lock + QStringLiteral(".old")));
+                else
+                    ASSERT_TRUE(QFile::remove(lock));
+                db::Database writer = db::Database::open(mis);
+                writer.execute(QStringLiteral("insert into 商品信息 (编码, 品名) values ('000099', '新米')"));
+            });
+            const int error = errorOf([&] { op.run(mis, path(folder + QStringLiteral("/Mis2003-05-20"))); });
+            db::setBeforeFinalStep(before);
+            ASSERT_TRUE(written);
+            EXPECT_EQ(error, db::jet::InUse);
+            db::Database d = db::Database::open(mis);
+            EXPECT_EQ(codes(d, QStringLiteral("select 编码 from 商品信息 order by 编码")).toStdString(), "000001,000099");
+            EXPECT_EQ(d.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+            for (const char *left : {"Mis2", "Mis2-copy", "MisBAK", "Mis-copy"})
+                EXPECT_FALSE(QFileInfo::exists(path(folder + QLatin1Char('/') + QLatin1String(left)))) << left;
+        }
+}
+
+// What a thread of this process is waiting for in the kernel, as it reports it ("wait_for_partner":
+// an open of a pipe that no one writes), or nothing when the system does not tell.
+QByteArray waitingFor(pid_t thread)
+{
+    QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(thread));
+    if (!wchan.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray said = wchan.readAll().trimmed();
+    return said == "0" ? QByteArray() : said;
+}
+
+// A list asks about names that another program may change at any moment: here a database and a
+// pipe change places under the name again and again while the list asks about it. The file is
+// judged through the one descriptor it is read by, opened without waiting, so the asking thread
+// never waits on the pipe (the window's thread hung for good when no one ever wrote into it).
+TEST_F(Files, AFileListNeverWaitsOnAPipePutUnderAName)
+{
+    makeShop(QStringLiteral("Mis")).close();
+    const QByteArray name = QFile::encodeName(path(QStringLiteral("Mis"))), pipe = QFile::encodeName(path(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    std::atomic<pid_t> asking{0};
+    std::atomic<bool> done{false};
+    std::jthread list([&] {
+        asking = ::gettid();
+        for (int i = 0; i < 2000; ++i)
+            db::isDatabase(path(QStringLiteral("Mis")));
+        done = true;
+    });
+    while (asking == 0)
+        std::this_thread::yield();
+    bool pipeUnderName = false;
+    int waits = 0;
+    while (!done) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE), 0) << std::strerror(errno);
+        pipeUnderName = !pipeUnderName;
+        if (waitingFor(asking) == "wait_for_partner") {
+            ++waits;
+            // Let it go on: a writer's open ends the wait, wherever the pipe lies now.
+            const int writer = ::open(pipeUnderName ? name.constData() : pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    }
+    EXPECT_EQ(waits, 0);
 }
 
 // Database files and their copies are for the shop's accounts (owner and group) only.

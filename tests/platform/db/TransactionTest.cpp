@@ -216,6 +216,7 @@ TEST_F(Transactions, WhatElseTheProcessDoesWithAFileKeepsItsTransactionsLock)
         {"copied", [&] { db::copyDatabase(file, path(QStringLiteral("Copy"))); }},
         {"refused a compaction", [&] { EXPECT_EQ(errorOf([&] { db::compactInPlace(file, QStringLiteral("MisBAK")); }), db::jet::InUse); }},
         {"probed for exclusive use", [&] { EXPECT_FALSE(db::canOpenExclusive(file)); }},
+        {"listed as a database", [&] { EXPECT_TRUE(db::isDatabase(file)); }},
     };
 
     testing_support::OtherWriter writer(file, QStringLiteral("商品信息"), QStringLiteral("编码"));
