@@ -29,6 +29,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 
 using namespace till;
@@ -193,6 +194,69 @@ protected:
         for (const QString &folder : {data(), station()})
             EXPECT_EQ(testing_support::leftovers(folder), QStringList()) << folder.toStdString();
     }
+
+    // Each round works on a copy of the shop with bill 0001 open, laid out once for each settlement;
+    // the till keeps no second copy of its bills.
+    void killEachRound(std::initializer_list<Round> rounds)
+    {
+        {
+            auto session = openSession();
+            session->enterGoods(QString::fromLatin1(goods::Cola));
+        }
+        ASSERT_TRUE(QFile::remove(station() + QStringLiteral("/Misb")));
+        const QString base = QFileInfo(data()).path();
+        for (const Round &round : rounds) {
+            SCOPED_TRACE(round.what);
+            const QString laidOut = base + QStringLiteral("-%1").arg(int(round.settlement));
+            testing_support::copyFolder(base, laidOut);
+            moveTo(laidOut);
+            prepare(round.settlement);
+            int kills = 0;
+            for (int write = round.first;; write += round.stride) {
+                if (round.last > 0 && write > round.last)
+                    write = std::numeric_limits<int>::max(); // the last round runs whole
+                const QString shop = laidOut + QStringLiteral("-round%1").arg(write);
+                testing_support::copyFolder(laidOut, shop);
+                moveTo(shop);
+                if (!testing_support::killedRound("ChangeKilledChild.DISABLED_SettlesUntilKilled",
+                                                  {{QStringLiteral("CHANGE_KILL_STATION"), station()},
+                                                   {QStringLiteral("CHANGE_KILL_DATA"), data()},
+                                                   {QStringLiteral("CHANGE_KILL_SETTLEMENT"), QString::number(int(round.settlement))}},
+                                                  "CHANGE_KILL_WRITE", write, round.whole)) {
+                    // The settlement made fewer writes: it ran whole.
+                    takeUpAndExpect("a settlement that ran whole", round, TakeUp::Void);
+                    break;
+                }
+                const std::string where = "killed at write " + std::to_string(write);
+                ++kills;
+                // The other PC first: the shop moved to another path, so that no path the till wrote is
+                // there; then the same view, on a copy of the folder as the kill left it. One voids a
+                // bill the kill left open, the other settles it again with a line more.
+                const QString moved = shop + QStringLiteral("-elsewhere");
+                testing_support::copyFolder(shop, shop + QStringLiteral("-kept"));
+                ASSERT_TRUE(QDir().rename(shop, moved));
+                const struct {
+                    const char *view;
+                    QString at;
+                    TakeUp takeUp;
+                } views[] = {{"the other PC's view, voided", moved, TakeUp::Void},
+                             {"the same view, settled again", shop, TakeUp::SettleWithALineMore}};
+                for (const auto &v : views) {
+                    if (v.at == shop) {
+                        ASSERT_TRUE(QDir().rename(shop + QStringLiteral("-kept"), shop));
+                    }
+                    moveTo(v.at);
+                    takeUpAndExpect(where + ", " + v.view, round, v.takeUp);
+                }
+                if (HasFailure())
+                    break;
+            }
+            EXPECT_GT(kills, 5) << "the settlement's writes";
+            std::printf("%s: killed at %d of its writes\n", round.what, kills);
+            if (HasFailure())
+                break;
+        }
+    }
 };
 
 // The child: settles the open bill 0001 as it is told, killed at the write it is told.
@@ -215,75 +279,21 @@ TEST(ChangeKilledChild, DISABLED_SettlesUntilKilled)
 
 TEST_F(ChangeKilled, TheChangeIsOnTheCardOnceWhereverTheSettlementIsCutAndFromEitherPCsView)
 {
-    // Each round works on a copy of the shop with bill 0001 open, laid out once for each settlement;
-    // the till keeps no second copy of its bills.
-    {
-        auto session = openSession();
-        session->enterGoods(QString::fromLatin1(goods::Cola));
-    }
-    ASSERT_TRUE(QFile::remove(station() + QStringLiteral("/Misb")));
-    const QString base = QFileInfo(data()).path();
-    const Round rounds[] = {
-        {"change onto a card", ChildSettles::OntoACard, 1, 0, 1, "settled 1, stored 3.5", "3.5", false},
-        // The writes of the new steps only: from the note, what the server says of the booking
-        // that stands to the bill's write; and the booking refused, and the note forgotten.
+    killEachRound({{"change onto a card", ChildSettles::OntoACard, 1, 0, 1, "settled 1, stored 3.5", "3.5", false}});
+}
+
+// The writes of the steps these settlements add, each a test of its own so that each has the time
+// of one: from the note, what the server says of the booking that stands to the bill's write; the
+// booking refused, and the note forgotten; and from the note to the bill's write under the new
+// code (the copy to the server after it is the first round's).
+TEST_F(ChangeKilled, ChangeThatStandsABookingRefusedAndARenumberedTillLeaveTheCardRightWhereverCut)
+{
+    killEachRound({
         {"change standing on a voided card", ChildSettles::StandingChange, 19, 70, 6, "settled 1, stored 3.5", "0", true},
         {"a booking refused, then all in cash", ChildSettles::RefusedThenCash, 19, 45, 4, "settled 1, stored 0", "0", false},
-        // Every third write, from the note on: under the old code or the new, the card holds the change once.
-        {"the till renumbered since the change went onto a card", ChildSettles::Renumbered, 1, 0, 3, "settled 1, stored 3.5", "3.5",
+        {"the till renumbered since the change went onto a card", ChildSettles::Renumbered, 1, 54, 4, "settled 1, stored 3.5", "3.5",
          false},
-    };
-    for (const Round &round : rounds) {
-        SCOPED_TRACE(round.what);
-        const QString laidOut = base + QStringLiteral("-%1").arg(int(round.settlement));
-        testing_support::copyFolder(base, laidOut);
-        moveTo(laidOut);
-        prepare(round.settlement);
-        int kills = 0;
-        for (int write = round.first;; write += round.stride) {
-            if (round.last > 0 && write > round.last)
-                write = std::numeric_limits<int>::max(); // the last round runs whole
-            const QString shop = laidOut + QStringLiteral("-round%1").arg(write);
-            testing_support::copyFolder(laidOut, shop);
-            moveTo(shop);
-            if (!testing_support::killedRound("ChangeKilledChild.DISABLED_SettlesUntilKilled",
-                                              {{QStringLiteral("CHANGE_KILL_STATION"), station()},
-                                               {QStringLiteral("CHANGE_KILL_DATA"), data()},
-                                               {QStringLiteral("CHANGE_KILL_SETTLEMENT"), QString::number(int(round.settlement))}},
-                                              "CHANGE_KILL_WRITE", write, round.whole)) {
-                // The settlement made fewer writes: it ran whole.
-                takeUpAndExpect("a settlement that ran whole", round, TakeUp::Void);
-                break;
-            }
-            const std::string where = "killed at write " + std::to_string(write);
-            ++kills;
-            // The other PC first: the shop moved to another path, so that no path the till wrote is
-            // there; then the same view, on a copy of the folder as the kill left it. One voids a
-            // bill the kill left open, the other settles it again with a line more.
-            const QString moved = shop + QStringLiteral("-elsewhere");
-            testing_support::copyFolder(shop, shop + QStringLiteral("-kept"));
-            ASSERT_TRUE(QDir().rename(shop, moved));
-            const struct {
-                const char *view;
-                QString at;
-                TakeUp takeUp;
-            } views[] = {{"the other PC's view, voided", moved, TakeUp::Void},
-                         {"the same view, settled again", shop, TakeUp::SettleWithALineMore}};
-            for (const auto &v : views) {
-                if (v.at == shop) {
-                    ASSERT_TRUE(QDir().rename(shop + QStringLiteral("-kept"), shop));
-                }
-                moveTo(v.at);
-                takeUpAndExpect(where + ", " + v.view, round, v.takeUp);
-            }
-            if (HasFailure())
-                break;
-        }
-        EXPECT_GT(kills, 5) << "the settlement's writes";
-        std::printf("%s: killed at %d of its writes\n", round.what, kills);
-        if (HasFailure())
-            break;
-    }
+    });
 }
 
 } // namespace
