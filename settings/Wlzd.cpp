@@ -2,6 +2,7 @@
 
 #include "platform/shell/Shell.h"
 #include "settings/Station.h"
+#include "shared/Decorations.h"
 #include "shared/EnterChain.h"
 
 #include <QCheckBox>
@@ -38,7 +39,7 @@ Wlzd::Wlzd(QWidget *parent) : QDialog(parent)
     layout->addLayout(fields);
     layout->addLayout(buttonRow({cmdOk, cmdExit}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    txtPath_->setMinimumWidth(320);
+    txtPath_->setMinimumWidth(LeastPathWidth);
 
     (new helpers::EnterChain({txtName_, txtPath_, txtPosId_, txtCk_}, this))->finishOn(cmdOk);
     connect(chkWl_, &QCheckBox::clicked, this, &Wlzd::networkClicked);
@@ -49,10 +50,12 @@ Wlzd::Wlzd(QWidget *parent) : QDialog(parent)
 void Wlzd::networkClicked(bool networked)
 {
     // With a server the data folder is a share of it; standalone the station is its own server.
-    if (networked)
+    if (networked) {
         txtName_->clear();
-    else
+    } else {
         txtPath_->setText(shell::programFolder());
+        helpers::WidenToText(txtPath_, LeastPathWidth);
+    }
 }
 
 void Wlzd::save()

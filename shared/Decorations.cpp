@@ -2,11 +2,15 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace helpers {
@@ -49,6 +53,23 @@ QMargins ExpectedFrame(const QWidget *window)
     const int side = 4;
     const int title = window ? window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) : 24;
     return {side, title + side, side, side};
+}
+
+int BoxWidthFor(const QLineEdit *box, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins margins = box->textMargins();
+    const QFontMetrics metrics = box->fontMetrics();
+    const int inside = metrics.horizontalAdvance(text) + margins.left() + margins.right() + 2 * 2 + 1;
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inside, metrics.height()), box).width();
+}
+
+void WidenToText(QLineEdit *box, int least)
+{
+    const int room = box->screen()->availableGeometry().width() * 2 / 3;
+    box->setMinimumWidth(std::max(least, std::min(BoxWidthFor(box, box->text()), room)));
 }
 
 void ShadowShape(QWidget *a, QWidget *b, int mode)

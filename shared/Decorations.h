@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace helpers {
@@ -18,6 +19,14 @@ int TwipsToPixels(int twips, const QWidget *widget);
 // can be known before the window is shown: its real frame is known only afterwards. A form's size
 // given with its frame (the forms' own sizes are outer sizes) less this is its inner size.
 QMargins ExpectedFrame(const QWidget *window);
+
+// The width a line edit needs to show the text whole in its font now: the text, the margins the
+// box keeps inside its frame on either side, the caret and the frame.
+int BoxWidthFor(const QLineEdit *box, const QString &text);
+
+// Widens a box to show its text (a folder, however deep) whole, as far as two thirds of its
+// screen's width, and never narrower than `least`.
+void WidenToText(QLineEdit *box, int least);
 
 // Moves rectangle b onto a's position and size, shifted by 10 twips: left and up for mode 1, right
 // and down for any other mode. With a dark-bordered a and a white-bordered b this etches a frame.

@@ -9,8 +9,6 @@
 #include <QMainWindow>
 #include <QPalette>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -154,19 +152,11 @@ protected:
 private:
     void apply()
     {
-        QStyleOptionFrame option;
-        option.initFrom(box_);
-        option.lineWidth = box_->hasFrame() ? box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box_) : 0;
-        const QMargins margins = box_->textMargins();
-        // The text, the margins a line edit keeps inside its frame on either side, and the caret.
-        const QFontMetrics metrics = box_->fontMetrics();
-        const int text = metrics.horizontalAdvance(QString(characters_, QLatin1Char('0'))) + margins.left()
-                       + margins.right() + 2 * 2 + 1;
-        const QSize size = box_->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, metrics.height()), box_);
+        const int width = helpers::BoxWidthFor(box_, QString(characters_, QLatin1Char('0')));
         if (exactly_)
-            box_->setFixedWidth(size.width());
+            box_->setFixedWidth(width);
         else
-            box_->setMinimumWidth(size.width());
+            box_->setMinimumWidth(width);
     }
 
     QLineEdit *box_;

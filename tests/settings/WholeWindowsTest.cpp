@@ -4,6 +4,7 @@
 #include "settings/Initmain.h"
 #include "settings/SetvaneForms.h"
 #include "tests/settings/SetvaneShop.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/WholeControls.h"
 
 #include <QCheckBox>
@@ -53,13 +54,16 @@ TEST_F(WholeWindows, EveryWindowShowsEveryControlWhole)
              menu.show();
              check(&menu);
          }},
+        // The program folder lies deep, its names of wide letters: the box grows to show it.
         {"Wlzd", "网络站点, then 网络运行 unticked: the program folder in 数据目录",
-         opened("Wlzd",
-                [](QDialog *wlzd) {
-                    click(wlzd, "chkWl");
-                    EXPECT_FALSE(control<QCheckBox>(wlzd, QStringLiteral("chkWl"))->isChecked());
-                    EXPECT_FALSE(control<QLineEdit>(wlzd, QStringLiteral("txtPath"))->text().isEmpty());
-                })},
+         [](const Check &check) {
+             const ScopedEnv deep("SHOP_PROGRAM_DIR", QStringLiteral("/srv/WWWMMM/商店管理系统/收银机程序/WMWMWM"));
+             opened("Wlzd", [](QDialog *wlzd) {
+                 click(wlzd, "chkWl");
+                 EXPECT_FALSE(control<QCheckBox>(wlzd, QStringLiteral("chkWl"))->isChecked());
+                 EXPECT_FALSE(control<QLineEdit>(wlzd, QStringLiteral("txtPath"))->text().isEmpty());
+             })(check);
+         }},
         {"Dzjjc", "电子计价称, then 启用电子计价称 ticked",
          opened("Dzjjc", [](QDialog *dzjjc) { click(dzjjc, "chkDzc"); })},
         // The scan test needs a reader on a serial port; the codes it reads go into a text area,
@@ -70,12 +74,15 @@ TEST_F(WholeWindows, EveryWindowShowsEveryControlWhole)
          opened("Printtest", [](QDialog *printtest) { click(printtest, "optPtype(1)"); })},
         {"Sjwh", "数据维护", opened("Sjwh")},
         {"Sos", "帐单修复", opened("Sos")},
+        // The server's path as the station keeps it, deep and of wide letters: the box grows to it.
         {"Restore", "数据恢复, then 服 务 器 chosen: the server's path and the till's number",
-         opened("Restore",
-                [](QDialog *restore) {
-                    click(restore, "optRest(1)");
-                    EXPECT_TRUE(control<QGroupBox>(restore, QStringLiteral("fraServer"))->isVisible());
-                })},
+         [this](const Check &check) {
+             onStation(QStringLiteral("update Serial set 数据路径 = ?"), {QStringLiteral("/srv/WWWMMM/商店管理系统/服务器数据/WMWMWM")});
+             opened("Restore", [](QDialog *restore) {
+                 click(restore, "optRest(1)");
+                 EXPECT_TRUE(control<QGroupBox>(restore, QStringLiteral("fraServer"))->isVisible());
+             })(check);
+         }},
     };
     for (const Window &window : windows) {
         SCOPED_TRACE(std::string(window.window) + ": " + window.step);
