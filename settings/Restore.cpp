@@ -27,9 +27,6 @@ namespace {
 // How long the server's folder may take to answer before it counts as unreachable.
 constexpr int ServerProbeMs = 2000;
 
-// The server's path box is never narrower than this; a deeper path widens it.
-constexpr int LeastPathWidth = 320;
-
 const QString ProgramBoxTitle = QStringLiteral("【Lumora管理系统】");
 
 // The new files are made in a folder beside the station's, which goes with everything in it
@@ -299,7 +296,7 @@ Restore::Restore(QWidget *parent) : QDialog(parent)
     fraServer_ = named<QGroupBox>(QStringLiteral("fraServer"), this);
     txtPath_ = named<QLineEdit>(QStringLiteral("txtPath"), fraServer_);
     txtPos_ = named<QLineEdit>(QStringLiteral("txtPos"), fraServer_);
-    txtPath_->setMinimumWidth(LeastPathWidth);
+    txtPath_->setMinimumWidth(helpers::LeastPathWidth);
     auto *serverFields = new QFormLayout(fraServer_);
     serverFields->addRow(QStringLiteral("路径"), txtPath_);
     serverFields->addRow(QStringLiteral("机号"), txtPos_);
@@ -319,7 +316,7 @@ Restore::Restore(QWidget *parent) : QDialog(parent)
         db::Recordset serial = station.openRecordset(QStringLiteral("Serial"));
         if (!serial.eof()) {
             txtPath_->setText(serial.value(QStringLiteral("数据路径")).toString());
-            helpers::WidenToText(txtPath_, LeastPathWidth);
+            helpers::WidenToText(txtPath_);
             txtPos_->setText(serial.value(QStringLiteral("网络站点")).toString());
         }
     } catch (const db::Error &e) {

@@ -39,7 +39,7 @@ Wlzd::Wlzd(QWidget *parent) : QDialog(parent)
     layout->addLayout(fields);
     layout->addLayout(buttonRow({cmdOk, cmdExit}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    txtPath_->setMinimumWidth(LeastPathWidth);
+    txtPath_->setMinimumWidth(helpers::LeastPathWidth);
 
     (new helpers::EnterChain({txtName_, txtPath_, txtPosId_, txtCk_}, this))->finishOn(cmdOk);
     connect(chkWl_, &QCheckBox::clicked, this, &Wlzd::networkClicked);
@@ -54,7 +54,7 @@ void Wlzd::networkClicked(bool networked)
         txtName_->clear();
     } else {
         txtPath_->setText(shell::programFolder());
-        helpers::WidenToText(txtPath_, LeastPathWidth);
+        helpers::WidenToText(txtPath_);
     }
 }
 

@@ -18,8 +18,6 @@ private:
     void networkClicked(bool networked);
     void save();
 
-    static constexpr int LeastPathWidth = 320;
-
     QCheckBox *chkWl_;
     QLineEdit *txtName_;
     QLineEdit *txtPath_;

@@ -24,9 +24,12 @@ QMargins ExpectedFrame(const QWidget *window);
 // box keeps inside its frame on either side, the caret and the frame.
 int BoxWidthFor(const QLineEdit *box, const QString &text);
 
+// A box that shows a folder's path is never narrower than this; a deeper path widens it.
+constexpr int LeastPathWidth = 320;
+
 // Widens a box to show its text (a folder, however deep) whole, as far as two thirds of its
 // screen's width, and never narrower than `least`.
-void WidenToText(QLineEdit *box, int least);
+void WidenToText(QLineEdit *box, int least = LeastPathWidth);
 
 // Moves rectangle b onto a's position and size, shifted by 10 twips: left and up for mode 1, right
 // and down for any other mode. With a dark-bordered a and a white-bordered b this etches a frame.
