@@ -21,7 +21,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -710,66 +709,6 @@ TEST_F(Files, TheSweepLeavesAndLogsWhatIsNoPlainFileAndWaitsOnNothing)
         EXPECT_EQ(sweepLog.filter(name).size(), 1) << l.name;
         EXPECT_TRUE(sweepLog.filter(name).value(0).contains(QString::fromUtf8(l.why))) << sweepLog.filter(name).value(0).toStdString();
     }
-}
-
-// The locks this process holds on the bytes of `file` SQLite locks (pending, reserved, shared), each
-// F_UNLCK, F_RDLCK or F_WRLCK. A child asks the kernel: our own locks never conflict with us, and
-// /proc/locks is not read at one instant, so on a busy machine it lists a lock twice or leaves one out.
-std::vector<short> locksHeldOn(const QString &file)
-{
-    static constexpr off_t ranges[][2] = {{0x40000000, 1}, {0x40000001, 1}, {0x40000002, 510}};
-    const QByteArray name = QFile::encodeName(file);
-    int answer[2];
-    if (::pipe(answer) != 0)
-        return {};
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        for (const auto &range : ranges) {
-            struct flock probe {};
-            probe.l_type = F_WRLCK;
-            probe.l_whence = SEEK_SET;
-            probe.l_start = range[0];
-            probe.l_len = range[1];
-            short held = -1;
-            if (fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0)
-                held = probe.l_type == F_UNLCK || probe.l_pid == parent ? probe.l_type : short(-1);
-            if (::write(answer[1], &held, sizeof held) != sizeof held)
-                _exit(1);
-        }
-        _exit(0);
-    }
-    ::close(answer[1]);
-    std::vector<short> held;
-    short one = 0;
-    while (child > 0 && ::read(answer[0], &one, sizeof one) == sizeof one)
-        held.push_back(one);
-    ::close(answer[0]);
-    int status = -1;
-    if (child > 0)
-        ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? held : std::vector<short>{};
-}
-
-// A stale super-journal that lists a database, not a journal (no writer of SQLite's makes one), is
-// left as it is, and the database is never opened by the sweep: closing it would drop the locks the
-// program holds on it, here those of a transaction under way.
-TEST_F(Files, TheSweepReadsNoListedFileButARollbackJournal)
-{
-    const QString data = path(QStringLiteral("data"));
-    ASSERT_TRUE(QDir().mkpath(data));
-    db::Database mis = db::Database::create(data + QStringLiteral("/Mis"));
-    mis.execute(QStringLiteral("create table t (a)"));
-    testing_support::plantSuperJournal(data + QStringLiteral("/Mis-mj00000070"), {data + QStringLiteral("/Mis")}, 3600);
-    db::Transaction t(mis);
-    mis.execute(QStringLiteral("insert into t values (1)"));
-    const std::vector<short> held = locksHeldOn(data + QStringLiteral("/Mis"));
-    ASSERT_EQ(held, (std::vector<short>{F_UNLCK, F_WRLCK, F_RDLCK})) << "a writer's reserved and shared locks";
-    EXPECT_EQ(db::removeStaleSuperJournals(data), 0);
-    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/Mis-mj00000070")));
-    EXPECT_EQ(locksHeldOn(data + QStringLiteral("/Mis")), held) << "the transaction's locks";
-    t.commit();
 }
 
 // A super-journal that lists a journal in another folder (a till's) stays: a folder of that path

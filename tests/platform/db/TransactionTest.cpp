@@ -3,6 +3,9 @@
 #include "tests/support/DurableWrites.h"
 #include "tests/support/OtherWriter.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,8 +198,8 @@ TEST(OtherProgram, DISABLED_WritesWhenTold)
 
 // While a transaction of this process holds the file, whatever else the process does with the file
 // (a second connection, another connection naming it, a copy, a compaction or an exclusive probe
-// that is refused) leaves that transaction's lock in place: another program's write waits for the
-// commit, and both rows stay.
+// that is refused, a sweep of stale super-journals one of which lists the file) leaves that
+// transaction's lock in place: another program's write waits for the commit, and both rows stay.
 TEST_F(Transactions, WhatElseTheProcessDoesWithAFileKeepsItsTransactionsLock)
 {
     SKIP_UNDER_THREAD_SANITIZER_AS_IT_STARTS_ANOTHER_PROGRAM();
@@ -217,6 +220,16 @@ TEST_F(Transactions, WhatElseTheProcessDoesWithAFileKeepsItsTransactionsLock)
         {"refused a compaction", [&] { EXPECT_EQ(errorOf([&] { db::compactInPlace(file, QStringLiteral("MisBAK")); }), db::jet::InUse); }},
         {"probed for exclusive use", [&] { EXPECT_FALSE(db::canOpenExclusive(file)); }},
         {"listed as a database", [&] { EXPECT_TRUE(db::isDatabase(file)); }},
+        // A super-journal that lists a database, not a journal (no writer of SQLite's makes one),
+        // stays as it is, and the sweep never opens the database: closing it would drop the lock.
+        {"listed by a stale super-journal",
+         [&] {
+             const QString superJournal = path(QStringLiteral("Mis-mj00000070"));
+             testing_support::plantSuperJournal(superJournal, {file}, 3600);
+             EXPECT_EQ(db::removeStaleSuperJournals(dir.path()), 0);
+             EXPECT_TRUE(QFileInfo::exists(superJournal));
+             QFile::remove(superJournal);
+         }},
     };
 
     testing_support::OtherWriter writer(file, QStringLiteral("商品信息"), QStringLiteral("编码"));
