@@ -66,10 +66,10 @@ int BoxWidthFor(const QLineEdit *box, const QString &text)
     return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inside, metrics.height()), box).width();
 }
 
-void WidenToText(QLineEdit *box, int least)
+void WidenToText(QLineEdit *box)
 {
     const int room = box->screen()->availableGeometry().width() * 2 / 3;
-    box->setMinimumWidth(std::max(least, std::min(BoxWidthFor(box, box->text()), room)));
+    box->setMinimumWidth(std::max(LeastPathWidth, std::min(BoxWidthFor(box, box->text()), room)));
 }
 
 void ShadowShape(QWidget *a, QWidget *b, int mode)

@@ -28,8 +28,8 @@ int BoxWidthFor(const QLineEdit *box, const QString &text);
 constexpr int LeastPathWidth = 320;
 
 // Widens a box to show its text (a folder, however deep) whole, as far as two thirds of its
-// screen's width, and never narrower than `least`.
-void WidenToText(QLineEdit *box, int least = LeastPathWidth);
+// screen's width, and never narrower than LeastPathWidth.
+void WidenToText(QLineEdit *box);
 
 // Moves rectangle b onto a's position and size, shifted by 10 twips: left and up for mode 1, right
 // and down for any other mode. With a dark-bordered a and a white-bordered b this etches a frame.
